@@ -11,6 +11,7 @@
 #include "macroforms/richtext/html_view/web_browser_ex.h"
 #include "macros/macro_state.h"
 #include "macros/wait_macros.h"
+#include "mainwindow/frame/command_help.h"
 #include "mainwindow/frame/command_line.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/window_services.h"
@@ -167,6 +168,15 @@ int main(int argc, char **argv)
 {
     const bool signalsOk = InstallQuitSignals();
     const QStringList args = ArgsOf(argc, argv);
+    // Asked for the switches: the list, and nothing started or written.
+    for (const QString &a : args)
+        if (bvx::IsHelpSwitch(a)) {
+            std::fputs(qPrintable(bvx::CommandLineHelp(QStringLiteral("brevantix"))), stdout);
+            return 0;
+        }
+    // A switch the program does not know is named; the program starts as usual.
+    for (const QString &a : bvx::UnknownSwitches(args))
+        std::fprintf(stderr, "brevantix: unknown switch %s (brevantix --help lists the switches)\n", qPrintable(a));
     // Secrets given on the command line do not stay visible in the process list.
     bvx::WipeSecretArguments(argc, argv);
 

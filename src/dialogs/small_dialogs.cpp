@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -383,6 +384,11 @@ TAbout::TAbout(QWidget *Parent) : QDialog(Parent)
     v->addLayout(nameRow);
     NoticeLabel = new QLabel(QStringLiteral("Text expansion and phrase management"), this);
     v->addWidget(NoticeLabel);
+    VersionLabel = new QLabel(this);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    VersionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    VersionLabel->hide();
+    v->addWidget(VersionLabel);
     HyperLabel = new QLabel(this);
     HyperLabel->setObjectName(QStringLiteral("HyperLabel"));
     HyperLabel->setCursor(Qt::PointingHandCursor);
@@ -393,6 +399,23 @@ TAbout::TAbout(QWidget *Parent) : QDialog(Parent)
     CreditsLbl->setCursor(Qt::PointingHandCursor);
     CreditsLbl->installEventFilter(this);
     v->addWidget(CreditsLbl);
+    // The README and the log folder: local files, opened with the desktop.
+    LinksLabel = new QLabel(this);
+    LinksLabel->setObjectName(QStringLiteral("LinksLabel"));
+    LinksLabel->setTextFormat(Qt::RichText);
+    LinksLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    LinksLabel->hide();
+    connect(LinksLabel, &QLabel::linkActivated, this, [](const QString &Link) {
+        if (QUrl(Link).isLocalFile())
+            OpenLink()(Link);
+    });
+    v->addWidget(LinksLabel);
+    LibrariesView = new QTextBrowser(this);
+    LibrariesView->setObjectName(QStringLiteral("LibrariesView"));
+    LibrariesView->setOpenLinks(false);
+    LibrariesView->setMinimumSize(ScaleFor96(480, this), ScaleFor96(200, this));
+    LibrariesView->hide();
+    v->addWidget(LibrariesView, 1);
     auto *row = new QHBoxLayout;
     CheckBtn = new QPushButton(Text(400, "&Check for updates"), this);
     CheckBtn->hide();
@@ -409,6 +432,31 @@ TAbout::TAbout(QWidget *Parent) : QDialog(Parent)
 void TAbout::SetWebAddress(const QString &Url)
 {
     HyperLabel->setText(Url);
+}
+
+void TAbout::SetBuildInfo(const QString &Version, const QList<TLibrary> &Libraries, const QString &Readme,
+                          const QString &LogFolder)
+{
+    VersionLabel->setText(QStringLiteral("Version %1").arg(Version));
+    VersionLabel->show();
+    const auto link = [](const QString &Path, const QString &Caption) {
+        return QStringLiteral("<a href=\"%1\">%2</a>")
+            .arg(QUrl::fromLocalFile(Path).toString().toHtmlEscaped(), Caption.toHtmlEscaped());
+    };
+    QStringList links;
+    if (!Readme.isEmpty())
+        links << link(Readme, QStringLiteral("Read me: what the program does and what it does not do"));
+    links << link(LogFolder, QStringLiteral("Debug logs: ") + LogFolder);
+    LinksLabel->setText(links.join(QStringLiteral("<br>")));
+    LinksLabel->show();
+    QString html = QStringLiteral("<p>Built on these libraries:</p><table cellspacing=\"0\" cellpadding=\"2\">"
+                                  "<tr><th align=\"left\">Library</th><th align=\"left\">Version</th>"
+                                  "<th align=\"left\">Licence</th></tr>");
+    for (const TLibrary &l : Libraries)
+        html += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td></tr>")
+                    .arg(l.Name.toHtmlEscaped(), l.Version.toHtmlEscaped(), l.Licence.toHtmlEscaped());
+    LibrariesView->setHtml(html + QStringLiteral("</table>"));
+    LibrariesView->show();
 }
 
 void TAbout::UpdateUIUpdate()

@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QTextBrowser;
 
 namespace bvx
 {
@@ -118,10 +119,19 @@ public:
     std::function<int()> GetUpdateState;
     // The web address HyperLabel shows (http or https only are opened).
     void SetWebAddress(const QString &Url);
+    // One library the program is built on.
+    struct TLibrary {
+        QString Name, Version, Licence;
+    };
+    // The version line, the build's libraries with their licences, and the
+    // links to the README (a file; none when empty) and to the log folder.
+    void SetBuildInfo(const QString &Version, const QList<TLibrary> &Libraries, const QString &Readme,
+                      const QString &LogFolder);
 
     QLabel *LogoImg = nullptr, *NameLabel = nullptr, *NoticeLabel = nullptr,
            *HyperLabel = nullptr, *UpdateStateImg = nullptr, *UpdateStateLbl = nullptr,
-           *CreditsLbl = nullptr;
+           *CreditsLbl = nullptr, *VersionLabel = nullptr, *LinksLabel = nullptr;
+    QTextBrowser *LibrariesView = nullptr;
     QPushButton *CheckBtn = nullptr, *OkBtn = nullptr;
     QPointer<QAction> CheckAction;
     // Opens a link; tests replace it.

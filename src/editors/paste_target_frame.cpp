@@ -160,8 +160,7 @@ void TPasteTargetFrame::TrgComboChange()
         const QString hint =
             t == 4 ? TargetText(4280, "File name (may contain macros)") : TargetText(4281, "Mail recipient");
         ParamEdit->setToolTip(hint);
-        if (QLineEdit *simple = ParamEdit->SimpleEditor())
-            simple->setPlaceholderText(hint);
+        ParamEdit->SetHintText(hint);
         // The field starts empty, showing its hint.
         SetParamText(QString());
     } else if (!AppCombo->isHidden() && AppCombo->currentIndex() < 0) {

@@ -377,8 +377,8 @@ public:
     // Pictures (phrase_pictures.cpp). A picture file above the limit asks
     // first (once per drop or command: the answer is kept meanwhile).
     static constexpr qint64 kPictureSizeLimit = 512000;
-    // The size an oversized picture is reduced to (factor limit / file size,
-    // at least 0.25); the size itself when nothing would shrink.
+    // The size an oversized picture is reduced to (ReducedPictureSize of
+    // editors/reduced_picture.h).
     static QSize ReducedPictureSize(const QSize &Size, qint64 FileSize);
     // The shown size in an editor Width96 pixels wide (at 96 dpi).
     static QSize FittedPictureSize(const QSize &Size, int Width96);
@@ -541,6 +541,10 @@ public:
     static int FindGenderRow(const QString &Word, bool &Neutral);
     static QString GenderSwitchMacro(int Row, bool Neutral, bool Upper);
     bool ShowGenderSuggestion(const QString &TextBeforeCaret);
+    // After a phrase was made from a template: every macro of the text whose
+    // name begins with "content" (any case: the content macro and its kin)
+    // is taken out, in tables too. True when one was.
+    bool CleanupFromTemplate();
     void HideGenderSuggestion();
     bool GenderSuggestionVisible() const;
     void GenderSuggestionClick();

@@ -5,6 +5,7 @@
 #include "editors/phrase_frame.h"
 
 #include "editors/item_dialogs.h"
+#include "editors/reduced_picture.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 
@@ -43,20 +44,7 @@ QString PicText(int Id, const char *English)
 
 QSize TPhraseFrame::ReducedPictureSize(const QSize &Size, qint64 FileSize)
 {
-    if (FileSize <= 0 || Size.isEmpty())
-        return Size;
-    const double f = std::max(0.25, double(kPictureSizeLimit) / double(FileSize));
-    const double w = Size.width(), h = Size.height();
-    // Rounded to the nearest, halves to the even one.
-    QSize out;
-    if (w > h) {
-        const double nw = std::nearbyint(w * f);
-        out = QSize(int(nw), int(std::nearbyint(nw / (w / h))));
-    } else {
-        const double nh = std::nearbyint(h * f);
-        out = QSize(int(std::nearbyint(nh / (h / w))), int(nh));
-    }
-    return out.width() < Size.width() && out.height() < Size.height() ? out : Size;
+    return bvx::ReducedPictureSize(Size, FileSize);
 }
 
 QSize TPhraseFrame::FittedPictureSize(const QSize &Size, int Width96)
@@ -89,36 +77,23 @@ bool TPhraseFrame::InsertPictureFile(const QString &FileName)
         DoOpenPath(FileName);
         return false;
     }
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
+    // Unchanged when the user wants the full size: a size of 0 reduces nothing.
+    const TLoadedPicture picture = LoadReducedPicture(FileName, choice == isFullSize ? 0 : size);
+    if (picture.IsNull())
         return false;
-    QByteArray data = f.readAll();
-    QImage img;
-    if (!img.loadFromData(data))
-        return false;
-    QString type = QString::fromLatin1(QImageReader::imageFormat(FileName)).toLower();
-    if (type == u"jpg")
-        type = QStringLiteral("jpeg");
-    const bool png = type == u"png";
-    QSize shown = img.size();
-    const QSize reduced = choice == isFullSize ? img.size() : ReducedPictureSize(img.size(), size);
-    // A reduced picture, and one of a kind the phrase files do not store
-    // (gif, tiff, bmp), is stored again: PNG stays PNG, others become JPEG.
-    if (reduced != img.size() || (!png && type != u"jpeg")) {
-        const QImage scaled = reduced == img.size()
-                                  ? img
-                                  : img.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QByteArray data = picture.Data;
+    QString type = picture.Format;
+    QSize shown = picture.Image.size();
+    // A picture of a kind the phrase files do not store (gif, tiff, bmp) is
+    // stored again as PNG.
+    if (type != u"png" && type != u"jpeg") {
         QByteArray out;
         QBuffer buf(&out);
         buf.open(QIODevice::WriteOnly);
-        const bool keepPng = png || reduced == img.size();
-        if (scaled.save(&buf, keepPng ? "PNG" : "JPEG")) {
-            data = out;
-            type = keepPng ? QStringLiteral("png") : QStringLiteral("jpeg");
-            shown = scaled.size();
-        } else if (type != u"png" && type != u"jpeg") {
+        if (!picture.Image.save(&buf, "PNG"))
             return false;
-        }
+        data = out;
+        type = QStringLiteral("png");
     }
     const int width96 = RichMemo->viewport()->width() * 96 / std::max(1, logicalDpiX());
     shown = FittedPictureSize(shown, width96);

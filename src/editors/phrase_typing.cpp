@@ -4,6 +4,7 @@
 // the code they stand for.
 #include "editors/phrase_frame.h"
 
+#include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "foundation/text_chars.h"
 #include "macros/macro_syntax.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QMimeData>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 namespace bvx
@@ -208,6 +210,36 @@ bool TPhraseFrame::CompleteMacroOpening()
     inside.setPosition(pos);
     RichMemo->setTextCursor(inside);
     return true;
+}
+
+bool TPhraseFrame::CleanupFromTemplate()
+{
+    bool removed = false;
+    {
+        TFlagScope skip(SkipTextChange);
+        QTextCursor edit(RichMemo->document());
+        edit.beginEditBlock();
+        // The macros of the text (runs and labels, tables included); after a
+        // removal the walk goes on where the macro was.
+        for (bool again = true; again;) {
+            again = false;
+            for (const TMacroSpan &m : MacroSpans(fDoc)) {
+                // The name from the third character of the macro text on.
+                if (QStringView(m.Text).mid(2, 7).compare(u"content", Qt::CaseInsensitive) != 0)
+                    continue;
+                QTextCursor c(RichMemo->document());
+                c.setPosition(m.Start);
+                c.setPosition(m.End, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+                removed = again = true;
+                break;
+            }
+        }
+        edit.endEditBlock();
+    }
+    if (removed)
+        RichMemoChange();
+    return removed;
 }
 
 bool TPhraseFrame::ShowGenderSuggestion(const QString &TextBeforeCaret)

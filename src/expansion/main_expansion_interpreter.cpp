@@ -521,8 +521,9 @@ QString TMainExpansion::SetGlobalVarMacro(TCustomQozData *Data, const QString &P
     QString value = s[1];
     Unescape(value);
     v->SetData(value, {}, v->IsTemp());
+    // Only this variable is stored (its own row in a database).
     if (s[2] == u"1")
-        file->SaveFile();
+        file->SaveVariable(v);
     return s[3] == u"1" ? v->PlainText() : QString();
 }
 

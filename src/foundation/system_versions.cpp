@@ -141,9 +141,21 @@ int VersionToInt(int Width, const QString &Text)
     return ok ? v : 0;
 }
 
+int ReleaseVersionNumber(const QString &VersionText)
+{
+    const QString t = VersionText.trimmed();
+    qsizetype n = 0;
+    while (n < t.size() && (t.at(n).isDigit() || t.at(n) == u'.'))
+        ++n;
+    QString number = t.left(n);
+    while (number.endsWith(u'.'))
+        number.chop(1);
+    return VersionToInt(3, number);
+}
+
 int ProgramVersionNumber()
 {
-    return VersionToInt(3, QCoreApplication::applicationVersion());
+    return ReleaseVersionNumber(QCoreApplication::applicationVersion());
 }
 
 bool IsBetaVersionText(const QString &Version)

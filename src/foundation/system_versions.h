@@ -17,6 +17,10 @@ QString IntToVersion(int V);
 int VersionToInt(int Width, const QString &Text);
 // The running program's version (the application's version text) as such a number.
 int ProgramVersionNumber();
+// The version number of a version text, a beta build's as for its release:
+// the number of the leading digits and dots ("18.1.0 beta 2" gives 18001000);
+// 0 when the text does not start with a number.
+int ReleaseVersionNumber(const QString &VersionText);
 // A beta build says so in its version text ("18.1.0 beta 2", "18.1.0-beta");
 // a release build's text is the bare number.
 bool IsBetaVersionText(const QString &Version);

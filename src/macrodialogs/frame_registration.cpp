@@ -130,6 +130,7 @@ void InstallMacroDialogs()
         r.Widget = e;
         r.Text = [e] { return e->Text(); };
         r.SetText = [e](const QString &S) { e->SetText(S); };
+        r.SetHint = [e](const QString &S) { e->SetHintText(S); };
         r.SingleLineMode = true;
         return r;
     };

@@ -284,13 +284,8 @@ void TMacroInsertDialog::LoadGlobalVariableMacro()
     TGlobalVariable *v = env.FindVariable ? env.FindVariable(dlgVarNameCombo->text()) : nullptr;
     if (!v || !v->SingleMacroMode() || MacroIndexOf(v->SingleMacroName()) != CurMacroIndex)
         return;
-    QString text = v->PlainText();
-    QString embed;
-    const qsizetype m = text.indexOf(kEmbedParamsMarker);
-    if (m >= 0) {
-        embed = text.mid(m);
-        text.truncate(m);
-    }
+    const QString text = v->SingleMacroText();
+    const QString embed = v->SingleMacroEmbedParams();
     if (text.size() >= 3 && fFrame)
         fFrame->SetParameters(MacroParamsOf(text.mid(2, text.size() - 3)));
     SetEmbedParameters(embed);

@@ -494,6 +494,14 @@ struct TRibbonBuild {
         return n.replace(u'-', u'_');
     }
 
+    // The tag of entry Index of a row's sub-item: the digits "3", the entry's
+    // two-digit index and the row, written one after the other (entry 5 of
+    // row 40 is 30540, entry 0 of row 5 is 3005).
+    static int SubEntryTag(int Row, int Index)
+    {
+        return QStringLiteral("3%1%2").arg(Index, 2, 10, QLatin1Char('0')).arg(Row).toInt();
+    }
+
     QAction *Button(QMenu *Parent, const QString &Caption, int Tag, int Shortcut)
     {
         auto *a = new QAction(Caption, Parent ? static_cast<QObject *>(Parent) : Owner);
@@ -552,7 +560,7 @@ struct TRibbonBuild {
             }
             if (SeparatorBeforeLast && i == Count - 1)
                 AddSeparator(sub);
-            Button(sub, Text(Table[i].Text), 30000 + i * 100 + Row, i == Count - 1 ? LastKey : 0);
+            Button(sub, Text(Table[i].Text), SubEntryTag(Row, i), i == Count - 1 ? LastKey : 0);
         }
     }
 
@@ -584,7 +592,7 @@ struct TRibbonBuild {
         case 96: {
             QMenu *sub = Group(Parent, GetMacroDisplayText(96, QString()), 96 + 1024);
             for (int i = 0; i < 5; ++i)
-                Button(sub, Text(kRow96Captions[i]), 30000 + i * 100 + 96, 0);
+                Button(sub, Text(kRow96Captions[i]), SubEntryTag(96, i), 0);
             return;
         }
         default:

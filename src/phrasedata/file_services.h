@@ -36,6 +36,9 @@ public:
     virtual bool PrivateFoldersActive() const = 0;
     virtual int SQLDBVersion() const = 0;
     virtual int DBDriverType() const { return -1; } // 0 Firebird, 1 MS SQL, 2 SQLite, 3 MySQL
+    // Whether the database has the table of the items' own autotext options
+    // (later schemas): 0 not asked yet, 1 missing, 2 there.
+    int AutotextOptionsTable = 0;
     virtual qint64 FileVersion() const = 0;
     virtual void SetFileVersion(qint64 v) = 0;
     virtual int ExecLevelID() const = 0;

@@ -125,9 +125,15 @@ public:
     // children of another entry; this entry's own children go, its static
     // entries stay, the other's static entries are not copied.
     void Assign(const TExMenuItem &other);
-    // Orders the children by the caption of a column (separators stay where
-    // they split the list: each run between them is sorted on its own).
-    void Sort(int column, bool ascending);
+    // Orders the children: folders (entries with children) first, then the
+    // other entries, separators last; each group by the caption of a column,
+    // ignoring case in the user's language. Descending turns only the caption
+    // order. With recurse every child entry is sorted the same way.
+    void Sort(int column, bool ascending, bool recurse = false);
+    // Puts the children in the order of a column's captions while separators
+    // stay where they split the list: each run between them is ordered on its
+    // own (the pop-up sort ranks the entries in a spare column this way).
+    void SortRuns(int column, bool ascending);
     // Both close the open sub-level and drop the selection first.
     void Clear();
     void StaticClear();

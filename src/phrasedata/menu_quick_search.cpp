@@ -123,7 +123,38 @@ void TExMenuItem::Assign(const TExMenuItem &other)
         InsertLast(CopyOf(*c));
 }
 
-void TExMenuItem::Sort(int column, bool ascending)
+void TExMenuItem::Sort(int column, bool ascending, bool recurse)
+{
+    HideSubItems();
+    TExCustomMenuItem *selected = fSelStatic ? nullptr : SelectedItem();
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto kind = [](const TExCustomMenuItem *E) {
+        if (E->IsSplitter())
+            return 2;
+        return static_cast<const TExMenuItem *>(E)->ChildCount() > 0 ? 0 : 1;
+    };
+    auto less = [&](const std::unique_ptr<TExCustomMenuItem> &a, const std::unique_ptr<TExCustomMenuItem> &b) {
+        const int ka = kind(a.get()), kb = kind(b.get());
+        if (ka != kb)
+            return ka < kb;
+        if (ka == 2)
+            return false;
+        const int c = collator.compare(static_cast<TExMenuItem *>(a.get())->Caption(column),
+                                       static_cast<TExMenuItem *>(b.get())->Caption(column));
+        return ascending ? c < 0 : c > 0;
+    };
+    const int own = fInitCount >= 0 ? fInitCount : ChildCount();
+    std::stable_sort(fChildren.begin(), fChildren.begin() + own, less);
+    if (selected)
+        fSelIndex = IndexOf(selected);
+    if (recurse)
+        for (int i = 0; i < own; ++i)
+            if (!fChildren[size_t(i)]->IsSplitter())
+                static_cast<TExMenuItem *>(fChildren[size_t(i)].get())->Sort(column, ascending, true);
+}
+
+void TExMenuItem::SortRuns(int column, bool ascending)
 {
     HideSubItems();
     TExCustomMenuItem *selected = fSelStatic ? nullptr : SelectedItem();

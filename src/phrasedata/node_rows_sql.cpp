@@ -773,6 +773,7 @@ bool TQozData::SaveMainSQL()
             q->SetParam(QStringLiteral("id"), key);
             q->ExecSQL();
         }
+        SaveOwnAutotextOptionsSQL(q, key);
         fTriggersModified = false;
         SaveLevelDescription(q, key, level);
         tx.Commit();

@@ -428,6 +428,26 @@ QString TQozData::TriggerXML()
         for (const TriggerEntry &e : sink->EventsForData(this, 1))
             x += WriteXMLElement(QStringLiteral("trigger"), sink->TriggerText(e.settings), true,
                                  true, true);
+    // The item's own autotext options (the triggers carry copies): written
+    // when they differ from the standard ones, in the elements the reader
+    // has always taken.
+    if (!fIsLink && !StandardSettings()) {
+        auto chars = [](QString t) {
+            t.replace(QChar(0), QLatin1String("#0"));
+            t.replace(u'\t', QLatin1String("#9"));
+            t.replace(u'\n', QLatin1String("#10"));
+            t.replace(u'\r', QLatin1String("#13"));
+            return t;
+        };
+        x += WriteXMLElement(QStringLiteral("amodeleft"), QString::number(fLeftAutoCharsMode), true, true, false);
+        x += WriteXMLElement(QStringLiteral("amoderight"), QString::number(fRightAutoCharsMode), true, true, false);
+        x += WriteXMLElement(QStringLiteral("leftchars"), chars(fLeftChars), true, true, true);
+        x += WriteXMLElement(QStringLiteral("rightchars"), chars(fRightChars), true, true, true);
+        x += WriteXMLElement(QStringLiteral("autopaste"), XMLBoolText(fAutoPaste), true, true, false);
+        x += WriteXMLElement(QStringLiteral("replace"), XMLBoolText(fDoReplace), true, true, false);
+        x += WriteXMLElement(QStringLiteral("remchar"), XMLBoolText(fRemoveChar), true, true, false);
+        x += WriteXMLElement(QStringLiteral("case"), XMLBoolText(fCaseSensitive), true, true, false);
+    }
     return x;
 }
 
@@ -473,6 +493,8 @@ void TQozData::OnDataTag(const QString &tagName, const QString &tagText)
             fLeftAutoCharsMode = 13;
     } else if (tagName == QLatin1String("autopaste")) {
         fAutoPaste = ParseXMLBool(tagText, true);
+    } else if (tagName == QLatin1String("replace")) {
+        fDoReplace = ParseXMLBool(tagText, true);
     } else if (tagName == QLatin1String("remchar")) {
         fRemoveChar = ParseXMLBool(tagText, false);
     } else if (tagName == QLatin1String("case")) {

@@ -571,6 +571,10 @@ protected:
     // Link path, application restrictions and triggers of a data or version
     // row; a refresh replaces the registered triggers without parent defaults.
     void ReadRowTriggers(TDBQuery &q, int textType, bool refresh);
+    // The item's own autotext options in the options table of later schemas:
+    // a row while they differ from the standard ones, none otherwise.
+    void SaveOwnAutotextOptionsSQL(TDBQuery *q, const QString &key);
+    friend void LoadAutotextOptionRows(TCustomQozFile *file, TDBQuery *q);
     void SetStoredModes(int left, int right)
     {
         fLeftAutoCharsMode = left;
@@ -1042,5 +1046,9 @@ QStringList RestorePathEntries(const QString &path);
 
 // Writes the UTF-16LE form of a text to a stream.
 void AppendUtf16(QByteArray &stream, const QString &text);
+
+// Reads the rows of the autotext options table of a database of the later
+// schemas (when it has one) into the file's items.
+void LoadAutotextOptionRows(TCustomQozFile *file, TDBQuery *q);
 
 } // namespace bvx

@@ -171,10 +171,15 @@ bool TQozFile::AcceptChanges(bool doSync, bool doBackup)
     if (GetReadOnly(false))
         return true;
     bool result = true;
+    // What could not be written stays in memory: the file is not read again
+    // over it, and the failure is reported.
+    bool saved = true;
     if (fFileType == ftSQL) {
         if (SQLConnected()) {
             try {
-                SaveFile();
+                saved = SaveFile();
+                if (!saved)
+                    result = false;
                 TDBQuery *q = Query();
                 if (!q->Transaction()->Active())
                     q->Transaction()->StartTransaction();
@@ -193,10 +198,11 @@ bool TQozFile::AcceptChanges(bool doSync, bool doBackup)
             result = false;
         }
     }
-    fSQLModified = false;
+    if (saved)
+        fSQLModified = false;
     if (fModified || (doSync && (fFileType == ftLocal || fFileType == ftFTP || fFileType == ftDropBox))) {
         const bool open = fChangeCount > 0;
-        if (!open && !BeginChanges(true)) {
+        if (!open && !BeginChanges(saved)) {
             EndChanges();
             return false;
         }

@@ -555,6 +555,14 @@ bool TQozFile::DeleteGlobalLevel(int lid)
 
 bool TQozFile::DBPasswordCallback(const QString &fileName, QString &pwd, int &result)
 {
+    // A file of the list that opened without a password before: random
+    // bytes look like an encrypted database, and a password would not help.
+    // A file the user opens himself is still asked for.
+    if (fOpenedUnlocked && !AskForPassword) {
+        LogMessage(QStringLiteral("The key of a database that needed no password is refused: ") + fileName, 1);
+        result = TAnyDBData::kNotAPhraseDatabase;
+        return false;
+    }
     fPwdOnLoad = true;
     const auto &ask = FileServices().AskPassword;
     if (!ask)
@@ -734,21 +742,28 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
             return finish();
         }
         LoadSQLChildren(unblockUI);
+        LoadAutotextOptionRows(this, Query());
         LoadSQLTags(QString());
         LoadSQLPermissions(QStringLiteral("1=1"));
         if (IsFullDataMode())
             LoadEmbFiles(QString());
-        // Databases of the old schema keep global variables in rows.
-        if (SQLDBVersion() < 16000008)
+        // Databases of the old schema keep global variables in rows, later
+        // ones in a table of their own.
+        if (SQLDBVersion() < 16000008) {
             LoadSQLVariables();
-        else if (DBData->DBDriverType == dtSQLite && DBData->IsReadOnly)
-            fReadOnly = true;
+        } else {
+            LoadTableVariables();
+            if (DBData->DBDriverType == dtSQLite && DBData->IsReadOnly)
+                fReadOnly = true;
+        }
         if (fPrivateFolders)
             ProcPrivateFolder();
         LogMessage(QStringLiteral("File loaded in %1 ms: %2").arg(timer.elapsed()).arg(path), 0);
         fLastChanged = QDateTime::currentDateTimeUtc();
         if (Description().isEmpty())
             SetDescription(DescriptionFromLocation());
+        fOpenedUnlocked = DBData->DBDriverType == dtSQLite && !fPwdOnLoad && fSavedLoadPwd.isEmpty() &&
+                          Password().isEmpty();
         result = true;
     } catch (const std::exception &e) {
         LogMessage(QStringLiteral("Failed to load SQL file: %1").arg(QString::fromUtf8(e.what())), 1);

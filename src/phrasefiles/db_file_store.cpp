@@ -13,15 +13,22 @@ namespace bvx {
 
 namespace {
 
-// Global variables of databases that keep them in rows (the old schema): a
-// value set since the last save, by a macro or an editor, gets its row and
-// its links now. False when a row could not be written.
+// Global variables of databases: a value set since the last save, by a macro
+// or an editor, gets its row now (the old schema's rows with their links, or
+// the row of the later schemas' own table). False when a row could not be
+// written.
 bool SaveModifiedVariables(TQozFile *file)
 {
     bool ok = true;
     for (int i = 0; i < file->VariableCount(); ++i) {
         TGlobalVariable *v = file->GetVariable(i);
-        if (!v || v->IsTemp() || !v->DataModified || !v->IsSQL())
+        if (!v || v->IsTemp() || !v->DataModified)
+            continue;
+        if (file->KeepsVariableTable()) {
+            ok = file->SaveVariableRow(v) && ok;
+            continue;
+        }
+        if (!v->IsSQL())
             continue;
         try {
             // The row is found by name or made here.
@@ -51,14 +58,21 @@ bool TDatabaseFileStore::LoadDatabaseFile(TQozFile *file)
     return false;
 }
 
-void TDatabaseFileStore::SaveModifiedNodes(TCustomQozFolder *folder)
+bool TDatabaseFileStore::SaveModifiedNodes(TCustomQozFolder *folder)
 {
+    bool ok = true;
     for (TCustomQozData *c = folder->FirstChild(); c; c = c->NextData()) {
-        if (c->DataModified)
+        if (c->DataModified) {
             c->SaveAllSQL(false);
+            // A row that could not be written keeps its mark (an item the
+            // user may not change is left as it is).
+            if (c->DataModified && c->CheckCanChange(false, false))
+                ok = false;
+        }
         if (auto *f = c->AsFolder())
-            SaveModifiedNodes(f);
+            ok = SaveModifiedNodes(f) && ok;
     }
+    return ok;
 }
 
 bool TDatabaseFileStore::SaveDatabaseFile(TQozFile *file)
@@ -79,10 +93,15 @@ bool TDatabaseFileStore::SaveDatabaseFile(TQozFile *file)
         file->SaveSQL();
         file->ForceSaveData = false;
         file->DataModified = false;
-        SaveModifiedNodes(file);
+        const bool nodesSaved = SaveModifiedNodes(file);
         ReleaseTransaction(q->Connection());
         if (own && t->Active())
             t->Commit();
+        if (!nodesSaved) {
+            file->LogMessage(QStringLiteral("Failed to save database file: items not written"), 1);
+            SaveModifiedVariables(file);
+            return false;
+        }
     } catch (const std::exception &e) {
         ReleaseTransaction(q->Connection());
         file->ForceSaveData = false;

@@ -17,7 +17,8 @@ public:
     bool DatabaseAnswers(const QString &location) override;
 
 private:
-    void SaveModifiedNodes(TCustomQozFolder *folder);
+    // False when a marked item's row could not be written (it stays marked).
+    bool SaveModifiedNodes(TCustomQozFolder *folder);
 };
 
 } // namespace bvx

@@ -1,7 +1,8 @@
 // Global variables kept in rows: databases of the old schema (integer node
-// keys) have the tables variables, datavariables and varvariables. Newer
-// databases hold no variables. Also deleting variables with the checks of
-// their users, and the variables a set of nodes needs.
+// keys) have the tables variables, datavariables and varvariables; later
+// databases keep them in a table of their own, globalvariables, made when the
+// first one is stored. Also deleting variables with the checks of their
+// users, and the variables a set of nodes needs.
 
 #include "phrasefiles/global_variables.h"
 
@@ -154,6 +155,220 @@ void TGlobalVariable::ReadRow(const TDBQuery &q)
     DataModified = false;
 }
 
+// ---------------------------------------------------------------- the variables table of later schemas
+
+namespace {
+
+// The table in each server's column types; the name is the key (variable
+// names are compared ignoring case: the stored name is the one in memory).
+QString VariableTableDDL(TDriverType driver)
+{
+    switch (driver) {
+    case dtMySQL:
+        return QStringLiteral("CREATE TABLE IF NOT EXISTS globalvariables (name VARCHAR(125) NOT NULL PRIMARY "
+                              "KEY, plain LONGTEXT, rtf LONGBLOB, comment LONGTEXT, singlemacroname "
+                              "VARCHAR(125), createdate DATETIME, moddate DATETIME) ENGINE=InnoDB");
+    case dtFirebird:
+        return QStringLiteral("CREATE TABLE globalvariables (name VARCHAR(125) NOT NULL PRIMARY KEY, plain BLOB "
+                              "SUB_TYPE TEXT, rtf BLOB, \"comment\" BLOB SUB_TYPE TEXT, singlemacroname "
+                              "VARCHAR(125), createdate TIMESTAMP, moddate TIMESTAMP)");
+    case dtMSSQL:
+        return QStringLiteral("IF OBJECT_ID('globalvariables') IS NULL CREATE TABLE globalvariables (name "
+                              "NVARCHAR(125) NOT NULL PRIMARY KEY, plain NVARCHAR(MAX), rtf VARBINARY(MAX), "
+                              "comment NVARCHAR(MAX), singlemacroname NVARCHAR(125), createdate DATETIME, "
+                              "moddate DATETIME)");
+    default:
+        return QStringLiteral("CREATE TABLE IF NOT EXISTS \"globalvariables\" (\"name\" TEXT NOT NULL PRIMARY "
+                              "KEY, \"plain\" TEXT, \"rtf\" BLOB, \"comment\" TEXT, \"singlemacroname\" TEXT, "
+                              "\"createdate\" DATETIME, \"moddate\" DATETIME)");
+    }
+}
+
+QString VariableTableQuestion(TDriverType driver)
+{
+    switch (driver) {
+    case dtMySQL:
+        return QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                              "AND table_name = 'globalvariables'");
+    case dtFirebird:
+        return QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'GLOBALVARIABLES'");
+    case dtMSSQL:
+        return QStringLiteral("SELECT CASE WHEN OBJECT_ID('globalvariables') IS NULL THEN 0 ELSE 1 END");
+    default:
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = "
+                              "'globalvariables'");
+    }
+}
+
+QString CommentColumn(TDriverType driver)
+{
+    return driver == dtFirebird ? QStringLiteral("\"comment\"") : QStringLiteral("comment");
+}
+
+} // namespace
+
+bool TQozFile::KeepsVariableTable() const
+{
+    return FileType() == ftSQL && DBData && SQLDBVersion() >= kUUIDSchema;
+}
+
+bool TQozFile::VariableTableReady(bool create)
+{
+    if (fVariableTable == 2 || (fVariableTable == 1 && !create))
+        return fVariableTable == 2;
+    TDBQuery *q = Query();
+    if (!q)
+        return false;
+    const bool own = !Flags().DataImporting && q->Transaction() && !q->Transaction()->Active();
+    try {
+        if (own)
+            q->Transaction()->StartTransaction();
+        Prepared(q, VariableTableQuestion(q->DriverType()));
+        q->Open();
+        const bool there = !q->Eof() && q->AsInteger(0) > 0;
+        q->Close();
+        if (!there && create) {
+            Prepared(q, VariableTableDDL(q->DriverType()));
+            q->ExecSQL();
+        }
+        if (own)
+            CommitIfActive(q);
+        fVariableTable = there || create ? 2 : 1;
+    } catch (const std::exception &e) {
+        if (own && q->Transaction()->Active())
+            q->Transaction()->Rollback();
+        LogMessage(QStringLiteral("Variables table not ready: ") + QString::fromUtf8(e.what()), 1);
+        return false;
+    }
+    return fVariableTable == 2;
+}
+
+void TQozFile::LoadTableVariables()
+{
+    fVariableTable = 0;
+    if (!KeepsVariableTable() || !VariableTableReady(false))
+        return;
+    TDBQuery *q = Query();
+    const TDriverType driver = q->DriverType();
+    try {
+        Prepared(q, QStringLiteral("SELECT name, plain, rtf, ") + CommentColumn(driver) +
+                        QStringLiteral(" AS vcomment, singlemacroname, createdate, moddate FROM globalvariables"));
+        q->Open();
+        for (; !q->Eof(); q->Next()) {
+            TGlobalVariable *v = GetOrAddVar(q->Field(0).toString(), nullptr, false);
+            if (!v)
+                continue;
+            v->fPlainText = q->Field(1).toString();
+            QByteArray rtf = q->Field(2).toByteArray();
+            if (rtf.endsWith('\0'))
+                rtf.chop(1);
+            v->fRichText = rtf;
+            v->fComment = q->Field(3).toString();
+            v->fSingleMacroName = q->Field(4).toString();
+            if (const QDateTime c = LocalTime(q->Field(5)); c.isValid())
+                v->fCreateDate = c;
+            if (const QDateTime m = LocalTime(q->Field(6)); m.isValid())
+                v->fModDate = m;
+            v->fIsTemp = false;
+            v->DataModified = false;
+            v->ID();
+        }
+        q->Close();
+        CommitIfActive(q);
+    } catch (const std::exception &e) {
+        LogMessage(QStringLiteral("Error loading variables: ") + QString::fromUtf8(e.what()), 1);
+    }
+    SetVarsChanged(false);
+}
+
+bool TQozFile::SaveVariableRow(TGlobalVariable *v)
+{
+    if (!v || !KeepsVariableTable() || !SQLConnected())
+        return false;
+    if (v->IsTemp())
+        return true;
+    // A local database gets the table when the first variable is stored; the
+    // client login of a server may not change its tables, so there the table
+    // is used when the database's administrator made it, and without it the
+    // values stay in memory as they always did.
+    TDBQuery *q = Query();
+    const TDriverType driver = q->DriverType();
+    if (!VariableTableReady(driver == dtSQLite))
+        return driver != dtSQLite;
+    const bool own = !Flags().DataImporting && !q->Transaction()->Active();
+    try {
+        if (own)
+            q->Transaction()->StartTransaction();
+        // A portable replace: the old row of the name goes first.
+        Prepared(q, QStringLiteral("DELETE FROM globalvariables WHERE name = :n"));
+        q->SetParam(QStringLiteral("n"), v->fName);
+        q->ExecSQL();
+        Prepared(q, QStringLiteral("INSERT INTO globalvariables (name, plain, rtf, ") + CommentColumn(driver) +
+                        QStringLiteral(", singlemacroname, createdate, moddate) VALUES (:n, :p, :r, :c, :m, :cd, "
+                                       ":md)"));
+        q->SetParam(QStringLiteral("n"), v->fName);
+        q->SetParam(QStringLiteral("p"), v->fPlainText);
+        q->SetParam(QStringLiteral("r"), v->fRichText.isEmpty() ? QVariant() : QVariant(v->fRichText));
+        q->SetParam(QStringLiteral("c"), v->fComment);
+        q->SetParam(QStringLiteral("m"), v->fSingleMacroName.left(125));
+        q->SetParam(QStringLiteral("cd"), v->fCreateDate.toUTC());
+        v->fModDate = QDateTime::currentDateTimeUtc();
+        q->SetParam(QStringLiteral("md"), v->fModDate);
+        q->ExecSQL();
+        if (own)
+            CommitIfActive(q);
+    } catch (const std::exception &e) {
+        if (own && q->Transaction()->Active())
+            q->Transaction()->Rollback();
+        LogMessage(QStringLiteral("Failed to save variable %1: %2").arg(v->fName, QString::fromUtf8(e.what())), 1);
+        return false;
+    }
+    v->DataModified = false;
+    return true;
+}
+
+bool TQozFile::DeleteVariableRow(const QString &name)
+{
+    if (!KeepsVariableTable() || !SQLConnected() || !VariableTableReady(false))
+        return true;
+    TDBQuery *q = Query();
+    const bool own = !Flags().DataImporting && !q->Transaction()->Active();
+    try {
+        if (own)
+            q->Transaction()->StartTransaction();
+        Prepared(q, QStringLiteral("DELETE FROM globalvariables WHERE name = :n"));
+        q->SetParam(QStringLiteral("n"), name);
+        q->ExecSQL();
+        if (own)
+            CommitIfActive(q);
+    } catch (const std::exception &e) {
+        if (own && q->Transaction()->Active())
+            q->Transaction()->Rollback();
+        LogMessage(QStringLiteral("Failed to delete variable %1: %2").arg(name, QString::fromUtf8(e.what())), 1);
+        return false;
+    }
+    return true;
+}
+
+bool TQozFile::SaveVariable(TGlobalVariable *v)
+{
+    if (!v)
+        return false;
+    if (FileType() != ftSQL)
+        return SaveFile();
+    if (!SQLConnected() || GetReadOnly(true))
+        return false;
+    if (KeepsVariableTable())
+        return SaveVariableRow(v);
+    // The old schema: the variable's own row (made when missing) and links.
+    if (v->IsTemp())
+        return true;
+    if (v->ID() < 0 || !v->SaveSQL())
+        return false;
+    v->SaveUsedSQL();
+    return true;
+}
+
 // ---------------------------------------------------------------- the file's variables
 
 void TQozFile::LoadSQLVariables()
@@ -281,6 +496,8 @@ int TQozFile::DeleteVarChecked(TGlobalVariable *v, bool withRow)
             return r == drLocked ? 1 : 2;
         }
     }
+    if (withRow && KeepsVariableTable() && !DeleteVariableRow(v->Name()))
+        return 2;
     FreeVariable(v);
     return 0;
 }

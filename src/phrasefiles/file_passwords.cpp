@@ -328,6 +328,7 @@ bool TQozFile::ProcPWDWrite(const QString &password, bool onStart, bool onOpen, 
         ok = false;
     }
     if (ok) {
+        fOpenedUnlocked = fFileType == ftSQL && !fPwdOnLoad;
         if (IsSpecialFile())
             ClearOnExitOff();
     } else {

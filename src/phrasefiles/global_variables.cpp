@@ -8,6 +8,7 @@
 #include "phrasedata/node_xml.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
@@ -149,6 +150,39 @@ void TGlobalVariable::SetComment(const QString &value)
         return;
     fComment = value;
     ReportModified();
+}
+
+namespace
+{
+const QString &EmbedParamsMarker()
+{
+    static const QString marker = QStringLiteral("%[%QOZ_EMBED_PARAMS%]%");
+    return marker;
+}
+} // namespace
+
+QString TGlobalVariable::SingleMacroText() const
+{
+    if (!SingleMacroMode())
+        return fPlainText;
+    const qsizetype m = fPlainText.indexOf(EmbedParamsMarker());
+    return m < 0 ? fPlainText : fPlainText.left(m);
+}
+
+QString TGlobalVariable::SingleMacroEmbedParams() const
+{
+    const qsizetype m = fPlainText.indexOf(EmbedParamsMarker());
+    return m < 0 ? QString() : fPlainText.mid(m);
+}
+
+QString TGlobalVariable::SingleMacroTextWithEmbedAsParam() const
+{
+    QString text = SingleMacroText();
+    const QString embed = SingleMacroEmbedParams();
+    if (!embed.isEmpty() && text.size() > 1)
+        text.insert(text.size() - 1,
+                    QStringLiteral(" -embeddata ") + QString::fromLatin1(embed.toUtf8().toBase64()));
+    return text;
 }
 
 void TGlobalVariable::SetSingleMacroName(const QString &value)
@@ -503,10 +537,18 @@ void TQozFile::RenameVar(TGlobalVariable *v, const QString &newName)
         return;
     std::unique_ptr<TGlobalVariable> owned = std::move(*it);
     fVars.erase(it);
+    const QString oldName = owned->fName;
     owned->fName = newName;
+    TGlobalVariable *raw = owned.get();
     auto pos = std::lower_bound(fVars.begin(), fVars.end(), FoldName(newName), VarLess);
     fVars.insert(pos, std::move(owned));
     SetModified(true);
+    // A table row is keyed by the name: the row moves to the new name.
+    if (KeepsVariableTable() && !raw->IsTemp() && !fLoading) {
+        raw->DataModified = true;
+        if (DeleteVariableRow(oldName))
+            SaveVariableRow(raw);
+    }
 }
 
 void TQozFile::ClearVariables()
@@ -762,6 +804,18 @@ bool TQozFile::ConvertVariablesToPhrases()
                    .arg(map.size())
                    .arg(converted),
                0);
+    // The phrases hold them now: the rows of the variables table go, so the
+    // next load does not make them again.
+    if (KeepsVariableTable() && VariableTableReady(false)) {
+        TDBQuery *q = Query();
+        try {
+            sqlrows::Prepared(q, QStringLiteral("DELETE FROM globalvariables"));
+            q->ExecSQL();
+            sqlrows::CommitIfActive(q);
+        } catch (const std::exception &e) {
+            LogMessage(QStringLiteral("Variables table not emptied: ") + QString::fromUtf8(e.what()), 1);
+        }
+    }
     ClearVariables();
     if (!IsSQL())
         SetModified(true);

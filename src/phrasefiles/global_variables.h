@@ -36,6 +36,15 @@ public:
     QString SingleMacroName() const { return fSingleMacroName; }
     void SetSingleMacroName(const QString &value);
     bool SingleMacroMode() const { return !fSingleMacroName.isEmpty(); }
+    // The macro a single-macro variable holds: its plain value before the
+    // embed marker "%[%QOZ_EMBED_PARAMS%]%" (all of it without the marker);
+    // the plain value of any other variable.
+    QString SingleMacroText() const;
+    // The plain value from the embed marker on; empty without it.
+    QString SingleMacroEmbedParams() const;
+    // SingleMacroText with its embed part, when there is one, passed as
+    // " -embeddata <Base64 of its UTF-8>" before the macro's last character.
+    QString SingleMacroTextWithEmbedAsParam() const;
     bool IsTemp() const { return fIsTemp; }
     void SetIsTemp(bool value);
     bool IsEmpty() const { return fPlainText.isEmpty() && fRichText.isEmpty(); }

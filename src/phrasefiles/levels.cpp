@@ -49,7 +49,8 @@ void TQozLevel::StoreColumn(const QString &column, const QVariant &value)
 
 void TQozLevel::SetDescription(const QString &value)
 {
-    if (value == fDescription)
+    // The text a nameless level 1 shows already is no new name.
+    if (value == fDescription || value == Description())
         return;
     fDescription = value;
     StoreColumn(sqlrows::kDesc, value.left(125));

@@ -246,6 +246,8 @@ QString TQozFile::GenXMLNode(bool)
     x += Element("guid", GetFileGUID(), true);
     x += RememberedPasswordElement("pwd", fSavedLoadPwd);
     x += RememberedPasswordElement("viewpwd", fSavedPwd);
+    if (fOpenedUnlocked)
+        x += Element("unlocked", XMLBoolText(true));
     x += Element("cacheloaded", XMLBoolText(fTempCacheLoaded ? false : fCacheLoaded));
     x += Element("level", QString::number(fCurLevel));
     x += CloseTag("file");
@@ -338,6 +340,8 @@ void TQozFile::OnDataTag(const QString &tagName, const QString &tagText)
         fPwdOnView = ParseXMLBool(tagText, false);
     } else if (is("pwdonstart")) {
         fPwdOnLoad = ParseXMLBool(tagText, false);
+    } else if (is("unlocked") && !isMain) {
+        fOpenedUnlocked = ParseXMLBool(tagText, false);
     } else if (is("cacheloaded")) {
         fCacheLoaded = ParseXMLBool(tagText, false);
     } else if (is("location") && !isMain) {

@@ -306,6 +306,18 @@ public:
     void LoadSQLVariables();
     void LoadSQLVariablePhraseLinks();
     void LoadSQLVariableVarLinks();
+    // Databases of the later schemas keep the variables in a table of their
+    // own ("globalvariables", one row per name), made when the first one is
+    // stored; readers that do not know it pass it by.
+    bool KeepsVariableTable() const;
+    void LoadTableVariables();
+    // Writes (or, when missing from the file, deletes) the variable's row in
+    // that table; false after a database error, which is logged.
+    bool SaveVariableRow(TGlobalVariable *v);
+    bool DeleteVariableRow(const QString &name);
+    // Stores one variable where the file keeps it: its own row in a
+    // database, the whole document for the other kinds of file.
+    bool SaveVariable(TGlobalVariable *v);
     // The file's global variables become phrases of a new folder before the
     // trash (hidden from pop-up menus); references to them in the file's
     // phrases become embed macros of those phrases; then the variables go.
@@ -613,6 +625,10 @@ protected:
     bool fFirstPassword = true;
     bool LastWrong = false;
     QString fSavedPwd, fSavedLoadPwd;
+    // The local database opened without a password the last time (kept in
+    // the file's list entry): a key it refuses at start means a damaged file,
+    // not a password to ask for.
+    bool fOpenedUnlocked = false;
 
     // Level import
     bool fLevelImport = false;
@@ -624,6 +640,9 @@ protected:
 
     int DeleteVarChecked(TGlobalVariable *v, bool withRow);
     void FreeVariable(TGlobalVariable *v);
+    // Whether the database has the variables table; with create it is made.
+    bool VariableTableReady(bool create);
+    int fVariableTable = 0; // 0 not asked yet, 1 missing, 2 there
 
     // Variables, sorted by case-folded name
     std::vector<std::unique_ptr<TGlobalVariable>> fVars;

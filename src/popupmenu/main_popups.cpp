@@ -270,7 +270,7 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
     auto *sharing = new QMenu(fTreePopup);
     sharing->setObjectName(QStringLiteral("SharingPopup"));
     sharing->setTitle(QStringLiteral("Sharing"));
-    sharing->addActions(entries(sharing, {"PrivateAllAct", "PrivateMeAct", "PrivateGroupAct"}, {}));
+    sharing->addActions(entries(sharing, {"PrivateAllAct", "PrivateMeAct", "PrivateGroupAct", "PrivateMoreAct"}, {}));
     fTreePopup->insertActions(fTreePopup->actions().value(3), // the separator after Merge
                               entries(fTreePopup,
                                       {"-", "OpenInTabAct", "CutNodeAct", "CopyNodeAct",
@@ -284,7 +284,7 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
          {fSelectAllAct, colors, fResizeAct});
     fill(TEPopup(), {"CopyNodeAct", "DuplicateAct", "-", "RenameAct", "DelAct", "-", "="},
          {fSelectAllAct, colors, merge, fResizeAct});
-    fill(ExFilePopup(), {"ClearItem", "-", "CopyNodeAct", "RenameAct", "DelAct", "-", "="},
+    fill(ExFilePopup(), {"ClearItem", "-", "CopyNodeAct", "RenameAct", "Delete3", "-", "="},
          {fSelectAllAct, fResizeAct, fPassAct});
     // The window's own buttons for the password and "List subfolders" run
     // the same commands as the menu entries.

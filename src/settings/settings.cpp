@@ -424,6 +424,13 @@ void TSettings::Save(TXMLConfigFile &Ini) const
     SaveLists(Ini);
 }
 
+void TSettings::SaveSection(TXMLConfigFile &Ini, const QString &Section) const
+{
+    for (const TSettingKey &k : SettingsCatalog())
+        if (!(k.Flags & sfNotWritten) && k.Section == Section)
+            WriteKey(Ini, k);
+}
+
 void TSettings::SaveLists(TXMLConfigFile &Ini) const
 {
     for (const QString &engine : fContext.AIEngineNames)

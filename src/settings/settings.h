@@ -84,6 +84,8 @@ public:
     void Load(const TXMLConfigFile &Ini, bool FirstLoad, bool GlobalOnly, bool LoadFiles);
     // Writes every written key into the document (not the file).
     void Save(TXMLConfigFile &Ini) const;
+    // Writes the written keys of one section only.
+    void SaveSection(TXMLConfigFile &Ini, const QString &Section) const;
 
     // The file was written before version 16 / needs the old list conversion.
     bool SettingsBefore16() const { return fBefore16; }

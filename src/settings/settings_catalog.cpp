@@ -92,6 +92,8 @@ std::vector<TSettingKey> Build()
     b.B("Phrase File", "AutoSyncStart", L::A, false);
     b.B("Phrase File", "AutoSyncOpen", L::A, false);
     b.B("Phrase File", "AutoSyncClose", L::A, false);
+    // The list's files that did not open at the last start (files/failed_files.h).
+    b.S("Phrase File", "FailedAtStart", L::A, QString(), sfDelimiters);
     b.E("Phrase File", "NP", L::FAndU);
     b.B("Phrase File", "PhrasesTouched", L::F, false);
     b.B("Phrase File", "SQLServerSwitched", L::F, false);

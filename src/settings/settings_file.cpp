@@ -132,29 +132,61 @@ TSettingsLoadResult LoadSettingsFile(TSettings &S, bool FirstLoad, const QString
     r.GlobalOnly = userMissing && exists;
     try {
         S.Load(ini, FirstLoad, r.GlobalOnly, true);
-        // A new user's file starts with the boundary set an autotext of the
-        // default mode needs to fire after a blank; a stored value, even an
+        // A file without the key (a new user's, or one written by an earlier
+        // version) gets the boundary set an autotext of the default mode
+        // needs to fire after a blank; a value written in the file, even an
         // empty one, stays.
-        if (FirstLoad && userMissing && !ini.ValueExists(QStringLiteral("Expert"), QStringLiteral("CharsBefore")))
+        if (!ini.ValueExists(QStringLiteral("Expert"), QStringLiteral("CharsBefore")))
             S.SetValue(QStringLiteral("Expert"), QStringLiteral("CharsBefore"), kNewUserCharsBefore);
     } catch (const std::exception &e) {
         r.Error = QString::fromUtf8(e.what());
         Log.Add(r.Error + QStringLiteral("\r\nErrorCode: #22"), true, 8);
+        // The keys after the bad value take their defaults, and the next save
+        // would write them over the user's own: the file as it was is kept
+        // beside it first (a copy, never over an earlier one).
+        QString kept;
+        if (exists && ownFile && r.DamagedCopy.isEmpty()) {
+            const QString copy = r.FileName + QStringLiteral(".damaged-") +
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
+            if (QFile::copy(r.FileName, copy)) {
+                r.DamagedCopy = kept = copy;
+                Log.Add(QStringLiteral("Settings file kept as ") + copy, true, 8);
+            } else {
+                r.ReadOnlyFile = true;
+            }
+        }
         if (Hooks.ShowError)
-            Hooks.ShowError(QStringLiteral("Could not load Settings:\r") + r.Error);
+            Hooks.ShowError(QStringLiteral("Could not load Settings:\r") + r.Error +
+                            (kept.isEmpty() ? QString()
+                                            : QStringLiteral("\rThe file as it was is kept as %1.")
+                                                  .arg(QDir::toNativeSeparators(kept))));
     }
-    r.ReadOnlyFile = r.ReadOnlyFile || (exists && r.DamagedCopy.isEmpty() && !QFileInfo(r.FileName).isWritable());
+    r.ReadOnlyFile = r.ReadOnlyFile || (QFileInfo::exists(r.FileName) && !QFileInfo(r.FileName).isWritable());
     r.Loaded = true;
     return r;
 }
 
+QString SettingsFileToWrite(const TSettingsContext &C)
+{
+    return C.ConfigFileArg.isEmpty() ? C.UserDataFolder + kConfig : C.ConfigFileArg;
+}
+
 void SaveSettingsFile(const TSettings &S, const QString &FileName)
 {
-    const QString name = FileName.isEmpty() ? S.Context().UserDataFolder + kConfig : FileName;
+    const QString name = FileName.isEmpty() ? SettingsFileToWrite(S.Context()) : FileName;
     TXMLConfigFile ini(name, QStringLiteral("utf-8"), kSettingsSkeleton);
     S.Save(ini);
     ini.UpdateFile(false);
     // Secrets live in this file: owner only, whatever mode it had.
+    ::chmod(QFile::encodeName(name).constData(), S_IRUSR | S_IWUSR);
+}
+
+void SaveSettingsSection(const TSettings &S, const QString &Section, const QString &FileName)
+{
+    const QString name = FileName.isEmpty() ? SettingsFileToWrite(S.Context()) : FileName;
+    TXMLConfigFile ini(name, QStringLiteral("utf-8"), kSettingsSkeleton);
+    S.SaveSection(ini, Section);
+    ini.UpdateFile(false);
     ::chmod(QFile::encodeName(name).constData(), S_IRUSR | S_IWUSR);
 }
 

@@ -36,10 +36,16 @@ QString ChooseSettingsFile(const TSettingsContext &C, const QString &FileName, b
 TSettingsLoadResult LoadSettingsFile(TSettings &S, bool FirstLoad, const QString &FileName,
                                      bool CheckFormat, const TSettingsFileHooks &Hooks = {});
 
-// Writes all settings into FileName (the user's config.xml when empty), keeping
+// The file the settings are written to: the one named on the command line,
+// else the user's own config.xml.
+QString SettingsFileToWrite(const TSettingsContext &C);
+
+// Writes all settings into FileName (SettingsFileToWrite when empty), keeping
 // keys the writer does not touch; the file is readable by its owner only.
 // Throws on failure.
 void SaveSettingsFile(const TSettings &S, const QString &FileName);
+// The same for the keys of one section, the rest of the file as it is.
+void SaveSettingsSection(const TSettings &S, const QString &Section, const QString &FileName);
 
 // The settings text with every secret value replaced by "value removed".
 QString MaskSettingsText(const QString &Xml);

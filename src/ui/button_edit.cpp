@@ -27,6 +27,7 @@ TButtonEditMacroEditor PlainStandIn(QWidget *Parent)
     m.Widget = edit;
     m.Text = [edit] { return edit->toPlainText(); };
     m.SetText = [edit](const QString &S) { edit->setPlainText(S); };
+    m.SetHint = [edit](const QString &S) { edit->setPlaceholderText(S); };
     return m;
 }
 
@@ -60,10 +61,17 @@ int TButtonEdit::BorderWidth() const
     return scale >= 2 ? 2 : 1;
 }
 
+int TButtonEdit::GlyphDensity(double LogicalDpi, double DevicePixelRatio, bool Smaller)
+{
+    int dpi = qRound(LogicalDpi * (DevicePixelRatio > 0 ? DevicePixelRatio : 1.0));
+    if (dpi <= 0)
+        dpi = 96;
+    return Smaller ? PrevDPIStep(dpi) : dpi;
+}
+
 int TButtonEdit::DensityOf(bool Smaller) const
 {
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
-    return Smaller ? PrevDPIStep(dpi) : dpi;
+    return GlyphDensity(logicalDpiX(), devicePixelRatioF(), Smaller);
 }
 
 void TButtonEdit::AddButton(QToolButton *AButton)
@@ -156,6 +164,13 @@ void TButtonEdit::SetValue(const QString &Value)
         fSimpleEditor->setText(Value);
     else
         fMacro.SetText(Value);
+}
+
+void TButtonEdit::SetHintText(const QString &Hint)
+{
+    fSimpleEditor->setPlaceholderText(Hint);
+    if (fMacro.SetHint)
+        fMacro.SetHint(Hint);
 }
 
 void TButtonEdit::FocusEditor()

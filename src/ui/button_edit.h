@@ -20,6 +20,8 @@ struct TButtonEditMacroEditor {
     QWidget *Widget = nullptr;
     std::function<QString()> Text;
     std::function<void(const QString &)> SetText;
+    // The grey text the editor shows in place of an empty value (it reads as empty).
+    std::function<void(const QString &)> SetHint;
     // A single-line editor gives its buttons the full height.
     bool SingleLineMode = true;
 };
@@ -51,9 +53,15 @@ public:
     void SetSimpleEditorMode(bool Value);
     QString Value() const;
     void SetValue(const QString &Value);
+    // The grey hint shown in the field the user sees while its value is empty.
+    void SetHintText(const QString &Hint);
     void FocusEditor();
     QLineEdit *SimpleEditor() const { return fSimpleEditor; }
     QWidget *MacroEditor() const { return fMacro.Widget; }
+    // The pixels per inch a button's glyph is drawn for: the screen's real
+    // density (Qt keeps the logical DPI at 96 on a scaled screen, so the
+    // device pixel ratio counts too), the next lower standard step when Smaller.
+    static int GlyphDensity(double LogicalDpi, double DevicePixelRatio, bool Smaller);
     // Border width: 2 on a scaled screen of two or more, else 1.
     int BorderWidth() const;
     void UpdateUI();

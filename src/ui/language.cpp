@@ -278,7 +278,21 @@ QString TFTLanguage::ReadString(qint64 Id) const
     const qint64 number = qint64(fLangIds[size_t(fCurLang)]) + Id;
     if (number < 0 || number > std::numeric_limits<qint32>::max())
         throw ERangeError(QStringLiteral("Text number %1 out of range").arg(number));
-    return fInstance ? fInstance->String(number) : QString();
+    if (!fInstance)
+        return {};
+    bool found = false;
+    QString s = fInstance->String(number, &found);
+    if (found)
+        return s;
+    // A text the current language lacks is shown in English (the first
+    // language when the data has no English), never as an empty caption.
+    int english = IndexOfLangID(9);
+    if (english < 0)
+        english = 0;
+    if (english == fCurLang)
+        return s;
+    const qint64 fallback = qint64(fLangIds[size_t(english)]) + Id;
+    return fallback < 0 || fallback > std::numeric_limits<qint32>::max() ? s : fInstance->String(fallback);
 }
 
 QString TFTLanguage::Convert(const QString &Text) const

@@ -3,6 +3,8 @@
 #include "editors/item_dialogs.h"
 #include "editors/paste_target_frame.h"
 #include "file_fixture.h"
+#include "macrodialogs/frame_registration.h"
+#include "macrodialogs/macro_edit_frame.h"
 #include "phrasedata/data_utils.h"
 #include "ui/button_edit.h"
 #include "ui_test_support.h"
@@ -12,6 +14,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QRadioButton>
+#include <QTest>
 #include <QToolButton>
 #include <QUrl>
 
@@ -90,6 +93,55 @@ TEST(PasteTargetFrame, StoredTargetsAreShownAndReadBack)
         EXPECT_EQ(e.Frame.ParamEdit->isVisibleTo(&e.Frame), c.readTarget == 4 || c.readTarget == 5);
         EXPECT_EQ(e.Frame.AppCombo->isVisibleTo(&e.Frame), c.readTarget == 2);
     }
+}
+
+TEST(PasteTargetFrame, AnEmptyFileOrMailFieldShowsItsGreyHintInTheMacroField)
+{
+    // The field the program installs: the macro editor of the macro dialogs.
+    InstallMacroDialogs();
+    struct Restore {
+        ~Restore() { MacroEditorFactory() = {}; }
+    } restore;
+    const struct {
+        int target;
+        const char *params;
+        const char *shown; // the field's text as the user sees it
+        bool hint;
+        const char *read;
+    } cases[] = {
+        {4, "", "File name (may contain macros)", true, ""},
+        {5, "", "Mail recipient", true, "|0"},
+        {4, "/tmp/a.txt", "/tmp/a.txt", false, "/tmp/a.txt"},
+        {5, "ann@example.org|0", "ann@example.org", false, "ann@example.org|0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << " " << c.params);
+        TargetEditor e;
+        auto *field = qobject_cast<TMacroEditFrame *>(e.Frame.ParamEdit->MacroEditor());
+        ASSERT_TRUE(field);
+        e.Load(c.target, QString::fromUtf8(c.params));
+        ASSERT_TRUE(field->isVisibleTo(&e.Frame));
+        EXPECT_EQ(field->HintMode(), c.hint);
+        EXPECT_EQ(field->Editor()->toPlainText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(e.Frame.ExecTargetParams(), QString::fromUtf8(c.read));
+        EXPECT_EQ(e.Frame.ParamEdit->Value().isEmpty(), c.hint);
+        if (c.hint) {
+            // Grey: the disabled text colour.
+            EXPECT_EQ(field->Editor()->palette().color(QPalette::Text),
+                      field->Editor()->palette().color(QPalette::Disabled, QPalette::Text));
+        }
+    }
+    // Typing into the field ends the hint; the typed text is the value.
+    TargetEditor e;
+    auto *field = qobject_cast<TMacroEditFrame *>(e.Frame.ParamEdit->MacroEditor());
+    e.Load(4, QString());
+    e.Frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e.Frame));
+    field->Editor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field->Editor()->hasFocus(); }));
+    QTest::keyClicks(field->Editor(), QStringLiteral("out.txt"));
+    EXPECT_FALSE(field->HintMode());
+    EXPECT_EQ(e.Frame.ExecTargetParams(), QStringLiteral("out.txt"));
 }
 
 TEST(PasteTargetFrame, ApplicationsAreMatchedAddedOnceOrTyped)

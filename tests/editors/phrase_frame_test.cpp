@@ -9,6 +9,7 @@
 #include "editors/office_convert.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
+#include "editors/reduced_picture.h"
 #include "editors/spell_checker.h"
 #include "file_fixture.h"
 #include "macroforms/richtext/macro_items.h"
@@ -30,7 +31,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -1271,9 +1274,16 @@ TEST(PhrasePictureSizes, OversizedPicturesShrinkByTheSizeLimitAndWidePicturesFit
         {{1000, 500}, 4096000, {250, 125}},   // 0.125 is raised to 0.25
         {{1000, 1000}, 600000, {853, 853}},   // factor 0.853…
         {{300, 900}, 2048000, {75, 225}},     // taller than wide: by the height
+        {{1000, 500}, 512001, {1000, 500}},   // 999.998 rounds back to the width
+        {{640, 480}, 1280000, {256, 192}},    // factor 0.4
+        {{5, 3}, 1024000, {2, 1}},            // 2.5 rounds to 2, then 1.2 to 1
+        {{6, 3}, 1024000, {3, 2}},            // 3 / 2 = 1.5 rounds to 2
+        {{400, 400}, 1024000, {200, 200}},    // square: by the height
     };
-    for (const auto &r : reductions)
+    for (const auto &r : reductions) {
+        EXPECT_EQ(ReducedPictureSize(r.size, r.bytes), r.reduced) << r.bytes;
         EXPECT_EQ(TPhraseFrame::ReducedPictureSize(r.size, r.bytes), r.reduced) << r.bytes;
+    }
     EXPECT_EQ(TPhraseFrame::FittedPictureSize({1000, 500}, 600), QSize(590, 295));
     EXPECT_EQ(TPhraseFrame::FittedPictureSize({601, 3}, 600), QSize(590, 3));
     EXPECT_EQ(TPhraseFrame::FittedPictureSize({400, 300}, 600), QSize(400, 300));
@@ -1320,6 +1330,63 @@ int PictureCount(const QByteArray &Rich, QList<QSize> *Sizes = nullptr)
     return n;
 }
 } // namespace
+
+TEST(PhrasePictureSizes, LoadReducedPictureKeepsPngAsPngAndMakesOthersJpeg)
+{
+    QTemporaryDir dir;
+    // Noise with an alpha channel in the PNG: nothing packs it small.
+    auto noise = [&](const QString &Name, const char *Format, QImage::Format Pixels, int W, int H) {
+        QImage img(W, H, Pixels);
+        QRandomGenerator rnd{quint32(qHash(Name))};
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                img.setPixel(x, y, rnd.generate() | (Pixels == QImage::Format_RGB32 ? 0xFF000000u : 0u));
+        const QString path = dir.filePath(Name);
+        EXPECT_TRUE(img.save(path, Format, 100));
+        return path;
+    };
+    const QString png = noise(QStringLiteral("a.png"), "PNG", QImage::Format_ARGB32, 700, 350);
+    const QString jpeg = noise(QStringLiteral("b.jpg"), "JPEG", QImage::Format_RGB32, 400, 800);
+    const QString bmp = noise(QStringLiteral("c.bmp"), "BMP", QImage::Format_RGB32, 420, 420);
+    const QString small = noise(QStringLiteral("d.png"), "PNG", QImage::Format_RGB32, 40, 30);
+    const struct {
+        QString file;
+        QSize size;
+        const char *format; // of the picture returned
+        bool reduced;
+    } cases[] = {
+        {png, {700, 350}, "png", true},
+        {jpeg, {400, 800}, "jpeg", true},
+        {bmp, {420, 420}, "jpeg", true},
+        {small, {40, 30}, "png", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const qint64 bytes = QFileInfo(c.file).size();
+        ASSERT_EQ(bytes > 512000, c.reduced);
+        const TLoadedPicture p = LoadReducedPicture(c.file, bytes);
+        ASSERT_FALSE(p.IsNull());
+        EXPECT_EQ(p.Format, QString::fromLatin1(c.format));
+        const QSize want = c.reduced ? ReducedPictureSize(c.size, bytes) : c.size;
+        EXPECT_EQ(p.Image.size(), want);
+        EXPECT_EQ(QImage::fromData(p.Data).size(), want);
+        QByteArray data = p.Data;
+        QBuffer buf(&data);
+        EXPECT_EQ(QImageReader(&buf).format(), QByteArray(c.format));
+        if (c.reduced) {
+            EXPECT_LT(want.width(), c.size.width());
+            EXPECT_LT(p.Data.size(), bytes);
+        } else {
+            QFile f(c.file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(p.Data, f.readAll()) << "a small file stays as it is";
+        }
+    }
+    // The PNG keeps its transparency; a size at the limit reduces nothing.
+    EXPECT_TRUE(LoadReducedPicture(png, QFileInfo(png).size()).Image.hasAlphaChannel());
+    EXPECT_EQ(LoadReducedPicture(png, 512000).Image.size(), QSize(700, 350));
+    EXPECT_TRUE(LoadReducedPicture(dir.filePath(QStringLiteral("none.png")), 600000).IsNull());
+}
 
 TEST_F(PhraseFrameTest, DroppedPhotosAskOnceAndGoInReducedOrOpenedOrNotAtAll)
 {
@@ -1860,6 +1927,54 @@ TEST_F(PhraseFrameTest, ATypedMacroOpeningIsClosedAndCopiesHoldLabelsAsCode)
     fFrame.RichMemo->selectAll();
     fFrame.RichMemo->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("To {{Name}}{#ENTER -variablename Enter}"));
+}
+
+TEST_F(PhraseFrameTest, APhraseMadeFromATemplateLosesItsContentMacros)
+{
+    const struct {
+        const char *text;    // the template's text
+        const char *cleaned; // the phrase's text once cleaned up
+        bool removed;
+    } cases[] = {
+        {"Dear {#content}, yours", "Dear , yours", true},
+        // Any case, and every macro whose name begins with "content".
+        {"{#CONTENT}{#Contents -x 1}{#contentlist}!", "!", true},
+        // Macros inside the options of a content macro go with it.
+        {"A {#content -default {#date}} B {#date}", "A  B {#date}", true},
+        // Other macros, variables and an escaped brace stay.
+        {"{#date} {{content}} \\\\\\{#content}", "{#date} {{content}} \\\\\\{#content}", false},
+        {"{#conten}", "{#conten}", false},
+        {"no macro", "no macro", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        TQozPhrase *p = Add(QStringLiteral("From template"), QString::fromUtf8(c.text));
+        Load(p);
+        EXPECT_EQ(fFrame.CleanupFromTemplate(), c.removed);
+        fFrame.SaveData();
+        EXPECT_EQ(p->GetPlainText(false), QString::fromUtf8(c.cleaned));
+    }
+    // In a table's cells too.
+    TQozPhrase *table = Add(QStringLiteral("Table"), QStringLiteral("x"));
+    Load(table);
+    QTextCursor c = fFrame.RichMemo->textCursor();
+    c.movePosition(QTextCursor::End);
+    QTextTable *t = c.insertTable(1, 2);
+    const auto typeMacroAt = [&](QTextCursor At, const QString &Before, const QString &Macro) {
+        At.insertText(Before);
+        fFrame.RichMemo->setTextCursor(At);
+        fFrame.DoInsertMacroText(Macro);
+    };
+    typeMacroAt(t->cellAt(0, 0).firstCursorPosition(), QStringLiteral("a"), QStringLiteral("{#content}"));
+    typeMacroAt(t->cellAt(0, 1).firstCursorPosition(), QStringLiteral("b"), QStringLiteral("{#Content -x}"));
+    const QString before = fFrame.RichMemo->toPlainText();
+    ASSERT_TRUE(before.contains(QStringLiteral("{#content}")) && before.contains(QStringLiteral("{#Content -x}")))
+        << before.toStdString();
+    EXPECT_TRUE(fFrame.CleanupFromTemplate());
+    const QString after = fFrame.RichMemo->toPlainText();
+    EXPECT_FALSE(after.contains(u'#')) << after.toStdString();
+    EXPECT_TRUE(after.contains(u'a') && after.contains(u'b')) << after.toStdString();
+    EXPECT_EQ(fFrame.RichMemo->document()->rootFrame()->childFrames().size(), 1) << "the table stays";
 }
 
 TEST_F(PhraseFrameTest, AGenderedWordJustTypedIsOfferedInANeutralForm)

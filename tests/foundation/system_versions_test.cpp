@@ -25,6 +25,14 @@ TEST(SystemVersions, IntAndTextForms)
     };
     for (const auto &[text, v] : toInt)
         EXPECT_EQ(VersionToInt(3, text), v) << text.toStdString();
+    // A beta build's number is its release's; the bare forms are unchanged.
+    const std::pair<QString, int> release[] = {
+        {"18.1.0 beta 2", 18001000}, {"18.1.0-beta", 18001000}, {"18.1.0beta3", 18001000},
+        {"18.0.0", 18000000},        {" 16.0.103 ", 16000103},  {"18.2. beta", 18002},
+        {"beta 18.1", 0},            {"", 0},
+    };
+    for (const auto &[text, v] : release)
+        EXPECT_EQ(ReleaseVersionNumber(text), v) << text.toStdString();
     // Round trip for three-digit groups.
     for (int v : {16000008, 3001002, 12345678})
         EXPECT_EQ(VersionToInt(3, IntToVersion(v)), v);

@@ -9,6 +9,7 @@
 #include "foundation/text_numbers.h"
 #include "foundation/xml_config_file.h"
 #include "mainwindow/services/account_popup.h"
+#include "mainwindow/services/main_services.h"
 #include "mainwindow/window_home.h"
 #include "support/program_run.h"
 #include "support/secret_service.h"
@@ -81,13 +82,15 @@ TEST(AccountButton, SignedInItShowsTheUserAndSignsOut)
 
     // The button opens the user's pop-up; its "Sign out" signs out.
     wnd->AzureAccountBtn->click();
-    ASSERT_NE(wnd->AccountPopup, nullptr);
-    ASSERT_TRUE(wnd->AccountPopup->isVisible());
-    EXPECT_EQ(wnd->AccountPopup->UserDispNameLbl->text(), QStringLiteral("Ada Lovelace"));
-    EXPECT_EQ(wnd->AccountPopup->UserNameLbl->text(), QStringLiteral("ada@example.org"));
-    const QString offered = wnd->AccountPopup->SignOutLbl->text();
-    QTest::mouseClick(wnd->AccountPopup->SignOutLbl, Qt::LeftButton);
-    EXPECT_FALSE(wnd->AccountPopup->isVisible());
+    ASSERT_NE(wnd->MainServices().AccountPopup, nullptr);
+    ASSERT_TRUE(wnd->MainServices().AccountPopup->isVisible());
+    EXPECT_EQ(wnd->MainServices().AccountPopup->UserDispNameLbl->text(),
+              QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(wnd->MainServices().AccountPopup->UserNameLbl->text(),
+              QStringLiteral("ada@example.org"));
+    const QString offered = wnd->MainServices().AccountPopup->SignOutLbl->text();
+    QTest::mouseClick(wnd->MainServices().AccountPopup->SignOutLbl, Qt::LeftButton);
+    EXPECT_FALSE(wnd->MainServices().AccountPopup->isVisible());
     EXPECT_EQ(offered, QStringLiteral("Sign out"));
     EXPECT_FALSE(ad->IsAuthorized());
     EXPECT_EQ(wnd->AzureAccountBtn->text(), QStringLiteral("Sign in"));

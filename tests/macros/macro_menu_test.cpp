@@ -237,6 +237,22 @@ TEST_F(MenuEnv, TheRibbonNamesAndTagsItsItems)
     ASSERT_NE(left, nullptr);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_K));
+    // The buttons of a row's sub-item: "3", the two-digit entry, the row,
+    // joined as digits.
+    const struct {
+        int row, entry, tag;
+    } subEntries[] = {{40, 0, 30040}, {40, 6, 30640}, {40, 10, 31040}, {5, 0, 3005}, {89, 9, 30989}};
+    for (const auto &s : subEntries) {
+        SCOPED_TRACE(testing::Message() << s.row << " " << s.entry);
+        int found = 0;
+        for (QAction *a : bar.findChildren<QAction *>())
+            if (ObjectTag(a) == s.tag)
+                ++found;
+        EXPECT_EQ(found, 1);
+    }
+    for (QAction *a : bar.findChildren<QAction *>())
+        EXPECT_FALSE(ObjectTag(a) >= 30000 && ObjectTag(a) % 100 == 5 && ObjectTag(a) < 31000)
+            << "an added tag of row 5: " << ObjectTag(a);
     datetime->trigger();
     ASSERT_EQ(clicked.size(), 1);
     EXPECT_EQ(clicked.first(), datetime);

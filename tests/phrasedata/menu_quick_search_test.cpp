@@ -229,6 +229,47 @@ TEST(QuickSearch, TypingRhythmAverageSurvivesAWrappingCounter)
     EXPECT_TRUE(m.root.SearchParts().empty());
 }
 
+TEST(MenuEntries, SortingPutsFoldersFirstThenEntriesAndSeparatorsLast)
+{
+    const struct {
+        bool ascending;
+        QStringList order;      // "-" a separator, "Name/" a folder
+        QStringList innerOrder; // the children of folder "Y"
+    } cases[] = {
+        {true, {"X/", "Y/", "a", "B", "c", "-", "-"}, {"p", "Q"}},
+        // Descending turns only the captions, not the kinds.
+        {false, {"Y/", "X/", "c", "B", "a", "-", "-"}, {"Q", "p"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ascending);
+        SearchMenu m({"c", "-", "a"});
+        m.root.Delete(1);
+        m.root.Insert(1, std::make_unique<TExSplitter>());
+        TExMenuItem *y = m.Add(&m.root, "Y");
+        m.Add(y, "Q");
+        m.Add(y, "p");
+        m.root.InsertLast(std::make_unique<TExSplitter>());
+        m.Add(&m.root, "B");
+        m.Add(m.Add(&m.root, "X"), "inner");
+        m.root.Sort(0, c.ascending, true);
+        const auto names = [](TExMenuItem &Level) {
+            QStringList order;
+            for (int i = 0; i < Level.ChildCount(); ++i) {
+                TExCustomMenuItem *e = Level.ChildMenu(i);
+                if (e->IsSplitter()) {
+                    order << QStringLiteral("-");
+                    continue;
+                }
+                auto *item = static_cast<TExMenuItem *>(e);
+                order << item->MenuText() + (item->ChildCount() > 0 ? QStringLiteral("/") : QString());
+            }
+            return order;
+        };
+        EXPECT_EQ(names(m.root), c.order);
+        EXPECT_EQ(names(*y), c.innerOrder);
+    }
+}
+
 TEST(MenuEntries, InsertDeleteSortAssign)
 {
     SearchMenu m({"b2", "a10", "-", "c", "a2"});
@@ -241,7 +282,8 @@ TEST(MenuEntries, InsertDeleteSortAssign)
         order << (m.root.ChildMenu(i)->IsSplitter()
                       ? QStringLiteral("-")
                       : static_cast<TExMenuItem *>(m.root.ChildMenu(i))->MenuText());
-    EXPECT_EQ(order, (QStringList{"a10", "b2", "-", "a2", "c"}));
+    // Separators go last; the captions compare as text, ignoring case.
+    EXPECT_EQ(order, (QStringList{"a10", "a2", "b2", "c", "-"}));
 
     TExMenuItem *folder = m.Add(&m.root, "F");
     m.Add(folder, "inner");

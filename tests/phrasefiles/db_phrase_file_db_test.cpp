@@ -15,6 +15,7 @@
 #include "phrasedata/node_xml.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/db_file_store.h"
+#include "phrasefiles/global_variables.h"
 #include "phrasefiles/levels.h"
 #include "support/wait_events.h"
 #include "phrasedata/permissions.h"
@@ -375,6 +376,27 @@ TEST_P(DatabaseFile, LevelsAreAddedSwitchedAndDropped)
     TQozPhrase *inner = FileFixture::AddPhrase(box, QStringLiteral("inner"), QStringLiteral("y"));
     box->SaveAllSQL(true);
     inner->SaveAllSQL(true);
+    // Level 1 without a name shows text 3226; setting what it shows, or its
+    // own name again, writes nothing.
+    TQozLevel *first = fx.main->LevelByNameForFile(QStringLiteral("text3226"), f);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->LID(), 1);
+    const auto firstName = [&] {
+        return One(f, QStringLiteral("SELECT ") + kDescCol + QStringLiteral(" FROM levels WHERE lid = 1"))
+            .toString();
+    };
+    const struct {
+        const char *set, *shown, *stored;
+    } names[] = {{"text3226", "text3226", ""}, {"English", "English", "English"}, {"English", "English", "English"}};
+    for (const auto &n : names) {
+        SCOPED_TRACE(n.set);
+        first->SetDescription(QString::fromUtf8(n.set));
+        EXPECT_EQ(first->Description(), QString::fromUtf8(n.shown));
+        EXPECT_EQ(firstName(), QString::fromUtf8(n.stored));
+    }
+    // Back to nameless for the rest of the test.
+    first->SetDescription(QString());
+    EXPECT_EQ(firstName(), QString());
     TQozLevel *german = f->AddNewGlobalLevel(QStringLiteral("German"));
     ASSERT_NE(german, nullptr);
     EXPECT_EQ(german->LID(), 2);
@@ -650,6 +672,60 @@ TEST_P(DatabaseFile, PrivateFoldersBelongToTheirOwners)
     EXPECT_EQ(f->GetDataByID(bobKey), nullptr);
     EXPECT_NE(f->GetDataByID(ownKey), nullptr);
     EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM data WHERE tag = 11")).toInt(), 1);
+}
+
+// The tables of the later schemas that the program adds to a local database
+// when first needed: the global variables and the items' own autotext
+// options, written and read back. A server's client login makes no tables:
+// there the values stay in memory, and no save fails for it.
+TEST_P(DatabaseFile, VariablesAndAutotextOptionsGetTablesOfTheirOwn)
+{
+    TQozFile *f = Open();
+    ASSERT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+    const bool local = GetParam() == dtSQLite;
+    TGlobalVariable *v = f->GetOrAddVar(QStringLiteral("counter"), nullptr, false);
+    ASSERT_NE(v, nullptr);
+    v->SetData(QStringLiteral("41 ✓"), {}, false);
+    v->SetComment(QStringLiteral("a comment"));
+    ASSERT_TRUE(f->SaveVariable(v)) << fx.log.join(u'\n').toStdString();
+    v->SetData(QStringLiteral("42 ✓"), {}, false);
+    ASSERT_TRUE(f->SaveVariable(v)) << "the row of the name is replaced";
+
+    TQozPhrase *p = FileFixture::AddPhrase(f, QStringLiteral("opts"), QStringLiteral("x"));
+    p->SaveAllSQL(true);
+    p->SetAutoPaste(false);
+    p->SetCaseSensitive(true);
+    p->SetLeftAutoCharsMode(10);
+    p->SetLeftChars(QStringLiteral(" -"));
+    p->SaveAllSQL(false);
+    EXPECT_FALSE(p->DataModified) << "the item's row is written";
+    const QString key = p->GetIDStrNoReg();
+    ASSERT_TRUE(f->SaveFile()) << fx.log.join(u'\n').toStdString();
+    if (!local) {
+        EXPECT_FALSE(fx.log.join(u'\n').contains(QLatin1String("Failed to save")));
+        return;
+    }
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM globalvariables")).toInt(), 1);
+    EXPECT_EQ(One(f, QStringLiteral("SELECT plain FROM globalvariables")).toString(), QStringLiteral("42 ✓"));
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM autotextoptions")).toInt(), 1);
+
+    // Read again as at the next start: the phrase keeps its options, the
+    // variable's value comes back (as the phrase of its name).
+    ASSERT_TRUE(f->Refresh(false));
+    auto *back = dynamic_cast<TQozData *>(f->GetDataByID(key));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->AutoPaste());
+    EXPECT_TRUE(back->CaseSensitive());
+    EXPECT_EQ(back->LeftAutoCharsMode(), 10);
+    EXPECT_EQ(back->LeftChars(), QStringLiteral(" -"));
+    bool found = false;
+    for (TCustomQozData *d = f->FirstChild(); d; d = d->NextData())
+        if (TCustomQozFolder *folder = d->AsFolder())
+            for (TCustomQozData *c = folder->FirstChild(); c; c = c->NextData())
+                if (auto *held = dynamic_cast<TQozPhrase *>(c); held && held->Description() == u"counter")
+                    found = held->GetPlainText(false) == QStringLiteral("42 ✓");
+    EXPECT_TRUE(found);
+    EXPECT_EQ(One(f, QStringLiteral("SELECT COUNT(*) FROM globalvariables")).toInt(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, DatabaseFile, ::testing::Values(dtSQLite, dtMySQL, dtFirebird), DriverName);

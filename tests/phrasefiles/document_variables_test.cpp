@@ -76,6 +76,44 @@ TEST(GlobalVariables, UsageListsAndIds)
     EXPECT_EQ(v->PlainText(), QStringLiteral("{#date}"));
 }
 
+TEST(GlobalVariables, TheSingleMacroAndItsEmbeddedParameters)
+{
+    const QString marker = QStringLiteral("%[%QOZ_EMBED_PARAMS%]%");
+    const QString embed = marker + QStringLiteral("Grüße %[%value%]%");
+    const QString base64 = QString::fromLatin1(embed.toUtf8().toBase64());
+    const struct {
+        const char *macro; // the single macro's name ("" an ordinary variable)
+        QString plain;     // the stored plain value
+        QString text, params, withEmbed;
+    } cases[] = {
+        {"input", QStringLiteral("{#input -default x}"), QStringLiteral("{#input -default x}"), QString(),
+         QStringLiteral("{#input -default x}")},
+        {"input", QStringLiteral("{#input}") + embed, QStringLiteral("{#input}"), embed,
+         QStringLiteral("{#input -embeddata ") + base64 + u'}'},
+        // Only the first marker splits.
+        {"input", QStringLiteral("{#input}") + embed + marker, QStringLiteral("{#input}"), embed + marker,
+         QStringLiteral("{#input -embeddata ") + QString::fromLatin1((embed + marker).toUtf8().toBase64()) + u'}'},
+        // A text of one character takes no parameter.
+        {"input", QStringLiteral("x") + embed, QStringLiteral("x"), embed, QStringLiteral("x")},
+        // An ordinary variable's text is its whole plain value.
+        {"", QStringLiteral("Hello") + embed, QStringLiteral("Hello") + embed, embed,
+         (QStringLiteral("Hello") + embed).chopped(1) + QStringLiteral(" -embeddata ") + base64 + u'%'},
+        {"", QStringLiteral("Hello"), QStringLiteral("Hello"), QString(), QStringLiteral("Hello")},
+    };
+    FileFixture fx;
+    TQozFile *f = fx.NewFile();
+    TGlobalVariable *v = f->NewVar(QStringLiteral("V"));
+    ASSERT_TRUE(v);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.plain.toStdString());
+        v->SetSingleMacroName(QString::fromUtf8(c.macro));
+        v->SetData(c.plain, {}, false);
+        EXPECT_EQ(v->SingleMacroText(), c.text);
+        EXPECT_EQ(v->SingleMacroEmbedParams(), c.params);
+        EXPECT_EQ(v->SingleMacroTextWithEmbedAsParam(), c.withEmbed);
+    }
+}
+
 TEST(GlobalVariables, RenamingReferences)
 {
     struct Case {

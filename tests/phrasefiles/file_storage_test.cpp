@@ -161,6 +161,47 @@ TEST(LocalLoad, PasswordArchiveOpensWithTheTypedPassword)
     EXPECT_EQ(TQozFile::PlainPassword(f->SavedLoadPassword()), QStringLiteral("secret"));
 }
 
+TEST(LocalSave, APasswordSetOrRemovedIsWrittenAtOnceAndLeavesNothingUnsaved)
+{
+    FileFixture fx;
+    const QString path = fx.Path(QStringLiteral("p.qzp"));
+    TQozFile *f = fx.NewFile();
+    f->SetLocationPath(path);
+    FileFixture::AddPhrase(f, QStringLiteral("One"), QStringLiteral("1"));
+    ASSERT_TRUE(f->SaveFile());
+    int copies = 0;
+    const struct {
+        const char *password;
+        bool start, open, view;
+        bool ok;          // the write succeeds
+        bool asksOnLoad;  // the file's load switch
+    } steps[] = {
+        {"secret", true, false, false, true, true},
+        {"secret", false, false, false, false, true}, // no switch: refused, nothing changes
+        {"", false, false, false, true, false},        // removed
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(testing::Message() << s.password << s.start << s.open << s.view);
+        const QByteArray before = FileFixture::ReadAll(path);
+        f->SetModified(false);
+        EXPECT_EQ(f->ProcPWDWrite(QString::fromUtf8(s.password), s.start, s.open, s.view, true), s.ok);
+        // The file was written by the call: nothing is left to save.
+        EXPECT_FALSE(f->Modified());
+        EXPECT_EQ(FileFixture::ReadAll(path) != before, s.ok);
+        EXPECT_EQ(f->CheckPwdOnLoad(), s.asksOnLoad);
+        // What was written reads back with the phrase.
+        const QString copy = fx.Path(QStringLiteral("copy%1.qzp").arg(++copies));
+        FileFixture::WriteAll(copy, FileFixture::ReadAll(path));
+        fx.answers = {QStringLiteral("secret")};
+        TQozFile *g = fx.NewFile(QString());
+        g->SetLocationPath(copy);
+        g->LoadFile(false);
+        EXPECT_EQ(g->BlockReason(), brNone);
+        ASSERT_TRUE(g->FirstChild());
+        EXPECT_EQ(g->FirstChild()->Description(), QStringLiteral("One"));
+    }
+}
+
 TEST(LocalLoad, OldPasswordDocument)
 {
     FileFixture fx;

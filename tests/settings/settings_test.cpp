@@ -8,7 +8,9 @@
 #include "foundation/text_encoding.h"
 #include "support/test_paths.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,6 +29,12 @@ QString ReadAll(const QString &Path)
     QFile f(Path);
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
+}
+
+QByteArray ReadBytes(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void WriteAll(const QString &Path, const QString &Text)
@@ -310,6 +318,17 @@ TEST_F(SettingsFiles, RangeErrorStopsTheLoadKeepingEarlierKeys)
     EXPECT_EQ(s.Int("Expert", "MinRefineLength"), 3);
     EXPECT_EQ(s.Int("Popup", "HOffset"), 16);
     EXPECT_FALSE(SettingsLoading());
+
+    // The keys after the bad value would be written over with defaults at the
+    // next save: the file as it was is kept beside it, and the user is told where.
+    const QByteArray before = ReadBytes(UserConfig());
+    ASSERT_TRUE(r.DamagedCopy.startsWith(UserConfig() + QStringLiteral(".damaged-"))) << r.DamagedCopy.toStdString();
+    EXPECT_EQ(ReadBytes(r.DamagedCopy), before);
+    EXPECT_TRUE(shown.contains(r.DamagedCopy)) << shown.toStdString();
+    EXPECT_FALSE(r.ReadOnlyFile);
+    SaveSettingsFile(s, QString());
+    EXPECT_EQ(ReadBytes(r.DamagedCopy), before);
+    EXPECT_NE(ReadBytes(UserConfig()), before);
 }
 
 TEST_F(SettingsFiles, TemplateForAUserWithoutAFile)
@@ -339,8 +358,9 @@ TEST_F(SettingsFiles, TemplateForAUserWithoutAFile)
 
 TEST_F(SettingsFiles, NewUserGetsTheBoundariesBeforeAutotexts)
 {
-    // Without a file of their own a user starts with the boundary set; what a
-    // file stores, even an empty set, stays as stored.
+    // A file without the key (none at all, or one an earlier version wrote
+    // without it) gives the boundary set; what a file stores, even an empty
+    // set, stays as stored.
     struct Case {
         const char *name;
         QString userFile, templateFile; // empty: no such file
@@ -353,8 +373,13 @@ TEST_F(SettingsFiles, NewUserGetsTheBoundariesBeforeAutotexts)
         {"no file at all", QString(), QString(), kNewUserCharsBefore},
         {"template without the key", QString(), none, kNewUserCharsBefore},
         {"template with a set", QString(), tab, QStringLiteral("\t")},
-        {"own file without the key", none, QString(), QString()},
+        {"own file without the key", none, QString(), kNewUserCharsBefore},
+        {"a returning user's file of an earlier version",
+         Config(QStringLiteral("<Other><Version>16.3.1</Version></Other><Expert><CharsAfter>#9</CharsAfter>"
+                               "<FocusDelay>200</FocusDelay></Expert>")),
+         QString(), kNewUserCharsBefore},
         {"own file with an empty set", empty, QString(), QString()},
+        {"own file with a set and a template without", tab, none, QStringLiteral("\t")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -495,4 +520,55 @@ TEST_F(SettingsFiles, DeeplyNestedElementsAreRefused)
         TXMLConfigFile ini(Config(body));
         EXPECT_EQ(ini.FailedToLoad(), depth > 1024);
     }
+}
+
+// With a settings file named on the command line, every writer writes that
+// file; the user's own config.xml stays byte for byte as it was.
+TEST_F(SettingsFiles, ANamedSettingsFileIsTheOnlyOneWritten)
+{
+    WriteAll(UserConfig(), Config(QStringLiteral("<Popup><HOffset>40</HOffset></Popup>")));
+    const QByteArray ownSum = QCryptographicHash::hash(ReadBytes(UserConfig()), QCryptographicHash::Sha256);
+    const QString named = fDir.path() + QStringLiteral("/elsewhere/test-config.xml");
+    QDir().mkpath(QFileInfo(named).absolutePath());
+    WriteAll(named, Config(QStringLiteral("<Popup><HOffset>24</HOffset></Popup>")));
+    fContext.ConfigFileArg = named;
+
+    TSettings s(fContext);
+    const TSettingsLoadResult r = LoadSettingsFile(s, true, QString(), false);
+    EXPECT_EQ(r.FileName, named);
+    EXPECT_EQ(s.Int("Popup", "HOffset"), 24);
+    EXPECT_EQ(SettingsFileToWrite(fContext), named);
+    s.SetValue(QStringLiteral("Popup"), QStringLiteral("HOffset"), 33);
+    s.SetValue(QStringLiteral("Statistics"), QStringLiteral("TotalPhrases9"), 65);
+    SaveSettingsFile(s, QString());
+    SaveSettingsSection(s, QStringLiteral("Statistics"), QString());
+
+    EXPECT_EQ(QCryptographicHash::hash(ReadBytes(UserConfig()), QCryptographicHash::Sha256), ownSum);
+    TSettings again(fContext);
+    LoadSettingsFile(again, true, QString(), false);
+    EXPECT_EQ(again.Int("Popup", "HOffset"), 33);
+    EXPECT_EQ(again.Int("Statistics", "TotalPhrases9"), 65);
+}
+
+// One section can be stored on its own (the usage statistics as they
+// change): its keys are written, every other value stays as the file has it.
+TEST_F(SettingsFiles, OneSectionIsWrittenAloneKeepingTheRest)
+{
+    WriteAll(UserConfig(), Config(QStringLiteral("<Popup><HOffset>40</HOffset></Popup>"
+                                                 "<Statistics><TotalPhrases9>55</TotalPhrases9></Statistics>")));
+    TSettings s(fContext);
+    LoadSettingsFile(s, true, QString(), false);
+    ASSERT_EQ(s.Int("Statistics", "TotalPhrases9"), 55);
+    s.SetValue(QStringLiteral("Popup"), QStringLiteral("HOffset"), 12); // not stored yet
+    s.SetValue(QStringLiteral("Statistics"), QStringLiteral("TotalPhrases9"), 65);
+    SaveSettingsSection(s, QStringLiteral("Statistics"), QString());
+
+    const QMap<QString, QString> raw = RawValues(ReadAll(UserConfig()));
+    EXPECT_EQ(raw.value(QStringLiteral("Statistics/TotalPhrases9")), QStringLiteral("65"));
+    EXPECT_EQ(raw.value(QStringLiteral("Popup/HOffset")), QStringLiteral("40"));
+    EXPECT_FALSE(raw.contains(QStringLiteral("Expert/FocusDelay"))) << "no key of another section";
+    TSettings again(fContext);
+    LoadSettingsFile(again, true, QString(), false);
+    EXPECT_EQ(again.Int("Statistics", "TotalPhrases9"), 65);
+    EXPECT_EQ(again.Int("Popup", "HOffset"), 40);
 }

@@ -81,8 +81,8 @@ TEST(CloudScanOnDisplay, AStartWithTheScanShowsTheCloudNotice)
         screen->grabWindow(0).save(shots + QStringLiteral("/brevantix_cloud_file_opened.png"));
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     // The opened file stays with the user's files and is not offered again.
-    // The program saves into the user's own config.xml.
-    QFile configFile(session.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")));
+    // The program saves into the settings file it was started with.
+    QFile configFile(session.ConfigPath());
     ASSERT_TRUE(configFile.open(QIODevice::ReadOnly));
     const QString config = QString::fromUtf8(configFile.readAll());
     EXPECT_TRUE(config.contains(QStringLiteral("team.qzi"))) << config.toStdString();

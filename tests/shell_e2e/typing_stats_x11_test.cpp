@@ -1,6 +1,6 @@
 // The typing statistics in the running program: a phrase expanded in another
 // application counts, the "Statistics" button of the ribbon shows what it
-// saved, and the counters are in the user's config.xml after the program ends.
+// saved, and the counters are in its settings file after the program ends.
 #include "e2e/e2e_keyboard.h"
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
@@ -71,8 +71,8 @@ TEST(TypingStatsOnDisplay, AnExpandedPhraseCountsAndTheWindowShowsTheSaving)
     // The counters outlive the program.
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(session.Process().waitForFinished(30000));
-    // The program saves into the user's own config.xml.
-    QFile config(session.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")));
+    // The program saves into the settings file it was started with.
+    QFile config(session.ConfigPath());
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(config.readAll());
     EXPECT_TRUE(xml.contains(QStringLiteral("<TodayPhrases>1</TodayPhrases>"))) << xml.toStdString();
@@ -137,8 +137,8 @@ TEST(StatusPanelsOnDisplay, TheEditorBringsItsZoomSlider)
     }
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     if (dictionaries) {
-        // The choice lasts: the user's config.xml keeps the checking and the dictionary.
-        QFile config(session.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")));
+        // The choice lasts: the settings file keeps the checking and the dictionary.
+        QFile config(session.ConfigPath());
         ASSERT_TRUE(config.open(QIODevice::ReadOnly));
         const QString xml = QString::fromUtf8(config.readAll());
         EXPECT_TRUE(xml.contains(QStringLiteral("<CheckSyntax>1</CheckSyntax>")))

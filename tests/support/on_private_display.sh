@@ -4,7 +4,9 @@
 # free display number (-displayfd), reached only through a fresh cookie, so
 # display tests run side by side without sharing focus, grabs, the clipboard
 # or the keyboard's state. The server ends with the test; the test's exit
-# status is the launcher's.
+# status is the launcher's. The test gets a runtime folder of its own as well,
+# so the programs of two tests never find each other's instance lock, socket
+# or named events (a -shutdown sent by one test would end the other's program).
 set -u
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/bvx-display.XXXXXX") || exit 1
@@ -59,9 +61,11 @@ while :; do
 done
 
 xauth -q -f "$auth" add ":$number" . "$cookie" || exit 1
+mkdir -m 700 "$dir/runtime" || exit 1
 DISPLAY=":$number"
 XAUTHORITY="$auth"
-export DISPLAY XAUTHORITY
+XDG_RUNTIME_DIR="$dir/runtime"
+export DISPLAY XAUTHORITY XDG_RUNTIME_DIR
 
 "$@"
 status=$?

@@ -30,3 +30,21 @@ TEST(ButtonEdit, ButtonsRelayFromTheRightAndAnIndexBeyondThemThrows)
     edit.SetSimpleEditorMode(true);
     EXPECT_EQ(edit.Value(), QStringLiteral("abc"));
 }
+
+TEST(ButtonEdit, GlyphsAreDrawnForTheScreensRealDensity)
+{
+    const struct {
+        double logicalDpi, ratio;
+        bool smaller;
+        int density;
+    } cases[] = {
+        // A screen scaled by 1.5 (144 dpi) or 3.125 (300 dpi) reports 96.
+        {96, 1.5, false, 144},  {96, 1.5, true, 120},  {96, 3.125, false, 300},
+        {96, 3.125, true, 288}, {96, 1, false, 96},    {96, 1, true, 96},
+        {144, 1, false, 144},   {144, 1, true, 120},   {96, 2, true, 144},
+        {96, 2.5, true, 192},   {96, 3, true, 240},    {0, 0, false, 96},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TButtonEdit::GlyphDensity(c.logicalDpi, c.ratio, c.smaller), c.density)
+            << c.logicalDpi << " x " << c.ratio << (c.smaller ? " smaller" : "");
+}

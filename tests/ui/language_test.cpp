@@ -9,15 +9,23 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace bvx;
 using bvx::test::CapturedMessages;
@@ -68,7 +76,7 @@ TEST(LanguageList, ParsesEntriesAndRejectsBadParts)
 
 TEST(LanguageList, LookupByNumberAndIndex)
 {
-    LoadedLanguage l("0\tEnglish|10000:9;Deutsch|20000:7;\n20005\tHallo\n10005\tHello\n");
+    LoadedLanguage l("0\tEnglish|10000:9;Deutsch|20000:7;\n20005\tHallo\n10005\tHello\n10006\tOnly English\n");
     EXPECT_EQ(l.lang.IndexOfLangID(7), 1);
     EXPECT_EQ(l.lang.IndexOfLangID(3), -1);
     EXPECT_EQ(l.lang.LanguageById(1), QStringLiteral("Deutsch"));
@@ -78,6 +86,11 @@ TEST(LanguageList, LookupByNumberAndIndex)
     EXPECT_EQ(l.lang.CurrentLanguage(), 0);
     l.lang.SetCurrentLanguage(1);
     EXPECT_EQ(l.lang.TranslateStr(5), QStringLiteral("Hallo"));
+    // A text German lacks comes in English; one that neither has stays empty.
+    EXPECT_EQ(l.lang.TranslateStr(6), QStringLiteral("Only English"));
+    EXPECT_EQ(l.lang.GetCaption(6, QStringLiteral("old")), QStringLiteral("Only English"));
+    EXPECT_EQ(l.lang.TranslateStr(7), QString());
+    EXPECT_EQ(l.lang.GetCaption(7, QStringLiteral("old")), QStringLiteral("old"));
     EXPECT_EQ(l.lang.CurLanguageName(), QStringLiteral("Deutsch"));
     EXPECT_EQ(l.lang.LangBase(1), 20000);
 }
@@ -424,4 +437,164 @@ TEST(LanguageText, PlaceholdersFilledInOrder)
     };
     for (const Case &c : cases)
         EXPECT_EQ(FillText(QString::fromUtf8(c.Text), c.Args), QString::fromUtf8(c.Filled)) << c.Text;
+}
+
+namespace
+{
+
+// A text number that a source file asks for, and where.
+struct TSourceTextNumber {
+    int Id;
+    QString Where;
+};
+
+// The text numbers the program's sources pass as literals to the text
+// lookups, read from the sources themselves so that a new lookup is checked
+// without anyone listing it. The lookups are the translator's own routines
+// and every "QString Name(int Id, ...)" routine whose body hands its first
+// argument on to a lookup; a wrapper defined in a .cpp file counts only in
+// that file unless a header declares it.
+std::vector<TSourceTextNumber> TextNumbersOfSources(const QString &Root)
+{
+    struct TFile {
+        QString Path;
+        QString Text;
+    };
+    std::vector<TFile> files;
+    QDirIterator it(Root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            files.push_back({f.fileName(), QString::fromUtf8(f.readAll())});
+    }
+    std::sort(files.begin(), files.end(), [](const TFile &a, const TFile &b) { return a.Path < b.Path; });
+
+    const QStringList seeds = {QStringLiteral("TranslateStr"), QStringLiteral("TranslateStrOr"),
+                               QStringLiteral("AppTextOr"),    QStringLiteral("GetCaption"),
+                               QStringLiteral("GetHint"),      QStringLiteral("CleanText")};
+    QSet<QString> global(seeds.begin(), seeds.end());
+    QHash<QString, QSet<QString>> local; // file -> its own wrappers
+    static const QRegularExpression definition(
+        QStringLiteral(R"((?:^|\n)[ \t]*(?:static\s+|inline\s+)*QString\s+(\w+)\s*\(\s*(?:int|qint64)\s+(\w+)[^)]*\)\s*(?:const\s*)?\{)"));
+    auto callsLookup = [](const QString &Body, const QSet<QString> &Names, const QString &Param) {
+        for (const QString &n : Names)
+            if (Body.contains(QRegularExpression(QStringLiteral(R"(\b%1\s*\(\s*%2\s*[,)])")
+                                                     .arg(QRegularExpression::escape(n), Param))))
+                return true;
+        return false;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const TFile &f : files) {
+            QSet<QString> &mine = local[f.Path];
+            for (auto m = definition.globalMatch(f.Text); m.hasNext();) {
+                const auto d = m.next();
+                const QString name = d.captured(1);
+                if (global.contains(name) || mine.contains(name))
+                    continue;
+                const QString body = f.Text.mid(d.capturedEnd(), 600);
+                if (!callsLookup(body, global + mine, d.captured(2)))
+                    continue;
+                const QRegularExpression declared(QStringLiteral(R"(QString\s+%1\s*\(\s*(?:int|qint64)\b)").arg(name));
+                bool inHeader = f.Path.endsWith(QLatin1String(".h"));
+                for (const TFile &h : files)
+                    inHeader = inHeader || (h.Path.endsWith(QLatin1String(".h")) && h.Text.contains(declared));
+                (inHeader ? global : mine).insert(name);
+                grew = true;
+            }
+        }
+    }
+
+    std::vector<TSourceTextNumber> out;
+    for (const TFile &f : files) {
+        QStringList names(global.begin(), global.end());
+        names += QStringList(local[f.Path].begin(), local[f.Path].end());
+        // The find box's texts come through its ports' Text.
+        names << QStringLiteral("fPorts\\.Text");
+        QStringList escaped;
+        for (const QString &n : names)
+            escaped << (n.contains(QLatin1Char('\\')) ? n : QRegularExpression::escape(n));
+        const QRegularExpression call(
+            QStringLiteral(R"((?<![\w:~])(?:%1)\s*\(\s*(\d+)\s*[,)])").arg(escaped.join(QLatin1Char('|'))));
+        for (auto m = call.globalMatch(f.Text); m.hasNext();) {
+            const auto c = m.next();
+            // Text 0 is no text: the caller's English stands.
+            if (c.captured(1).toInt() == 0)
+                continue;
+            const int line = int(f.Text.left(c.capturedStart()).count(QLatin1Char('\n'))) + 1;
+            out.push_back({c.captured(1).toInt(),
+                           QDir(Root).relativeFilePath(f.Path) + QLatin1Char(':') + QString::number(line)});
+        }
+    }
+    // Routines that map a value to its text number ("int FieldTextId(int)"):
+    // every number they return.
+    static const QRegularExpression idRoutine(
+        QStringLiteral(R"((?:^|\n)[ \t]*(?:static\s+|inline\s+)*int\s+(\w*TextId\w*)\s*\([^)]*\)\s*(?:const\s*)?\{)"));
+    static const QRegularExpression literalReturn(QStringLiteral(R"(return\s+(\d+)\s*;)"));
+    for (const TFile &f : files)
+        for (auto m = idRoutine.globalMatch(f.Text); m.hasNext();) {
+            const auto d = m.next();
+            const qsizetype end = f.Text.indexOf(QLatin1String("\n}"), d.capturedEnd());
+            const QString body = f.Text.mid(d.capturedEnd(), end < 0 ? 600 : end - d.capturedEnd());
+            for (auto r = literalReturn.globalMatch(body); r.hasNext();) {
+                const auto n = r.next();
+                if (n.captured(1).toInt() == 0)
+                    continue;
+                const int line =
+                    int(f.Text.left(d.capturedEnd() + n.capturedStart()).count(QLatin1Char('\n'))) + 1;
+                out.push_back({n.captured(1).toInt(),
+                               QDir(Root).relativeFilePath(f.Path) + QLatin1Char(':') + QString::number(line)});
+            }
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(ShippedLanguageData, EnglishHoldsEveryTextNumberTheSourcesAskFor)
+{
+    const std::vector<TSourceTextNumber> used = TextNumbersOfSources(QStringLiteral(BVX_SOURCE_DIR));
+    // The walk finds the lookups it is meant to find (a pattern that broke
+    // would otherwise pass with nothing to check).
+    auto has = [&](int Id, const char *File) {
+        return std::any_of(used.begin(), used.end(), [&](const TSourceTextNumber &u) {
+            return u.Id == Id && u.Where.startsWith(QLatin1String(File));
+        });
+    };
+    EXPECT_TRUE(has(843, "mainwindow/items/bulk_autotext.cpp"));  // TranslateStrOr over two lines
+    EXPECT_TRUE(has(4280, "editors/paste_target_frame.cpp"));     // a file's own wrapper
+    EXPECT_TRUE(has(4486, "mainwindow/services/update_wiring.cpp")); // AppTextOr
+    EXPECT_TRUE(has(2950, "popupmenu/find_box.cpp"));              // the find box's ports
+    EXPECT_TRUE(has(7, "popupmenu/find_box.cpp"));                 // a field's text number
+
+    TLanguageData data;
+    ASSERT_TRUE(data.LoadFromFile(QStringLiteral(BVX_DATA_DIR "/qozlang.dat")));
+    CapturedMessages messages;
+    TFTLanguage lang(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"));
+    const int english = lang.IndexOfLangID(9);
+    ASSERT_GE(english, 0);
+    const int base = lang.LangBase(english);
+    QStringList missing;
+    for (const TSourceTextNumber &u : used)
+        if (!data.Contains(base + u.Id))
+            missing << QStringLiteral("%1 (%2)").arg(u.Id).arg(u.Where);
+    EXPECT_TRUE(missing.isEmpty()) << missing.size() << " texts missing in English:\n"
+                                   << missing.join(QLatin1Char('\n')).toStdString();
+
+    // German shows the English text of every number it has no text of.
+    const int german = lang.IndexOfLangID(7);
+    ASSERT_GE(german, 0);
+    int lacking = 0;
+    for (const TSourceTextNumber &u : used) {
+        lang.SetCurrentLanguage(english);
+        const QString inEnglish = lang.TranslateStr(u.Id);
+        lang.SetCurrentLanguage(german);
+        if (data.Contains(lang.LangBase(german) + u.Id))
+            continue;
+        ++lacking;
+        EXPECT_EQ(lang.TranslateStr(u.Id), inEnglish) << u.Id << " (" << u.Where.toStdString() << ")";
+    }
+    EXPECT_GT(lacking, 0);
+    EXPECT_TRUE(messages.Texts.isEmpty());
 }

@@ -38,10 +38,11 @@ bool IsMacroLabelItem(const TRichItem &Item)
 
 QString GetMacroCaption(const QString &MacroText)
 {
+    // The name runs from after the opening brace up to the first blank, or
+    // up to the closing brace when the macro has no options.
     qsizetype p = MacroText.indexOf(u' ');
     if (p < 0)
-        p = MacroText.size();
-    // Characters 2 to p − 1 (1-based) of the macro text.
+        p = qMax<qsizetype>(1, MacroText.size() - 1);
     return u' ' + MacroText.mid(1, p - 1) + u' ';
 }
 

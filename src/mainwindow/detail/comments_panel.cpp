@@ -122,7 +122,7 @@ void TqozMWnd4::CreateCommentsPanel()
 
     QAction *show = NamedAction(QStringLiteral("ShowComsAct"));
     if (show->text().isEmpty())
-        show->setText(TranslateStrOr(3133, "Comments"));
+        show->setText(QStringLiteral("Comments")); // text 3133 is the search box's hint
     show->setCheckable(true);
     show->setChecked(fSettings.Bool(QStringLiteral("UI"), QStringLiteral("ShowComments")));
     connect(show, &QAction::toggled, this, [this](bool On) {

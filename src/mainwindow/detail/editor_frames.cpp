@@ -4,13 +4,16 @@
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
 #include "expansion/event_monitor.h"
+#include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_list_frame.h"
 #include "macroforms/richtext/html_view/web_browser_ex.h"
 #include "macros/macro_menu.h"
+#include "mainwindow/detail/edit_store.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "platform/desktop/launcher.h"
+#include "ui/button_edit.h"
 #include "ui/dpi_icons.h"
 #include "ui/theme_icons.h"
 
@@ -236,6 +239,18 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);
     }
     LoadTriggers(Item);
+    // Where the fields stand, for the debug log once the frame is laid out.
+    if (fLog && Item)
+        QTimer::singleShot(200, fPhraseFrame, [this] {
+            auto *atext = fTriggers->SectionCount() > 0
+                              ? qobject_cast<TTriggerAtextSectionFrame *>(fTriggers->Section(0))
+                              : nullptr;
+            fLog(QStringLiteral("Editor fields: ") +
+                 EditorFieldPoints({{QStringLiteral("DescEdit"), fPhraseFrame->DescEdit},
+                                    {QStringLiteral("RichMemo"), fPhraseFrame->RichMemo},
+                                    {QStringLiteral("Autotext"),
+                                     atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr}}));
+        });
 }
 
 void TEditorFrames::LoadTriggers(TCustomQozData *Item)

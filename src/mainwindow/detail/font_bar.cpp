@@ -2,6 +2,7 @@
 // at the phrase editor's caret, and the same four changed for the editor's
 // selection. The two colour buttons share their custom colours.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
@@ -108,7 +109,7 @@ void TqozMWnd4::FrameStyleChange(const QFont &NewFont, const QColor &Color, cons
 
 TPhraseFrame *TqozMWnd4::FontBarTarget() const
 {
-    if (!fInEditMode || SkipFontChange || !fEditorFrames)
+    if (!StatusBar().fInEditMode || SkipFontChange || !fEditorFrames)
         return nullptr;
     return fEditorFrames->PhraseFrame();
 }

@@ -2,7 +2,6 @@
 // folder is shown: the frame changes its own item, and these handlers give
 // the other selected items (and, by the answers, the contents of selected
 // folders) the same change after the multiple-edit confirmation.
-#include "mainwindow/tray/status_text.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "editors/phrase_frame.h"
@@ -15,6 +14,7 @@
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "phrasedata/phrase.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
@@ -119,7 +119,7 @@ void TqozMWnd4::CreateFrameChangeHandlers()
         return;
     frame->OnAddTags = [this](TCustomQozData *Data, const QStringList &Tags) { FrameAddTags(Data, Tags); };
     frame->OnDeleteTag = [this](TCustomQozData *Data, const QString &Tag) { FrameDeleteTag(Data, Tag); };
-    frame->OnTextChanged = [this](QObject *) { FrameTextChange(); };
+    frame->OnTextChanged = [this](QObject *) { StatusBar().FrameTextChange(); };
     // The autotext rows pass a single option on to the other selected items.
     TAutotextRowHooks &rows = AutotextRowHooks();
     const auto shown = [this] { return fEditorFrames ? fEditorFrames->TriggersData() : nullptr; };
@@ -212,36 +212,6 @@ void TqozMWnd4::FrameCtrlExit(QObject *Sender, QWidget *Now)
     TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
     if (frame && frame->curData && FrameControlName(Sender) == QLatin1String("DescEdit"))
         frame->SetWasNew(false);
-}
-
-void TqozMWnd4::FrameTextChange()
-{
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
-    if (!TextCountPanel || !frame || !frame->RichMemo)
-        return;
-    QString text;
-    {
-        TFlagScope saving(frame->SavingPhraseData);
-        text = GetRichViewText(frame->Doc());
-    }
-    // A line break counts as one character, as in the selection.
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    // Line breaks part words as blanks do.
-    const QString separators = QStringLiteral(" \t\r\n");
-    const int chars = int(text.size()), words = CountWords(text, separators);
-    const QTextCursor cursor = frame->RichMemo->textCursor();
-    int selectedChars = -1, selectedWords = -1;
-    frame->Doc().Caret() = cursor;
-    if (HasTextSelection(frame->Doc())) {
-        const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
-        selectedChars = int(selected.size());
-        selectedWords = CountWords(selected, separators);
-    }
-    const QString counts = TextCountsText(chars, words, selectedChars, selectedWords);
-    if (counts == TextCountPanel->text())
-        return;
-    TextCountPanel->setText(counts);
-    DoLog(QStringLiteral("Text counts: ") + counts, 3);
 }
 
 QList<TQozPhrase *> TqozMWnd4::OtherSelectedPhrases(TCustomQozData *FrameItem) const
@@ -386,7 +356,8 @@ QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *F
         return changed;
     const bool database = FrameItem ? FrameItem->IsSQL() : targets.first()->IsSQL();
     if (database)
-        StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, int(targets.size()));
+        StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false,
+                                      int(targets.size()));
     for (TQozData *t : std::as_const(targets))
         ItemChange(t);
     if (TriggerChange) {
@@ -406,10 +377,10 @@ QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *F
         t->SaveMainSQL();
         changed << t;
         if (database)
-            UpdateWaitProgress(0);
+            StatusBar().UpdateWaitProgress(0);
     }
     if (database)
-        StopWaitProgress();
+        StatusBar().StopWaitProgress();
     DoLog(QStringLiteral("Frame change applied to %1 more items").arg(changed.size()), 0);
     return changed;
 }

@@ -2,6 +2,8 @@
 // program window, the wizard and what its choices switch.
 #include "mainwindow/popups/popup_hotkey_notice.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "foundation/date_utils.h"
 #include "mainwindow/dialogs/first_start_wizard.h"
@@ -76,7 +78,7 @@ void TqozMWnd4::CheckFirstStart()
         return;
     }
     if (fCmd.doFirstStartHint && fSettings.Bool(kGeneralSection, QStringLiteral("FirstStartHint")))
-        SetStatusBarHintMode(15);
+        StatusBar().SetStatusBarHintMode(15);
 }
 
 void TqozMWnd4::ShowFirstStartWizard()
@@ -125,8 +127,8 @@ void TqozMWnd4::ShowFirstStartWizard()
     fSettings.SetValue(kGeneralSection, QStringLiteral("FirstStart"), false);
     fSettings.SetValue(kGeneralSection, QStringLiteral("LastUpdateSuccess"),
                        DateTimeFromQt(QDateTime::currentDateTime()));
-    if (fStatusBarHintMode == 15)
-        SetStatusBarHintMode(0);
+    if (StatusBar().StatusBarHintMode() == 15)
+        StatusBar().SetStatusBarHintMode(0);
     const int channel = std::clamp(dlg.UpdatesCombo->currentIndex(), 0, 3);
     fSettings.SetValue(kGeneralSection, QStringLiteral("CheckUpdates"), channel);
     fSettings.SetValue(kGeneralSection, QStringLiteral("CheckBetaUpdates"),
@@ -149,7 +151,7 @@ void TqozMWnd4::ShowFirstStartWizard()
     if (!fSettings.Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled")))
         fSettings.SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"),
                            dlg.BroadcastCheck->isChecked());
-    SetDoStatistics(dlg.StatsActiveCheck->isChecked());
+    Tray().SetDoStatistics(dlg.StatsActiveCheck->isChecked());
     DoLog(QStringLiteral(
               "First-start wizard finished: updates %1, beta %2, silent %3, clipboard history %4, "
               "statistics %5")

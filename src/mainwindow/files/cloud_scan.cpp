@@ -1,6 +1,8 @@
 // The scan of the local cloud folders for shared phrase files: the walk runs
 // on a thread of its own, what it found is handled on the main thread.
 #include "mainwindow/files/cloud_scan.h"
+#include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/frame/command_line.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "foundation/system_shell.h"
@@ -9,6 +11,7 @@
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "settings/settings.h"
 #include "ui/language.h"
 #include "ui/text_format.h"
 
@@ -76,11 +79,12 @@ QStringList CloudFilesToOffer(const QStringList &Found, const QStringList &Repor
     return offer;
 }
 
-void TqozMWnd4::StartDropBoxScan(bool Manual)
+void TCloudSyncCommands::StartDropBoxScan(bool Manual)
 {
-    if ((!Manual && !fCmd.doDropBoxScan) || fDropBoxThread || fClosing)
+    if ((!Manual && !fCmd.doDropBoxScan) || fDropBoxThread || IsClosing())
         return;
-    if (fPhraseFiles && !fPhraseFiles->MainFile().GetConfigAllowed(true))
+    TPhraseFilesWiring *phraseFiles = PhraseFiles();
+    if (phraseFiles && !phraseFiles->MainFile().GetConfigAllowed(true))
         return;
     const QStringList folders = CloudScanRoots ? CloudScanRoots() : CloudScanFolders();
     DoLog(QStringLiteral("Cloud scan started%1: %2")
@@ -97,13 +101,28 @@ void TqozMWnd4::StartDropBoxScan(bool Manual)
     thread->start(QThread::LowPriority);
 }
 
-void TqozMWnd4::DropBoxScanDone(const QStringList &Found, bool Manual)
+void TCloudSyncCommands::EndDropBoxScan()
+{
+    if (fDropBoxThread) {
+        fDropBoxThread->wait();
+        delete fDropBoxThread.data();
+    }
+}
+
+void TCloudSyncCommands::KeepCloudFilesReported()
+{
+    fLastCloudFiles = fNewLastCloudFiles;
+    fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"),
+                       fLastCloudFiles);
+}
+
+void TCloudSyncCommands::DropBoxScanDone(const QStringList &Found, bool Manual)
 {
     // The walk has ended once it handed its list over.
     if (fDropBoxThread)
         fDropBoxThread->wait();
     fDropBoxThread = nullptr;
-    if (fClosing)
+    if (IsClosing())
         return;
     DoLog(QStringLiteral("Cloud scan found %1 file(s)").arg(Found.size()), 3);
     const bool offered = !Found.isEmpty() && DropBoxScanFound(Found, Manual);
@@ -111,9 +130,9 @@ void TqozMWnd4::DropBoxScanDone(const QStringList &Found, bool Manual)
         DropBoxScanNotFound();
 }
 
-bool TqozMWnd4::DropBoxScanFound(const QStringList &Found, bool Manual)
+bool TCloudSyncCommands::DropBoxScanFound(const QStringList &Found, bool Manual)
 {
-    if (fClosing)
+    if (IsClosing())
         return false;
     fNewLastCloudFiles = Found.join(u'|');
     // What the last notice the user closed reported, kept with the settings.
@@ -121,8 +140,9 @@ bool TqozMWnd4::DropBoxScanFound(const QStringList &Found, bool Manual)
     const QStringList reported = fLastCloudFiles.split(u'|', Qt::SkipEmptyParts);
     const QStringList offer =
         CloudFilesToOffer(Found, reported, Manual, [this](const QString &Path) {
-            return !fPhraseFiles ||
-                   fPhraseFiles->MainFile().CheckDuplicateFileName(Path, ftLocal, nullptr);
+            TPhraseFilesWiring *phraseFiles = PhraseFiles();
+            return !phraseFiles ||
+                   phraseFiles->MainFile().CheckDuplicateFileName(Path, ftLocal, nullptr);
         });
     fNewCloudFiles = offer.join(u'|');
     if (offer.isEmpty())
@@ -135,17 +155,17 @@ bool TqozMWnd4::DropBoxScanFound(const QStringList &Found, bool Manual)
     return true;
 }
 
-void TqozMWnd4::DropBoxScanNotFound()
+void TCloudSyncCommands::DropBoxScanNotFound()
 {
     const QString text = AppTextOr(
         564, "No shared phrase files were found in your cloud folders. Open a phrase file "
              "from a cloud folder?");
     bool open = false;
-    if (AskUser) {
-        open = AskUser(text);
+    if (const auto ask = AskUserHook ? AskUserHook() : nullptr) {
+        open = ask(text);
     } else {
         QMessageBox box(QMessageBox::Question, AppTextOr(837, "Information"), text,
-                        QMessageBox::Yes | QMessageBox::No, this);
+                        QMessageBox::Yes | QMessageBox::No, DialogParent());
         box.setTextFormat(Qt::PlainText);
         open = box.exec() == QMessageBox::Yes;
     }
@@ -153,25 +173,26 @@ void TqozMWnd4::DropBoxScanNotFound()
         OpenCloudFileActExecute();
 }
 
-void TqozMWnd4::OpenCloudFileActExecute()
+void TCloudSyncCommands::OpenCloudFileActExecute()
 {
-    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    TCustomQozData *item = CurrentData();
     if (!item)
         return;
+    const auto pick = PickFileHook ? PickFileHook() : nullptr;
     const QString path =
-        PickFile ? PickFile(3)
-                 : QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                AppTextOr(587, "Cloud phrase index files (*.qzi)") +
-                                                    QStringLiteral(";;*.qzi"),
-                                                nullptr, QFileDialog::DontConfirmOverwrite);
+        pick ? pick(3)
+             : QFileDialog::getOpenFileName(DialogParent(), QString(), QString(),
+                                            AppTextOr(587, "Cloud phrase index files (*.qzi)") +
+                                                QStringLiteral(";;*.qzi"),
+                                            nullptr, QFileDialog::DontConfirmOverwrite);
     if (!path.isEmpty())
         ChangeFileLocation(nullptr, path, true);
 }
 
-int TqozMWnd4::ChangeFileLocation(TQozFile *File, const QString &FileName, bool Silent)
+int TCloudSyncCommands::ChangeFileLocation(TQozFile *File, const QString &FileName, bool Silent)
 {
     if (!File) {
-        TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+        TCustomQozData *item = CurrentData();
         if (item && item->IsFileNode())
             File = dynamic_cast<TQozFile *>(item);
         else if (item)
@@ -183,7 +204,7 @@ int TqozMWnd4::ChangeFileLocation(TQozFile *File, const QString &FileName, bool 
     QString path = FileName;
     if (!Silent)
         path = QFileDialog::getOpenFileName(
-            this, QString(),
+            DialogParent(), QString(),
             path.isEmpty() ? QFileInfo(File->LocalLocation()).absolutePath() : path,
             AppTextOr(3924, "Phrase files (*.qozdb *.qzp)"));
     if (path.isEmpty())
@@ -207,7 +228,7 @@ int TqozMWnd4::ChangeFileLocation(TQozFile *File, const QString &FileName, bool 
     return File->LastFileError();
 }
 
-void TqozMWnd4::DoCloudFound(bool Manual)
+void TCloudSyncCommands::DoCloudFound(bool Manual)
 {
     SetStatusBarHintMode(0);
     const QStringList files = fNewCloudFiles.split(u'|', Qt::SkipEmptyParts);
@@ -230,12 +251,10 @@ void TqozMWnd4::DoCloudFound(bool Manual)
         fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"),
                            fLastCloudFiles);
     }
-    if (isVisible()) {
-        activateWindow();
-        raise();
-    }
-    if (!opened.isEmpty() && fPhraseViews)
-        if (TCustomQozData *item = fPhraseViews->GetCurrentData())
+    if (WindowVisible())
+        ActivateWindow(true);
+    if (!opened.isEmpty())
+        if (TCustomQozData *item = CurrentData())
             ShowNodeHint(item, 0);
 }
 

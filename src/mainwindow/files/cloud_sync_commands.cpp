@@ -3,6 +3,8 @@
 // synchronisation with its progress notice and result, leaving it, and the
 // sync commands of the menus.
 
+#include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/frame/command_line.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "database/db_connection.h"
@@ -11,22 +13,20 @@
 #include "foundation/system_versions.h"
 #include "foundation/text_shortening.h"
 #include "foundation/web_links.h"
-#include "mainwindow/items/item_moves.h"
-#include "mainwindow/frame/named_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
-#include "mainwindow/trees/phrase_views.h"
-#include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/tray/status_text.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
-#include "ui/balloons.h"
+#include "settings/settings.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -35,7 +35,6 @@
 #include <QKeySequence>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QToolBar>
 
 #include <functional>
 
@@ -93,43 +92,71 @@ QString DatabaseBaseName(TQozFile *File)
     return base.isEmpty() ? QStringLiteral("phrases") : base;
 }
 
-// A Yes/No question through the window's answer hook, else a message box
-// with Icon (an MB_ICON... flag).
-bool AskSyncYes(TqozMWnd4 &Wnd, const QString &Caption, const QString &Text, int Icon)
-{
-    if (Wnd.AskSyncChoice)
-        return Wnd.AskSyncChoice(Caption, Text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
-    return ShowMessageBox(&Wnd, Text, Caption, MB_YESNO | Icon) == IDYES;
-}
-
 } // namespace
 
-void TqozMWnd4::CreateSyncActions()
+TCloudSyncCommands::TCloudSyncCommands(TSettings &Settings, const TCommandLine &Cmd)
+    : fSettings(Settings), fCmd(Cmd)
 {
-    ConnectNamedCommand(
-        *this, "SyncCloudDBAct", SyncText(3930, "Synchronize"), [this] { SyncCloudDBActExecute(); },
-        QKeySequence(Qt::CTRL | Qt::Key_F5));
-    ConnectNamedCommand(*this, "SyncAllAct", SyncText(4401, "Synchronize all"),
-                        [this] { SyncAllActExecute(); });
-    ConnectNamedCommand(*this, "StopSyncCloudAct", SyncText(3932, "Stop syncing"),
-                        [this] { StopSyncCloudActExecute(); });
-    ConnectNamedCommand(*this, "SyncUsersAct", SyncText(3934, "Sync Users"),
-                        [this] { SyncUsersActExecute(); });
-    ConnectNamedCommand(*this, "SyncOptsAct", SyncText(3981, "Sync options"),
-                        [this] { SyncOptsActExecute(); });
-    ConnectNamedCommand(*this, "SyncLogAct", SyncText(387, "Sync log"),
-                        [this] { SyncLogActExecute(); });
-    ConnectNamedCommand(*this, "OpenCloudFileAct", SyncText(0, "Open cloud phrase file"),
-                        [this] { OpenCloudFileActExecute(); });
-    ConnectNamedCommand(*this, "ForceSyncFolderAct", SyncText(0, "Force send to other clients"),
-                        [this] { ForceSyncFolderActExecute(); });
-    ConnectNamedCommand(*this, "ScanCloudsAct", SyncText(0, "Find shared files"),
-                        [this] { ScanCloudsActExecute(); });
 }
 
-void TqozMWnd4::ForceSyncFolderActExecute()
+TCloudSyncCommands::~TCloudSyncCommands() = default;
+
+void TCloudSyncCommands::DoLog(const QString &Text, int MsgType) const
 {
-    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    if (Log)
+        Log(Text, MsgType);
+}
+
+TCustomQozData *TCloudSyncCommands::CurrentData() const
+{
+    TPhraseViews *views = PhraseViews();
+    return views ? views->GetCurrentData() : nullptr;
+}
+
+// A Yes/No question through the answer hook, else a message box with Icon
+// (an MB_ICON... flag).
+bool TCloudSyncCommands::AskSyncYes(const QString &Caption, const QString &Text, int Icon)
+{
+    if (AskSyncChoice)
+        return AskSyncChoice(Caption, Text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
+    return ShowMessageBox(DialogParent(), Text, Caption, MB_YESNO | Icon) == IDYES;
+}
+
+void TCloudSyncCommands::CreateSyncActions()
+{
+    // The caption and key only where the action has none yet.
+    const auto connectNamed = [this](const char *Name, const QString &Caption,
+                                     void (TCloudSyncCommands::*Run)(),
+                                     const QKeySequence &Key = {}) {
+        QAction *a = NamedAction(QLatin1String(Name));
+        if (a->text().isEmpty())
+            a->setText(Caption);
+        if (a->shortcut().isEmpty() && !Key.isEmpty())
+            a->setShortcut(Key);
+        connect(a, &QAction::triggered, this, [this, Run] { (this->*Run)(); });
+    };
+    connectNamed("SyncCloudDBAct", SyncText(3930, "Synchronize"),
+                 &TCloudSyncCommands::SyncCloudDBActExecute, QKeySequence(Qt::CTRL | Qt::Key_F5));
+    connectNamed("SyncAllAct", SyncText(4401, "Synchronize all"),
+                 &TCloudSyncCommands::SyncAllActExecute);
+    connectNamed("StopSyncCloudAct", SyncText(3932, "Stop syncing"),
+                 &TCloudSyncCommands::StopSyncCloudActExecute);
+    connectNamed("SyncUsersAct", SyncText(3934, "Sync Users"),
+                 &TCloudSyncCommands::SyncUsersActExecute);
+    connectNamed("SyncOptsAct", SyncText(3981, "Sync options"),
+                 &TCloudSyncCommands::SyncOptsActExecute);
+    connectNamed("SyncLogAct", SyncText(387, "Sync log"), &TCloudSyncCommands::SyncLogActExecute);
+    connectNamed("OpenCloudFileAct", SyncText(0, "Open cloud phrase file"),
+                 &TCloudSyncCommands::OpenCloudFileActExecute);
+    connectNamed("ForceSyncFolderAct", SyncText(0, "Force send to other clients"),
+                 &TCloudSyncCommands::ForceSyncFolderActExecute);
+    connectNamed("ScanCloudsAct", SyncText(0, "Find shared files"),
+                 &TCloudSyncCommands::ScanCloudsActExecute);
+}
+
+void TCloudSyncCommands::ForceSyncFolderActExecute()
+{
+    TCustomQozData *item = CurrentData();
     TQozFile *file = SyncFileOf(item);
     if (!item || !file || !file->Query2())
         return;
@@ -153,17 +180,17 @@ void TqozMWnd4::ForceSyncFolderActExecute()
     SyncCloudDBActExecute();
 }
 
-bool TqozMWnd4::DoSyncUsersDlg(TCustomQozData *File)
+bool TCloudSyncCommands::DoSyncUsersDlg(TCustomQozData *File)
 {
     auto *file = dynamic_cast<TQozFile *>(File);
-    if (!file || file->SyncPath().isEmpty() || fNoSettings)
+    if (!file || file->SyncPath().isEmpty() || NoSettings())
         return false;
     // The users window belongs to the sync users dialog, not built here.
     Forward(QStringLiteral("DoSyncUsersDlg: ") + file->Description());
     return true;
 }
 
-void TqozMWnd4::DoSyncLog(TCustomQozData *File, bool ShowLastSync)
+void TCloudSyncCommands::DoSyncLog(TCustomQozData *File, bool ShowLastSync)
 {
     auto *file = dynamic_cast<TQozFile *>(File);
     if (!file)
@@ -171,19 +198,19 @@ void TqozMWnd4::DoSyncLog(TCustomQozData *File, bool ShowLastSync)
     Forward(QStringLiteral("DoSyncLog: %1, %2").arg(file->Description()).arg(ShowLastSync));
 }
 
-void TqozMWnd4::SyncUsersActExecute()
+void TCloudSyncCommands::SyncUsersActExecute()
 {
-    if (TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr))
+    if (TQozFile *file = SyncFileOf(CurrentData()))
         DoSyncUsersDlg(file);
 }
 
-void TqozMWnd4::SyncLogActExecute()
+void TCloudSyncCommands::SyncLogActExecute()
 {
-    if (TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr))
+    if (TQozFile *file = SyncFileOf(CurrentData()))
         DoSyncLog(file, false);
 }
 
-void TqozMWnd4::SetLastNotifiedFile(TCustomQozData *File)
+void TCloudSyncCommands::SetLastNotifiedFile(TCustomQozData *File)
 {
     if (File == fLastSyncFile)
         return;
@@ -191,7 +218,7 @@ void TqozMWnd4::SetLastNotifiedFile(TCustomQozData *File)
     SetStatusBarHintMode(0);
 }
 
-void TqozMWnd4::SetSyncState(int Value)
+void TCloudSyncCommands::SetSyncState(int Value)
 {
     if (Value == fLastSyncResult)
         return;
@@ -208,7 +235,7 @@ void TqozMWnd4::SetSyncState(int Value)
     UpdateStatusBar();
 }
 
-QString TqozMWnd4::SyncSummaryText()
+QString TCloudSyncCommands::SyncSummaryText()
 {
     auto *file = dynamic_cast<TQozFile *>(fLastSyncFile);
     if (!file || !file->Query())
@@ -240,8 +267,8 @@ QString TqozMWnd4::SyncSummaryText()
          QString::number(counts[2] + counts[4])});
 }
 
-void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Silent, bool Keep,
-                               bool FullReSync, bool Join)
+void TCloudSyncCommands::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Silent,
+                                        bool Keep, bool FullReSync, bool Join)
 {
     SetLastNotifiedFile(nullptr);
     SetSyncState(0);
@@ -249,15 +276,16 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         return;
     // What the editor holds goes into the database before anything is shared.
     const auto saveEdits = [this] {
-        if (TFrameHost *host = FrameHost())
-            host->SaveCurrentData(false, false);
+        if (SaveEdits)
+            SaveEdits();
     };
     saveEdits();
     const bool special = File->DataType() == dtExtendedFile;
     auto ask = [this](const QString &caption, const QString &text, const QStringList &buttons) {
         if (AskSyncChoice)
             return AskSyncChoice(caption, text, buttons);
-        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, this);
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton,
+                        DialogParent());
         box.setObjectName(QStringLiteral("SyncChoiceBox"));
         std::vector<QPushButton *> pushed;
         for (const QString &b : buttons)
@@ -272,14 +300,14 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
     auto pickFolder = [this](const QString &title, const QString &start) {
         if (AskSyncFolder)
             return AskSyncFolder(title, start);
-        return QFileDialog::getExistingDirectory(this, title, start);
+        return QFileDialog::getExistingDirectory(DialogParent(), title, start);
     };
     auto warn = [&](const QString &text) {
         if (!Silent)
             ask(SyncText(823, "Warning"), text, {SyncText(0, "OK")});
     };
     auto yes = [this](const QString &caption, const QString &text, int Icon) {
-        return AskSyncYes(*this, caption, text, Icon);
+        return AskSyncYes(caption, text, Icon);
     };
 
     bool newlySetUp = false, newHub = false, joinFilled = false, addOwnPhrases = false;
@@ -350,7 +378,7 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
                                           SyncText(4404, "Name of the sub-folder:"),
                                           FillPlaceholders(QStringLiteral("%s Sync"), {AppTitle}))
                             : QInputDialog::getText(
-                                  this, SyncText(4403, "Sub-folder"),
+                                  DialogParent(), SyncText(4403, "Sub-folder"),
                                   SyncText(4404, "Name of the sub-folder:"), QLineEdit::Normal,
                                   FillPlaceholders(QStringLiteral("%s Sync"), {AppTitle}));
                     // The name stays inside the chosen folder.
@@ -362,9 +390,9 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
             } else if (hubs.size() == 1) {
                 hubPath = QDir(folder).filePath(hubs.first());
             } else if (hubs.size() > 1) {
-                hubPath = QFileDialog::getOpenFileName(this, SyncText(3929, "Shared phrase file"),
-                                                       QDir(folder).filePath(hubs.first()),
-                                                       QStringLiteral("*") + kHubExt);
+                hubPath = QFileDialog::getOpenFileName(
+                    DialogParent(), SyncText(3929, "Shared phrase file"),
+                    QDir(folder).filePath(hubs.first()), QStringLiteral("*") + kHubExt);
                 if (hubPath.isEmpty())
                     return;
             } else {
@@ -416,8 +444,8 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
                 MB_ICONWARNING);
         newlySetUp = true;
         File->SetSyncPath(hubPath);
-        if (fPhraseFiles)
-            fPhraseFiles->MainFile().SetModified(true);
+        if (TPhraseFilesWiring *files = PhraseFiles())
+            files->MainFile().SetModified(true);
     } else if (!QFileInfo(File->SyncPath()).isFile()) {
         SetLastNotifiedFile(File);
         SetSyncState(2);
@@ -434,11 +462,13 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
     bool outdated = false, ok = false;
     {
         syncAct->setEnabled(false);
-        StartWaitProgress(FillPlaceholders(SyncText(2944, "Synchronising %s"),
-                                           {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
-                          false, 0);
+        StartWaitProgress(
+            FillPlaceholders(SyncText(2944, "Synchronising %s"),
+                             {ShortenText(File->SyncPath(), 60, 8, 6, u"/")}),
+            false, 0);
         EnableProgram(false);
-        TMainFile *manager = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        TPhraseFilesWiring *files = PhraseFiles();
+        TMainFile *manager = files ? &files->MainFile() : nullptr;
         if (manager)
             manager->BeginUpdate();
         // Whatever the run does, the window comes back as it was.
@@ -456,11 +486,9 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         SetSyncState(ok ? 3 : 2);
         if (ok)
             SaveSettings();
-        if (ok && addOwnPhrases && fItemMoves) {
+        if (ok && addOwnPhrases && ImportIntoFolder) {
             // The file's own phrases come in as a folder that only this user may change.
-            const QList<TCustomQozData *> made = fItemMoves->ImportFileIntoFolder(
-                fPhraseViews ? fPhraseViews->ActiveTree() : TPhraseViews::ttDirTree, ownDatabase,
-                true, nullptr, File);
+            const QList<TCustomQozData *> made = ImportIntoFolder(ownDatabase, File);
             TCustomQozFolder *folder = made.size() == 1 ? made.first()->AsFolder() : nullptr;
             if (folder && manager) {
                 const QString user = manager->GetUserName();
@@ -473,21 +501,15 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         }
     }
     // The keys go back to the trees after the choices asked for on the way.
-    if (newlySetUp && fPhraseViews && isVisible()) {
-        activateWindow();
-        fPhraseViews->FocusActiveTree();
+    if (newlySetUp && PhraseViews() && WindowVisible()) {
+        ActivateWindow(false);
+        PhraseViews()->FocusActiveTree();
     }
     UpdateMenuStatesFocused(); // the ribbon's bars with the menu states
     // A newly shared file: its sync buttons are pointed out.
-    if (newlySetUp && fRibbon && isVisible() && fRibbon->GroupShown(QStringLiteral("SyncBar")))
-        if (TRibbonGroup *bar = fRibbon->Group(QStringLiteral("SyncBar"));
-            bar && !bar->Bar()->actions().isEmpty())
-            if (QWidget *first = bar->Bar()->widgetForAction(bar->Bar()->actions().first());
-                first && first->isVisible())
-                ShowHelpBubbleAt(QRect(first->mapToGlobal(QPoint(0, 0)), first->size()),
-                                 SyncText(3962, "Your phrase file is shared now. This button "
-                                                "synchronises it with the shared folder."),
-                                 false, bpNone, false, -1);
+    if (newlySetUp)
+        PointOutSyncBar(SyncText(3962, "Your phrase file is shared now. This button "
+                                       "synchronises it with the shared folder."));
     if (!Silent && errors > 0) {
         if (errVer < 1) {
             const QString text =
@@ -495,7 +517,7 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
             if (AskSyncChoice)
                 AskSyncChoice(SyncText(825, "Error"), text, {SyncText(0, "OK")});
             else
-                ShowMessageBox(this, text, SyncText(825, "Error"), MB_OK | MB_ICONERROR);
+                ShowMessageBox(DialogParent(), text, SyncText(825, "Error"), MB_OK | MB_ICONERROR);
         } else {
             const QString text = FillPlaceholders(
                 SyncText(4372, "This program (%s) is older than the shared phrase file needs "
@@ -511,22 +533,23 @@ void TqozMWnd4::SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Sile
         SetStatusBarHintMode(6);
 }
 
-void TqozMWnd4::ScanCloudsActExecute()
+void TCloudSyncCommands::ScanCloudsActExecute()
 {
-    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = SyncFileOf(CurrentData());
     if (!file)
         return;
     QString folder = GetICloudFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         const QString text = SyncText(3986, "No iCloud Drive folder was found on this computer. "
                                             "Choose the folder yourself?");
-        if (!AskSyncYes(*this, SyncText(837, "Information"), text, MB_ICONWARNING))
+        if (!AskSyncYes(SyncText(837, "Information"), text, MB_ICONWARNING))
             return;
         const QString title = SyncText(2922, "Choose a folder");
-        folder = AskSyncFolder ? AskSyncFolder(title, QDir::homePath())
-                               : QFileDialog::getExistingDirectory(
-                                     this, SyncText(3987, "Choose your iCloud Drive folder"),
-                                     QDir::homePath());
+        folder = AskSyncFolder
+                     ? AskSyncFolder(title, QDir::homePath())
+                     : QFileDialog::getExistingDirectory(
+                           DialogParent(), SyncText(3987, "Choose your iCloud Drive folder"),
+                           QDir::homePath());
         while (folder.endsWith(u'/') && folder.size() > 1)
             folder.chop(1);
         if (folder.isEmpty())
@@ -544,12 +567,13 @@ void TqozMWnd4::ScanCloudsActExecute()
     SyncPhraseFile(file, QDir(folder).filePath(hub), false, false, false, true);
 }
 
-void TqozMWnd4::SyncAllFiles(bool OnlyNew)
+void TCloudSyncCommands::SyncAllFiles(bool OnlyNew)
 {
-    if (fClosing || !fPhraseFiles)
+    TPhraseFilesWiring *phraseFiles = PhraseFiles();
+    if (IsClosing() || !phraseFiles)
         return;
     std::vector<TQozFile *> files;
-    for (TCustomQozData *d = fPhraseFiles->MainFile().FirstChild(); d; d = d->NextData()) {
+    for (TCustomQozData *d = phraseFiles->MainFile().FirstChild(); d; d = d->NextData()) {
         auto *f = dynamic_cast<TQozFile *>(d);
         if (f && !f->SyncPath().isEmpty() && !f->Loading() && f->BlockReason() == 0 &&
             (!OnlyNew || f->NewSyncConnect()))
@@ -559,9 +583,9 @@ void TqozMWnd4::SyncAllFiles(bool OnlyNew)
         SyncPhraseFile(f, QString(), true, false, false, false);
 }
 
-void TqozMWnd4::StopFileSync(bool Silent)
+void TCloudSyncCommands::StopFileSync(bool Silent)
 {
-    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = SyncFileOf(CurrentData());
     if (!file || file->SyncPath().isEmpty())
         return;
     if (!Silent) {
@@ -569,7 +593,7 @@ void TqozMWnd4::StopFileSync(bool Silent)
             AskSyncChoice
                 ? AskSyncChoice(SyncText(840, "Question"), SyncText(3961, "Stop synchronising?"),
                                 {SyncText(0, "Yes")})
-                : (QMessageBox::question(this, SyncText(840, "Question"),
+                : (QMessageBox::question(DialogParent(), SyncText(840, "Question"),
                                          SyncText(3961, "Stop synchronising this phrase file?")) ==
                            QMessageBox::Yes
                        ? 0
@@ -595,7 +619,7 @@ void TqozMWnd4::StopFileSync(bool Silent)
     UpdateMenuStatesFocused();
 }
 
-void TqozMWnd4::ResetFileSync(TQozFile *File)
+void TCloudSyncCommands::ResetFileSync(TQozFile *File)
 {
     const QString path = File ? File->SyncPath() : QString();
     if (!path.isEmpty()) {
@@ -606,9 +630,9 @@ void TqozMWnd4::ResetFileSync(TQozFile *File)
     }
 }
 
-void TqozMWnd4::SyncCloudDBActExecute()
+void TCloudSyncCommands::SyncCloudDBActExecute()
 {
-    TQozFile *file = SyncFileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = SyncFileOf(CurrentData());
     uint8_t flags = 0;
     GetKeyStateFlags(flags);
     DoLog(QStringLiteral("Sync command: keys %1, file %2")
@@ -620,9 +644,11 @@ void TqozMWnd4::SyncCloudDBActExecute()
     // Ctrl alone (so also the Ctrl+F5 key) runs every shared file; while no
     // file is shared yet it sets up the current one, the command's only way
     // in while the ribbon shows its sync group for shared files alone.
-    if (flags == 0x08 && fPhraseFiles) {
+    TPhraseFilesWiring *phraseFiles = PhraseFiles();
+    if (flags == 0x08 && phraseFiles) {
         bool anyShared = false;
-        for (TCustomQozData *d = fPhraseFiles->MainFile().FirstChild(); d && !anyShared; d = d->NextData())
+        for (TCustomQozData *d = phraseFiles->MainFile().FirstChild(); d && !anyShared;
+             d = d->NextData())
             if (auto *f = dynamic_cast<TQozFile *>(d))
                 anyShared = !f->SyncPath().isEmpty();
         if (anyShared) {
@@ -638,9 +664,8 @@ void TqozMWnd4::SyncCloudDBActExecute()
         SyncPhraseFile(file, QString(), false, false, true, false);
         return;
     }
-    if (fPhraseViews) {
-        const QList<TCustomQozData *> selection =
-            fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+    if (TPhraseViews *views = PhraseViews()) {
+        const QList<TCustomQozData *> selection = views->SelectedItems(views->ActiveTree());
         if (selection.size() > 1) {
             bool allFiles = true;
             for (TCustomQozData *d : selection) {

@@ -4,6 +4,7 @@
 #include "foundation/text_shortening.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/dialogs/optimize_dialog.h"
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -303,16 +304,16 @@ bool TqozMWnd4::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
     if (chosen.isEmpty())
         return false;
     DoLog(QStringLiteral("Restore backup: ") + chosen, 3);
-    StartWaitProgress(Fmt(953, QStringLiteral("Loading %s"),
-                          ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
-                      false, 0);
+    StatusBar().StartWaitProgress(Fmt(953, QStringLiteral("Loading %s"),
+                                      ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
+                                  false, 0);
     bool ok = false;
     {
         TWaitCursor wait;
         ok = file->QozFileType() == ftSQL ? file->RestoreSQL(chosen, true)
                                           : file->RestoreBackupFile(chosen);
     }
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     if (!ok) {
         DoLog(QStringLiteral("Restore failed: ") + file->LastBackupError(), 1);
         ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
@@ -403,13 +404,14 @@ bool TqozMWnd4::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &AErro
     // first; a tree holding all of the database's items needs no search.
     const bool orphans = file->PhraseCount() < file->SQLTotalPhraseCount() ||
                          file->FolderCount() < file->SQLTotalFolderCount();
-    StartWaitProgress(ItemText(873, QStringLiteral("Optimizing the database...")), false, 0);
+    StatusBar().StartWaitProgress(ItemText(873, QStringLiteral("Optimizing the database...")),
+                                  false, 0);
     bool ok = false;
     {
         TWaitCursor wait;
         ok = file->OptimizeSQL(AError, orphans);
     }
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     if (ok)
         Gain = before - QFileInfo(path).size();
     return ok;

@@ -3,6 +3,8 @@
 #include "foundation/system_versions.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/frame/paths.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/tray_state.h"
@@ -48,8 +50,8 @@ QString GetStatusText(TqozMWnd4 &Window)
 {
     TStatusLineInput in;
     in.Caption = GetAppCaption(Window, true);
-    in.StatusString = Window.StatusString();
-    const TTrayState state = Window.CurrentTrayState();
+    in.StatusString = Window.StatusBar().StatusString();
+    const TTrayState state = Window.Tray().CurrentTrayState();
     in.Starting = !state.AppLoaded;
     in.Loading = state.LoadCount > 0;
     in.Saving = state.SaveCount > 0;
@@ -67,8 +69,8 @@ QString GetStatusText(TqozMWnd4 &Window)
             in.CurrentFile = main->Location();
     }
     in.Pasting = Window.IsPasting();
-    in.DoStatistics = Window.DoStatistics();
-    in.SecondsSaved = Window.TypingStats().TotalTimeSaved;
+    in.DoStatistics = Window.Tray().DoStatistics();
+    in.SecondsSaved = Window.Tray().TypingStats().TotalTimeSaved;
     return StatusLineText(in);
 }
 

@@ -1,6 +1,7 @@
 // The language of the program's texts: the language data beside the program,
 // the language the settings choose, and the texts the lower layers look up.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
 
 #include "expansion/keybd.h"
 #include "macros/macro_dispatch.h"
@@ -67,7 +68,7 @@ void TqozMWnd4::ApplyLanguage()
     fLanguageApplied = true;
     DoLog(QStringLiteral("Language: ") + lang.CurLanguageName(), 0);
     TranslateUI(fDefaultLanguage);
-    ApplyAIUsageFormat();
+    fMainServices->ApplyAIUsageFormat();
 }
 
 } // namespace bvx

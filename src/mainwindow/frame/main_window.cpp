@@ -1,7 +1,11 @@
 // Frame of the main window: its message table, the sink of the expansion
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
+#include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 
@@ -70,6 +74,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
     CreateTray();
+    CreateServices();
+    CreateCloudSync();
     setWindowTitle(QApplication::applicationDisplayName());
     setObjectName(QStringLiteral("TqozMWnd4"));
     fHandle = RegisterMessageWindow(this);
@@ -77,8 +83,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fPoster = std::make_unique<THookLibraryPoster>();
     fHotkeyEngine = std::make_unique<THKEngine>(fPoster.get());
     fExpansion->SetHotkeyEngine(fHotkeyEngine.get());
-    fExpansion->UpdateStatsChars = [this](int Count) { UpdateStatsChars(Count); };
-    fExpansion->UpdateStatsPhrases = [this] { UpdateStatsPhrases(); };
+    fExpansion->UpdateStatsChars = [this](int Count) { Tray().UpdateStatsChars(Count); };
+    fExpansion->UpdateStatsPhrases = [this] { Tray().UpdateStatsPhrases(); };
     // Hotkey triggers of phrases enter the hotkey table as they register.
     EventMonitor().SetHotkeyEngine(fHotkeyEngine.get());
     EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {
@@ -88,9 +94,6 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fViews = MakeMainWindowViews();
     CreatePhraseViews();
     CreateStatusBar();
-    TrayIconMouseTimer.setSingleShot(true);
-    TrayIconMouseTimer.setInterval(100);
-    connect(&TrayIconMouseTimer, &QTimer::timeout, this, &TqozMWnd4::TrayIconMouseTimerTimer);
     for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
         t->setSingleShot(false);
     DelayTimer.setInterval(2000);
@@ -117,8 +120,7 @@ TqozMWnd4::~TqozMWnd4()
     fFrameFocusFilter.reset();
     FormDestroy();
     // The phrase data asks the directory sign-in no more.
-    if (fAzureAD && Services().signIn == static_cast<DirectorySignIn *>(fAzureAD.get()))
-        Services().signIn = nullptr;
+    fMainServices->EndDirectorySignIn();
     UnregisterDialogWindows();
     RemoveTriggerEvents();
     RemoveMacroStateHooks();
@@ -161,7 +163,14 @@ bool TqozMWnd4::event(QEvent *E)
 void TqozMWnd4::closeEvent(QCloseEvent *E)
 {
     // Closing the program window hides it; the program lives in the tray.
-    if (!fClosing && fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("MinOnClose"))) {
+    // The close the application sends when it is asked to quit (-shutdown,
+    // SIGTERM, the end of the session) is no user's close: refusing it would
+    // keep the program running.
+    if (!fClosing && E->spontaneous() && fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("MinOnClose"))) {
+        // The phrase being edited and the changed files are stored, as the
+        // window's OK stores them.
+        if (!PrepareHide())
+            DoLog(QStringLiteral("Phrase files not saved on close"), 8);
         hide();
         E->ignore();
         return;
@@ -226,10 +235,10 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         WMWindowReady();
         break;
     case WM_FIRSTREADY:
-        WMFirstReady();
+        Tray().WMFirstReady();
         break;
     case WM_NOTICEDISMISSED:
-        WMNoticeDismissed();
+        StatusBar().WMNoticeDismissed();
         break;
     case WM_FITPANELS:
         DoLog(QStringLiteral("Fit panels: %1").arg(WParam), 0);
@@ -243,7 +252,7 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         break;
     }
     default:
-        if (UpdateMessage(Msg, WParam, LParam))
+        if (fUpdates->UpdateMessage(Msg, WParam, LParam))
             break;
         // Keys and clicks anywhere close the phrase hint of an open form.
         if (Msg == WM_HOOKCHAR || Msg == WM_HOOKKEYDOWN || Msg == WM_MOUSEHOOK)
@@ -282,7 +291,7 @@ void TqozMWnd4::ApplyRoadSettings()
     r.MaxAutotextLength = fSettings.Int(QStringLiteral("Hidden"), QStringLiteral("MaxAutotextLength"));
     r.SkipLength = fSettings.Int(ex, QStringLiteral("SkipAtextThreshold"));
     r.GlobalTimingInterval = fSettings.Int(ex, QStringLiteral("GlobalTiming"));
-    fExpansion->fDoStats = DoStatistics();
+    fExpansion->fDoStats = Tray().DoStatistics();
     fExpansion->SetAppMethods(fSettings.Str(ex, QStringLiteral("AppMethods")));
     if (fPhraseFiles)
         fPhraseFiles->ApplySettings(fSettings);
@@ -298,9 +307,9 @@ void TqozMWnd4::WMWindowReady()
     // Queries in the find box once the interface is loaded.
     if (fMainPopups)
         fMainPopups->SetQueryLanguageEnabled(true);
-    UpdateHookActive();
-    UpdateTrayMenu();
-    UpdateTrayIcon();
+    Tray().UpdateHookActive();
+    Tray().UpdateTrayMenu();
+    Tray().UpdateTrayIcon();
     ShowWindowWithoutTray();
     DoLog(QStringLiteral("Main window ready"), 0);
     fStartingUp = false;
@@ -312,7 +321,7 @@ void TqozMWnd4::WMWindowReady()
         frame->OnZoomChanged = [this](int Zoom) {
             EditorZoom() = Zoom;
             fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
-            SyncZoomTrackBar(Zoom);
+            StatusBar().SyncZoomTrackBar(Zoom);
         };
         // The rulers: one switch of the program, kept in the settings.
         QAction *rulers = NamedAction(QStringLiteral("RulersAct"));
@@ -339,7 +348,8 @@ void TqozMWnd4::WMWindowReady()
         QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"));
         syntax->setCheckable(true);
         syntax->setChecked(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
-        connect(syntax, &QAction::triggered, this, [this](bool On) { SyntaxActExecute(On); });
+        connect(syntax, &QAction::triggered, this,
+                [this](bool On) { StatusBar().SyntaxActExecute(On); });
         if (syntax->isChecked())
             fEditorFrames->SetSpelling(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")),
                                        fPaths.UserDataFolder, true);
@@ -359,7 +369,7 @@ void TqozMWnd4::PostToSelf(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
 void TqozMWnd4::RunWindowCommand(const QString &Name)
 {
     if (Name == QLatin1String("OpenStats"))
-        StatsActExecute();
+        Tray().StatsActExecute();
     else if (Name == QLatin1String("EditDataAppsMenuClick"))
         EditDataAppsMenuClick();
     else
@@ -476,9 +486,9 @@ void TqozMWnd4::SetTempDisabled(bool Value)
 {
     fIsDisabled = Value;
     fHotkeyEngine->SetDisabledDataState(Value ? hdsSet : hdsNone);
-    UpdateTrayMenu();
-    UpdateTrayIcon();
-    UpdateHookActive();
+    Tray().UpdateTrayMenu();
+    Tray().UpdateTrayIcon();
+    Tray().UpdateHookActive();
     DoLog(Value ? QStringLiteral("Typing detection off") : QStringLiteral("Typing detection on"), 0);
 }
 

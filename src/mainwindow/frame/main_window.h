@@ -42,7 +42,6 @@ class QProgressBar;
 class QLineEdit;
 class QPushButton;
 class QSlider;
-class QThread;
 class QToolButton;
 class QFontComboBox;
 class QComboBox;
@@ -53,19 +52,20 @@ namespace bvx
 class TCustomTrayIconEx;
 class TMainTray;
 struct TTypingStats;
-class TAzureAccPopup;
 class TTrayHintDlg;
+class TMainStatusBar;
 class THKEngine;
 class TCaretThread;
 class THookLibraryPoster;
 class TX11SystemHotkeys;
 class TInstanceServer;
 class TNamedEvent;
-class TUpdateThread;
+class TMainServices;
+class TMainUpdates;
 class TWaitThread;
 class TLogindSession;
-class TNetworkEvents;
 class TPhraseFilesWiring;
+class TCloudSyncCommands;
 class TExPopupMenu;
 class TExCustomMenuItem;
 class TExMenuItem;
@@ -80,15 +80,7 @@ class TPhraseFrame;
 class TRichForm;
 class TProgramState;
 struct TRequestAnswer;
-class TSecretStore;
 
-// The settings file the program writes: the one named on the command line,
-// else the user's own.
-QString OwnSettingsFile(const TSettingsContext &C);
-// The secret store of the program's settings (entries of Service): the
-// desktop's Secret Service, else a file only the user may read beside the
-// settings file.
-TSecretStore SettingsSecretStore(const TSettingsContext &C, const QString &Service = QString());
 class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
@@ -97,7 +89,6 @@ class TPopupHotkeyNotice;
 class TSQLStatsThread;
 class ISQLStatsOwner;
 struct TSplitterInput;
-struct TTrayState;
 enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
@@ -111,7 +102,6 @@ class TTriggerEvent;
 class TTriggersFrame;
 class TFindRepForm;
 class TCustomQozFolder;
-class TAzureAD;
 class TQozFile;
 class TQozPhrase;
 namespace x11
@@ -184,8 +174,12 @@ public:
     void ShowProgramWindow();
     void FocusStartFile();
 
-    // The tray area: its icon's balloons and notices (tray/main_tray.h).
+    // The tray area (tray/main_tray.h): the icon, its state, hint, menu,
+    // gestures and pop-up, its balloons, the typing statistics.
     TMainTray &Tray() const { return *fMainTray; }
+    // The status bar and its notices, the wait progress and the editor's
+    // panels (tray/main_status_bar.h).
+    TMainStatusBar &StatusBar() const { return *fStatusBar; }
     // The first start (first_start.cpp): the question at the first opening
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
@@ -195,219 +189,23 @@ public:
     bool FirstStartPending() const { return fFirstStartPending; }
     bool FirstStartRunning() const { return fFirstStartRunning; }
 
-    // Tray icon state and menu (tray_state.cpp).
-    void UpdateTrayIcon();
-    void UpdateTrayIconEvents(bool Normal);
-    void UpdateTrayMenu();
-    void UpdateHookActive();
-    void ResetTargetApplication();
-    bool IsAppAllowedGlobally(const QString &ExeName, const QString &Title) const;
-    TTrayState CurrentTrayState() const;
-    QString GetTrayHint() const;
-    void WMFirstReady();
-    void SetBlockedMark(bool Start);
-    // The hint window beside the tray icon: slides in, goes after 7 s, or
-    // at once when "do not show again" is ticked (stored as the hint setting).
-    void ShowTrayHint(const QString &Text);
-    void HideTrayHint();
-    void TrayHintTimerTimer();
-    TTrayHintDlg *TrayHint() const { return fTrayHint.get(); }
-    QTimer TrayHintTimer;
-    // The first-start wizard at the next start and the tray hint again.
-    void ResetFirstStart();
-    TCustomTrayIconEx *TrayIcon() const { return fTray.get(); }
-    QMenu *TrayRightPopup() const { return fTrayRightPopup.get(); }
     TPopupHotkeyNotice *PopupHotkeyNotice() const { return fPopupHotkeyNotice.get(); }
-    bool EverythingLoaded() const { return fEverythingLoaded; }
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
 
-    // Update check (update_wiring.cpp): a check when one is due, the
-    // messages of the check and the download, the choice of an offer. A
-    // verified setup waiting in the update folder keeps that folder at
-    // shutdown (the install step sets the same flag).
-    void CheckForUpdates();
-    bool GetUpdates(bool isAuto, bool doMsg, bool Local);
-    // Whether this installation may look for updates at all, and whether it
-    // looks on its own (a channel is chosen).
-    bool UpdatesEnabled() const;
-    bool GetUpdatesEnabled() const;
-    void DoUpdatesFound(bool Manual);
-    // The "Check for updates" command.
-    void UpdatesActExecute();
-    void UpdatePendingItemClick();
-    // Asks for the update channel, then checks; due when the checks are off
-    // and none ran for 180 days.
-    void DoUpdateNag();
-    bool UpdateNagDue() const;
-    // 1, 2 a verified setup is ready, 4 its installation failed or was tried.
-    int UpdateInstallState() const { return fUpdateInstallState; }
-    // Installs the verified setup (InstallPath, else the update folder's)
-    // through the update service or the installer helper and ends the
-    // program; false when nothing was handed over (update_install.cpp).
-    bool DoInstallUpdate(const QString &InstallPath, bool Silent);
-    void SetKeepUpdateFolder(bool Value) { fKeepUpdateFolder = Value; }
-    bool KeepUpdateFolder() const { return fKeepUpdateFolder; }
+    // The update area: checks, offers and the install step (services/main_updates.h).
+    TMainUpdates &Updates() const { return *fUpdates; }
+    // AI, web, mail, the directory sign-in and its account pop-up, the domain
+    // watch (services/main_services.h).
+    TMainServices &MainServices() const { return *fMainServices; }
 
-    // Tray icon gestures and the tray pop-up (tray_events.cpp).
-    void TrayIconMouseDown(TMouseButton Button);
-    void TrayIconMouseTimerTimer();
-    void TrayIconDblClick();
-    void TrayIconBalloonClick();
-    void TrayRightPopupPopup();
-    void TrayPopupBeforePopup();
-    void TrayPopupPopup();
-    void TrayPopupHide();
-    void TrayPopupKeyDown(uint16_t &Key, uint8_t Shift);
-    // A folder's sub-menu opens: its insert entry gets its caption.
-    void TrayPopupSubMenuPopup(TExMenuItem *Item);
-    // An entry of the tray or caret pop-up was dragged out of the menu to
-    // (X, Y): a folder becomes a floating toolbar there.
-    void TrayPopupDragEnd(TExCustomMenuItem *Item, int &DragType, int X, int Y);
-    void ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items);
-    // The fixed entries under the tray pop-up's phrases: a new phrase from
-    // the selection, and a reload of write-blocked files.
-    void ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem);
-    TExMenuItem *NewPhraseMenu = nullptr;
-    TExMenuItem *TryReloadMenu = nullptr;
-    void TryReloadMenuClick();
-    // Quick search of both pop-ups: a tag search matches the items whose
-    // tags hold the text; a link is left out beside its own target.
-    bool TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText);
-    bool TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item);
-    QString LastPopupQSTag;
-    QList<TCustomQozData *> PopupQSTagDataList;
     bool OpenMain() override;
-    const QTimer &TrayMouseTimer() const { return TrayIconMouseTimer; }
 
-    // Status bar and notices (status_bar.cpp).
-    void SetStatusBarHintMode(int Mode);
-    int StatusBarHintMode() const { return fStatusBarHintMode; }
-    bool UpdatePending() const { return fUpdatePending; }
-    int StatusBarMode() const { return fStatusBarMode; }
-    void ShowStatusNotice(int Color, const QString &Text, bool ShowProgress, const QString &IconName,
-                          const QString &ButtonCaption);
-    void ClearStatusExtras();
-    // The editor's panels (the zoom slider) while the phrase editor has the focus.
-    void SetInEditMode(bool On);
-    void UpdateStatusPanels();
-    void ZoomTrackBarChange();
-    void UpdateDictionaryPanel();
-    // The spelling dictionaries found ("en_US"), sorted, and the one in use (-1: none).
-    QStringList DictList;
-    int fSelectedDict = -1;
-    // A click on the dictionary panel: "Syntax check", then the dictionaries
-    // from the last to the first; nothing without dictionaries.
-    void ShowDictionaryPopup();
-    QMenu *SyntaxPopup = nullptr;
-    // The dictionary of DictList at Index is used from now on.
-    void SelectDictionary(int Index);
-    // "Syntax check": live spelling with the chosen dictionary (the first one
-    // when none is chosen) on or off, kept as Edit/CheckSyntax.
-    void SyntaxActExecute(bool On);
-    QLabel *DictPanel = nullptr;
-    // The character and word counts of the editor's text and selection.
-    QLabel *TextCountPanel = nullptr;
-    void FrameTextChange();
-    void SyncZoomTrackBar(int Zoom);
-    bool fInEditMode = false;
-    void ResetStatusBar();
-    void StatusNoticeCloseClick();
-    void WMNoticeDismissed();
-    void StartWaitProgress(const QString &S, bool CanCancel, int MaxValue);
-    void StartWaitProgressText(const QString &Text) { StartWaitProgress(Text, false, 0); }
-    void StopWaitProgress();
-    void UpdateWaitProgress(int AValue);
-    void UpdateWaitText(const QString &Text);
-    void SetStatusString(const QString &S);
-    QString StatusString() const { return fStatusString; }
-    void SetStatusbarBarText(const QString &Html);
-    QString StatusBarText() const;
-    void StatusBarClick();
-    void StatusBarAnchorClick(const QString &Anchor);
-    void StatusBarMouseUp(QMouseEvent *E);
-    void UpdateStatusBar();
-    // After a change of the look: a shown notice is shown again, else the
-    // bar takes the window's colours and its panels and line are rebuilt.
-    void RefreshStatusBar();
-    bool ProgressCancelRequested = false;
-    // The Cancel of the progress notice: the long operations stop at their next look.
-    void SetCancelRequested() { ProgressCancelRequested = true; }
-    bool WaitWindowStarted = false;
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
-    // Typing statistics: the counters, what they saved, their window.
-    void UpdateStats();
-    void UpdateStatsChars(int CharCount);
-    void UpdateStatsPhrases();
-    void ResetStats();
-    void SetDoStatistics(bool Value);
-    bool DoStatistics() const;
-    void StatsActExecute();
     // The support page in the interface language.
     void SupportActExecute();
-    // Shared-folder synchronisation of database files (cloud_sync_commands.cpp).
-    // Sets File up for synchronisation when it has no hub yet (HubPath, or
-    // the user's choice), then runs one synchronisation.
-    void SyncPhraseFile(TQozFile *File, const QString &HubPath, bool Silent, bool Keep,
-                        bool FullReSync, bool Join);
-    // Every file with a hub that is not loading or blocked; OnlyNew: only
-    // those connected since their last run.
-    void SyncAllFiles(bool OnlyNew);
-    // The focused item's file leaves the synchronisation.
-    void StopFileSync(bool Silent);
-    // Ends File's synchronisation and connects it again to the same hub;
-    // without a hub, sets it up.
-    void ResetFileSync(TQozFile *File);
-    void SyncCloudDBActExecute();
-    // Connects the shown item's file through the iCloud Drive folder.
-    void ScanCloudsActExecute();
-    void SyncAllActExecute() { SyncAllFiles(false); }
-    void StopSyncCloudActExecute() { StopFileSync(false); }
-    // Marks the focused item with its subtree (a file: every item) as just
-    // changed and synchronises, so that the run sends them to the others.
-    void ForceSyncFolderActExecute();
-    void SyncOptsActExecute() { OpenSettings(14, -1); }
-    void SyncUsersActExecute();
-    void SyncLogActExecute();
-    // The users dialog of a shared file; false when it was not shown or the
-    // user ended the synchronisation in it.
-    bool DoSyncUsersDlg(TCustomQozData *File);
-    // The sync log window of a shared file.
-    void DoSyncLog(TCustomQozData *File, bool ShowLastSync);
-    // The file the sync notices refer to; a change clears the notice.
-    void SetLastNotifiedFile(TCustomQozData *File);
-    TCustomQozData *LastNotifiedFile() const { return fLastSyncFile; }
-    // 0 none, 1 working, 2 error, 3 success.
-    void SetSyncState(int Value);
-    int SyncState() const { return fLastSyncResult; }
-    // The counts of the last run's log of the last notified file.
-    QString SyncSummaryText();
-    // Asks before a synchronisation step; replaced by tests.
-    std::function<int(const QString &Caption, const QString &Text, const QStringList &Buttons)>
-        AskSyncChoice;
-    std::function<QString(const QString &Title, const QString &Start)> AskSyncFolder;
-    std::function<QString(const QString &Title, const QString &Prompt, const QString &Default)>
-        AskSyncName;
-    // The scan of the local cloud folders for shared phrase files
-    // (cloud_scan.cpp): one at a time; an automatic one only with its switch.
-    void StartDropBoxScan(bool Manual);
-    bool DropBoxScanRunning() const { return !fDropBoxThread.isNull(); }
-    // The found files the user has not seen yet: offered (true) or none left.
-    bool DropBoxScanFound(const QStringList &Found, bool Manual);
-    void DropBoxScanNotFound();
-    // Points the current item's file at a cloud phrase index file the user picks.
-    void OpenCloudFileActExecute();
-    // Points File (nullptr: the current item's file) at another location;
-    // Silent takes FileName as given. 0 done or told, 5 nothing to do, else
-    // the file's error.
-    int ChangeFileLocation(TQozFile *File, const QString &FileName, bool Silent);
-    // Offers the found files not seen yet and opens the ticked ones; the
-    // "do not show again" box only after an automatic scan.
-    void DoCloudFound(bool Manual);
-    const QString &NewCloudFiles() const { return fNewCloudFiles; }
-    // The folders searched; the cloud services' local folders unless set.
-    std::function<QStringList()> CloudScanRoots;
-    TTypingStats &TypingStats() { return *fStats; }
+    // Shared-folder synchronisation and the cloud scan (files/cloud_sync.h).
+    TCloudSyncCommands &CloudSync() const { return *fCloudSync; }
     // The statistics writer (with the statistics database setting) and the
     // entries of what is done with items.
     void InitSQLStatsServer();
@@ -426,10 +224,6 @@ public:
     // WM_WTSSESSION_CHANGE: a change of the login session.
     void WMSessionChange(uintptr_t Event);
     void ProgramDriveRemoved();
-    // The domain watcher: directory features follow the domain network.
-    void StartDomainWatcher();
-    void DoDomainAuthChanged(TNetworkEvents *Sender, bool Authenticated);
-    TNetworkEvents *NetworkEvents() const { return fNetworkEvents.get(); }
     bool SessionEnding() const { return fOsShutDown; }
     bool ShutdownInhibited() const;
 
@@ -474,8 +268,13 @@ public:
     void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
     bool IsPasting() const override { return fExpansion->Road().PasteCount > 0; }
     bool AppReady() const override { return fAppLoaded; }
-    void SetPasteCanceled(bool Value) override { fExpansion->Road().PasteCanceled = Value; }
-    void RefreshTrayIcon() override { UpdateTrayIcon(); }
+    // A request to cancel while no paste runs is ignored.
+    void SetPasteCanceled(bool Value) override
+    {
+        if (!Value || IsPasting())
+            fExpansion->Road().PasteCanceled = Value;
+    }
+    void RefreshTrayIcon() override;
     void CopyTextToClipboard(const QString &Text) override;
     void RunWindowCommand(const QString &Name) override;
     void NewPhraseFromSelection() override;
@@ -738,8 +537,6 @@ public:
     // button and the pop-up colours, from Dialogs/AppsLight.
     void ApplySkin();
     void UpdateAzureButton();
-    // Signed out: starts the sign-in; signed in: offers the sign-out.
-    void AzureAccountBtnClick();
     void UpdatePopupColors();
     // The colour a caret pop-up column without one shows.
     TColor NearestPopupBackground(int Column) const;
@@ -750,8 +547,6 @@ public:
     QString GoodColorStr = QStringLiteral("green"), BadColorStr = QStringLiteral("red");
     TColor BackCtrlColor = 0xFFFFFF, TextCtrlColor = 0, NormalColor = 0;
     QToolButton *AzureAccountBtn = nullptr;
-    // The signed-in user's pop-up under the account button (made at its first click).
-    TAzureAccPopup *AccountPopup = nullptr;
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -830,6 +625,9 @@ public:
     TCustomQozFile *CurLevelFile() const { return fCurLevelFile; }
     // The levels menu: the levels of every file with more than one.
     void UpdateLevelsMenu();
+    // The ribbon's "Edit history" sub-menu: one entry per item of the browse
+    // history, rebuilt each time it opens (trees/history_menu.cpp).
+    void UpdateHistoryMenu();
 
     // Checks that guard commands (small_commands.cpp). A backup folder on a
     // local disk short of space shows status notice 8.
@@ -1127,12 +925,18 @@ public:
     bool CheckSelectionTreeLocked(bool WholeSubTree) const;
     static bool IsPhraseFileExt(const QString &Ext);
     static bool IsForeignSnippetExt(const QString &Ext);
+    // A migration package: the extension ".qozmigration" (any case).
+    static bool IsMigrationFile(const QString &FileName);
+    // A settings file: named "config.xml" (any case) or of the extension ".pcf".
+    static bool IsSettingsFile(const QString &FileName);
     QList<TCustomQozData *> ProcDroppedFiles(const QStringList &Files, TCustomQozFolder *Folder,
                                              TCustomQozData *After);
     // The phrase one dropped file gets by Action (0 the embedded file, 1
     // the macro inserting it, 2 the macro opening it, 7 its content).
     TCustomQozData *AddDroppedFilePhrase(const QString &FileName, int Action,
                                          TCustomQozFolder *Folder, TCustomQozData *After);
+    // The answer about oversized pictures that serves the rest of one drop (0 none yet).
+    int fDropPictureAnswer = 0;
     // A phrase of what is selected in the window that had the focus, made in
     // Parent (the main file: the last chosen target); with nothing selected
     // the new-phrase wizard starts there (editor_routines.cpp).
@@ -1245,11 +1049,6 @@ public:
     };
     // False: cancelled. Without one installed the preselected way is taken.
     std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
-    // The blocked notice of the tray: on half a second after a blocked
-    // phrase became the pop-up's context phrase, for five seconds.
-    void BlockedTimerTimer();
-    QTimer BlockedTimer;
-    bool ShowTempBlocked() const { return fShowTempBlocked; }
 
     // The ribbon's font bar (font_bar.cpp): it shows the style at the
     // editor's caret and gives the editor's selection the chosen font, size
@@ -1316,23 +1115,6 @@ private:
     void LogInitTime();
     void RunPendingActions();
     void LoadPlugins();
-    // The AI engines and their settings: handed over after a load, collected before a save.
-    void ApplyAISettings();
-    // The engines' texts in the interface language, at every change of it.
-    void ApplyAIUsageFormat();
-    void ApplyWebSettings();
-    void ApplyMailSettings();
-    // The mail macro's handler and what it reaches here.
-    void InstallMailMacros();
-    // A proxy password found in the settings moves to the secret store, and
-    // the settings keep its place empty; the password in force.
-    QString MoveProxyPasswordToSecrets();
-    void StoreAISettings();
-    // The directory sign-in: settings after every load, the stored sign-in at
-    // the first, saved with the settings (directory_wiring.cpp).
-    void ApplyDirectorySettings(bool FirstLoad);
-    void SaveDirectoryCredentials();
-    void StartDirectorySignIn();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
     void ApplyRoadSettings();
@@ -1414,37 +1196,34 @@ private:
     // The preview's close button: the pop-ups close, the preview settings open.
     void CursorPopupHintCloseClick();
     TCustomQozData *DataOfLink(const QString &Anchor) const;
-    void LoadTrayIcons(const QIcon &Base);
     void CreateTrayMenu();
     bool TempDisabledNow() const;
     void CreateStatusBar();
     // Makes the tray area and hands it what it needs of the program (tray_wiring.cpp).
     void CreateTray();
-    std::optional<QString> ItemStateText(TCustomQozData *Item) const;
 
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;
     TProgramPaths fPaths;
-    // The running update check, the download's state and the shutdown hand-over.
-    std::unique_ptr<TUpdateThread> fUpdateThread;
-    bool fUpdateDownloading = false, fKeepUpdateFolder = false;
-    int fUpdateInstallState = 1;
-    bool UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam);
-    void UpdateCheckDone(bool Success, int Interval);
-    void UpdateBalloonClick(int Kind);
-    void ApplyUpdateEnvironment();
-    void StoreUpdateState();
+    // The update area; freed after the tray it posts notices to.
+    std::unique_ptr<TMainUpdates> fUpdates;
+    // Makes the services areas and hands them what they need (services_wiring.cpp).
+    void CreateServices();
     // Declared first so that they are freed last: the parts freed before them may still
     // post a notice or count a phrase.
     std::unique_ptr<TMainTray> fMainTray;
-    std::unique_ptr<TTypingStats> fStats;
+    std::unique_ptr<TMainStatusBar> fStatusBar;
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
     // The phrase preview window (freed by the next preview and at the end).
     QPointer<TRichForm> fPreviewForm;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
-    std::unique_ptr<TAzureAD> fAzureAD; // the directory sign-in (directory_wiring.cpp)
+    // The shared-folder synchronisation (cloud_sync_wiring.cpp).
+    std::unique_ptr<TCloudSyncCommands> fCloudSync;
+    void CreateCloudSync();
+    // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
+    std::unique_ptr<TMainServices> fMainServices;
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<TInstanceServer> fServer;
@@ -1453,7 +1232,6 @@ private:
     std::unique_ptr<TCustomTrayIconEx> fTray;
     std::unique_ptr<TExPopupMenu> fCursorPopup, fTrayPopup;
     std::unique_ptr<QMenu> fDataPopup;
-    std::unique_ptr<TTrayHintDlg> fTrayHint;
     QAction *EditDataMenu = nullptr, *CopyDataMenu = nullptr, *CopyDataNoFormatMenu = nullptr,
             *DataPasteMenu = nullptr, *PasteDataNoFormatMenu = nullptr, *EditDataAppsMenu = nullptr,
             *ShowPreviewItem = nullptr;
@@ -1533,7 +1311,6 @@ private:
     std::unique_ptr<TX11SystemHotkeys> fSystemHotkeys;
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
-    std::unique_ptr<TNetworkEvents> fNetworkEvents;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
     QTimer DelayWndEventTimer;
     QTimer PopupHideTimer;
@@ -1571,35 +1348,16 @@ private:
     int fInitTimeLogged = 0;
     QString fClientPassword;
 
-    // Tray icon.
-    TImageList fTrayIcons;
-    std::unique_ptr<QMenu> fTrayRightPopup;
+    bool fTargetAppAllowed = true;
     std::unique_ptr<TPopupHotkeyNotice> fPopupHotkeyNotice; // the pop-up hotkey shown, a taken one told
     void InstallPopupHotkeyNotice();
-    QTimer TrayIconMouseTimer;
-    bool fEverythingLoaded = false, fTargetAppAllowed = true;
     bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
     int fIgnoredAtExec = -1;
-    bool fBlockedMark = false, fShowTempBlocked = false;
     // Balloons.
     // The way the last dropped file was taken (a drop's "for all" answer).
     int fLastDDAct = 7;
-    // Status bar.
-    QLabel *fStatusLabel = nullptr, *NotifImg = nullptr, *ZoomTrackLbl = nullptr;
-    QProgressBar *ProgressBar = nullptr;
-    QToolButton *CloseNotifStatusBtn = nullptr;
-    QSlider *ZoomTrackBar = nullptr;
-    int fStatusBarHintMode = 0, fStatusBarMode = 0;
-    bool fUpdatePending = false, SkipStatusClick = false;
-    QString fStatusString, fUpdateStatusText;
-    TCustomQozData *fLastSyncFile = nullptr;
-    bool fLastSyncFailed = false; // the last synchronisation of fLastSyncFile failed
-    int fLastSyncResult = 0;
-    void CreateSyncActions();
-    QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
-    QPointer<QThread> fDropBoxThread;
-    void DropBoxScanDone(const QStringList &Found, bool Manual);
+    QString fUpdateStatusText;
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
     std::unique_ptr<ISQLStatsOwner> fStatsOwner;
     std::unique_ptr<TSQLStatsThread> StatsSQLConnection;

@@ -1,17 +1,22 @@
 // The program window, short notices and the log.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "ui/tray_icon.h"
 
 #include "foundation/logger.h"
 
 #include "mainwindow/frame/window_layout.h"
+#include "mainwindow/frame/window_place.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasefiles/main_file.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QSplitter>
 #include <QTimer>
 
 namespace bvx
@@ -30,14 +35,14 @@ void TqozMWnd4::ShowProgramWindow()
     // A new user's first opening offers the first-start wizard (and nothing
     // else); later openings show the notice that offers it while it was not
     // finished.
-    if (fFirstStartPending || (fCmd.doFirstStartHint && fStatusBarHintMode != 15))
+    if (fFirstStartPending || (fCmd.doFirstStartHint && StatusBar().StatusBarHintMode() != 15))
         OfferFirstStartLater();
     // From the second opening on, a user whose update checks are off is
     // asked again after half a year.
-    if (fProgramWindowShown && !fFirstStartPending && UpdateNagDue())
+    if (fProgramWindowShown && !fFirstStartPending && Updates().UpdateNagDue())
         QTimer::singleShot(0, this, [this] {
-            if (UpdateNagDue())
-                DoUpdateNag();
+            if (Updates().UpdateNagDue())
+                Updates().DoUpdateNag();
         });
     if (!fProgramWindowShown) {
         // The stored layout, kept on a monitor that is there.
@@ -52,6 +57,17 @@ void TqozMWnd4::ShowProgramWindow()
             setWindowState(windowState() | Qt::WindowMaximized);
         else
             setGeometry(layout.Geometry);
+        // From now on the place, size and panel widths the user leaves are kept.
+        auto *place = new TWindowPlaceKeeper(this, [this] {
+            if (fClosing || !fAppLoaded)
+                return;
+            SaveSettings();
+            const QRect r = geometry();
+            DoLog(QStringLiteral("Window place stored: %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()),
+                  0);
+        });
+        if (fPhraseViews)
+            connect(fPhraseViews->Splitter(), &QSplitter::splitterMoved, place, [place] { place->Changed(); });
         // The panels take their widths once the window has its size.
         QTimer::singleShot(0, this, [this, layout] {
             ApplyPanelWidths(layout.Panel1, layout.LeftPanel);
@@ -76,7 +92,8 @@ void TqozMWnd4::ShowProgramWindow()
     activateWindow();
     // Shared files waiting since their connection, or every shared file when
     // the settings ask for a synchronisation at opening.
-    SyncAllFiles(!fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncOpen")));
+    CloudSync().SyncAllFiles(
+        !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncOpen")));
 }
 
 void TqozMWnd4::FocusStartFile()

@@ -2,6 +2,8 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "ai/ai_macros.h"
 #include "editors/item_dialogs.h"
@@ -25,6 +27,7 @@
 #include "macrodialogs/macro_insert_dialog.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "macros/desktop_ports.h"
+#include "macros/form_field_names.h"
 #include "macros/launch_macros.h"
 #include "macros/macro_dialog_runner.h"
 #include "macros/macro_dispatch.h"
@@ -53,6 +56,8 @@
 
 #include <QApplication>
 #include <QMimeData>
+
+#include <QTimer>
 
 namespace bvx
 {
@@ -146,7 +151,7 @@ void TqozMWnd4::InstallRoadPorts()
             if (road.PhraseOutputNow == Data)
                 road.PhraseOutputNow = nullptr;
             fPopupDataList.removeAll(Data);
-            PopupQSTagDataList.removeAll(Data);
+            Tray().PopupQSTagDataList.removeAll(Data);
             if (fEditAfterCopy == Data)
                 fEditAfterCopy = nullptr;
             if (DragLaterData == Data)
@@ -179,10 +184,10 @@ void TqozMWnd4::InstallRoadPorts()
             if (fClosing || !fPhraseFiles)
                 return;
             TMainFile &main = fPhraseFiles->MainFile();
-            ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
+            Tray().ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
             // A database that hides folders from the user says so.
             if (File && File->IsSQL() && HasNoReadPermsissions(File))
-                SetStatusBarHintMode(11);
+                StatusBar().SetStatusBarHintMode(11);
         };
         // A file's levels changed: the levels menu and the folder caption follow.
         fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
@@ -225,6 +230,14 @@ void TqozMWnd4::InstallMacroStateHooks()
         if (!v || !v->SingleMacroMode())
             return false;
         SingleMacroName = v->SingleMacroName();
+        return true;
+    };
+    // A variable holding one macro stands for it, its embedded data passed along.
+    SingleMacroVariableHook = [](const QString &Name, QString &PlainText) {
+        const TGlobalVariable *v = MacroContextVariable(Name);
+        if (!v || !v->SingleMacroMode())
+            return false;
+        PlainText = v->SingleMacroTextWithEmbedAsParam();
         return true;
     };
     PrepareVariableNameHook = [](const QString &Name) { return TGlobalVariable::PrepareVariableName(Name); };
@@ -490,6 +503,7 @@ void TqozMWnd4::RemoveMacroStateHooks()
     DataAutotextHook() = nullptr;
     AttachmentPhraseChooser() = nullptr;
     VariableSingleMacroHook = nullptr;
+    SingleMacroVariableHook = nullptr;
     PrepareVariableNameHook = nullptr;
     MacroDesktopPorts() = TMacroDesktopPorts();
     MailMacroPorts() = TMailMacroPorts();

@@ -3,6 +3,10 @@
 #include "mainwindow/frame/optional_flags.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_place.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/settings_secrets.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
 
@@ -53,7 +57,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
     if (fSettings.Bool(QStringLiteral("General"), QStringLiteral("ConfigDisabled")))
         fNoSettings = true;
     if (r.Loaded)
-        ApplyDirectorySettings(FirstLoad);
+        fMainServices->ApplyDirectorySettings(FirstLoad);
     // The language before the file list: a new default file takes its name
     // from the chosen language.
     ApplyLanguage();
@@ -65,14 +69,14 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
     }
     if (r.Loaded) {
         LoadOptionalMessageFlags(fSettings);
-        *fStats = LoadTypingStats(fSettings);
-        ComputeStatsSavings(*fStats, DoStatistics());
+        Tray().TypingStats() = LoadTypingStats(fSettings);
+        ComputeStatsSavings(Tray().TypingStats(), Tray().DoStatistics());
         ApplySearchSettings();
         UpdatePopupPosition();
         // The proxy first: the text engines take it when they are set up.
-        ApplyWebSettings();
-        ApplyMailSettings();
-        ApplyAISettings();
+        fMainServices->ApplyWebSettings();
+        fMainServices->ApplyMailSettings();
+        fMainServices->ApplyAISettings();
         // The stored look (followed from the desktop when that is set) and tree view.
         ApplySkin();
         ApplyWordWrap(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")));
@@ -91,9 +95,11 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     // form could not be read stays as it was stored.
     if (fPhraseFiles && fPhraseFiles->FileListLoaded())
         fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("Data"), fPhraseFiles->FileListXml());
-    StoreAISettings();
-    MoveProxyPasswordToSecrets();
-    StoreTypingStats(fSettings, *fStats);
+    if (fProgramWindowShown)
+        StoreWindowGeometry(fSettings, *this);
+    fMainServices->StoreAISettings();
+    fMainServices->MoveProxyPasswordToSecrets();
+    StoreTypingStats(fSettings, Tray().TypingStats());
     StoreOptionalMessageFlags(fSettings);
     try {
         SaveSettingsFile(fSettings, FileName);
@@ -104,13 +110,13 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
             ShowMessage(QStringLiteral("Could not save Settings:\r") + msg);
     }
     SaveClientPwd();
-    SaveDirectoryCredentials();
+    fMainServices->SaveDirectoryCredentials();
 }
 
 void TqozMWnd4::SaveClientPwd()
 {
     try {
-        TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"),
+        TXMLConfigFile ini(SettingsFileToWrite(MakeSettingsContext()), QStringLiteral("utf-8"),
                            kSettingsSkeleton);
         // The secret store keeps it; config.xml only when no store takes it.
         TSecretStore secrets = SettingsSecretStore(MakeSettingsContext(), QStringLiteral("SQLClient"));

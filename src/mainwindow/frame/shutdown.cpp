@@ -1,9 +1,13 @@
 // The ordered end of the main window.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/main_updates.h"
 
 #include "integrations/update_check.h"
 #include "integrations/mail_config.h"
 
+#include "mainwindow/detail/edit_store.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/menu_items_toolbars.h"
@@ -40,6 +44,7 @@ void TqozMWnd4::FormDestroy()
     try {
         if (fFrameHost)
             fFrameHost->SaveCurrentData(false, true);
+        StopEditStore(this);
         if (fPhraseFiles && !fOsShutDown && fPhraseFiles->MainFile().AnyFileModified(true) &&
             !fPhraseFiles->MainFile().AcceptChanges())
             DoLog(QStringLiteral("Phrase files not saved at the end"), 8);
@@ -49,10 +54,7 @@ void TqozMWnd4::FormDestroy()
     SaveSettings();
     fClosing = true;
     // A cloud-folder scan still walking ends first; what it finds is dropped.
-    if (fDropBoxThread) {
-        fDropBoxThread->wait();
-        delete fDropBoxThread.data();
-    }
+    fCloudSync->EndDropBoxScan();
     fAppLoaded = false;
     fQuitWait.reset();
     if (fRunEvent) {
@@ -65,8 +67,7 @@ void TqozMWnd4::FormDestroy()
             t->stop();
         fIsDisabled = true;
         fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);
-        if (fNetworkEvents)
-            fNetworkEvents->Stop();
+        fMainServices->StopDomainWatcher();
         DeInitSQLStatsServer(true);
         UnregisterSessionNotification(fHandle);
         SetSessionNotificationSource(nullptr);
@@ -89,14 +90,15 @@ void TqozMWnd4::FormDestroy()
     } catch (const std::exception &e) {
         DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #15"), 8);
     }
-    fUpdateThread.reset();
+    fUpdates->EndCheck();
     // This program's temporary folder goes (a running program's stays), and
     // the update folder unless an update waits in it.
     RemoveTempFolders(fPaths);
     const QString update = fPaths.DoPortable ? QString() : fPaths.UpdateFolder;
     for (const QString &folder : {fPaths.TempFolder, update})
         if (!folder.isEmpty() && QDir(folder).exists() &&
-            !(fKeepUpdateFolder && folder == update) && !QDir(folder).removeRecursively())
+            !(fUpdates->KeepUpdateFolder() && folder == update) &&
+            !QDir(folder).removeRecursively())
             DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);
     DoLog(QStringLiteral("Close time: %1ms").arg(tick.elapsed()), 0);
     OfferBugReport();

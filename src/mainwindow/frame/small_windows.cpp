@@ -20,53 +20,6 @@
 namespace bvx
 {
 
-void TqozMWnd4::ShowTrayHint(const QString &Text)
-{
-    if (!fTrayHint) {
-        fTrayHint = std::make_unique<TTrayHintDlg>();
-        fTrayHint->OnHide = [this] {
-            fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"),
-                               !fTrayHint->NotAgainCheck->isChecked());
-        };
-        // Ticked: the hint goes at once.
-        fTrayHint->OnNotAgainClick = [this] { TrayHintTimer.start(100); };
-        connect(&TrayHintTimer, &QTimer::timeout, this, &TqozMWnd4::TrayHintTimerTimer);
-    }
-    TrayHintTimer.stop();
-    fTrayHint->NotAgainLbl->setText(AppTextOr(785, "Do not show this hint again"));
-    fTrayHint->MsgLbl->setText(Text);
-    fTrayHint->FrameColor = palette().color(QPalette::Highlight);
-    const int direction = fTrayHint->PositionNearTray(fTray.get());
-    fTrayHint->SlideIn(direction, 500);
-    DoLog(QStringLiteral("Tray hint shown (from %1): ").arg(direction) + Text, 3);
-    TrayHintTimer.start(7000);
-}
-
-void TqozMWnd4::TrayHintTimerTimer()
-{
-    TrayHintTimer.stop();
-    HideTrayHint();
-}
-
-void TqozMWnd4::HideTrayHint()
-{
-    if (fTrayHint)
-        fTrayHint->SlideOut(500);
-}
-
-void TqozMWnd4::ResetFirstStart()
-{
-    // The next opening of the program window offers the wizard again, with
-    // its question rather than the notice.
-    fCmd.doFirstStart = true;
-    fFirstStartPending = true;
-    fCmd.doFirstStartHint = false;
-    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("FirstStart"), true);
-    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), false);
-    fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"), true);
-    DoLog(QStringLiteral("First start and tray hint reset"), 0);
-}
-
 void TqozMWnd4::CreatePasteTargetCommand()
 {
     QAction *a = ConnectNamedCommand(*this, "PasteTargetItem", QStringLiteral("Set paste target"),

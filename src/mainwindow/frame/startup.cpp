@@ -1,5 +1,9 @@
 // Start-up of the main window, in its fixed order.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/settings_secrets.h"
+#include "mainwindow/tray/main_tray.h"
 #include "platform/desktop/secret_store.h"
 #include "ui/balloons.h"
 
@@ -27,6 +31,7 @@
 #include "platform/ipc/named_objects.h"
 #include "platform/x11/window_info.h"
 #include "settings/settings_file.h"
+#include "mainwindow/files/failed_files.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasefiles/main_file.h"
@@ -224,7 +229,7 @@ void TqozMWnd4::ApplyCommandLineToSettings()
     }
     if (fCmd.HasClientPassword) {
         fClientPassword = fCmd.ClientPassword;
-        if (QFileInfo::exists(fPaths.UserDataFolder + QStringLiteral("config.xml")))
+        if (QFileInfo::exists(SettingsFileToWrite(MakeSettingsContext())))
             SaveClientPwd();
     }
 }
@@ -327,6 +332,8 @@ void TqozMWnd4::FormCreate()
         o.UserName = GetCurrentUserName();
         o.Portable = fPaths.DoPortable;
         o.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
+        // A file that cannot be read says so (a damaged database among them).
+        o.ShowError = [this](const QString &, const QString &Text) { ShowErrorMessage(Text); };
         auto secrets = std::make_shared<TSecretStore>(
             SettingsSecretStore(MakeSettingsContext(), QStringLiteral("PhraseFiles")));
         o.StoreSecret = [secrets](const QString &Name, const QString &Secret) {
@@ -352,13 +359,13 @@ void TqozMWnd4::FormCreate()
             fExpansion->MarkAIEngineMissing(Translation);
     };
     InstallWebMacros();
-    InstallMailMacros();
+    fMainServices->InstallMailMacros();
     LoadPlugins();
     // The plug-in engines' keys are read and written with the built-in ones.
     fSettings.SetContext(MakeSettingsContext());
     // 21. Password of the built-in SQL client login.
     {
-        TXMLConfigFile ini(fPaths.UserDataFolder + QStringLiteral("config.xml"), QStringLiteral("utf-8"), kSettingsSkeleton);
+        TXMLConfigFile ini(SettingsFileToWrite(MakeSettingsContext()), QStringLiteral("utf-8"), kSettingsSkeleton);
         QBuffer buf;
         buf.open(QIODevice::ReadWrite);
         ini.ReadBinaryStream(QStringLiteral("Server"), QStringLiteral("UserData"), buf);
@@ -384,6 +391,12 @@ void TqozMWnd4::FormCreate()
     // 22. Settings, then what the command line forces over them.
     LoadSettings(true, QString(), false);
     ApplyCommandLineToSettings();
+    // A file that failed at the last start and again now: kept or taken out, once.
+    if (fPhraseFiles &&
+        ReviewFilesFailedAtStart(
+            fPhraseFiles->MainFile(), fSettings, [this](const QString &Q) { return Confirm(Q); },
+            [this](const QString &Line) { DoLog(Line, 0); }))
+        SaveSettings(QString(), true);
     // A new user (the first-start balloon was never shown) or a first start
     // asked for again: the wizard is offered at the first opening.
     fFirstStartPending = fCmd.doFirstStart &&
@@ -440,10 +453,11 @@ void TqozMWnd4::FormCreate()
         }
     }
     // 27. The domain watcher.
-    StartDomainWatcher();
+    fMainServices->StartDomainWatcher();
     // 31. Shared files: those connected since their last run, or all of them
     // when the settings ask for a synchronisation at start.
-    SyncAllFiles(!fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
+    CloudSync().SyncAllFiles(
+        !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
     // 32. Clipboard changes reach the clipboard triggers.
     InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.
@@ -487,16 +501,16 @@ void TqozMWnd4::ShowTrayIcon()
             icon = QIcon(pm);
         }
         fTray->SetIcon(icon);
-        LoadTrayIcons(icon);
-        fTray->SetIcons(&fTrayIcons);
+        Tray().LoadTrayIcons(icon);
+        fTray->SetIcons(Tray().TrayIcons());
         // Busy until the first refresh after loading.
         fTray->SetIconIndex(2);
         fTray->SetHint(QApplication::applicationDisplayName());
         fTray->SetBalloonTimeout(2000);
-        fTray->OnBalloonClick = [this] { TrayIconBalloonClick(); };
+        fTray->OnBalloonClick = [this] { Tray().TrayIconBalloonClick(); };
         CreateTrayMenu();
         InstallPopupHotkeyNotice();
-        UpdateTrayIconEvents(true);
+        Tray().UpdateTrayIconEvents(true);
     }
     if (TryShowTrayIcon()) {
         TrayTimer.stop();

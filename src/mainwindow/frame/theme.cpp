@@ -4,8 +4,11 @@
 
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "popupmenu/find_box.h"
@@ -271,7 +274,7 @@ void TqozMWnd4::ApplySkin()
     }
     UpdateAzureButton();
     UpdatePopupColors();
-    RefreshStatusBar();
+    StatusBar().RefreshStatusBar();
     DoLog(QStringLiteral("Theme applied: %1").arg(light ? QStringLiteral("light") : QStringLiteral("dark")), 0);
 }
 
@@ -285,7 +288,8 @@ void TqozMWnd4::UpdateAzureButton()
         AzureAccountBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         AzureAccountBtn->setAutoRaise(true);
         fRibbon->setCornerWidget(AzureAccountBtn, Qt::TopRightCorner);
-        connect(AzureAccountBtn, &QToolButton::clicked, this, [this] { AzureAccountBtnClick(); });
+        connect(AzureAccountBtn, &QToolButton::clicked, this,
+                [this] { fMainServices->AzureAccountBtnClick(); });
     }
     const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
     const TAccountState state = AccountState ? AccountState() : TAccountState();

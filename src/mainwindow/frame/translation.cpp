@@ -50,6 +50,7 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         // The captions over the trees carry more than their tag's text.
         UpdateTreeViewMode();
         UpdateLevelsMenu();
+        UpdateHistoryMenu();
     }
     // The listing word is rebuilt from its text each time, never appended to.
     const QString word = lang.TranslateStr(82);

@@ -1,14 +1,19 @@
 // Small commands of the main window: "Save" and the steps before it hides,
 // history navigation, help pages, the simple/expert switch, the window's
 // shortcuts while a text field has the focus, and the error report text.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "macroforms/richtext/rich_form.h"
 
 #include "foundation/system_winver.h"
 #include "foundation/web_links.h"
 #include "mainwindow/frame/app_switches.h"
+#include "mainwindow/dialogs/about_box.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/items/item_switches.h"
+#include "mainwindow/ribbon/unbuilt_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
@@ -51,7 +56,7 @@ bool TqozMWnd4::PrepareHide()
         fTreeMenus->IgnoredPhrase = nullptr;
     UpdateAppVis(fAppExe, fAppClass, false, nullptr, fAppTitle);
     if (fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncClose")))
-        SyncAllFiles(false);
+        CloudSync().SyncAllFiles(false);
     return accepted;
 }
 
@@ -102,10 +107,13 @@ void TqozMWnd4::CreateWindowActions()
     // Ctrl+S saves and the window stays; the button without Ctrl hides.
     connect(fSaveAct, &QAction::triggered, this, [this] { OkBtnClick(true); });
     connect(fHelpAct, &QAction::triggered, this, [this] { HelpKeyword(QString()); });
-    connect(NamedAction(QStringLiteral("StatsAct")), &QAction::triggered, this, &TqozMWnd4::StatsActExecute);
+    connect(NamedAction(QStringLiteral("StatsAct")), &QAction::triggered, this,
+            [this] { Tray().StatsActExecute(); });
     connect(NamedAction(QStringLiteral("SupportAct")), &QAction::triggered, this,
             &TqozMWnd4::SupportActExecute);
-    CreateSyncActions();
+    CloudSync().CreateSyncActions();
+    InstallAboutCommand(*this);
+    InstallItemSwitchCommands(*this);
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateHistoryActions(); });
     // The window's shortcuts leave the keys to a text field that has the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
@@ -151,6 +159,7 @@ QAction *TqozMWnd4::NamedAction(const QString &Name)
     a->setObjectName(Name);
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
+    KeepUnbuiltHidden(a);
     return a;
 }
 

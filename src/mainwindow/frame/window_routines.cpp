@@ -13,6 +13,7 @@
 #include "expansion/event_monitor.h"
 #include "keyhook/qozkey.h"
 #include "macros/macro_state.h"
+#include "mainwindow/detail/edit_store.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/files/password_dialog.h"
@@ -81,6 +82,8 @@ void TqozMWnd4::CreatePhraseViews()
     CreateRefreshActions();
     CreateBackupActions();
     CreateFindReplace();
+    // Edits are stored when a field is left and after a pause in typing.
+    InstallEditStore(this);
     // The editor's jumps to a referred phrase and its tag commands.
     TPhraseFrame *frame = fEditorFrames->PhraseFrame();
     // The editor's view mode decides the font-size actions and the ribbon groups.
@@ -283,7 +286,7 @@ void TqozMWnd4::CreateTreeMenus()
         return ShowMessageBox(this, Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
     };
     m.RefreshAll = [this] { RefreshAllActExecute(); };
-    m.StatisticsOn = [this] { return DoStatistics(); };
+    m.StatisticsOn = [this] { return Tray().DoStatistics(); };
     m.UpdateAllUsersCounts = [this] {
         TCustomQozData *listed = fPhraseViews ? fPhraseViews->ListModel().Folder() : nullptr;
         if (TCustomQozFolder *folder = listed && listed->IsFolder() ? listed->AsFolder() : nullptr)
@@ -514,8 +517,8 @@ void TqozMWnd4::EnableProgram(bool Enable, bool ShowNotice, const QString &Notic
     const bool was = TempDisabledNow();
     fProgramState->EnableProgram(Enable, ShowNotice, NoticeText);
     if (was != TempDisabledNow()) {
-        UpdateTrayIconEvents(!TempDisabledNow());
-        UpdateTrayIcon();
+        Tray().UpdateTrayIconEvents(!TempDisabledNow());
+        Tray().UpdateTrayIcon();
     }
 }
 

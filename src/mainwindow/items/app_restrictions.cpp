@@ -274,48 +274,4 @@ void TqozMWnd4::WMUseBlockedPhrase(TCustomQozData *Item)
         PhraseInAppMenuClick(false);
 }
 
-void TqozMWnd4::SetBlockedMark(bool Start)
-{
-    BlockedTimer.stop();
-    fShowTempBlocked = false;
-    if (!Start) {
-        // A new context phrase: the notice of the last one ends with it.
-        if (fBlockedMark) {
-            fBlockedMark = false;
-            UpdateTrayIcon();
-        }
-        return;
-    }
-    fShowTempBlocked = true;
-    BlockedTimer.start(500);
-}
-
-void TqozMWnd4::BlockedTimerTimer()
-{
-    BlockedTimer.stop();
-    if (!fShowTempBlocked) {
-        fBlockedMark = false;
-        UpdateTrayIcon();
-        return;
-    }
-    fBlockedMark = true;
-    UpdateTrayIcon();
-    if (fTray) {
-        QString hint;
-        if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"))) {
-            TQozData *phrase = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
-            const QString desc = phrase ? phrase->NonEmptyDescription() : QString();
-            const QString breaks = QStringLiteral("/\\");
-            QString notice = TranslateStrOr(2686, "\"%s\" is blocked in %s");
-            for (const QString &arg : {ShortenText(desc, 16, 8, 6, breaks), ShortenText(fAppExe, 20, 8, 6, breaks)})
-                if (const qsizetype at = notice.indexOf(QLatin1String("%s")); at >= 0)
-                    notice.replace(at, 2, arg);
-            hint = GetTrayHint() + u'\n' + notice;
-        }
-        fTray->SetHint(hint);
-    }
-    fShowTempBlocked = false;
-    BlockedTimer.start(5000);
-}
-
 } // namespace bvx

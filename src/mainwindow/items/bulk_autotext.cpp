@@ -5,6 +5,7 @@
 // once at the end. Descriptions and phrase texts are trimmed item by item
 // through the data model.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
 
 #include "expansion/event_monitor.h"
@@ -142,7 +143,7 @@ bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QSt
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         BulkEventsTimer.start();
     }
-    if (ProgressCancelRequested) {
+    if (StatusBar().ProgressCancelRequested) {
         StopEnum = true;
         return false;
     }
@@ -183,7 +184,7 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
     SetTempDisabled(true);
     TMainFile &main = fPhraseFiles->MainFile();
     main.BeginUpdate();
-    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
+    StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
     fBulkSelection = selection;
     fModifiedItems.clear();
     BulkEventsTimer.invalidate();
@@ -207,7 +208,7 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
     fBulkSelection.clear();
     fModifiedItems.clear();
     BulkEventsTimer.invalidate();
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     main.EndUpdate();
     SetTempDisabled(false);
     DoLog(QStringLiteral("Autotexts changed: %1 in %2 ms").arg(count).arg(timer.elapsed()), 0);
@@ -258,7 +259,7 @@ int TqozMWnd4::DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigge
         count = ModifySelectedAutotexts(14, QString(), 0, recurse, Tree);
         fBulkAutotextDefs = nullptr;
     }
-    if (ProgressCancelRequested)
+    if (StatusBar().ProgressCancelRequested)
         return count;
     // The shown item again, after the row that asked has finished.
     QTimer::singleShot(0, this, [this, Tree] {
@@ -283,11 +284,11 @@ int TqozMWnd4::DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, 
     SetTempDisabled(true);
     TMainFile &main = fPhraseFiles->MainFile();
     main.BeginUpdate();
-    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
+    StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
     int count = 0;
     std::function<bool(TCustomQozData *)> apply = [&](TCustomQozData *Item) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (ProgressCancelRequested)
+        if (StatusBar().ProgressCancelRequested)
             return false;
         if (auto *node = dynamic_cast<TQozData *>(Item);
             node && node->CheckCanChange(false, false)) {
@@ -312,7 +313,7 @@ int TqozMWnd4::DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, 
     } catch (const std::exception &e) {
         DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
     }
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     main.EndUpdate();
     SetTempDisabled(false);
     return count;
@@ -355,7 +356,7 @@ void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
     const QList<TCustomQozData *> selection =
         fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
     TMainFile &main = fPhraseFiles->MainFile();
-    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+    StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
     EnableProgram(false);
     main.BeginUpdate();
     int count = 0;
@@ -408,7 +409,7 @@ void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
                 trim(d);
             }
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (ProgressCancelRequested)
+            if (StatusBar().ProgressCancelRequested)
                 break;
         }
     } catch (const std::exception &e) {
@@ -416,7 +417,7 @@ void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
     }
     main.EndUpdate();
     EnableProgram(true);
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     DoLog(QStringLiteral("Texts trimmed: %1").arg(count), 0);
     if (fFrameHost && fPhraseViews)
         if (TCustomQozData *shown = fPhraseViews->GetCurrentData())

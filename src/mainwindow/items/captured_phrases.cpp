@@ -301,7 +301,8 @@ bool TqozMWnd4::LearningAllowedHere()
     if (!b)
         return true;
     const QString title = fAppTitle.left(513);
-    return IsAppAllowedGlobally(b->AppExe, title) && (!learned || learned->CanPasteToApp(b->AppExe, title));
+    return Tray().IsAppAllowedGlobally(b->AppExe, title) &&
+           (!learned || learned->CanPasteToApp(b->AppExe, title));
 }
 
 bool TqozMWnd4::IsSentenceStart(const QString &Text) const

@@ -267,7 +267,7 @@ void TItemMoves::DelDuplicatesActExecute()
 int TItemMoves::DeleteUnusedVariables(TCustomQozData *Current)
 {
     TQozFile *file = PhraseFileOf(Current);
-    if (!file || file->VariableCount() == 0)
+    if (!file)
         return 0;
     if (!Ask(840, 3570, QStringLiteral("Delete the global variables that no phrase and no variable uses?")))
         return 0;

@@ -70,10 +70,17 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     QAction *del = on("DelAct", 3422, "D&elete", [this] { DelActExecute(); });
     if (del->shortcut().isEmpty())
         del->setShortcut(QKeySequence(Qt::Key_Delete));
+    // The special files' menu entry of the same command.
+    on("Delete3", 3422, "D&elete", [del] {
+        if (del->isEnabled())
+            del->trigger();
+    });
     QAction *force = on("ForceDelAct", 3919, "Force delete", [this] { ForceDelActExecute(); });
     if (force->shortcut().isEmpty())
         force->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     on("EmptyTrashAct", 3425, "Empty", [this] { EmptyCurrentTrash(false); });
+    // The ribbon's trash group empties the same trash.
+    on("EmptyTrash2Act", 3425, "Empty", [this] { EmptyCurrentTrash(false); });
     on("RestoreFromTrashAct", 3423, "Restore", [this] { RestoreFromTrashActExecute(); });
     on("RestoreAllFromTrashAct", 3424, "Restore all", [this] { RestoreAllFromTrashActExecute(); });
     on("DuplicateAct", 2966, "Dupli&cate", [this] { DuplicateActExecute(); });
@@ -81,6 +88,7 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("PrivateAllAct", 0, "Everyone", [this] { SetSharing(shAll); });
     on("PrivateMeAct", 0, "Only me", [this] { SetSharing(shMe); });
     on("PrivateGroupAct", 0, "Only my workgroup", [this] { SetSharing(shGroup); });
+    on("PrivateMoreAct", 0, "More...", [this] { PrivateMoreActExecute(); });
     on("DelDuplicatesAct", 0, "Delete duplicates", [this] { DelDuplicatesActExecute(); });
     on("DelUnusedVarsAct", 0, "Delete unused variables",
        [this] { DeleteUnusedVariables(fViews.GetCurrentData(fViews.ActiveTree())); });

@@ -4,6 +4,8 @@
 // user chooses once, anything else as a phrase that opens the file.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_tray.h"
+#include "editors/item_dialogs.h"
+#include "editors/reduced_picture.h"
 
 #include "foundation/text_chars.h"
 #include "mainwindow/items/item_moves.h"
@@ -12,6 +14,7 @@
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "platform/desktop/launcher.h"
 #include "platform/richtext/rich_document.h"
 #include "platform/richtext/rtf_io.h"
 #include "ui/input_dialogs.h"
@@ -70,9 +73,7 @@ bool PictureExt(const QString &Ext)
 // window exported.
 bool SettingsDropFile(const QFileInfo &Info)
 {
-    return Info.isFile() &&
-           (Info.fileName().compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0 ||
-            Info.suffix().compare(QLatin1String("pcf"), Qt::CaseInsensitive) == 0);
+    return Info.isFile() && TqozMWnd4::IsSettingsFile(Info.fileName());
 }
 
 // Phrase files, other programs' snippet files and migration packages: taken
@@ -81,7 +82,7 @@ bool SpecialDropFile(const QFileInfo &Info)
 {
     const QString ext = Info.suffix().toLower();
     return TqozMWnd4::IsPhraseFileExt(ext) || TqozMWnd4::IsForeignSnippetExt(ext) ||
-           ext == u"qozmigration";
+           TqozMWnd4::IsMigrationFile(Info.fileName());
 }
 
 // A text file: by its byte-order mark, else UTF-8 when it reads as such,
@@ -98,6 +99,18 @@ QString DecodeText(const QByteArray &Bytes)
 }
 
 } // namespace
+
+bool TqozMWnd4::IsMigrationFile(const QString &FileName)
+{
+    return QFileInfo(FileName).suffix().compare(QLatin1String("qozmigration"), Qt::CaseInsensitive) == 0;
+}
+
+bool TqozMWnd4::IsSettingsFile(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    return info.fileName().compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0 ||
+           info.suffix().compare(QLatin1String("pcf"), Qt::CaseInsensitive) == 0;
+}
 
 bool TqozMWnd4::IsPhraseFileExt(const QString &Ext)
 {
@@ -138,6 +151,7 @@ TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Act
     QByteArray rtf;
     QString html;
     QImage picture;
+    QString pictureExt;
     if (Action == 7) {
         QFile f(FileName);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -146,9 +160,29 @@ TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Act
         }
         const QByteArray bytes = f.read(kMaxDroppedContent);
         if (PictureExt(ext)) {
-            if (!picture.loadFromData(bytes)) {
-                // Not the picture its name says: the file itself.
-                Action = 0;
+            // A picture above the size limit asks first; the answer serves
+            // the rest of the drop.
+            int choice = isFullSize;
+            if (info.size() > kReducePictureAbove) {
+                if (fDropPictureAnswer < 2)
+                    fDropPictureAnswer = ShowImageSizeDlg(FileName, info.size(), this);
+                choice = fDropPictureAnswer;
+            }
+            if (choice == isCancel)
+                return nullptr;
+            if (choice == isOpenFile) {
+                desktop::OpenWithDesktop(FileName);
+                Action = -1;
+            } else {
+                const TLoadedPicture loaded =
+                    LoadReducedPicture(FileName, choice == isReduce ? info.size() : 0);
+                picture = loaded.Image;
+                // The phrase keeps JPEG pictures as JPEG, all others as PNG.
+                pictureExt = loaded.Format == u"jpeg" ? QStringLiteral(".jpeg") : QStringLiteral(".png");
+                if (picture.isNull()) {
+                    // Not the picture its name says: the file itself.
+                    Action = 0;
+                }
             }
         } else if (ext == u"rtf") {
             RichDocument doc;
@@ -181,7 +215,7 @@ TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Act
         break;
     case 7:
         phrase->SetData(text, rtf, !rtf.isEmpty(), false, {},
-                        picture.isNull() ? QString() : QStringLiteral("png"), nullptr,
+                        picture.isNull() ? QString() : pictureExt, nullptr,
                         picture.isNull() ? nullptr : &picture, html);
         if (!rtf.isEmpty())
             phrase->SetViewMode(1);
@@ -189,6 +223,8 @@ TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Act
             phrase->SetViewMode(3);
         else if (!picture.isNull())
             phrase->SetViewMode(2);
+        break;
+    case -1: // a picture opened with its program instead: no content
         break;
     default:
         phrase->SetData(GetOpenFileMacro(FileName), {}, false, false, {}, {}, nullptr, nullptr, {});
@@ -205,6 +241,7 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
     if (!Folder || !fPhraseFiles)
         return placed;
     bool forAll = false;
+    fDropPictureAnswer = 0;
     // Settings files and refused files end with a word of their own.
     bool cancelled = false, toldOf = false;
     TCustomQozData *after = After;

@@ -8,6 +8,7 @@
 
 #include "foundation/clipboard.h"
 #include "foundation/errors.h"
+#include "foundation/system_versions.h"
 #include "foundation/text_chars.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/node_xml.h"
@@ -19,6 +20,7 @@
 #include "phrasefiles/qzp_archive.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -101,7 +103,8 @@ QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
     x += file ? file->GenFooterXML() : QStringLiteral("</phrases>\r\n");
     QByteArray document("\xFF\xFE", 2);
     document.append(reinterpret_cast<const char *>(x.utf16()), x.size() * 2);
-    QStringList version = Services().settings.ProgramVersion.split(u'.');
+    // The running program's own version (major.minor.release).
+    QStringList version = GetFileVersionStr(QCoreApplication::applicationFilePath()).split(u'.');
     while (version.size() < 3)
         version << QStringLiteral("0");
     const QStringList comment{QString::fromLatin1(QzpMinReaderVersion), version.mid(0, 3).join(u'.'),

@@ -2,6 +2,7 @@
 // switched active, a special file's feature switched, the last output run
 // again, and the clipboard history emptied or opened for editing.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "expansion/output_ports.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -60,8 +61,6 @@ void TqozMWnd4::CreateItemCommandActions()
     RichMacroSettings().OldPlainView = fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros"));
     full->setChecked(RichMacroSettings().OldPlainView);
     connect(full, &QAction::triggered, this, [this] { FullMacrosActExecute(); });
-    BlockedTimer.setSingleShot(false);
-    connect(&BlockedTimer, &QTimer::timeout, this, [this] { BlockedTimerTimer(); });
 }
 
 void TqozMWnd4::ActiveActExecute()
@@ -92,7 +91,7 @@ void TqozMWnd4::ActiveActExecute()
     }
     UpdateMenuStatesFocused();
     // The status line tells whether the focused folder is switched off.
-    UpdateStatusBar();
+    StatusBar().UpdateStatusBar();
 }
 
 void TqozMWnd4::Active1Click()

@@ -248,6 +248,9 @@ public:
     // folders; how many folders took them.
     enum TSharing { shAll, shMe, shGroup };
     int SetSharing(TSharing Kind);
+    // "More...": who may read and write the selected folders, set in the
+    // permissions dialog; how many folders changed.
+    int PrivateMoreActExecute();
 
     // ------------------------------------------------------------ from outside
     // Data dropped or pasted from other programs onto Folder after After:

@@ -3,6 +3,7 @@
 #include "dialogs/data_select.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/tree_menus.h"
 #include "mainwindow/files/unload_dialog.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialog>
@@ -69,8 +71,8 @@ void TqozMWnd4::CreateItemMoves()
                               TCustomQozData *After) {
         return ProcDroppedFiles(Files, Folder, After);
     };
-    m.AskUnload = [this](const QString &Text, bool &DeleteFile, bool OfferBackups,
-                         bool &DeleteBackups) {
+    const auto askUnload = [this](const QString &Text, bool &DeleteFile, bool OfferBackups,
+                                  bool &DeleteBackups) {
         if (AskUser)
             return AskUser(Text);
         if (OfferBackups)
@@ -81,6 +83,18 @@ void TqozMWnd4::CreateItemMoves()
                           DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
         DeleteFile = answer.Checked;
         return answer.ModalResult == mrYes;
+    };
+    m.AskUnload = [this, askUnload](const QString &Text, bool &DeleteFile, bool OfferBackups,
+                                    bool &DeleteBackups) {
+        const bool yes = askUnload(Text, DeleteFile, OfferBackups, DeleteBackups);
+        // The closed file leaves the settings' list of open files at once,
+        // once it is gone.
+        if (yes)
+            QTimer::singleShot(0, this, [this] {
+                if (!fClosing)
+                    SaveSettings();
+            });
+        return yes;
     };
     m.AskWithSubfolders = [this](const QString &Text, bool &Subfolders) {
         if (AskUser)
@@ -108,20 +122,20 @@ void TqozMWnd4::CreateItemMoves()
                                 true, true, false);
     };
     m.StartWaitProgress = [this](const QString &Text, bool CanCancel, int Max) {
-        StartWaitProgress(Text, CanCancel, Max);
+        StatusBar().StartWaitProgress(Text, CanCancel, Max);
     };
     m.UpdateWaitProgress = [this](int Value) {
-        UpdateWaitProgress(Value);
+        StatusBar().UpdateWaitProgress(Value);
         // The Cancel button is pressed between two items.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    m.StopWaitProgress = [this] { StopWaitProgress(); };
+    m.StopWaitProgress = [this] { StatusBar().StopWaitProgress(); };
     m.SearchList = [this]() -> QTreeView * { return fMainPopups ? fMainPopups->ListTree : nullptr; };
     m.RefreshSearchList = [this] {
         if (fMainPopups)
             fMainPopups->UpdateSearchView();
     };
-    m.ProgressCancelled = [this] { return ProgressCancelRequested; };
+    m.ProgressCancelled = [this] { return StatusBar().ProgressCancelRequested; };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     m.InstallDragDrop();
 }

@@ -4,6 +4,7 @@
 // captured content and DoAppendNewPhrase one of a file name handed over by
 // another process.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
@@ -469,28 +470,29 @@ void TqozMWnd4::NewPhraseLinkActExecute()
     // Several items of a database: one pass of statements.
     if (auto *db = dynamic_cast<TQozFile *>(anchor->ParentFile());
         selection.size() > 1 && db && db->FileType() == ftSQL) {
-        StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+        StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
         try {
             CreateLinksSQL(db, int(fPhraseViews->ActiveTree()), nullptr, nullptr, nullptr);
         } catch (const std::exception &) {
             // Logged; the links made so far stay.
         }
-        StopWaitProgress();
+        StatusBar().StopWaitProgress();
         main.EndUpdate();
         SetTempDisabled(false);
         folder->UpdateFloat();
         return;
     }
-    StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, int(selection.size()));
+    StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true,
+                                  int(selection.size()));
     TCustomQozData *after = anchor, *last = nullptr;
     int made = 0;
     bool cancelled = false;
     for (TCustomQozData *item : selection) {
-        if (ProgressCancelRequested) {
+        if (StatusBar().ProgressCancelRequested) {
             cancelled = true;
             break;
         }
-        UpdateWaitProgress(0);
+        StatusBar().UpdateWaitProgress(0);
         // Links of links, and of items that may not be copied, are not made.
         if (item->IsLink() || !item->CheckCanCopy() || item->DataType() == dtMainFile ||
             item->IsFileNode())
@@ -505,7 +507,7 @@ void TqozMWnd4::NewPhraseLinkActExecute()
         after = last = link;
         ++made;
     }
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     main.EndUpdate();
     SetTempDisabled(false);
     DoLog(QStringLiteral("Links made: %1").arg(made), 0);

@@ -1,7 +1,11 @@
-// The quick sharing commands: the selected folders (and their sub-folders
-// when the selection holds one that has some) may be changed by everybody,
-// by the current user only, or by the user's groups only.
+// The sharing commands: the selected folders (and their sub-folders when the
+// selection holds one that has some) may be changed by everybody, by the
+// current user only, or by the user's groups only; "More..." sets who may
+// read and write them in the permissions dialog.
 #include "mainwindow/items/item_moves.h"
+
+#include "mainwindow/dialogs/security_dialog.h"
+#include "ui/dialog_windows.h"
 
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
@@ -13,10 +17,15 @@ namespace bvx
 namespace
 {
 
-void ApplyRights(TCustomQozFolder *Folder, const QString &User, const QString &Domain, const QString &Groups,
-                 const QString &WG, const QString &WU, bool Force, bool Recursive, int &Changed)
+// The six lists of who may read (R) and write (W): groups, domains, users.
+struct TRights {
+    QString RG, WG, RD, WD, RU, WU;
+};
+
+void ApplyRights(TCustomQozFolder *Folder, const QString &User, const QString &Domain,
+                 const QString &Groups, const TRights &R, bool Force, bool Recursive, int &Changed)
 {
-    if (Folder->SetPermissions(User, Domain, Groups, QString(), WG, QString(), QString(), QString(), WU, Force) ==
+    if (Folder->SetPermissions(User, Domain, Groups, R.RG, R.WG, R.RD, R.WD, R.RU, R.WU, Force) ==
         ruOK) {
         ++Changed;
         Folder->SaveAllSQL(false);
@@ -25,7 +34,7 @@ void ApplyRights(TCustomQozFolder *Folder, const QString &User, const QString &D
         return;
     for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
         if (TCustomQozFolder *sub = c->AsFolder(); sub && !sub->IsTrashFolder())
-            ApplyRights(sub, User, Domain, Groups, WG, WU, Force, true, Changed);
+            ApplyRights(sub, User, Domain, Groups, R, Force, true, Changed);
 }
 
 } // namespace
@@ -39,13 +48,15 @@ int TItemMoves::SetSharing(TSharing Kind)
         return 0;
     if (TFrameHost *host = fViews.FrameHost())
         host->SaveCurrentData(false, false);
-    const QString user = main->GetUserName(), groups = main->GetUserGroups(), domain = main->GetWorkDomain();
+    const QString user = main->GetUserName(), groups = main->GetUserGroups(),
+                  domain = main->GetWorkDomain();
     const QString wu = Kind == shAll ? QStringLiteral("*") : Kind == shMe ? user : QString();
     const QString wg = Kind == shGroup ? groups : QString();
     QList<TCustomQozFolder *> folders;
     bool recursive = false;
     for (TCustomQozData *item : PrunedSelection(tree))
-        if (TCustomQozFolder *f = item->AsFolder(); f && !f->IsTrashFolder() && item->DataType() != dtMainFile) {
+        if (TCustomQozFolder *f = item->AsFolder();
+            f && !f->IsTrashFolder() && item->DataType() != dtMainFile) {
             folders << f;
             for (TCustomQozData *c = f->FirstChild(); c && !recursive; c = c->NextData())
                 recursive = c->IsFolder() && !c->IsTrashFolder();
@@ -53,12 +64,65 @@ int TItemMoves::SetSharing(TSharing Kind)
     // Rights the user would lose himself need the force switch, asked of the current folder.
     bool force = false;
     if (Kind != shAll && current->AsFolder())
-        force = current->AsFolder()->CheckNeedForcePermissions(user, domain, groups, QString(), wg, QString(),
-                                                               QString(), QString(), wu);
+        force = current->AsFolder()->CheckNeedForcePermissions(user, domain, groups, QString(), wg,
+                                                               QString(), QString(), QString(), wu);
+    int changed = 0;
+    TRights rights;
+    rights.WG = wg;
+    rights.WU = wu;
+    for (TCustomQozFolder *f : folders)
+        ApplyRights(f, user, domain, groups, rights, force, recursive, changed);
+    DoLog(QStringLiteral("Sharing set for %1 folders").arg(changed), 0);
+    if (TFrameHost *host = fViews.FrameHost(); host && fViews.LastSelected)
+        host->LoadFrame(fViews.LastSelected, int(tree));
+    return changed;
+}
+
+int TItemMoves::PrivateMoreActExecute()
+{
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    const TPhraseViews::TTree tree = fViews.ActiveTree();
+    if (!main)
+        return 0;
+    // The first selected folder is the one the dialog shows.
+    const QList<TCustomQozData *> selected = PrunedSelection(tree);
+    TCustomQozFolder *shown = nullptr;
+    QList<TCustomQozFolder *> folders;
+    bool subfolders = false;
+    for (TCustomQozData *item : selected)
+        if (TCustomQozFolder *f = item->AsFolder();
+            f && !f->IsTrashFolder() && item->DataType() != dtMainFile) {
+            folders << f;
+            if (!shown)
+                shown = f;
+            for (TCustomQozData *c = f->FirstChild(); c && !subfolders; c = c->NextData())
+                subfolders = c->IsFolder() && !c->IsTrashFolder();
+        }
+    if (!shown)
+        return 0;
+    if (TFrameHost *host = fViews.FrameHost(); host && fViews.LastSelected == shown)
+        host->SaveCurrentData(false, false);
+    const QString user = main->GetUserName(), groups = main->GetUserGroups(),
+                  domain = main->GetWorkDomain();
+    TSecurityDialog dlg;
+    dlg.SetData(shown, user);
+    dlg.SubFoldersCheck->setVisible(subfolders);
+    if (RunModal(dlg) != QDialog::Accepted)
+        return 0;
+    TRights r;
+    r.RU = dlg.RU();
+    r.WU = dlg.WU();
+    r.RD = dlg.RD();
+    r.WD = dlg.WD();
+    r.RG = dlg.RG();
+    r.WG = dlg.WG();
+    const bool force =
+        shown->CheckNeedForcePermissions(user, domain, groups, r.RG, r.WG, r.RD, r.WD, r.RU, r.WU);
     int changed = 0;
     for (TCustomQozFolder *f : folders)
-        ApplyRights(f, user, domain, groups, wg, wu, force, recursive, changed);
-    DoLog(QStringLiteral("Sharing set for %1 folders").arg(changed), 0);
+        ApplyRights(f, user, domain, groups, r, force,
+                    subfolders && dlg.SubFoldersCheck->isChecked(), changed);
+    DoLog(QStringLiteral("Permissions set for %1 folders").arg(changed), 0);
     if (TFrameHost *host = fViews.FrameHost(); host && fViews.LastSelected)
         host->LoadFrame(fViews.LastSelected, int(tree));
     return changed;

@@ -6,6 +6,7 @@
 
 #include "foundation/hotkey_codes.h"
 #include "mainwindow/popups/floating_toolbars.h"
+#include "mainwindow/ribbon/unbuilt_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
@@ -36,6 +37,7 @@ void TqozMWnd4::CreateButtonMenus()
         QAction *a = Menu.addAction(Caption);
         a->setObjectName(QLatin1String(Name));
         connect(a, &QAction::triggered, this, Click);
+        KeepUnbuiltHidden(a);
         return a;
     };
     fExtraButtonPopup = std::make_unique<QMenu>();

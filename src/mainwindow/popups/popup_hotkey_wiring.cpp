@@ -2,6 +2,7 @@
 // settings, the tray menu's entry, and the notice over the window.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_hotkey_notice.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include <QAction>
 #include <QMenu>
@@ -32,7 +33,8 @@ void TqozMWnd4::InstallPopupHotkeyNotice()
     fPopupHotkeyNotice = std::make_unique<TPopupHotkeyNotice>(std::move(h));
     // The tray menu says which key opens the phrase menu, and opens it.
     QAction *entry = NamedAction(QStringLiteral("PopupHotkeyItem"));
-    fPopupHotkeyNotice->InstallTrayEntry(fTrayRightPopup.get(), entry, [this] { ShowTrayPopup(); });
+    fPopupHotkeyNotice->InstallTrayEntry(Tray().TrayRightPopup(), entry,
+                                         [this] { Tray().ShowTrayPopup(); });
 }
 
 } // namespace bvx

@@ -111,7 +111,7 @@ void SortLevel(TExMenuItem &Level, const TPopupSortSettings &S, const QCollator 
         kept.emplace_back(item, item->Caption(rankColumn));
         item->SetCaption(rankColumn, QStringLiteral("%1").arg(r, 8, 10, QLatin1Char('0')));
     }
-    Level.Sort(rankColumn, true);
+    Level.SortRuns(rankColumn, true);
     for (const auto &[item, caption] : kept)
         item->SetCaption(rankColumn, caption);
     for (int i = 0; i < own; ++i) {

@@ -125,7 +125,7 @@ public:
     void SetBlockedMark(bool Start) override
     {
         // The icon shows "not served here" while typing is blocked in the target.
-        fW.SetBlockedMark(Start);
+        fW.Tray().SetBlockedMark(Start);
     }
     void ShowMessage(const QString &Text) override { fW.ShowInfoMessage(Text); }
     // The fill-in form of the phrase's form fields; the values replace them.
@@ -243,27 +243,29 @@ void TqozMWnd4::CreatePopupMenus()
     fCursorPopup->CanMove = true;
     if (auto *caret = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
         caret->OnPopupMove = [this] { CursorPopupPopupMove(); };
-    fTrayPopup->OnBeforePopup = [this] { TrayPopupBeforePopup(); };
-    fTrayPopup->OnPopupShown = [this] { TrayPopupPopup(); };
+    fTrayPopup->OnBeforePopup = [this] { Tray().TrayPopupBeforePopup(); };
+    fTrayPopup->OnPopupShown = [this] { Tray().TrayPopupPopup(); };
     fTrayPopup->OnHide = [this](int) {
         if (fExpansion->Road().LastPopup == 2)
             fExpansion->Road().LastPopup = 0;
-        TrayPopupHide();
+        Tray().TrayPopupHide();
     };
     fTrayPopup->OnKeyDown = [this](uint16_t &Key, TShiftState Shift) {
-        TrayPopupKeyDown(Key, Shift);
+        Tray().TrayPopupKeyDown(Key, Shift);
     };
-    fTrayPopup->OnSubMenuPopup = [this](TExMenuItem *Level) { TrayPopupSubMenuPopup(Level); };
+    fTrayPopup->OnSubMenuPopup = [this](TExMenuItem *Level) {
+        Tray().TrayPopupSubMenuPopup(Level);
+    };
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnDragEnd = [this](TExCustomMenuItem *Item, int Effect, int X, int Y) {
-            TrayPopupDragEnd(Item, Effect, X, Y);
+            Tray().TrayPopupDragEnd(Item, Effect, X, Y);
         };
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
         m->OnQuickSearchCompareTag = [this](TExCustomMenuItem *Item, const QString &Tag) {
-            return TrayPopupQuickSearchCompareTag(Item, Tag);
+            return Tray().TrayPopupQuickSearchCompareTag(Item, Tag);
         };
         m->OnQuickSearchFilter = [this](TExMenuItem *Level, TExCustomMenuItem *Item) {
-            return TrayPopupQuickSearchFilter(Level, Item);
+            return Tray().TrayPopupQuickSearchFilter(Level, Item);
         };
     }
     // A folder's link in an entry's preview shows that folder in the main window.
@@ -859,7 +861,7 @@ void TqozMWnd4::CursorPopupPopup()
 
 void TqozMWnd4::CursorPopupHide(int Reason)
 {
-    LastPopupQSTag.clear();
+    Tray().LastPopupQSTag.clear();
     LastContextItem = nullptr;
     LastToolPopup = nullptr;
     PopupHideTimer.stop();
@@ -1090,7 +1092,7 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
     fAppExe = ExeName;
     fAppTitle = Title;
     fAppClass = ClassText;
-    fTargetAppAllowed = IsAppAllowedGlobally(ExeName, Title);
+    fTargetAppAllowed = Tray().IsAppAllowedGlobally(ExeName, Title);
     // A second later the window triggers see the new window.
     DelayWndEventTimer.start();
     TQozData *node = Data ? Data->AsData() : nullptr;
@@ -1099,9 +1101,9 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
     else
         fPhraseFiles->MainFile().UpdateAppVisibility(ExeName, Title);
     // The tray icon, its clicks and the hook follow the new target.
-    UpdateTrayIconEvents(!TempDisabledNow());
-    UpdateTrayIcon();
-    UpdateHookActive();
+    Tray().UpdateTrayIconEvents(!TempDisabledNow());
+    Tray().UpdateTrayIcon();
+    Tray().UpdateHookActive();
 }
 
 void TqozMWnd4::FocusPopupQuickSearch()

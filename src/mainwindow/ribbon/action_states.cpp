@@ -4,15 +4,21 @@
 // trash captions of the phrase list and the ribbon groups.
 #include "editors/phrase_frame.h"
 #include "foundation/clipboard.h"
-#include "mainwindow/ribbon/action_state_rules.h"
 #include "mainwindow/detail/editor_frames.h"
-#include "mainwindow/items/item_moves.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/permission_texts.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
-#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_moves.h"
 #include "mainwindow/popups/popup_list_watch.h"
+#include "mainwindow/ribbon/action_state_rules.h"
+#include "mainwindow/ribbon/permission_texts.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/ribbon/unbuilt_commands.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
@@ -173,16 +179,19 @@ void TqozMWnd4::CreateActionCatalogue()
         NamedAction(QLatin1String(n))->setCheckable(true);
     // The ribbon's colour gallery: the tree menu's palette, whose entries
     // colour the selected items.
-    if (fTreeMenus && fTreeMenus->ColorMenu()) {
-        QAction *gallery = NamedAction(QStringLiteral("ColorSelectItem"));
-        gallery->setMenu(fTreeMenus->ColorMenu());
-        connect(gallery, &QAction::triggered, this, [gallery] {
-            if (QMenu *m = gallery->menu())
-                m->popup(QCursor::pos());
-        });
-    }
+    // "Color" is the same palette.
+    if (fTreeMenus && fTreeMenus->ColorMenu())
+        for (const char *name : {"ColorSelectItem", "ColorAct"}) {
+            QAction *gallery = NamedAction(QLatin1String(name));
+            gallery->setMenu(fTreeMenus->ColorMenu());
+            connect(gallery, &QAction::triggered, this, [gallery] {
+                if (QMenu *m = gallery->menu())
+                    m->popup(QCursor::pos());
+            });
+        }
     fRibbon = new TRibbon([this](const QString &Name) { return NamedAction(Name); }, this);
     setMenuWidget(fRibbon);
+    HideEmptyRibbonGroups(*fRibbon);
     if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)
         fEditorFrames->InstallRibbonMacros(macros->Bar());
     new TFirstShow(fRibbon, [this] {
@@ -396,7 +405,7 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             }
         }
         GatherFileFacts(A, I, F, main);
-        A.FSyncResultOwn = F && fLastSyncResult != 0 && fLastSyncFile == F;
+        A.FSyncResultOwn = F && CloudSync().SyncState() != 0 && CloudSync().LastNotifiedFile() == F;
     }
     const TActionStates states = ComputeActionStates(A);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {
@@ -418,8 +427,8 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             a->setProperty("imageIndex", s.Image);
     }
     // A blocked database offers its copy, a copy on show offers the refresh.
-    if (const int notice = ActionNoticeMode(A, fStatusBarHintMode); notice >= 0)
-        SetStatusBarHintMode(notice);
+    if (const int notice = ActionNoticeMode(A, StatusBar().StatusBarHintMode()); notice >= 0)
+        StatusBar().SetStatusBarHintMode(notice);
     // The private action's hint names who may change the folder.
     QAction *priv = NamedAction(QStringLiteral("PrivateToggleAct"));
     TCustomQozFolder *nFolder = N && N->IsFolder() ? N->AsFolder() : nullptr;
@@ -506,6 +515,7 @@ void TqozMWnd4::UpdateRibbonBars(int Mode)
             fRibbon->ShowGroup(g, false);
         fRibbon->ShowGroup(QStringLiteral("SQLLangBar"), false);
         fRibbon->ShowGroup(QStringLiteral("SyncBar"), false);
+        HideEmptyRibbonGroups(*fRibbon);
         return;
     }
     for (const QString &g : main)
@@ -515,9 +525,11 @@ void TqozMWnd4::UpdateRibbonBars(int Mode)
     TCustomQozFile *file = I ? I->ParentFile() : nullptr;
     fRibbon->ShowGroup(QStringLiteral("SQLLangBar"),
                        I && I->IsSQL() && file && !file->LoadedFromCache() && file->DataType() != dtExtendedFile);
+    // The sync group belongs to a file that syncs through a shared folder.
     if (I)
-        fRibbon->ShowGroup(QStringLiteral("SyncBar"),
-                           I->IsSQLite() && NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible());
+        fRibbon->ShowGroup(QStringLiteral("SyncBar"), I->IsSQLite() && file && file->HasSyncFolder() &&
+                                                          NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible());
+    HideEmptyRibbonGroups(*fRibbon);
 }
 
 } // namespace bvx

@@ -1,5 +1,6 @@
 // "Refresh" and "Refresh All": phrase files read again from their storage.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
 
 #include "mainwindow/detail/editor_frames.h"
@@ -60,13 +61,13 @@ bool TqozMWnd4::RefreshActExecute()
     if (file->Modified() && file->QozFileType() != ftSQL && ShowOptionalMsgDlg(30) == mrNo)
         return false;
     DoLog(QStringLiteral("Refresh: ") + file->Description(), 3);
-    StartWaitProgress(AppLanguage().TranslateStr(2949), false, 0);
+    StatusBar().StartWaitProgress(AppLanguage().TranslateStr(2949), false, 0);
     bool done = false;
     {
         TWaitCursor wait;
         done = file->Refresh(true);
     }
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     return done;
 }
 
@@ -77,7 +78,7 @@ void TqozMWnd4::RefreshAllActExecute()
     if (!fPhraseFiles)
         return;
     DoLog(QStringLiteral("Refresh all"), 3);
-    StartWaitProgress(QString(), false, 0);
+    StatusBar().StartWaitProgress(QString(), false, 0);
     {
         TWaitCursor wait;
         TMainFile &main = fPhraseFiles->MainFile();
@@ -88,7 +89,7 @@ void TqozMWnd4::RefreshAllActExecute()
         for (TQozFile *f : files)
             f->Refresh(true);
     }
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
 }
 
 } // namespace bvx

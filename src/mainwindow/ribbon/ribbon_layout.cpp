@@ -172,6 +172,7 @@ constexpr TActionEntry kActions[] = {
     {"TwoTreesAct", 0, "2 Trees"},
     {"ListSubfoldersToggleAct", 0, "List subfolders"},
     {"LevelsMenu", 0, "Levels"},
+    {"HistoryItem", 3106, "Edit history"},
     {"ShowComsAct", 0, "Comments"},
     {"FontBiggerAct", 0, "Bigger"},
     {"FontSmallerAct", 0, "Smaller"},
@@ -276,7 +277,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
           // Filled by the macro menus.
           {"MacrosBar", 3024, "Macros", {}, {}, true}}},
         {"RibbonTabView", 3002, "View",
-         {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct", "LevelsMenu",
+         {{"TreeViewBar", 0, "Trees", {"OneTreeAct", "TwoTreesAct", "ListSubfoldersToggleAct", "ShowComsAct", "LevelsMenu", "HistoryItem",
                                      "ExpertAct"}},
           // How the editor shows a phrase.
           {"ViewContentBar", 0, "Content", {"WrapAct", "FullMacrosAct", "CharsAct", "RulersAct"}},

@@ -18,6 +18,7 @@
 #include "foundation/text_shortening.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/items/paste_target_copy.h"
 
 #include "mainwindow/items/folder_defaults.h"
@@ -255,7 +256,7 @@ void TqozMWnd4::CheckBackupDiskSpace()
         totalMiB += QFileInfo(DatabasePath(f)).size() / (1024 * 1024);
     if (BackupSpaceLow(freeMiB, totalMiB)) {
         DoLog(QStringLiteral("Backup folder short of space: %1 MiB free").arg(freeMiB), 3);
-        SetStatusBarHintMode(8);
+        StatusBar().SetStatusBarHintMode(8);
     }
 }
 

@@ -1,7 +1,9 @@
 // The AI engines and the settings that belong to them: keys, service roots,
 // presets, custom instructions, glossaries and do-not-translate words, handed
 // to the engines after every settings load and collected again before a save.
-#include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/settings_secrets.h"
+
 #include "foundation/xml_event_reader.h"
 
 #include "ai/ai_presets.h"
@@ -10,8 +12,9 @@
 #include "ai/deepl_engine.h"
 #include "ai/openai_engine.h"
 #include "integrations/http_wrapper.h"
-#include "ui/language.h"
 #include "platform/desktop/secret_store.h"
+#include "settings/settings.h"
+#include "ui/language.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
@@ -56,7 +59,7 @@ TSecretStore SettingsSecretStore(const TSettingsContext &C, const QString &Servi
     return TSecretStore(QFileInfo(OwnSettingsFile(C)).absolutePath() + QStringLiteral("/secrets"), Service);
 }
 
-void TqozMWnd4::ApplyAIUsageFormat()
+void TMainServices::ApplyAIUsageFormat()
 {
     // The usage text in the interface language.
     if (const auto deepl = BuiltInDeeplEngine()) {
@@ -65,7 +68,7 @@ void TqozMWnd4::ApplyAIUsageFormat()
     }
 }
 
-void TqozMWnd4::ApplyAISettings()
+void TMainServices::ApplyAISettings()
 {
     // A key still found in config.xml moves to the secret store; the next
     // save leaves its old place empty.
@@ -128,7 +131,7 @@ void TqozMWnd4::ApplyAISettings()
     InitAIEngines([this](const QString &Line) { DoLog(Line, 0); });
 }
 
-void TqozMWnd4::StoreAISettings()
+void TMainServices::StoreAISettings()
 {
     TSecretStore secrets = SettingsSecretStore(fSettings.Context());
     for (const auto &e : RegisteredAIEngines()) {

@@ -1,16 +1,19 @@
 // The directory sign-in of the main window: its registration and addresses
 // from the settings, the stored sign-in read at the first load and saved
 // with the settings, and the directory identity handed to the phrase files.
-#include "mainwindow/services/account_popup.h"
-#include "mainwindow/frame/main_window.h"
-#include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/theme.h"
+#include "mainwindow/services/account_popup.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/settings_secrets.h"
 
 #include "foundation/xml_config_file.h"
 #include "integrations/directory_signin.h"
+#include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/secret_store.h"
+#include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "ui/network_watcher.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -43,28 +46,48 @@ void WaitProcessing(const std::function<bool()> &Done, int Ms)
 
 } // namespace
 
-void TqozMWnd4::ApplyDirectorySettings(bool FirstLoad)
+TMainServices::TMainServices(TSettings &Settings) : fSettings(Settings) {}
+
+TMainServices::~TMainServices() = default;
+
+void TMainServices::DoLog(const QString &Text, int MsgType) const
+{
+    if (Log)
+        Log(Text, MsgType);
+}
+
+void TMainServices::EndDirectorySignIn()
+{
+    if (fAzureAD && Services().signIn == static_cast<DirectorySignIn *>(fAzureAD.get()))
+        Services().signIn = nullptr;
+}
+
+void TMainServices::ApplyDirectorySettings(bool FirstLoad)
 {
     if (!fAzureAD) {
         fAzureAD = std::make_unique<TAzureAD>();
         fAzureAD->OnLog = [this](const QString &Text) { DoLog(Text, 0); };
         fAzureAD->OnAuthEnd = [this] {
             DoLog(QStringLiteral("Signed in to the directory"), 0);
-            UpdateAzureButton();
+            if (UpdateAzureButton)
+                UpdateAzureButton();
             fAzureAD->BufferUserData();
         };
         fAzureAD->OnUserDataChanged = [this] {
-            if (fPhraseFiles)
-                DoLog(QStringLiteral("Directory user: ") + fPhraseFiles->MainFile().GetUserName(),
-                      0);
-            UpdateAzureButton();
+            if (TMainFile *main = MainFile ? MainFile() : nullptr)
+                DoLog(QStringLiteral("Directory user: ") + main->GetUserName(), 0);
+            if (UpdateAzureButton)
+                UpdateAzureButton();
             // The files' user checks follow the directory identity.
-            if (fAppLoaded)
-                RefreshAllActExecute();
+            if (AppLoaded && AppLoaded() && RefreshAll)
+                RefreshAll();
         };
-        fAzureAD->OnUserExtrasChanged = [this] { UpdateAzureButton(); };
+        fAzureAD->OnUserExtrasChanged = [this] {
+            if (UpdateAzureButton)
+                UpdateAzureButton();
+        };
         Services().signIn = fAzureAD.get();
-        AccountState = [this] {
+        SetAccountState([this] {
             TAccountState s;
             s.Authorized = fAzureAD->IsAuthorized();
             s.DisplayName = fAzureAD->UserDisplayName();
@@ -72,7 +95,7 @@ void TqozMWnd4::ApplyDirectorySettings(bool FirstLoad)
             s.Initials = fAzureAD->UserInitials();
             s.Photo = fAzureAD->UserPhoto();
             return s;
-        };
+        });
     }
     TDirectorySettings d;
     d.Tenant = fSettings.Str(kDirectory, QStringLiteral("Tenant"));
@@ -100,7 +123,7 @@ void TqozMWnd4::ApplyDirectorySettings(bool FirstLoad)
     StartDirectorySignIn();
 }
 
-void TqozMWnd4::StartDirectorySignIn()
+void TMainServices::StartDirectorySignIn()
 {
     if (!fAzureAD->IsAuthorized())
         return;
@@ -114,7 +137,7 @@ void TqozMWnd4::StartDirectorySignIn()
     WaitProcessing([this] { return !fAzureAD->UserName().isEmpty(); }, 5000);
 }
 
-void TqozMWnd4::AzureAccountBtnClick()
+void TMainServices::AzureAccountBtnClick()
 {
     if (!fAzureAD)
         return;
@@ -125,24 +148,23 @@ void TqozMWnd4::AzureAccountBtnClick()
         return;
     }
     if (!AccountPopup) {
-        AccountPopup = new TAzureAccPopup(this);
+        AccountPopup = new TAzureAccPopup(DialogParent());
         AccountPopup->OnSignOut = [this] {
             if (!fAzureAD)
                 return;
             fAzureAD->SignOut();
             DoLog(QStringLiteral("Signed out of the directory"), 0);
-            UpdateAzureButton();
+            if (UpdateAzureButton)
+                UpdateAzureButton();
             // The files' user checks go back to the local user.
-            if (fAppLoaded)
-                RefreshAllActExecute();
+            if (AppLoaded && AppLoaded() && RefreshAll)
+                RefreshAll();
         };
     }
     AccountPopup->Account = AccountState ? AccountState() : TAccountState();
     AccountPopup->show();
     // Under the button, its right edge at the button's.
-    const QPoint at = AzureAccountBtn
-                          ? AzureAccountBtn->mapToGlobal(AzureAccountBtn->rect().bottomRight())
-                          : QCursor::pos();
+    const QPoint at = AccountPopupAt ? AccountPopupAt() : QCursor::pos();
     AccountPopup->move(at.x() - AccountPopup->width() + 1, at.y() + 1);
     AccountPopup->raise();
     AccountPopup->activateWindow();
@@ -154,9 +176,9 @@ void TqozMWnd4::AzureAccountBtnClick()
           3);
 }
 
-void TqozMWnd4::SaveDirectoryCredentials()
+void TMainServices::SaveDirectoryCredentials()
 {
-    if (!fAzureAD || fNoSettings)
+    if (!fAzureAD || (NoSettings && NoSettings()))
         return;
     try {
         TXMLConfigFile ini(OwnSettingsFile(fSettings.Context()), QStringLiteral("utf-8"),

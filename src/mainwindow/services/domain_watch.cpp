@@ -1,16 +1,15 @@
 // The domain watcher: when the computer reaches its domain network, the
 // phrase files learn the user's directory identity again.
-#include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
 
 #include "foundation/system_users.h"
-#include "mainwindow/files/phrase_files_wiring.h"
 #include "phrasefiles/main_file.h"
 #include "ui/network_watcher.h"
 
 namespace bvx
 {
 
-void TqozMWnd4::StartDomainWatcher()
+void TMainServices::StartDomainWatcher()
 {
     DoLog(QStringLiteral("Start the domain watcher..."), 0);
     fNetworkEvents = std::make_unique<TNetworkEvents>();
@@ -20,7 +19,13 @@ void TqozMWnd4::StartDomainWatcher()
     fNetworkEvents->Start();
 }
 
-void TqozMWnd4::DoDomainAuthChanged(TNetworkEvents *, bool Authenticated)
+void TMainServices::StopDomainWatcher()
+{
+    if (fNetworkEvents)
+        fNetworkEvents->Stop();
+}
+
+void TMainServices::DoDomainAuthChanged(TNetworkEvents *, bool Authenticated)
 {
     if (!Authenticated)
         return;
@@ -29,8 +34,8 @@ void TqozMWnd4::DoDomainAuthChanged(TNetworkEvents *, bool Authenticated)
     DoLog(QStringLiteral("Domain authenticated"), 0);
     DoLog(QStringLiteral("Domain: ") + domain, 0);
     DoLog(QStringLiteral("Groups: ") + groups, 0);
-    if (fPhraseFiles)
-        fPhraseFiles->MainFile().UpdateUserADInfo(GetCurrentUserName(), groups, domain);
+    if (TMainFile *main = MainFile ? MainFile() : nullptr)
+        main->UpdateUserADInfo(GetCurrentUserName(), groups, domain);
 }
 
 } // namespace bvx

@@ -1,22 +1,24 @@
 // The user's mail accounts, handed out after every settings load: the
 // "MailAccounts" setting and the secret store their passwords live in; and
 // what the mail macro reaches in the main window.
-#include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/settings_secrets.h"
 
 #include "editors/office_convert.h"
 #include "expansion/main_expansion.h"
 #include "integrations/directory_signin.h"
 #include "integrations/mail_accounts.h"
 #include "integrations/mail_macros.h"
-#include "platform/desktop/secret_store.h"
 #include "macros/data/data_macros.h"
 #include "macros/data/mail_names.h"
+#include "platform/desktop/secret_store.h"
+#include "settings/settings.h"
 #include "ui/dialog_windows.h"
 
 namespace bvx
 {
 
-void TqozMWnd4::ApplyMailSettings()
+void TMainServices::ApplyMailSettings()
 {
     const QString section = QStringLiteral("Mail"), name = QStringLiteral("MailAccounts");
     auto secrets = std::make_shared<TSecretStore>(SettingsSecretStore(fSettings.Context(), QStringLiteral("Mail")));
@@ -35,7 +37,7 @@ void TqozMWnd4::ApplyMailSettings()
     SetMailSecretStore(std::move(secrets));
 }
 
-void TqozMWnd4::InstallMailMacros()
+void TMainServices::InstallMailMacros()
 {
     TMailMacroPorts &p = MailMacroPorts();
     p.MailMode = [this] {
@@ -44,19 +46,23 @@ void TqozMWnd4::InstallMailMacros()
     p.WebMailURL = [this] {
         return fSettings.Str(QStringLiteral("Web"), QStringLiteral("WebMailURL"));
     };
-    p.UpdateStatsChars = [this](int Count) { UpdateStatsChars(Count); };
+    p.UpdateStatsChars = [this](int Count) {
+        if (UpdateStatsChars)
+            UpdateStatsChars(Count);
+    };
     p.MailFailed = [this](const QString &Text) {
         DoLog(Text, 8);
-        ShowMessageBox(this, Text, QStringLiteral("Brevantix"), MB_OK | MB_ICONERROR);
+        ShowMessageBox(DialogParent(), Text, QStringLiteral("Brevantix"), MB_OK | MB_ICONERROR);
     };
     bvx::InstallMailMacros();
     // The data macros: the mail item the add-in handed over, the directory
     // sign-in and the office conversions.
     TDataMacroPorts &d = DataMacroPorts();
     d.ReadMailItem = [this](TMailItemFields &Item) {
-        if (!fExpansion)
+        const TMailItemData *item = MailItem ? MailItem() : nullptr;
+        if (!item)
             return false;
-        const TMailItemData &m = fExpansion->MailItem();
+        const TMailItemData &m = *item;
         Item = TMailItemFields{m.FromName,  m.FromMail, m.ReplyNames, m.OnBehalf, m.To,      m.Cc,
                                m.Bcc,       m.Subject,  m.Body,       m.HtmlBody, m.RtfBody, m.Companies,
                                m.FirstName, m.LastName, m.Company,    m.NickName, m.Address, m.CreationDate,

@@ -1,7 +1,8 @@
 // The program's install step: the verified setup goes to the update service
 // or the installer helper, and the program ends so that it can be replaced.
-#include "mainwindow/frame/app_caption.h"
-#include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
+
+#include "mainwindow/frame/paths.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/ciphers.h"
@@ -9,6 +10,7 @@
 #include "foundation/system_versions.h"
 #include "integrations/signature_verifier.h"
 #include "integrations/update_check.h"
+#include "settings/settings.h"
 #include "ui/language.h"
 #include "updater/update_request.h"
 
@@ -21,7 +23,7 @@
 namespace bvx
 {
 
-bool TqozMWnd4::DoInstallUpdate(const QString &InstallPath, bool Silent)
+bool TMainUpdates::DoInstallUpdate(const QString &InstallPath, bool Silent)
 {
     ApplyUpdateEnvironment();
     TUpdateState &st = UpdateState();
@@ -74,16 +76,17 @@ bool TqozMWnd4::DoInstallUpdate(const QString &InstallPath, bool Silent)
     st.LastInstallCRC = crc;
     // The next start tells whether the installation made the program newer.
     fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"), ProgramVersionNumber());
-    UpdateAppCaption(*this);
+    UpdateCaption();
     StoreUpdateState();
     SaveSettings();
     Tray().ShowBubble(
         AppTextOr(2652, "The update is being installed. Brevantix starts again when it is done."),
         0, false);
     if (Silent)
-        QMetaObject::invokeMethod(this, [this] { CloseMainWindow(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CloseWindow(); }, Qt::QueuedConnection);
     else
-        CloseMainWindow();
+        CloseWindow();
     return true;
 }
 

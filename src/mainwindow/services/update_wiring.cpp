@@ -1,7 +1,9 @@
 // The update check in the running program: when a check is due, the
 // messages of the check and the download, and the choice of an offer.
-#include "mainwindow/frame/app_caption.h"
-#include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
+
+#include "mainwindow/frame/command_line.h"
+#include "mainwindow/frame/paths.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/date_utils.h"
@@ -10,8 +12,10 @@
 #include "foundation/web_links.h"
 #include "integrations/update_check.h"
 #include "mainwindow/services/update_config_dialog.h"
-#include "ui/dialog_windows.h"
 #include "platform/desktop/launcher.h"
+#include "platform/ipc/message_numbers.h"
+#include "settings/settings.h"
+#include "ui/dialog_windows.h"
 #include "ui/language.h"
 
 #include <QCheckBox>
@@ -37,17 +41,35 @@ TDateTime NowLocal() { return DateTimeFromQt(QDateTime::currentDateTime()); }
 
 } // namespace
 
-bool TqozMWnd4::UpdatesEnabled() const
+TMainUpdates::TMainUpdates(TSettings &Settings, const TProgramPaths &Paths, const TCommandLine &Cmd)
+    : fSettings(Settings), fPaths(Paths), fCmd(Cmd)
+{
+}
+
+TMainUpdates::~TMainUpdates() = default;
+
+void TMainUpdates::DoLog(const QString &Text, int MsgType) const
+{
+    if (Log)
+        Log(Text, MsgType);
+}
+
+void TMainUpdates::EndCheck()
+{
+    fUpdateThread.reset();
+}
+
+bool TMainUpdates::UpdatesEnabled() const
 {
     return !fCmd.doNoUpdateNag && !fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("NoUpdates"));
 }
 
-bool TqozMWnd4::GetUpdatesEnabled() const
+bool TMainUpdates::GetUpdatesEnabled() const
 {
     return UpdatesEnabled() && fSettings.Int(kGeneral, QStringLiteral("CheckUpdates")) > 0;
 }
 
-void TqozMWnd4::ApplyUpdateEnvironment()
+void TMainUpdates::ApplyUpdateEnvironment()
 {
     TUpdateEnvironment &env = UpdateEnvironment();
     env.UpdateFolder = fPaths.UpdateFolder;
@@ -69,7 +91,7 @@ void TqozMWnd4::ApplyUpdateEnvironment()
     st.LastInstallCRC = fSettings.Str(kGeneral, QStringLiteral("LastInstallCRC")).toULongLong();
 }
 
-void TqozMWnd4::StoreUpdateState()
+void TMainUpdates::StoreUpdateState()
 {
     const TUpdateState &st = UpdateState();
     for (int k = kUpdateKindFirst; k <= kUpdateKindLast; ++k)
@@ -77,7 +99,7 @@ void TqozMWnd4::StoreUpdateState()
     fSettings.SetValue(kGeneral, QStringLiteral("LastInstallCRC"), QString::number(st.LastInstallCRC));
 }
 
-void TqozMWnd4::CheckForUpdates()
+void TMainUpdates::CheckForUpdates()
 {
     DoLog(QStringLiteral("CheckForUpdates -> Is needed?"), 0);
     const int current = ProgramVersionNumber();
@@ -103,7 +125,7 @@ void TqozMWnd4::CheckForUpdates()
                     AppTextOr(4472, "An update is ready to install. Click here to install it."), 32,
                     false);
             }
-            SetUpdateState(true, fUpdateAvailable);
+            SetUpdateState(true, UpdateAvailable());
             UpdateTrayMenu();
             return;
         }
@@ -117,7 +139,7 @@ void TqozMWnd4::CheckForUpdates()
     if (oldVersion != 0 && oldVersion < current) {
         oldVersion = 0;
         fSettings.SetValue(hidden, QStringLiteral("oldVersion"), 0);
-        UpdateAppCaption(*this);
+        UpdateCaption();
     }
     if (!UpdatesEnabled() || fCmd.NoSettings)
         return;
@@ -137,17 +159,16 @@ void TqozMWnd4::CheckForUpdates()
         return;
     }
     if (now - fSettings.Float(kGeneral, QStringLiteral("LastUpdateSuccess")) > 180.0) {
-        fUpdateStatusCheckMode = true;
-        fUpdateStatusText =
-            AppTextOr(3511, "The program has not looked for updates for a long time. <a href=\"update\">Check now</a>");
-        SetStatusBarHintMode(10);
+        ShowCheckNotice(AppTextOr(3511, "The program has not looked for updates for a long time. "
+                                        "<a href=\"update\">Check now</a>"));
     }
 }
 
-void TqozMWnd4::UpdatesActExecute()
+void TMainUpdates::UpdatesActExecute()
 {
     if (!UpdatesEnabled()) {
-        ShowMessageBox(this, AppTextOr(2487, "Updates are switched off in this installation."),
+        ShowMessageBox(DialogParent(),
+                       AppTextOr(2487, "Updates are switched off in this installation."),
                        AppTextOr(837, "Information"), MB_OK | MB_ICONINFORMATION);
         return;
     }
@@ -155,9 +176,9 @@ void TqozMWnd4::UpdatesActExecute()
     GetUpdates(false, true, local);
 }
 
-void TqozMWnd4::DoUpdateNag()
+void TMainUpdates::DoUpdateNag()
 {
-    TUpdateConfigDlg dlg(this);
+    TUpdateConfigDlg dlg(DialogParent());
     AppLanguage().Translate(&dlg);
     dlg.UpdatesCombo->setCurrentIndex(1);
     dlg.BetaCheck->setChecked(fCmd.BetaBuild);
@@ -174,7 +195,8 @@ void TqozMWnd4::DoUpdateNag()
     if (fCmd.BetaBuild) {
         if (channel == 0) {
             channel = 1;
-            ShowMessageBox(this, AppTextOr(4486, "A beta version always looks for updates."),
+            ShowMessageBox(DialogParent(),
+                           AppTextOr(4486, "A beta version always looks for updates."),
                            AppTextOr(837, "Information"), MB_OK | MB_ICONINFORMATION);
         }
         beta = true;
@@ -188,13 +210,13 @@ void TqozMWnd4::DoUpdateNag()
         UpdatesActExecute();
 }
 
-bool TqozMWnd4::UpdateNagDue() const
+bool TMainUpdates::UpdateNagDue() const
 {
     return UpdatesEnabled() && fSettings.Int(kGeneral, QStringLiteral("CheckUpdates")) == 0 &&
            NowLocal() - fSettings.Float(kGeneral, QStringLiteral("LastUpdateSuccess")) > 180.0;
 }
 
-bool TqozMWnd4::GetUpdates(bool isAuto, bool doMsg, bool Local)
+bool TMainUpdates::GetUpdates(bool isAuto, bool doMsg, bool Local)
 {
     Q_UNUSED(doMsg);
     if (!UpdatesEnabled())
@@ -221,12 +243,12 @@ bool TqozMWnd4::GetUpdates(bool isAuto, bool doMsg, bool Local)
     }
     const int mode = qMin(fSettings.Int(kGeneral, QStringLiteral("CheckUpdates")), 3);
     fUpdateThread = std::make_unique<TUpdateThread>(
-        fHandle, nullptr, isAuto, fSettings.Bool(kGeneral, QStringLiteral("CheckBetaUpdates")), mode,
-        version, request);
+        Handle(), nullptr, isAuto, fSettings.Bool(kGeneral, QStringLiteral("CheckBetaUpdates")),
+        mode, version, request);
     return true;
 }
 
-void TqozMWnd4::UpdateCheckDone(bool Success, int Interval)
+void TMainUpdates::UpdateCheckDone(bool Success, int Interval)
 {
     if (Success) {
         fSettings.SetValue(kGeneral, QStringLiteral("LastUpdateSuccess"), NowLocal());
@@ -243,35 +265,35 @@ void TqozMWnd4::UpdateCheckDone(bool Success, int Interval)
     }
 }
 
-void TqozMWnd4::DoUpdatesFound(bool Manual)
+void TMainUpdates::DoUpdatesFound(bool Manual)
 {
     ApplyUpdateEnvironment();
     const bool silent = !Manual && fSettings.Bool(kGeneral, QStringLiteral("SilentUpdates"));
-    ProcUpdatesFound(fHandle, ProgramVersionNumber(), silent,
-                     Manual, fSettings.Bool(kGeneral, QStringLiteral("UpdateOpenPage")));
+    ProcUpdatesFound(Handle(), ProgramVersionNumber(), silent, Manual,
+                     fSettings.Bool(kGeneral, QStringLiteral("UpdateOpenPage")));
     StoreUpdateState();
 }
 
 // The update entry of the notification-area menu: a downloaded update is
 // installed, else a found one is offered (or checked again when the status
 // asks for a check first).
-void TqozMWnd4::UpdatePendingItemClick()
+void TMainUpdates::UpdatePendingItemClick()
 {
     DoLog(QStringLiteral("Tray menu: update entry (waiting %1, available %2)")
-              .arg(int(fNeedInstallUpdate))
-              .arg(int(fUpdateAvailable)),
+              .arg(int(NeedInstallUpdate()))
+              .arg(int(UpdateAvailable())),
           3);
-    if (fNeedInstallUpdate) {
+    if (NeedInstallUpdate()) {
         DoInstallUpdate(QString(), false);
-    } else if (fUpdateAvailable) {
-        if (!fUpdateStatusCheckMode)
+    } else if (UpdateAvailable()) {
+        if (!StatusCheckMode())
             DoUpdatesFound(true);
         else
             UpdatesActExecute();
     }
 }
 
-void TqozMWnd4::UpdateBalloonClick(int Kind)
+void TMainUpdates::UpdateBalloonClick(int Kind)
 {
     DoLog(QStringLiteral("Balloon click: %1").arg(Kind), 3);
     if (Kind == 31) {
@@ -279,7 +301,7 @@ void TqozMWnd4::UpdateBalloonClick(int Kind)
     } else if (Kind == 32) {
         DoInstallUpdate(QString(), false);
     } else if (Kind == 33) {
-        StartUpdateDownload(fHandle, true);
+        StartUpdateDownload(Handle(), true);
     } else if (Kind == 34) {
         ApplyUpdateEnvironment();
         const TUpdateEnvironment &env = UpdateEnvironment();
@@ -293,7 +315,7 @@ void TqozMWnd4::UpdateBalloonClick(int Kind)
     }
 }
 
-bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
+bool TMainUpdates::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
 {
     switch (Msg) {
     case WM_UPDATECHECKDONE:
@@ -303,7 +325,7 @@ bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
         break;
     case WM_UPDATESFOUND: {
         fSettings.SetValue(kGeneral, QStringLiteral("upSvcVersion"), int(WParam));
-        SetUpdateState(fNeedInstallUpdate, true);
+        SetUpdateState(NeedInstallUpdate(), true);
         const TUpdateState &st = UpdateState();
         DoLog(QStringLiteral("Update found: %1").arg(IntToVersion(st.SelectedKind >= kUpdateKindFirst
                                                                   ? st.Version[TUpdateState::Index(st.SelectedKind)]
@@ -335,7 +357,7 @@ bool TqozMWnd4::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
         // The version the setup was fetched at: the next start tells by it
         // whether an installation made the program newer.
         fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("oldVersion"), ProgramVersionNumber());
-        UpdateAppCaption(*this);
+        UpdateCaption();
         if (UpdateState().SilentInstallChosen) {
             DoInstallUpdate(QString(), true);
         } else {

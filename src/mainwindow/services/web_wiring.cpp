@@ -1,7 +1,10 @@
 // The web client's settings, handed out after every settings load: the
 // program-wide proxy, the CA bundle and user agent of all web requests (the
 // phrase-file downloads take the same) and the macros' web services.
-#include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
+#include "mainwindow/services/settings_secrets.h"
+
+#include "settings/settings.h"
 
 #include "foundation/http_options.h"
 #include "integrations/http_wrapper.h"
@@ -19,7 +22,7 @@ namespace
 const QString kProxySecret = QStringLiteral("ProxyPassword");
 } // namespace
 
-QString TqozMWnd4::MoveProxyPasswordToSecrets()
+QString TMainServices::MoveProxyPasswordToSecrets()
 {
     const QString general = QStringLiteral("General");
     TSecretStore secrets = SettingsSecretStore(fSettings.Context());
@@ -32,7 +35,7 @@ QString TqozMWnd4::MoveProxyPasswordToSecrets()
     return found;
 }
 
-void TqozMWnd4::ApplyWebSettings()
+void TMainServices::ApplyWebSettings()
 {
     const QString general = QStringLiteral("General"), web = QStringLiteral("Web");
     TProxySettings configured;

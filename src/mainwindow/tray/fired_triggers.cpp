@@ -1,6 +1,7 @@
 // Triggers that fire outside the typing path: the registry's notifications,
 // the delayed report of a new target window and clipboard changes.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/tray_state.h"
 
 #include "expansion/event_monitor.h"
@@ -78,7 +79,7 @@ void TqozMWnd4::UpdateTargetWindow()
     fRDPFocused = IsRemoteDesktopClient(exe);
     UpdateAppVis(exe, fExpansion->OutWindows->WindowClass(w), false, nullptr,
                  fExpansion->OutWindows->WindowTitle(w).left(256));
-    UpdateTrayMenu();
+    Tray().UpdateTrayMenu();
 }
 
 void TqozMWnd4::DelayWndEventTimerTimer()

@@ -2,6 +2,7 @@
 // database setting, items' actions are queued as entries, and its notices
 // reach the log.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 
 #include "database/sql_stats_thread.h"
@@ -50,8 +51,8 @@ void TqozMWnd4::InitSQLStatsServer()
         fStatsOwner = std::make_unique<TStatsOwner>(*this);
     const QString user = fPhraseFiles ? fPhraseFiles->MainFile().GetUserName() : QString();
     StatsSQLConnection = std::make_unique<TSQLStatsThread>(
-        fStatsOwner.get(), location, user, GetWorkgroupName(), QString(), fStats->Speed,
-        static_cast<long double>(fStats->Loan));
+        fStatsOwner.get(), location, user, GetWorkgroupName(), QString(),
+        Tray().TypingStats().Speed, static_cast<long double>(Tray().TypingStats().Loan));
     DoLog(QStringLiteral("Statistics writer started"), 3);
 }
 

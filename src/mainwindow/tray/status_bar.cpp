@@ -1,14 +1,17 @@
 // The main window's status bar: the line about the focused item, the notices
 // with their link, icon, progress bar and close button, and the clicks on it.
-#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
 
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
+#include "macroforms/richtext/macro_runs.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/detail/editor_frames.h"
 
+#include "foundation/text_chars.h"
 #include "foundation/text_shortening.h"
 #include "foundation/value_codec.h"
 #include "foundation/web_links.h"
@@ -20,6 +23,7 @@
 #include "phrasefiles/phrase_file.h"
 #include "ui/dpi_icons.h"
 #include "ui/language.h"
+#include "settings/settings.h"
 #include "ui/text_format.h"
 
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -36,6 +41,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QTextCursor>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -130,16 +136,23 @@ private:
 
 } // namespace
 
-void TqozMWnd4::CreateStatusBar()
+TMainStatusBar::TMainStatusBar(QMainWindow *Window) : QObject(Window), fWindow(Window) {}
+
+QStatusBar *TMainStatusBar::Bar() const
 {
-    QStatusBar *bar = statusBar();
+    return fWindow->statusBar();
+}
+
+void TMainStatusBar::Create()
+{
+    QStatusBar *bar = Bar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setAutoFillBackground(true);
     fStatusLabel = new QLabel(bar);
     fStatusLabel->setObjectName(QStringLiteral("StatusText"));
     fStatusLabel->setTextFormat(Qt::RichText);
     fStatusLabel->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
+    fStatusLabel->setContentsMargins(Scaled(fWindow, 7), 0, 0, 0);
     bar->addWidget(fStatusLabel, 1);
     connect(fStatusLabel, &QLabel::linkActivated, this, [this](const QString &A) {
         SkipStatusClick = true;
@@ -153,21 +166,23 @@ void TqozMWnd4::CreateStatusBar()
                                       [this] { StatusBarClick(); }, bar);
     bar->installEventFilter(mouse);
     fStatusLabel->installEventFilter(mouse);
-    if (fPhraseViews)
-        connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateStatusBar(); });
+    if (Views)
+        connect(Views, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateStatusBar(); });
     // The editor's panels follow the focus within this window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
-        if (!Now || Now->window() != this || !fEditorFrames)
+        TEditorFrames *frames = EditorFrames ? EditorFrames() : nullptr;
+        if (!Now || Now->window() != fWindow || !frames)
             return;
         // The font bar edits the editor's selection: editing goes on there.
-        if (fFontBarGroup && fFontBarGroup->isAncestorOf(Now))
+        if (QWidget *fontBar = FontBar ? FontBar() : nullptr; fontBar && fontBar->isAncestorOf(Now))
             return;
-        TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+        TPhraseFrame *frame = frames->PhraseFrame();
         SetInEditMode(frame && frame->isAncestorOf(Now));
     });
     // Without a Secret Service the secrets sit in a plain file: the user is
     // told so, once a session, as soon as one is kept or read there.
-    TSecretStore::SetPlainFileNotice([self = QPointer<TqozMWnd4>(this), told = false](const QString &File) mutable {
+    TSecretStore::SetPlainFileNotice([self = QPointer<TMainStatusBar>(this),
+                                      told = false](const QString &File) mutable {
         if (told || !self)
             return;
         told = true;
@@ -181,18 +196,18 @@ void TqozMWnd4::CreateStatusBar()
     });
 }
 
-void TqozMWnd4::SetStatusbarBarText(const QString &Html)
+void TMainStatusBar::SetStatusbarBarText(const QString &Html)
 {
     if (fStatusLabel)
         fStatusLabel->setText(Html);
 }
 
-QString TqozMWnd4::StatusBarText() const
+QString TMainStatusBar::StatusBarText() const
 {
     return fStatusLabel ? fStatusLabel->text() : QString();
 }
 
-void TqozMWnd4::SetStatusBarHintMode(int Mode)
+void TMainStatusBar::SetStatusBarHintMode(int Mode)
 {
     if (Mode == fStatusBarHintMode)
         return;
@@ -201,16 +216,18 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
     if (!StatusHintModeReplaces(fStatusBarHintMode, Mode))
         return;
     if (fStatusBarHintMode == 10) {
-        fUpdateStatusCheckMode = false;
+        if (SetUpdateCheckMode)
+            SetUpdateCheckMode(false);
         fUpdatePending = false;
-        UpdateTrayMenu();
+        if (TrayMenuChanged)
+            TrayMenuChanged();
     }
-    if ((Mode == 6 || Mode == 7) && !fLastSyncFile)
+    if ((Mode == 6 || Mode == 7) && !(LastSyncFile && LastSyncFile()))
         return;
-    if (Mode == 2 && !dynamic_cast<TQozFile *>(fCurLevelFile))
+    if (Mode == 2 && !dynamic_cast<TQozFile *>(CurLevelFile ? CurLevelFile() : nullptr))
         return;
     fStatusBarHintMode = Mode;
-    DoLog(QStringLiteral("Status notice %1").arg(Mode), 3);
+    Log(QStringLiteral("Status notice %1").arg(Mode), 3);
     switch (Mode) {
     case 0:
         ResetStatusBar();
@@ -220,7 +237,7 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
         break;
     case 2: {
         // The database could not be opened; the copy of its last load is offered.
-        const auto *file = static_cast<TQozFile *>(fCurLevelFile);
+        const auto *file = static_cast<TQozFile *>(CurLevelFile());
         const QDateTime copied = QFileInfo(file->CachePath()).lastModified();
         ShowStatusNotice(
             1,
@@ -239,7 +256,7 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
                          false, {}, {});
         break;
     case 6:
-        ShowStatusNotice(2, XMLEscape(SyncSummaryText()), false, {}, {});
+        ShowStatusNotice(2, XMLEscape(SyncSummary ? SyncSummary() : QString()), false, {}, {});
         break;
     case 7:
         ShowStatusNotice(
@@ -261,11 +278,14 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
         }
         break;
     case 10:
-        UpdateTrayMenu();
-        ShowStatusNotice(1,
-                         fUpdateStatusCheckMode ? fUpdateStatusText
-                                                : AppTextOr(3510, "An update is available. <a href=\"update\">Update</a>"),
-                         false, QStringLiteral("software-update-available"), QString());
+        if (TrayMenuChanged)
+            TrayMenuChanged();
+        ShowStatusNotice(
+            1,
+            UpdateCheckMode && UpdateCheckMode() && UpdateStatusText
+                ? UpdateStatusText()
+                : AppTextOr(3510, "An update is available. <a href=\"update\">Update</a>"),
+            false, QStringLiteral("software-update-available"), QString());
         break;
     case 11:
         ShowStatusNotice(
@@ -296,16 +316,16 @@ void TqozMWnd4::SetStatusBarHintMode(int Mode)
     }
 }
 
-void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgress,
-                                 const QString &IconName, const QString &ButtonCaption)
+void TMainStatusBar::ShowStatusNotice(int Color, const QString &Text, bool ShowProgress,
+                                      const QString &IconName, const QString &ButtonCaption)
 {
-    QStatusBar *bar = statusBar();
+    QStatusBar *bar = Bar();
     QPalette pal = bar->palette();
     pal.setColor(QPalette::Window, NoticeColor(Color));
     pal.setColor(QPalette::WindowText, NoticeTextColor());
     bar->setPalette(pal);
     ClearStatusExtras();
-    fStatusLabel->setContentsMargins(Scaled(this, 10), 0, 0, 0);
+    fStatusLabel->setContentsMargins(Scaled(fWindow, 10), 0, 0, 0);
     SetStatusbarBarText(Text);
     bar->setSizeGripEnabled(false);
     fStatusBarMode = 0;
@@ -313,13 +333,13 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
         if (!NotifImg) {
             NotifImg = new QLabel(bar);
             NotifImg->setObjectName(QStringLiteral("NotifImg"));
-            NotifImg->setContentsMargins(Scaled(this, 10), 0, 0, 0);
+            NotifImg->setContentsMargins(Scaled(fWindow, 10), 0, 0, 0);
             bar->insertWidget(0, NotifImg);
         }
         QIcon icon = QIcon::fromTheme(IconName);
         if (icon.isNull())
-            icon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
-        NotifImg->setPixmap(icon.pixmap(Scaled(this, 16)));
+            icon = fWindow->style()->standardIcon(QStyle::SP_MessageBoxInformation);
+        NotifImg->setPixmap(icon.pixmap(Scaled(fWindow, 16)));
         NotifImg->show();
     } else if (NotifImg) {
         delete NotifImg;
@@ -330,15 +350,16 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
         CloseNotifStatusBtn = new QToolButton(bar);
         CloseNotifStatusBtn->setObjectName(QStringLiteral("CloseNotifStatusBtn"));
         CloseNotifStatusBtn->setAutoRaise(true);
-        CloseNotifStatusBtn->setIcon(QIcon::fromTheme(QStringLiteral("window-close"),
-                                                      style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
+        CloseNotifStatusBtn->setIcon(
+            QIcon::fromTheme(QStringLiteral("window-close"),
+                             fWindow->style()->standardIcon(QStyle::SP_TitleBarCloseButton)));
         if (!ButtonCaption.isEmpty()) {
             CloseNotifStatusBtn->setText(ButtonCaption);
             CloseNotifStatusBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             CloseNotifStatusBtn->setLayoutDirection(Qt::RightToLeft);
-            CloseNotifStatusBtn->setFixedWidth(Scaled(this, 90));
+            CloseNotifStatusBtn->setFixedWidth(Scaled(fWindow, 90));
         } else {
-            CloseNotifStatusBtn->setFixedWidth(Scaled(this, 20));
+            CloseNotifStatusBtn->setFixedWidth(Scaled(fWindow, 20));
         }
         connect(CloseNotifStatusBtn, &QToolButton::clicked, this, [this] { StatusNoticeCloseClick(); });
         bar->addPermanentWidget(CloseNotifStatusBtn);
@@ -347,14 +368,14 @@ void TqozMWnd4::ShowStatusNotice(int Color, const QString &Text, bool ShowProgre
     if (ShowProgress && !ProgressBar) {
         ProgressBar = new QProgressBar(bar);
         ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-        ProgressBar->setFixedWidth(Scaled(this, 120));
+        ProgressBar->setFixedWidth(Scaled(fWindow, 120));
         ProgressBar->setTextVisible(false);
         bar->insertWidget(NotifImg ? 1 : 0, ProgressBar);
     }
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TqozMWnd4::ClearStatusExtras()
+void TMainStatusBar::ClearStatusExtras()
 {
     delete TextCountPanel;
     TextCountPanel = nullptr;
@@ -366,11 +387,11 @@ void TqozMWnd4::ClearStatusExtras()
     ZoomTrackLbl = nullptr;
 }
 
-void TqozMWnd4::ResetStatusBar()
+void TMainStatusBar::ResetStatusBar()
 {
-    QStatusBar *bar = statusBar();
-    fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
-    bar->setPalette(palette());
+    QStatusBar *bar = Bar();
+    fStatusLabel->setContentsMargins(Scaled(fWindow, 7), 0, 0, 0);
+    bar->setPalette(fWindow->palette());
     bar->setSizeGripEnabled(true);
     for (QWidget **w : {reinterpret_cast<QWidget **>(&NotifImg), reinterpret_cast<QWidget **>(&CloseNotifStatusBtn),
                         reinterpret_cast<QWidget **>(&ProgressBar)}) {
@@ -382,61 +403,63 @@ void TqozMWnd4::ResetStatusBar()
     UpdateStatusBar();
 }
 
-void TqozMWnd4::RefreshStatusBar()
+void TMainStatusBar::RefreshStatusBar()
 {
     if (!fStatusLabel)
         return;
     if (fStatusBarHintMode == 1) {
         // A running progress keeps its bar; only the colours change.
-        QPalette pal = statusBar()->palette();
+        QPalette pal = Bar()->palette();
         pal.setColor(QPalette::Window, NoticeColor(1));
         pal.setColor(QPalette::WindowText, NoticeTextColor());
-        statusBar()->setPalette(pal);
+        Bar()->setPalette(pal);
         return;
     }
     if (fStatusBarHintMode != 0) {
         // The notice is made again in the colours of the new look.
         const int mode = fStatusBarHintMode;
-        const bool pending = fUpdatePending, checkMode = fUpdateStatusCheckMode;
+        const bool pending = fUpdatePending, checkMode = UpdateCheckMode && UpdateCheckMode();
         SetStatusBarHintMode(0);
         fUpdatePending = pending;
-        fUpdateStatusCheckMode = checkMode;
+        if (SetUpdateCheckMode)
+            SetUpdateCheckMode(checkMode);
         SetStatusBarHintMode(mode);
         return;
     }
-    statusBar()->setPalette(palette());
+    Bar()->setPalette(fWindow->palette());
     UpdateStatusPanels();
     UpdateStatusBar();
 }
 
-void TqozMWnd4::StatusNoticeCloseClick()
+void TMainStatusBar::StatusNoticeCloseClick()
 {
-    if (fStatusBarHintMode == 15) {
-        fCmd.doFirstStartHint = false;
-        fSettings.SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), false);
-    }
+    if (fStatusBarHintMode == 15 && FirstStartHintClosed)
+        FirstStartHintClosed();
     if (fStatusBarHintMode == 1)
         SetCancelRequested();
-    PostToSelf(WM_NOTICEDISMISSED);
+    if (PostNoticeDismissed)
+        PostNoticeDismissed();
 }
 
-void TqozMWnd4::WMNoticeDismissed()
+void TMainStatusBar::WMNoticeDismissed()
 {
-    const QString dlg = QStringLiteral("Dialogs");
     switch (fStatusBarHintMode) {
+    case 3:
+        if (Settings)
+            Settings->SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowAutoEscape"), false);
+        break;
     case 4:
-        fSettings.SetValue(dlg, QStringLiteral("ShowAntivirusCheck"), false);
+        if (Settings)
+            Settings->SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowAntivirusCheck"),
+                               false);
         break;
-    case 10: {
-        // The next check comes a week later.
-        const QDateTime now = QDateTime::currentDateTime();
-        fNextUpdateCheck = now.addSecs(168 * 3600);
-        fLastUpdateCheck = now;
+    case 10:
+        if (UpdateNoticeDismissed)
+            UpdateNoticeDismissed();
         break;
-    }
     case 5:
-        fLastCloudFiles = fNewLastCloudFiles;
-        fSettings.SetValue(dlg, QStringLiteral("LastCloudFiles"), fLastCloudFiles);
+        if (CloudNoticeDismissed)
+            CloudNoticeDismissed();
         break;
     default:
         break;
@@ -444,10 +467,10 @@ void TqozMWnd4::WMNoticeDismissed()
     SetStatusBarHintMode(0);
 }
 
-void TqozMWnd4::StartWaitProgress(const QString &S, bool CanCancel, int MaxValue)
+void TMainStatusBar::StartWaitProgress(const QString &S, bool CanCancel, int MaxValue)
 {
     ProgressCancelRequested = false;
-    if (!isVisible())
+    if (!fWindow->isVisible())
         return;
     fStatusString = S;
     SetStatusBarHintMode(1);
@@ -461,12 +484,12 @@ void TqozMWnd4::StartWaitProgress(const QString &S, bool CanCancel, int MaxValue
             ShowStatusNotice(1, XMLEscape(S), true, QString(), QString());
         if (CloseNotifStatusBtn)
             CloseNotifStatusBtn->setVisible(CanCancel);
-        fStatusLabel->setContentsMargins(Scaled(this, 136) - ProgressBar->width(), 0, 0, 0);
+        fStatusLabel->setContentsMargins(Scaled(fWindow, 136) - ProgressBar->width(), 0, 0, 0);
         ProgressBar->setRange(0, MaxValue >= 1 ? MaxValue : 0); // 0..0: a marquee
         ProgressBar->setValue(0);
         ProgressBar->show();
     } else {
-        fStatusLabel->setContentsMargins(Scaled(this, 7), 0, 0, 0);
+        fStatusLabel->setContentsMargins(Scaled(fWindow, 7), 0, 0, 0);
         if (ProgressBar)
             ProgressBar->hide();
     }
@@ -474,17 +497,18 @@ void TqozMWnd4::StartWaitProgress(const QString &S, bool CanCancel, int MaxValue
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TqozMWnd4::StopWaitProgress()
+void TMainStatusBar::StopWaitProgress()
 {
     fStatusString.clear();
     if (fStatusBarHintMode == 1)
         SetStatusBarHintMode(0);
     ProgressCancelRequested = false;
     WaitWindowStarted = false;
-    UpdateMenuStatesFocused();
+    if (MenuStatesChanged)
+        MenuStatesChanged();
 }
 
-void TqozMWnd4::UpdateWaitProgress(int AValue)
+void TMainStatusBar::UpdateWaitProgress(int AValue)
 {
     if (fStatusBarHintMode != 1 || !ProgressBar)
         return;
@@ -495,7 +519,7 @@ void TqozMWnd4::UpdateWaitProgress(int AValue)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TqozMWnd4::UpdateWaitText(const QString &Text)
+void TMainStatusBar::UpdateWaitText(const QString &Text)
 {
     if (!WaitWindowStarted)
         return;
@@ -506,13 +530,13 @@ void TqozMWnd4::UpdateWaitText(const QString &Text)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TqozMWnd4::SetStatusString(const QString &S)
+void TMainStatusBar::SetStatusString(const QString &S)
 {
     fStatusString = S;
     UpdateStatusBar();
 }
 
-void TqozMWnd4::StatusBarClick()
+void TMainStatusBar::StatusBarClick()
 {
     if (SkipStatusClick) {
         SkipStatusClick = false;
@@ -520,15 +544,24 @@ void TqozMWnd4::StatusBarClick()
     }
     switch (fStatusBarHintMode) {
     case 5:
-        DoCloudFound(false);
+        if (CloudFound)
+            CloudFound();
         return;
-    case 4: HelpKeyword(QStringLiteral("antivirus")); return;
-    case 9: RefreshActExecute(); return;
+    case 4:
+        if (Help)
+            Help(QStringLiteral("antivirus"));
+        return;
+    case 9:
+        if (Refresh)
+            Refresh();
+        return;
     case 8:
-        DoBackupFreeSpace();
+        if (BackupFreeSpace)
+            BackupFreeSpace();
         return;
     case 15:
-        ShowFirstStartWizard();
+        if (FirstStartWizard)
+            FirstStartWizard();
         return;
     case 16:
     case 17:
@@ -536,24 +569,27 @@ void TqozMWnd4::StatusBarClick()
     default: break;
     }
     if (fStatusBarHintMode == 10 || fUpdatePending) {
-        if (!fUpdateStatusCheckMode)
-            DoUpdatesFound(true);
-        else
-            UpdatesActExecute();
+        if (!(UpdateCheckMode && UpdateCheckMode())) {
+            if (UpdatesFound)
+                UpdatesFound(true);
+        } else if (CheckUpdates) {
+            CheckUpdates();
+        }
     } else if (fStatusBarMode == 1) {
         // The line of the typing statistics.
-        StatsActExecute();
+        if (Stats)
+            Stats();
     }
 }
 
-void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
+void TMainStatusBar::StatusBarAnchorClick(const QString &Anchor)
 {
     SkipStatusClick = true;
-    DoLog(QStringLiteral("Status link: ") + Anchor, 3);
+    Log(QStringLiteral("Status link: ") + Anchor, 3);
     if (Anchor == QLatin1String("undo0") || Anchor == QLatin1String("undo1") ||
         Anchor == QLatin1String("undo2")) {
-        if (fPhraseFiles) {
-            TMainFile &main = fPhraseFiles->MainFile();
+        if (TMainFile *file = MainFile ? MainFile() : nullptr) {
+            TMainFile &main = *file;
             const int n = Anchor.back().digitValue();
             if (n == 0)
                 main.SetClipboardCacheActive(true);
@@ -564,67 +600,78 @@ void TqozMWnd4::StatusBarAnchorClick(const QString &Anchor)
         }
         SetStatusBarHintMode(0);
     } else if (Anchor == QLatin1String("wizard")) {
-        ShowFirstStartWizard();
+        if (FirstStartWizard)
+            FirstStartWizard();
     } else if (Anchor == QLatin1String("update")) {
-        UpdatesActExecute();
+        if (CheckUpdates)
+            CheckUpdates();
     } else if (Anchor == QLatin1String("updatemore")) {
-        DoUpdatesFound(true);
+        if (UpdatesFound)
+            UpdatesFound(true);
     } else if (Anchor == QLatin1String("cloud")) {
-        DoCloudFound(false);
+        if (CloudFound)
+            CloudFound();
     } else if (Anchor == QLatin1String("refresh")) {
-        RefreshActExecute();
+        if (Refresh)
+            Refresh();
     } else if (Anchor == QLatin1String("cache")) {
-        if (auto *file = dynamic_cast<TQozFile *>(fCurLevelFile)) {
+        if (auto *file = dynamic_cast<TQozFile *>(CurLevelFile ? CurLevelFile() : nullptr)) {
             file->TempLoadCache();
             SetStatusBarHintMode(0);
-            UpdateMenuStatesFocused();
+            if (MenuStatesChanged)
+                MenuStatesChanged();
         }
     } else if (Anchor == QLatin1String("backupfolder")) {
-        DoBackupFreeSpace();
+        if (BackupFreeSpace)
+            BackupFreeSpace();
     } else if (Anchor == QLatin1String("synclog")) {
-        DoSyncLog(fLastSyncFile, true);
+        if (SyncLog)
+            SyncLog(LastSyncFile ? LastSyncFile() : nullptr);
     } else if (Anchor == QLatin1String("syncusers")) {
-        DoSyncUsersDlg(fLastSyncFile);
-    } else if (TCustomQozData *item = DataOfLink(Anchor); item && fPhraseViews) {
+        if (SyncUsers)
+            SyncUsers(LastSyncFile ? LastSyncFile() : nullptr);
+    } else if (TCustomQozData *item = DataOfLink ? DataOfLink(Anchor) : nullptr; item && Views) {
         // The links of the item's path name its folders: only a node still there is selected.
-        fPhraseViews->SelectDataNode(item, true, true, false);
+        Views->SelectDataNode(item, true, true, false);
     }
 }
 
-void TqozMWnd4::StatusBarMouseUp(QMouseEvent *E)
+void TMainStatusBar::StatusBarMouseUp(QMouseEvent *E)
 {
     if (E->button() != Qt::LeftButton)
         return;
     const Qt::KeyboardModifiers m = E->modifiers();
     if (!(m & Qt::ControlModifier) || !(m & Qt::AltModifier))
         return;
-    const QStatusBar *bar = statusBar();
+    const QStatusBar *bar = Bar();
     const QPoint at = bar->mapFromGlobal(E->globalPosition().toPoint());
-    if (at.x() < bar->width() - Scaled(this, 30))
+    if (at.x() < bar->width() - Scaled(fWindow, 30))
         return;
     // The hidden switch between the first two languages (stored n chooses
     // language n-1), applied to the window at once.
     const int next = AppLanguage().CurrentLanguage() == 0 ? 2 : 1;
-    DoLog(QStringLiteral("Language switched to %1").arg(next - 1), 0);
-    fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("Language"), next);
-    ApplyLanguage();
+    Log(QStringLiteral("Language switched to %1").arg(next - 1), 0);
+    if (Settings)
+        Settings->SetValue(QStringLiteral("Dialogs"), QStringLiteral("Language"), next);
+    if (ApplyLanguage)
+        ApplyLanguage();
 }
 
-void TqozMWnd4::UpdateStatusBar()
+void TMainStatusBar::UpdateStatusBar()
 {
-    if (fClosing || fStatusBarHintMode != 0 || !fStatusLabel)
+    if ((Closing && Closing()) || fStatusBarHintMode != 0 || !fStatusLabel)
         return;
     TStatusTextInput in;
     in.StatusString = fStatusString;
-    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    TCustomQozData *item = Views ? Views->GetCurrentData() : nullptr;
     if (item) {
         in.HasItem = true;
         in.ItemIsFile = item->IsFileNode();
-        const TPhraseViews::TTree tree = fPhraseViews->ActiveTree();
+        const TPhraseViews::TTree tree = Views->ActiveTree();
         in.PhrasesFocused = tree == TPhraseViews::ttPhrasesTree;
-        in.SelCount = fPhraseViews->SelectedItems(tree).size();
+        in.SelCount = Views->SelectedItems(tree).size();
         if (in.PhrasesFocused) {
-            TFolderContentsModel &list = fPhraseViews->ListModel();
+            TFolderContentsModel &list = Views->ListModel();
             in.TopCount = list.rowCount();
             in.ParentRowShown = list.UpIndex().isValid();
         }
@@ -632,18 +679,19 @@ void TqozMWnd4::UpdateStatusBar()
         in.HtmlPath = item->GetHTMLDataPath(QStringLiteral(" \u00bb "));
         in.DataClicked = true;
     }
-    in.TotalPhrases = fStats->TotalPhrases;
-    in.TotalTimeSaved = fStats->TotalTimeSaved;
-    in.TotalMoneySaved = fStats->TotalMoneySaved;
-    in.MoneyText = MoneySavedText(fStats->TotalMoneySaved, QLocale());
+    const TTypingStats stats = Typing ? *Typing : TTypingStats();
+    in.TotalPhrases = stats.TotalPhrases;
+    in.TotalTimeSaved = stats.TotalTimeSaved;
+    in.TotalMoneySaved = stats.TotalMoneySaved;
+    in.MoneyText = MoneySavedText(stats.TotalMoneySaved, QLocale());
     const TStatusTextResult r = StatusText(in);
     fStatusBarMode = r.Mode;
     if (r.Text != StatusBarText())
-        DoLog(QStringLiteral("Status text: ") + r.Text, 3);
+        Log(QStringLiteral("Status text: ") + r.Text, 3);
     SetStatusbarBarText(r.Text);
 }
 
-std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
+std::optional<QString> TMainStatusBar::ItemStateText(TCustomQozData *Item) const
 {
     TCustomQozData *f = Item->IsFileNode() ? Item : Item->ParentFile();
     auto *file = dynamic_cast<TQozFile *>(f);
@@ -659,8 +707,8 @@ std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
     in.SQLFile = file->QozFileType() == ftSQL;
     in.DriverType = in.SQLFile ? file->DBDriverType() : 2;
     in.SQLite = in.SQLFile && in.DriverType == 2;
-    in.TroubleshootUrl =
-        GetSQLTroubleshootURL(fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("Language")));
+    in.TroubleshootUrl = GetSQLTroubleshootURL(
+        Settings ? Settings->Int(QStringLiteral("Dialogs"), QStringLiteral("Language")) : 0);
     in.NetworkNoWrite = file->IsNetwork() && !file->CanWrite();
     in.Busy = file->IsBusy();
     in.BusyUser = shortened(file->LastEditUser());
@@ -682,7 +730,8 @@ std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
     }
     if (Item == file && file->DataType() != dtExtendedFile) {
         in.PhraseFile = true;
-        in.SyncFailed = fLastSyncFile == file && fLastSyncFailed;
+        in.SyncFailed =
+            LastSyncFile && LastSyncFile() == file && LastSyncFailed && LastSyncFailed();
         switch (file->QozFileType()) {
         case ftNetwork:
             in.FileTypeText = QStringLiteral(" (") + AppTextOr(2971, "network") + u')';
@@ -712,7 +761,7 @@ std::optional<QString> TqozMWnd4::ItemStateText(TCustomQozData *Item) const
 namespace bvx
 {
 
-void TqozMWnd4::SetInEditMode(bool On)
+void TMainStatusBar::SetInEditMode(bool On)
 {
     if (fInEditMode == On)
         return;
@@ -720,7 +769,7 @@ void TqozMWnd4::SetInEditMode(bool On)
     UpdateStatusPanels();
 }
 
-void TqozMWnd4::UpdateStatusPanels()
+void TMainStatusBar::UpdateStatusPanels()
 {
     if (!fInEditMode) {
         ClearStatusExtras();
@@ -729,10 +778,11 @@ void TqozMWnd4::UpdateStatusPanels()
     // The "saved" notice gives way to the editor's panels; others stay.
     if (fStatusBarHintMode == 6)
         SetStatusBarHintMode(0);
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    TEditorFrames *frames = EditorFrames ? EditorFrames() : nullptr;
+    TPhraseFrame *frame = frames ? frames->PhraseFrame() : nullptr;
     if (fStatusBarHintMode != 0 || ZoomTrackBar || !frame)
         return;
-    QStatusBar *bar = statusBar();
+    QStatusBar *bar = Bar();
     ZoomTrackBar = new QSlider(Qt::Horizontal, bar);
     ZoomTrackBar->setObjectName(QStringLiteral("ZoomTrackBar"));
     ZoomTrackBar->setRange(TPhraseFrame::kZoomMin, TPhraseFrame::kZoomMax);
@@ -740,24 +790,24 @@ void TqozMWnd4::UpdateStatusPanels()
     ZoomTrackBar->setPageStep(TPhraseFrame::kZoomStep);
     ZoomTrackBar->setTickInterval(TPhraseFrame::kZoomStep);
     ZoomTrackBar->setTickPosition(QSlider::TicksBothSides);
-    ZoomTrackBar->setFixedWidth(Scaled(this, 154));
+    ZoomTrackBar->setFixedWidth(Scaled(fWindow, 154));
     ZoomTrackBar->setFocusPolicy(Qt::NoFocus);
     ZoomTrackLbl = new QLabel(bar);
     ZoomTrackLbl->setObjectName(QStringLiteral("ZoomTrackLbl"));
-    ZoomTrackLbl->setFixedWidth(Scaled(this, 44));
+    ZoomTrackLbl->setFixedWidth(Scaled(fWindow, 44));
     TextCountPanel = new QLabel(bar);
     TextCountPanel->setObjectName(QStringLiteral("TextCountPanel"));
     bar->addPermanentWidget(TextCountPanel);
     DictPanel = new QLabel(bar);
     DictPanel->setObjectName(QStringLiteral("DictPanel"));
-    DictPanel->setFixedWidth(Scaled(this, 200));
+    DictPanel->setFixedWidth(Scaled(fWindow, 200));
     DictPanel->installEventFilter(
         new TStatusBarMouse([](QMouseEvent *) {}, [this] { ShowDictionaryPopup(); }, DictPanel));
     // Where the panel is, for a look at the window from outside.
     DictPanel->installEventFilter(new TGeometryLog(
         [this](QWidget *W) {
-            const QPoint at = W->mapTo(this, W->rect().center());
-            DoLog(QStringLiteral("Dictionary panel at %1,%2").arg(at.x()).arg(at.y()), 3);
+            const QPoint at = W->mapTo(fWindow, W->rect().center());
+            Log(QStringLiteral("Dictionary panel at %1,%2").arg(at.x()).arg(at.y()), 3);
         },
         DictPanel));
     bar->addPermanentWidget(DictPanel);
@@ -768,15 +818,14 @@ void TqozMWnd4::UpdateStatusPanels()
     ZoomTrackBar->setValue(frame->Zoom());
     connect(ZoomTrackBar, &QSlider::valueChanged, this, [this] { ZoomTrackBarChange(); });
     ZoomTrackBarChange();
-    DoLog(QStringLiteral("Editor panels: zoom %1, dictionary %2%3")
-              .arg(ZoomTrackLbl->text(),
-                   fSelectedDict >= 0 && fSelectedDict < DictList.size()
-                       ? DictionaryLanguageName(DictList[fSelectedDict])
-                       : QString(),
-                   DictPanel->text().startsWith(QLatin1String("<img"))
-                       ? QStringLiteral(" (checked)")
-                       : QString()),
-          3);
+    Log(QStringLiteral("Editor panels: zoom %1, dictionary %2%3")
+            .arg(ZoomTrackLbl->text(),
+                 fSelectedDict >= 0 && fSelectedDict < DictList.size()
+                     ? DictionaryLanguageName(DictList[fSelectedDict])
+                     : QString(),
+                 DictPanel->text().startsWith(QLatin1String("<img")) ? QStringLiteral(" (checked)")
+                                                                     : QString()),
+        3);
 }
 
 namespace
@@ -805,7 +854,7 @@ QStringList UserLanguages()
 
 } // namespace
 
-void TqozMWnd4::UpdateDictionaryPanel()
+void TMainStatusBar::UpdateDictionaryPanel()
 {
     if (!DictPanel)
         return;
@@ -816,18 +865,20 @@ void TqozMWnd4::UpdateDictionaryPanel()
         DictPanel->clear();
         return;
     }
-    const int selected = dicts.indexOf(fSettings.Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
+    const int selected =
+        dicts.indexOf(Settings->Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
     // None chosen yet: the one of the user's language.
     fSelectedDict = selected >= 0 ? selected : DefaultDictionaryIndex(dicts, UserLanguages());
     QString text = DictionaryLanguageName(dicts[fSelectedDict]).toHtmlEscaped();
     // While the spelling is checked, its picture stands before the language.
-    if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"))) {
-        const QIcon icon = QIcon::fromTheme(QStringLiteral("tools-check-spelling"),
-                                            style()->standardIcon(QStyle::SP_DialogApplyButton));
+    if (Settings->Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"))) {
+        const QIcon icon =
+            QIcon::fromTheme(QStringLiteral("tools-check-spelling"),
+                             fWindow->style()->standardIcon(QStyle::SP_DialogApplyButton));
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        const int edge = Scaled(this, 16);
+        const int edge = Scaled(fWindow, 16);
         icon.pixmap(edge, edge).save(&buffer, "PNG");
         text =
             QStringLiteral("<img src=\"data:image/png;base64,%1\" width=\"%2\" height=\"%2\"/> %3")
@@ -839,17 +890,17 @@ void TqozMWnd4::UpdateDictionaryPanel()
     DictPanel->setText(text);
 }
 
-void TqozMWnd4::ShowDictionaryPopup()
+void TMainStatusBar::ShowDictionaryPopup()
 {
     if (DictList.isEmpty())
         return;
     if (!SyntaxPopup) {
-        SyntaxPopup = new QMenu(this);
+        SyntaxPopup = new QMenu(fWindow);
         SyntaxPopup->setObjectName(QStringLiteral("SyntaxPopup"));
     }
     SyntaxPopup->clear();
     QAction *syntax = NamedAction(QStringLiteral("SyntaxAct"));
-    const bool checking = fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"));
+    const bool checking = Settings->Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"));
     if (syntax) {
         syntax->setCheckable(true);
         syntax->setChecked(checking);
@@ -869,7 +920,7 @@ void TqozMWnd4::ShowDictionaryPopup()
         // Its check mark toggles: one that no longer matches "Syntax check" switches it.
         connect(a, &QAction::triggered, this, [this, i](bool Checked) {
             SelectDictionary(i);
-            if (Checked != fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")))
+            if (Checked != Settings->Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")))
                 SyntaxActExecute(Checked);
         });
         shown << name;
@@ -877,26 +928,25 @@ void TqozMWnd4::ShowDictionaryPopup()
     // Above the status bar, from the middle of the dictionary panel.
     QPoint at = DictPanel && DictPanel->isVisible()
                     ? DictPanel->mapToGlobal(QPoint(DictPanel->width() / 2, 0))
-                    : statusBar()->mapToGlobal(QPoint(0, 0));
-    at.ry() -= SyntaxPopup->sizeHint().height() + Scaled(this, 5);
-    DoLog(QStringLiteral("Dictionary menu: ") + shown.join(QStringLiteral(", ")), 3);
+                    : Bar()->mapToGlobal(QPoint(0, 0));
+    at.ry() -= SyntaxPopup->sizeHint().height() + Scaled(fWindow, 5);
+    Log(QStringLiteral("Dictionary menu: ") + shown.join(QStringLiteral(", ")), 3);
     SyntaxPopup->popup(at);
 }
 
-void TqozMWnd4::SelectDictionary(int Index)
+void TMainStatusBar::SelectDictionary(int Index)
 {
     if (Index < 0 || Index >= DictList.size())
         return;
     fSelectedDict = Index;
-    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("SelectedDict"), DictList[Index]);
-    if (fEditorFrames)
-        fEditorFrames->SetSpelling(
-            DictList[Index], fPaths.UserDataFolder,
-            fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
+    Settings->SetValue(QStringLiteral("Edit"), QStringLiteral("SelectedDict"), DictList[Index]);
+    if (TEditorFrames *frames = EditorFrames ? EditorFrames() : nullptr)
+        frames->SetSpelling(DictList[Index], UserDataFolder(),
+                            Settings->Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax")));
     UpdateDictionaryPanel();
 }
 
-void TqozMWnd4::SyntaxActExecute(bool On)
+void TMainStatusBar::SyntaxActExecute(bool On)
 {
     if (DictList.isEmpty())
         DictList = SpellingDictionaries();
@@ -908,33 +958,65 @@ void TqozMWnd4::SyntaxActExecute(bool On)
         syntax->setCheckable(true);
         syntax->setChecked(On);
     }
-    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"), On);
+    Settings->SetValue(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"), On);
     if (On && (fSelectedDict < 0 || fSelectedDict >= DictList.size()))
         fSelectedDict = DefaultDictionaryIndex(DictList, UserLanguages());
     const QString dict = On && fSelectedDict >= 0 && fSelectedDict < DictList.size()
                              ? DictList[fSelectedDict]
                              : QString();
     if (!dict.isEmpty())
-        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("SelectedDict"), dict);
+        Settings->SetValue(QStringLiteral("Edit"), QStringLiteral("SelectedDict"), dict);
     // Off: the marks go and the checker holds no dictionary.
-    if (fEditorFrames)
-        fEditorFrames->SetSpelling(dict, fPaths.UserDataFolder, On);
-    DoLog(QStringLiteral("Syntax check: ") +
-              (On ? QStringLiteral("on, ") + dict : QStringLiteral("off")),
-          0);
+    if (TEditorFrames *frames = EditorFrames ? EditorFrames() : nullptr)
+        frames->SetSpelling(dict, UserDataFolder(), On);
+    Log(QStringLiteral("Syntax check: ") +
+            (On ? QStringLiteral("on, ") + dict : QStringLiteral("off")),
+        0);
     UpdateDictionaryPanel();
 }
 
-void TqozMWnd4::ZoomTrackBarChange()
+void TMainStatusBar::ZoomTrackBarChange()
 {
     if (!ZoomTrackBar)
         return;
     ZoomTrackLbl->setText(ZoomLabelText(ZoomTrackBar->value()));
-    if (fEditorFrames && fEditorFrames->PhraseFrame()->Zoom() != ZoomTrackBar->value())
-        fEditorFrames->PhraseFrame()->SetZoom(ZoomTrackBar->value());
+    TEditorFrames *frames = EditorFrames ? EditorFrames() : nullptr;
+    if (frames && frames->PhraseFrame()->Zoom() != ZoomTrackBar->value())
+        frames->PhraseFrame()->SetZoom(ZoomTrackBar->value());
 }
 
-void TqozMWnd4::SyncZoomTrackBar(int Zoom)
+void TMainStatusBar::FrameTextChange()
+{
+    TEditorFrames *frames = EditorFrames ? EditorFrames() : nullptr;
+    TPhraseFrame *frame = frames ? frames->PhraseFrame() : nullptr;
+    if (!TextCountPanel || !frame || !frame->RichMemo)
+        return;
+    QString text;
+    {
+        TFlagScope saving(frame->SavingPhraseData);
+        text = GetRichViewText(frame->Doc());
+    }
+    // A line break counts as one character, as in the selection.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    // Line breaks part words as blanks do.
+    const QString separators = QStringLiteral(" \t\r\n");
+    const int chars = int(text.size()), words = CountWords(text, separators);
+    const QTextCursor cursor = frame->RichMemo->textCursor();
+    int selectedChars = -1, selectedWords = -1;
+    frame->Doc().Caret() = cursor;
+    if (HasTextSelection(frame->Doc())) {
+        const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+        selectedChars = int(selected.size());
+        selectedWords = CountWords(selected, separators);
+    }
+    const QString counts = TextCountsText(chars, words, selectedChars, selectedWords);
+    if (counts == TextCountPanel->text())
+        return;
+    TextCountPanel->setText(counts);
+    Log(QStringLiteral("Text counts: ") + counts, 3);
+}
+
+void TMainStatusBar::SyncZoomTrackBar(int Zoom)
 {
     if (!ZoomTrackBar || ZoomTrackBar->value() == Zoom)
         return;

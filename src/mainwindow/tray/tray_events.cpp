@@ -1,15 +1,13 @@
 // The tray icon's mouse gestures, its right-click menu and the tray pop-up
 // of the main phrase file.
 #include "mainwindow/tray/tray_events.h"
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_sort.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/tray_state.h"
 
 #include "expansion/keybd.h"
-#include "expansion/output_ports.h"
 #include "foundation/hotkey_codes.h"
-#include "mainwindow/files/phrase_files_wiring.h"
-#include "mainwindow/frame/program_state.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
@@ -19,6 +17,7 @@
 #include "popupmenu/qt_popup_menu.h"
 #include "ui/graphics_colours.h"
 #include "ui/language.h"
+#include "settings/settings.h"
 #include "ui/tray_icon.h"
 
 #include <QAction>
@@ -62,9 +61,6 @@ TTrayClick TrayClickAction(const TTrayClickInput &In)
     return TTrayClick::BringForward;
 }
 
-namespace
-{
-
 void BringActiveFormForward(QWidget *Fallback)
 {
     QWidget *w = QApplication::activeWindow();
@@ -76,39 +72,36 @@ void BringActiveFormForward(QWidget *Fallback)
     }
 }
 
-} // namespace
-
-bool TqozMWnd4::TempDisabledNow() const
-{
-    return fProgramState && fProgramState->isTmpDisabled();
-}
-
-void TqozMWnd4::TrayIconMouseDown(TMouseButton Button)
+void TMainTray::TrayIconMouseDown(TMouseButton Button)
 {
     TrayIconMouseTimer.stop();
     if (Button != TMouseButton::Left)
         return;
     TrayIconMouseTimer.setInterval(100);
-    TTypedRoad &road = fExpansion->Road();
+    const TTrayState state = CurrentTrayState();
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    TQozData *balloonPhrase = BalloonPhrase ? BalloonPhrase() : nullptr;
     TTrayPressInput in;
-    in.AppLoaded = fAppLoaded;
-    in.TmpDisabled = TempDisabledNow();
-    in.Pasting = IsPasting();
-    in.Modifiers = road.ModifierState;
-    in.HasLastExec = road.BalloonPhrase != nullptr;
-    in.AllFilesReadOnly = !fPhraseFiles || fPhraseFiles->MainFile().AllFilesReadOnly();
+    in.AppLoaded = state.AppLoaded;
+    in.TmpDisabled = state.TmpDisabled;
+    in.Pasting = state.Pasting;
+    in.Modifiers = ModifierState ? ModifierState() : 0;
+    in.HasLastExec = balloonPhrase != nullptr;
+    in.AllFilesReadOnly = !main || main->AllFilesReadOnly();
     const TTrayPress action = TrayPressAction(in);
     if (action != TTrayPress::WaitForClick)
-        DoLog(QStringLiteral("Tray press: %1").arg(int(action)), 3);
+        Log(QStringLiteral("Tray press: %1").arg(int(action)), 3);
     switch (action) {
     case TTrayPress::BringForward:
-        BringActiveFormForward(this);
+        BringActiveFormForward(DialogParent ? DialogParent() : nullptr);
         return;
     case TTrayPress::CancelPaste:
-        SetPasteCanceled(true);
+        if (CancelPaste)
+            CancelPaste();
         return;
     case TTrayPress::RepeatLast:
-        RunPhraseAgain(road.BalloonPhrase);
+        if (RunPhraseAgain)
+            RunPhraseAgain(balloonPhrase);
         return;
     default:
         break;
@@ -117,19 +110,20 @@ void TqozMWnd4::TrayIconMouseDown(TMouseButton Button)
         QCoreApplication::processEvents();
         switch (action) {
         case TTrayPress::OpenHelpSettings:
-            ForgetBalloonPhrase();
-            OpenSettings(12, -1);
+            if (OpenSettings)
+                OpenSettings(12);
             return;
         case TTrayPress::ToggleDetection:
-            SetTempDisabled(!fIsDisabled);
+            if (ToggleDetection)
+                ToggleDetection();
             return;
         case TTrayPress::EditPhrases:
-            Forward(QStringLiteral("EditPhrasesCallback"));
-            ShowProgramWindow();
+            if (EditPhrases)
+                EditPhrases();
             return;
         case TTrayPress::OpenSettings:
-            ForgetBalloonPhrase();
-            OpenSettings(-1, -1);
+            if (OpenSettings)
+                OpenSettings(-1);
             return;
         default:
             break;
@@ -138,110 +132,116 @@ void TqozMWnd4::TrayIconMouseDown(TMouseButton Button)
     TrayIconMouseTimer.start();
 }
 
-void TqozMWnd4::TrayIconMouseTimerTimer()
+void TMainTray::TrayIconMouseTimerTimer()
 {
     TrayIconMouseTimer.stop();
-    if (fAppLoaded && !TempDisabledNow() && IsPasting())
-        SetPasteCanceled(true);
+    const auto is = [](const std::function<bool()> &F) { return F && F(); };
+    if (is(AppLoaded) && !is(TmpDisabled) && is(Pasting) && CancelPaste)
+        CancelPaste();
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    QWidget *window = DialogParent ? DialogParent() : nullptr;
     TTrayClickInput in;
-    in.AppLoaded = fAppLoaded;
-    in.TmpDisabled = TempDisabledNow();
-    in.WindowVisible = isVisible();
-    in.Loading = fPhraseFiles && fPhraseFiles->MainFile().IsLoading();
+    in.AppLoaded = is(AppLoaded);
+    in.TmpDisabled = is(TmpDisabled);
+    in.WindowVisible = is(WindowVisible);
+    in.Loading = main && main->IsLoading();
     switch (TrayClickAction(in)) {
     case TTrayClick::ShowPopup: {
-        if (!fPhraseFiles)
+        if (!main)
             return;
         std::vector<TCustomQozData *> first;
-        fPhraseFiles->MainFile().GetPopupFirstLevel(first);
+        main->GetPopupFirstLevel(first);
         const QPoint at = QCursor::pos();
-        const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
+        const QScreen *screen = window ? window->screen() : nullptr;
+        const int dpi = screen ? int(screen->logicalDotsPerInch()) : 96;
         ShowTrayPopup(at.x() + 5 * dpi / 96, at.y(), QList<TCustomQozData *>(first.begin(), first.end()));
         return;
     }
     case TTrayClick::BringForward:
-        BringActiveFormForward(this);
+        BringActiveFormForward(window);
         return;
     case TTrayClick::Nothing:
         return;
     }
 }
 
-void TqozMWnd4::TrayIconDblClick()
+void TMainTray::TrayIconDblClick()
 {
     // The single click waiting for its timer is dropped.
     TrayIconMouseTimer.stop();
-    if (fAppLoaded)
+    if (AppLoaded && AppLoaded() && OpenMain)
         OpenMain();
 }
 
-bool TqozMWnd4::OpenMain()
+void TMainTray::TrayIconBalloonClick()
 {
-    if (!isVisible())
-        EditPhrases();
-    QCoreApplication::processEvents();
-    BringActiveFormForward(this);
-    return isVisible();
-}
-
-void TqozMWnd4::TrayIconBalloonClick()
-{
-    const QString name = fTray ? fTray->LastClickedName() : QString();
+    TCustomTrayIconEx *icon = TrayIcon();
+    const QString name = icon ? icon->LastClickedName() : QString();
     if (!name.isEmpty())
-        Tray().HideNotification(name);
-    if (Tray().BalloonKind() >= 31 && Tray().BalloonKind() <= 35) {
-        UpdateBalloonClick(Tray().BalloonKind());
+        HideNotification(name);
+    if (BalloonKind() >= 31 && BalloonKind() <= 35) {
+        if (UpdateBalloonClick)
+            UpdateBalloonClick(BalloonKind());
         return;
     }
-    fExpansion->ProcBalloonClick(fTray ? fTray->BalloonHint() : QString());
+    if (BalloonClick)
+        BalloonClick(icon ? icon->BalloonHint() : QString());
 }
 
-void TqozMWnd4::ShowTrayPopup()
+void TMainTray::ShowTrayPopup()
 {
     // The hotkey is none while the menu it opened is open.
-    if (!fPhraseFiles || (fTrayPopup && fTrayPopup->IsVisible()))
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    TExPopupMenu *popup = TrayPopup ? TrayPopup() : nullptr;
+    if (!main || (popup && popup->IsVisible()))
         return;
     std::vector<TCustomQozData *> first;
-    fPhraseFiles->MainFile().GetPopupFirstLevel(first);
+    main->GetPopupFirstLevel(first);
     const QPoint at = QCursor::pos();
     ShowTrayPopup(at.x(), at.y(), QList<TCustomQozData *>(first.begin(), first.end()));
 }
 
-void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items)
+void TMainTray::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items)
 {
-    DoLog(QStringLiteral("ShowTrayPopup"), 3);
-    if (!fPhraseFiles || !fTrayPopup)
+    Log(QStringLiteral("ShowTrayPopup"), 3);
+    TExPopupMenu *popup = TrayPopup ? TrayPopup() : nullptr;
+    TMainFile *mainFile = MainFile ? MainFile() : nullptr;
+    if (!mainFile || !popup)
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = *mainFile;
     if (main.AllFilesBlocked()) {
         // Nothing to offer: the blocked files are tried again instead.
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const bool ok = main.CheckFilesRefresh(false);
         QGuiApplication::restoreOverrideCursor();
-        DoLog(QStringLiteral("Blocked files refreshed: %1")
-                  .arg(ok ? QStringLiteral("yes") : QStringLiteral("no")),
-              3);
+        Log(QStringLiteral("Blocked files refreshed: %1")
+                .arg(ok ? QStringLiteral("yes") : QStringLiteral("no")),
+            3);
         return;
     }
-    const int dpi = screen() ? int(screen()->logicalDotsPerInch()) : 96;
-    const int maxWidth = fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
-    fTrayPopup->HideMenu(hrProgram);
+    QWidget *window = DialogParent ? DialogParent() : nullptr;
+    const QScreen *screen = window ? window->screen() : nullptr;
+    const int dpi = screen ? int(screen->logicalDotsPerInch()) : 96;
+    const int maxWidth = Settings->Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+    popup->HideMenu(hrProgram);
     ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
-    fTrayPopup->SetMaxPopupWidth(maxWidth);
+    popup->SetMaxPopupWidth(maxWidth);
     // The tray pop-up has its own row limit: by default three quarters of
     // the screen's height in menu rows.
-    fTrayPopup->MaxItems =
-        std::max(0, fSettings.Int(QStringLiteral("General"), QStringLiteral("TrayPopupMaxItems")));
-    fTrayPopup->MinPopupWidth = maxWidth >= 250 * dpi / 96 ? 250 * dpi / 96 : 0;
-    const bool filter = FilterTrayPopup();
+    popup->MaxItems =
+        std::max(0, Settings->Int(QStringLiteral("General"), QStringLiteral("TrayPopupMaxItems")));
+    popup->MinPopupWidth = maxWidth >= 250 * dpi / 96 ? 250 * dpi / 96 : 0;
+    const bool filter = FilterTrayPopup && FilterTrayPopup();
+    const QString appExe = AppExe ? AppExe() : QString(),
+                  appTitle = AppTitle ? AppTitle() : QString();
     // What the program in front may use, as it is now (items made or
     // changed since it came to the front included).
     if (filter)
         for (TCustomQozData *d : Items)
             if (TQozData *node = d->AsData())
-                node->UpdateAppVisibility(fAppExe, fAppTitle);
-    TExMenuItem &root = fTrayPopup->Items();
-    fTrayPopup->BeginUpdate();
+                node->UpdateAppVisibility(appExe, appTitle);
+    TExMenuItem &root = popup->Items();
+    popup->BeginUpdate();
     // The fixed entries stay below the phrases.
     root.Clear();
     root.Data = nullptr;
@@ -258,12 +258,12 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
         // The sub-menus end with a new-phrase entry while a file can take one.
         if (d->IsFolder())
             d->AsFolder()->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()),
-                                         filter ? fAppExe : QString(), filter ? fAppTitle : QString(),
+                                         filter ? appExe : QString(), filter ? appTitle : QString(),
                                          !main.AllFilesReadOnly(), false);
         root.Insert(0, std::move(entry));
     }
-    SortPopupItems(fTrayPopup.get(), fSettings);
-    fTrayPopup->EndUpdate(false);
+    SortPopupItems(popup, *Settings);
+    popup->EndUpdate(false);
     // The entries as the user meets them, sub-menus with their first level.
     {
         const auto text = [](TExCustomMenuItem *E) {
@@ -286,87 +286,94 @@ void TqozMWnd4::ShowTrayPopup(int X, int Y, const QList<TCustomQozData *> &Items
         for (int i = 0; i < root.StaticCount(); ++i)
             if (!root.StaticItem(i)->IsSplitter())
                 fixed << text(root.StaticItem(i));
-        DoLog(QStringLiteral("Tray pop-up: ") + shown.join(QStringLiteral(", ")) +
-                  (fixed.isEmpty() ? QString()
-                                   : QStringLiteral(" | ") + fixed.join(QStringLiteral(", "))),
-              3);
+        Log(QStringLiteral("Tray pop-up: ") + shown.join(QStringLiteral(", ")) +
+                (fixed.isEmpty() ? QString()
+                                 : QStringLiteral(" | ") + fixed.join(QStringLiteral(", "))),
+            3);
     }
     if (root.AllCount() == 0)
         return;
     // The tray area's place is not known on X11: the menu opens at the mouse.
-    fTrayPopup->Popup(X, Y, 0, 0);
+    popup->Popup(X, Y, 0, 0);
 }
 
-void TqozMWnd4::TrayPopupBeforePopup()
+void TMainTray::TrayPopupBeforePopup()
 {
-    if (!fTrayPopup)
+    TExPopupMenu *popup = TrayPopup ? TrayPopup() : nullptr;
+    if (!popup)
         return;
     // The hint under the entries names the key that runs one, and in hidden
     // mode the program it goes to.
-    QString text = fTrayPopup->ExecuteKey == VK_RETURN ? AppTextOr(716, "to insert")
-                                                       : AppTextOr(688, "or Enter to insert");
-    if (fCmd.doHidden && !fAppExe.isEmpty())
-        text += QStringLiteral(" in ") + fAppExe;
-    fTrayPopup->SetExecuteKeyText(text);
-    if (TryReloadMenu) {
+    QString text = popup->ExecuteKey == VK_RETURN ? AppTextOr(716, "to insert")
+                                                  : AppTextOr(688, "or Enter to insert");
+    const QString appExe = AppExe ? AppExe() : QString();
+    if (HiddenMode && HiddenMode() && !appExe.isEmpty())
+        text += QStringLiteral(" in ") + appExe;
+    popup->SetExecuteKeyText(text);
+    QWidget *window = DialogParent ? DialogParent() : nullptr;
+    if (TryReloadMenu && window) {
         TryReloadMenu->OwnTextColor = true;
         for (int c = 0; c < TExMenuItem::ColumnCount; ++c)
-            TryReloadMenu->SetTextColor(c, FromQColor(palette().color(QPalette::Highlight)));
+            TryReloadMenu->SetTextColor(c,
+                                        FromQColor(window->palette().color(QPalette::Highlight)));
     }
 }
 
-void TqozMWnd4::TrayPopupPopup()
+void TMainTray::TrayPopupPopup()
 {
-    TTypedRoad &road = fExpansion->Road();
-    road.LastPopup = 2;
-    road.HotkeyPopup = road.AutotextExec = false;
-    fExpansion->ExecutionContext.LastPostfix.clear();
+    if (TrayPopupOpened)
+        TrayPopupOpened();
     // While the menu is open its hotkey is no hotkey: the menu gets the keys.
-    GrabTrayHotkey(false);
+    if (GrabTrayHotkey)
+        GrabTrayHotkey(false);
 }
 
-void TqozMWnd4::TrayPopupHide()
+void TMainTray::TrayPopupHide()
 {
     LastPopupQSTag.clear();
     PopupQSTagDataList.clear();
-    LastContextItem = nullptr;
-    LastToolPopup = nullptr;
+    if (TrayPopupClosed)
+        TrayPopupClosed();
+    TExPopupMenu *popup = TrayPopup ? TrayPopup() : nullptr;
     // A width the user gave the menu by resizing it is kept.
-    if (fTrayPopup && fTrayPopup->MaxPopupWidth() > 0 &&
-        fTrayPopup->MaxPopupWidth() != fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")))
-        fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"),
-                           fTrayPopup->MaxPopupWidth());
+    if (popup && popup->MaxPopupWidth() > 0 &&
+        popup->MaxPopupWidth() !=
+            Settings->Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")))
+        Settings->SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"),
+                           popup->MaxPopupWidth());
     // So is a height it was given: its row limit.
-    if (fTrayPopup && fTrayPopup->MaxItems != fSettings.Int(QStringLiteral("General"),
-                                                            QStringLiteral("TrayPopupMaxItems")))
-        fSettings.SetValue(QStringLiteral("General"), QStringLiteral("TrayPopupMaxItems"),
-                           fTrayPopup->MaxItems);
-    GrabTrayHotkey(!isVisible());
+    if (popup && popup->MaxItems !=
+                     Settings->Int(QStringLiteral("General"), QStringLiteral("TrayPopupMaxItems")))
+        Settings->SetValue(QStringLiteral("General"), QStringLiteral("TrayPopupMaxItems"),
+                           popup->MaxItems);
+    if (GrabTrayHotkey)
+        GrabTrayHotkey(!(WindowVisible && WindowVisible()));
 }
 
-void TqozMWnd4::TrayPopupKeyDown(uint16_t &Key, uint8_t Shift)
+void TMainTray::TrayPopupKeyDown(uint16_t &Key, uint8_t Shift)
 {
     // Shift+Enter opens the selected entry's item for editing.
-    if (Key != VK_RETURN || Shift != ssShift || !fTrayPopup)
+    TExPopupMenu *popup = TrayPopup ? TrayPopup() : nullptr;
+    if (Key != VK_RETURN || Shift != ssShift || !popup)
         return;
-    TExMenuItem *level = fTrayPopup->CurrentMenu();
+    TExMenuItem *level = popup->CurrentMenu();
     TExCustomMenuItem *entry = level ? level->SelectedItem() : nullptr;
     if (!entry || !entry->Data)
         return;
     Key = 0;
-    LastPopupPhrase = entry->Data;
-    DoLog(QStringLiteral("Tray pop-up: edit ") + entry->Data->Description(), 3);
-    EditDataMenuClick();
+    Log(QStringLiteral("Tray pop-up: edit ") + entry->Data->Description(), 3);
+    if (EditPopupItem)
+        EditPopupItem(entry->Data);
 }
 
-bool TqozMWnd4::TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText)
+bool TMainTray::TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QString &AText)
 {
     if (AText != LastPopupQSTag) {
         LastPopupQSTag = AText;
         PopupQSTagDataList.clear();
-        if (fPhraseFiles) {
+        if (TMainFile *main = MainFile ? MainFile() : nullptr) {
             std::vector<TQozPhrase *> found;
-            fPhraseFiles->MainFile().FindDataWithTagPart(AText, found);
+            main->FindDataWithTagPart(AText, found);
             for (TQozPhrase *p : found)
                 PopupQSTagDataList << p;
         }
@@ -374,7 +381,7 @@ bool TqozMWnd4::TrayPopupQuickSearchCompareTag(TExCustomMenuItem *Item, const QS
     return Item && Item->Data && PopupQSTagDataList.contains(Item->Data);
 }
 
-bool TqozMWnd4::TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item)
+bool TMainTray::TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem *Item)
 {
     // A link beside an entry of its own target is left out.
     if (!Level || !Item || !Item->Data || !Item->Data->IsLink())
@@ -391,10 +398,11 @@ bool TqozMWnd4::TrayPopupQuickSearchFilter(TExMenuItem *Level, TExCustomMenuItem
     return true;
 }
 
-void TqozMWnd4::TrayPopupSubMenuPopup(TExMenuItem *Item)
+void TMainTray::TrayPopupSubMenuPopup(TExMenuItem *Item)
 {
     TCustomQozFolder *folder = Item && Item->Data ? Item->Data->AsFolder() : nullptr;
-    if (!folder || !fPhraseFiles)
+    TMainFile *mainFile = MainFile ? MainFile() : nullptr;
+    if (!folder || !mainFile)
         return;
     const TCustomQozFile *file = folder->ParentFile();
     const bool special = file && file->DataType() == dtExtendedFile;
@@ -405,7 +413,7 @@ void TqozMWnd4::TrayPopupSubMenuPopup(TExMenuItem *Item)
     // phrase file, else the sub-menu's last fixed entry (the one before the
     // reload entry).
     TExCustomMenuItem *insert = nullptr;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = *mainFile;
     if (folder == &main || folder == main.MainPhraseFile()) {
         insert = NewPhraseMenu;
     } else if (int n = Item->StaticCount(); n > 0) {
@@ -420,22 +428,22 @@ void TqozMWnd4::TrayPopupSubMenuPopup(TExMenuItem *Item)
                                : AppTextOr(712, "Add a new phrase here"));
 }
 
-void TqozMWnd4::TrayPopupDragEnd(TExCustomMenuItem *Item, int &DragType, int X, int Y)
+void TMainTray::TrayPopupDragEnd(TExCustomMenuItem *Item, int &DragType, int X, int Y)
 {
     DragType = 0;
     TCustomQozFolder *folder = Item && Item->Data ? Item->Data->AsFolder() : nullptr;
     if (!folder)
         return;
-    if (fViews)
-        fViews->HidePopupMenus();
-    ShowFolderToolbar(folder, X, 0, Y);
+    if (FolderToToolbar)
+        FolderToToolbar(folder, X, Y);
 }
 
-void TqozMWnd4::ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem)
+void TMainTray::ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem)
 {
-    if (!fTrayPopup)
+    TExPopupMenu *popup = TrayPopup ? TrayPopup() : nullptr;
+    if (!popup)
         return;
-    TExMenuItem &root = fTrayPopup->Items();
+    TExMenuItem &root = popup->Items();
     const auto entry = [](const QString &Caption) {
         auto e = std::make_unique<TExMenuItem>();
         e->MenuTextColumn = MenuColumns().description;
@@ -457,12 +465,12 @@ void TqozMWnd4::ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem)
         auto e = entry(AppTextOr(713, "New phrase from the clipboard"));
         e->ImageIndex = 18;
         e->OnClick = [this](TExCustomMenuItem *) {
-            if (fPhraseFiles)
-                NewPhraseFromSelection(nullptr, &fPhraseFiles->MainFile());
+            if (NewPhraseFromClipboard)
+                NewPhraseFromClipboard();
         };
         NewPhraseMenu = static_cast<TExMenuItem *>(root.StaticAdd(std::move(e)));
         const int hotkey =
-            fSettings.Int(QStringLiteral("General"), QStringLiteral("NewPhraseShortcut"));
+            Settings->Int(QStringLiteral("General"), QStringLiteral("NewPhraseShortcut"));
         if (hotkey > 0 && MenuColumns().hotkey >= 0 &&
             MenuColumns().hotkey < TExMenuItem::ColumnCount)
             NewPhraseMenu->SetCaption(MenuColumns().hotkey, HotkeyCodeToText(uint16_t(hotkey)));
@@ -472,7 +480,7 @@ void TqozMWnd4::ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem)
     if (ExtraItem && !TryReloadMenu) {
         auto e = entry(AppTextOr(2712, "Reload the blocked phrase files"));
         e->OnClick = [this](TExCustomMenuItem *) {
-            QTimer::singleShot(0, this, [this] { TryReloadMenuClick(); });
+            QTimer::singleShot(0, fPostTarget.get(), [this] { TryReloadMenuClick(); });
         };
         TryReloadMenu = static_cast<TExMenuItem *>(root.StaticAdd(std::move(e)));
     } else if (!ExtraItem && TryReloadMenu) {
@@ -485,14 +493,16 @@ void TqozMWnd4::ShowTrayPopupItems(bool NewPhraseItem, bool ExtraItem)
     }
 }
 
-void TqozMWnd4::TryReloadMenuClick()
+void TMainTray::TryReloadMenuClick()
 {
-    if (!fPhraseFiles)
+    TMainFile *mainFile = MainFile ? MainFile() : nullptr;
+    if (!mainFile)
         return;
-    DoLog(QStringLiteral("Reloading write-blocked files"), 3);
-    EnableProgram(false);
+    Log(QStringLiteral("Reloading write-blocked files"), 3);
+    if (EnableProgram)
+        EnableProgram(false);
     try {
-        TMainFile &main = fPhraseFiles->MainFile();
+        TMainFile &main = *mainFile;
         // The databases that need it, then the other write-blocked files
         // (local and network phrase files), each read again.
         main.CheckFilesRefresh(false);
@@ -505,72 +515,26 @@ void TqozMWnd4::TryReloadMenuClick()
         for (TQozFile *f : blocked)
             f->Refresh(true);
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Reload: ") + QString::fromUtf8(e.what()), 8);
+        Log(QStringLiteral("Reload: ") + QString::fromUtf8(e.what()), 8);
     }
-    EnableProgram(true);
-    if (fPhraseFiles)
-        ShowTrayPopupItems(!fPhraseFiles->MainFile().AllFilesReadOnly(),
-                           fPhraseFiles->MainFile().AnyFileBlocked());
+    if (EnableProgram)
+        EnableProgram(true);
+    if (TMainFile *main = MainFile ? MainFile() : nullptr)
+        ShowTrayPopupItems(!main->AllFilesReadOnly(), main->AnyFileBlocked());
 }
 
-void TqozMWnd4::CreateTrayMenu()
+void TMainTray::TrayRightPopupPopup()
 {
-    fTrayRightPopup = std::make_unique<QMenu>();
-    fTrayRightPopup->setObjectName(QStringLiteral("TrayRightPopup"));
-    const auto &lang = AppLanguage();
-    const auto add = [&](const char *Name, int TextId, const QString &Fallback) {
-        QAction *a = NamedAction(QLatin1String(Name));
-        const QString t = TextId ? lang.TranslateStr(TextId) : QString();
-        a->setText(t.isEmpty() ? Fallback : t);
-        fTrayRightPopup->addAction(a);
-        return a;
-    };
-    QAction *open = add("OpenMainWndMenu", 0, tr("&Open program window"));
-    connect(open, &QAction::triggered, this, [this] { ShowProgramWindow(); });
-    QAction *pending = add("UpdatePendingItem", 3512, tr("Update available"));
-    connect(pending, &QAction::triggered, this, [this] { UpdatePendingItemClick(); });
-    QAction *admin = add("AdminItem", 0, tr("Run as administrator"));
-    admin->setVisible(false);
-    QAction *rdp = add("RDPItem", 0, tr("Install Brevantix on the guest"));
-    rdp->setVisible(false);
-    connect(rdp, &QAction::triggered, this, [this] { RDPItemClick(); });
-    fTrayRightPopup->addSeparator();
-    QAction *activate = add("ActivateMenu", 0, tr("Detect typing"));
-    connect(activate, &QAction::triggered, this, [this](bool) { SetTempDisabled(!fIsDisabled); });
-    QAction *enApp = add("EnAtextAppMenu", 679, tr("Detect typing in %1").arg(fAppExe));
-    connect(enApp, &QAction::triggered, this, [this](bool Checked) { EnAtextAppMenuClick(!Checked); });
-    QAction *inApp = add("PhraseInAppMenu", 685, QString());
-    inApp->setVisible(false);
-    // Connected with the item commands; shown while they can act.
-    add("RepeatLastOutputAct", 4425, tr("Repeat last output"));
-    add("ClearClbItem", 428, tr("Clear clipboard cache"));
-    add("ClbCacheConfigItem", 2099, tr("Configure Clipboard Cache"));
-    fTrayRightPopup->addSeparator();
-    QAction *settings = add("SettingsMenu", 0, tr("&Settings"));
-    connect(settings, &QAction::triggered, this, [this] { OpenSettings(-1, -1); });
-    QAction *exit = add("ExitMenu", 714, tr("E&xit"));
-    connect(exit, &QAction::triggered, this, [this] {
-        fExitChosen = true;
-        CloseMainWindow();
-    });
-    connect(fTrayRightPopup.get(), &QMenu::aboutToShow, this, [this] { TrayRightPopupPopup(); });
-}
-
-void TqozMWnd4::TrayRightPopupPopup()
-{
-    DoLog(QStringLiteral("Tray menu shown"), 3);
-    TTypedRoad &road = fExpansion->Road();
-    if (road.BalloonPhrase && road.ExecCount != fIgnoredAtExec) {
-        road.IgnoredPhrase = road.BalloonPhrase;
-        fIgnoredAtExec = road.ExecCount;
-    }
+    Log(QStringLiteral("Tray menu shown"), 3);
+    if (TrayMenuOpens)
+        TrayMenuOpens();
     UpdateTrayMenu();
     // The entries as the user meets them.
     QStringList shown;
     for (QAction *a : fTrayRightPopup->actions())
         if (a->isVisible() && !a->isSeparator())
             shown << a->text().remove(u'&');
-    DoLog(QStringLiteral("Tray menu: ") + shown.join(QStringLiteral(", ")), 3);
+    Log(QStringLiteral("Tray menu: ") + shown.join(QStringLiteral(", ")), 3);
 }
 
 } // namespace bvx

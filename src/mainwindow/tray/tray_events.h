@@ -4,8 +4,13 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace bvx
 {
+
+// The program's window in front comes forward (none active: Fallback).
+void BringActiveFormForward(QWidget *Fallback);
 
 struct TTrayPressInput {
     bool AppLoaded = false;

@@ -1,17 +1,24 @@
 // The tray icon's state image, hint and menu, kept in step with the program
-// and the program in front; the first-ready message.
+// and the program in front; the first-ready message; the blocked mark; the
+// hint window beside the icon.
 #include "mainwindow/tray/tray_state.h"
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/typing_stats.h"
 
+#include "foundation/text_shortening.h"
 #include "keyhook/qozkey.h"
+#include "mainwindow/tray/tray_hint_dialog.h"
 #include "phrasedata/data_utils.h"
-#include "mainwindow/frame/program_state.h"
-#include "mainwindow/files/phrase_files_wiring.h"
+#include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "settings/settings.h"
 #include "ui/language.h"
 #include "ui/tray_icon.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QWidget>
 
 #include <QAction>
 #include <QApplication>
@@ -112,7 +119,7 @@ QImage TrayStateImage(const QIcon &Base, int Index, int Size)
 
 } // namespace
 
-void TqozMWnd4::LoadTrayIcons(const QIcon &Base)
+void TMainTray::LoadTrayIcons(const QIcon &Base)
 {
     fTrayIcons.Clear();
     fTrayIcons.SetSize(24, 24);
@@ -120,26 +127,29 @@ void TqozMWnd4::LoadTrayIcons(const QIcon &Base)
         fTrayIcons.Add(TrayStateImage(Base, i, 24));
 }
 
-bool TqozMWnd4::IsAppAllowedGlobally(const QString &ExeName, const QString &Title) const
+bool TMainTray::IsAppAllowedGlobally(const QString &ExeName, const QString &Title) const
 {
     const QString ex = QStringLiteral("Expert");
-    return AppListsAllow(fSettings.Str(ex, QStringLiteral("AllowedApps")),
-                         fSettings.Str(ex, QStringLiteral("DeclinedApps")), ExeName, Title);
+    if (!Settings)
+        return AppListsAllow(QString(), QString(), ExeName, Title);
+    return AppListsAllow(Settings->Str(ex, QStringLiteral("AllowedApps")),
+                         Settings->Str(ex, QStringLiteral("DeclinedApps")), ExeName, Title);
 }
 
-TTrayState TqozMWnd4::CurrentTrayState() const
+TTrayState TMainTray::CurrentTrayState() const
 {
     TTrayState s;
-    s.Pasting = IsPasting();
-    s.TmpDisabled = fProgramState && fProgramState->isTmpDisabled();
-    s.AppLoaded = fAppLoaded;
-    s.Disabled = fIsDisabled;
-    s.ElevatedFocused = fElevatedAppFocused;
-    s.RDPFocused = fRDPFocused;
-    s.TargetAppAllowed = fTargetAppAllowed;
+    const auto is = [](const std::function<bool()> &F) { return F && F(); };
+    s.Pasting = is(Pasting);
+    s.TmpDisabled = is(TmpDisabled);
+    s.AppLoaded = is(AppLoaded);
+    s.Disabled = is(Disabled);
+    s.ElevatedFocused = is(ElevatedFocused);
+    s.RDPFocused = is(RDPFocused);
+    s.TargetAppAllowed = !TargetAppAllowed || TargetAppAllowed();
     s.PhraseBlocked = fBlockedMark;
-    if (fPhraseFiles) {
-        TMainFile &main = fPhraseFiles->MainFile();
+    if (TMainFile *file = MainFile ? MainFile() : nullptr) {
+        TMainFile &main = *file;
         s.LoadCount = main.IsLoading() ? 1 : 0;
         for (TCustomQozData *d = main.FirstChild(); d; d = d->NextData())
             if (auto *f = dynamic_cast<TQozFile *>(d); f && f->IsSaving())
@@ -151,7 +161,7 @@ TTrayState TqozMWnd4::CurrentTrayState() const
     return s;
 }
 
-QString TqozMWnd4::GetTrayHint() const
+QString TMainTray::GetTrayHint() const
 {
     QString hint = QApplication::applicationDisplayName();
     const TTrayState s = CurrentTrayState();
@@ -167,110 +177,128 @@ QString TqozMWnd4::GetTrayHint() const
     }
     const QString state = id ? AppLanguage().TranslateStr(id) : QString();
     if (!state.isEmpty())
-        hint += QStringLiteral("\n") + QString(state).replace(QLatin1String("%s"), fAppExe);
+        hint += QStringLiteral("\n") +
+                QString(state).replace(QLatin1String("%s"), AppExe ? AppExe() : QString());
     return hint;
 }
 
-void TqozMWnd4::UpdateTrayIcon()
+void TMainTray::UpdateTrayIcon()
 {
-    if (!fTray || !fPhraseFiles)
+    TCustomTrayIconEx *icon = TrayIcon();
+    if (!icon || !MainFile || !MainFile())
         return;
     const TTrayState s = CurrentTrayState();
     const int index = TrayIconIndex(s);
-    if (index != fTray->IconIndex() || !fTray->Icons())
-        DoLog(QStringLiteral("Tray icon state %1").arg(index), 3);
-    fTray->SetIconIndex(index);
-    fTray->SetHint(GetTrayHint());
+    if (index != icon->IconIndex() || !icon->Icons())
+        Log(QStringLiteral("Tray icon state %1").arg(index), 3);
+    icon->SetIconIndex(index);
+    icon->SetHint(GetTrayHint());
     // Once everything is loaded the program is ready for the first time.
     if (!TrayBusy(s) && !fEverythingLoaded) {
         fEverythingLoaded = true;
-        PostToSelf(WM_FIRSTREADY);
+        if (PostFirstReady)
+            PostFirstReady();
     }
 }
 
-void TqozMWnd4::UpdateTrayIconEvents(bool Normal)
+void TMainTray::UpdateTrayIconEvents(bool Normal)
 {
-    if (!fTray)
+    TCustomTrayIconEx *icon = TrayIcon();
+    if (!icon)
         return;
     if (Normal) {
-        fTray->SetPopupMenu(fTrayRightPopup.get());
-        fTray->OnDblClick = [this] { TrayIconDblClick(); };
-        fTray->OnMouseDown = [this](TMouseButton B, TShiftState, QPoint) { TrayIconMouseDown(B); };
-        fTray->OnMouseUp = nullptr;
+        icon->SetPopupMenu(fTrayRightPopup.get());
+        icon->OnDblClick = [this] {
+            if (IconDblClick)
+                IconDblClick();
+        };
+        icon->OnMouseDown = [this](TMouseButton B, TShiftState, QPoint) {
+            if (IconMouseDown)
+                IconMouseDown(B);
+        };
+        icon->OnMouseUp = nullptr;
     } else {
         // Temporarily disabled: clicks on the icon are ignored.
-        ClosePopups();
-        fTray->SetPopupMenu(nullptr);
-        fTray->OnDblClick = nullptr;
-        fTray->OnMouseDown = nullptr;
-        fTray->OnMouseUp = [](TMouseButton, TShiftState, QPoint) {};
+        if (ClosePopups)
+            ClosePopups();
+        icon->SetPopupMenu(nullptr);
+        icon->OnDblClick = nullptr;
+        icon->OnMouseDown = nullptr;
+        icon->OnMouseUp = [](TMouseButton, TShiftState, QPoint) {};
     }
 }
 
-void TqozMWnd4::UpdateHookActive()
+void TMainTray::UpdateHookActive()
 {
-    if (fHookThreadId == 0)
+    if (!HookRunning || !HookRunning() || !HookFunctionsActive)
         return;
-    SetHookFunctionsActive(fAppLoaded && !fIsDisabled && fTargetAppAllowed ? -1 : 0);
+    const bool on = AppLoaded && AppLoaded() && !(Disabled && Disabled()) &&
+                    (!TargetAppAllowed || TargetAppAllowed());
+    HookFunctionsActive(on ? -1 : 0);
 }
 
-void TqozMWnd4::ResetTargetApplication()
+void TMainTray::ResetTargetApplication()
 {
-    fTargetAppAllowed = true;
-    fAppExe.clear();
-    fAppTitle.clear();
-    UpdateTargetWindow();
+    if (ClearTargetApplication)
+        ClearTargetApplication();
 }
 
-void TqozMWnd4::UpdateTrayMenu()
+void TMainTray::UpdateTrayMenu()
 {
     if (!fTrayRightPopup)
         return;
     const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const QString display = fAppExe;
+    const QString appExe = AppExe ? AppExe() : QString(),
+                  appTitle = AppTitle ? AppTitle() : QString();
+    const QString display = appExe;
+    const TTrayState state = CurrentTrayState();
+    const bool disabled = state.Disabled;
+    const auto is = [](const std::function<bool()> &F) { return F && F(); };
+    TMainFile *mainFile = MainFile ? MainFile() : nullptr;
     const auto &lang = AppLanguage();
     const auto fmt = [&](int Id, const QString &Arg) {
         return lang.TranslateStr(Id).replace(QLatin1String("%s"), Arg);
     };
     QAction *enApp = NamedAction(QStringLiteral("EnAtextAppMenu"));
-    const bool configAllowed = fPhraseFiles && fPhraseFiles->MainFile().GetConfigAllowed(true);
-    enApp->setVisible(configAllowed && !fNoSettings && !fIsDisabled && !fAppExe.isEmpty() &&
-                      fAppExe.compare(own, Qt::CaseInsensitive) != 0);
-    const bool appAllowed = IsAppAllowedGlobally(fAppExe, fAppTitle);
+    const bool configAllowed = mainFile && mainFile->GetConfigAllowed(true);
+    enApp->setVisible(configAllowed && !is(NoSettings) && !disabled && !appExe.isEmpty() &&
+                      appExe.compare(own, Qt::CaseInsensitive) != 0);
+    const bool appAllowed = IsAppAllowedGlobally(appExe, appTitle);
     enApp->setCheckable(true);
     enApp->setChecked(appAllowed);
     enApp->setText(fmt(appAllowed ? 687 : 679, display));
 
     TTrayMenuInput in;
-    in.NeedInstallUpdate = fNeedInstallUpdate;
-    in.UpdateAvailable = fUpdateAvailable;
-    in.UpdateStatusCheckMode = fUpdateStatusCheckMode;
+    in.NeedInstallUpdate = is(NeedInstallUpdate);
+    in.UpdateAvailable = is(UpdateAvailable);
+    in.UpdateStatusCheckMode = is(UpdateCheckMode);
     in.AdminVisible = false; // no elevation on this desktop
-    in.Disabled = fIsDisabled;
+    in.Disabled = disabled;
     const TTrayMenuState st = TrayMenuState(in);
     QAction *pending = NamedAction(QStringLiteral("UpdatePendingItem"));
     pending->setText(lang.TranslateStr(st.UpdatePendingText));
     pending->setVisible(st.UpdatePendingVisible);
     QAction *activate = NamedAction(QStringLiteral("ActivateMenu"));
     activate->setCheckable(true);
-    activate->setChecked(st.ActivateChecked && !fIsDisabled);
+    activate->setChecked(st.ActivateChecked && !disabled);
     NamedAction(QStringLiteral("AdminItem"))->setVisible(false);
-    NamedAction(QStringLiteral("RDPItem"))->setVisible(fRDPFocused && fTargetAppAllowed);
+    NamedAction(QStringLiteral("RDPItem"))->setVisible(state.RDPFocused && state.TargetAppAllowed);
     QAction *phraseInApp = NamedAction(QStringLiteral("PhraseInAppMenu"));
-    TQozData *ignored = fExpansion->Road().IgnoredPhrase;
+    TQozData *ignored = IgnoredPhrase ? IgnoredPhrase() : nullptr;
     if (enApp->isChecked() && ignored) {
         phraseInApp->setText(lang.TranslateStr(685)
                                  .replace(QLatin1String("%s"), ignored->Description().left(80))
                                  .replace(QLatin1String("%s"), display.left(60)));
         phraseInApp->setCheckable(true);
-        phraseInApp->setChecked(ignored->CanPasteToApp(fAppExe, fAppTitle));
-        phraseInApp->setVisible(!fIsDisabled);
+        phraseInApp->setChecked(ignored->CanPasteToApp(appExe, appTitle));
+        phraseInApp->setVisible(!disabled);
     } else {
         phraseInApp->setVisible(false);
     }
+    TCustomQozData *lastExecuted = LastExecuted ? LastExecuted() : nullptr;
     NamedAction(QStringLiteral("RepeatLastOutputAct"))
-        ->setVisible(fLastExecuted && !fLastExecuted->IsInTrash() && !fIsDisabled);
-    const bool history = fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
+        ->setVisible(lastExecuted && !lastExecuted->IsInTrash() && !disabled);
+    const bool history = mainFile && mainFile->ClipboardCacheActive();
     NamedAction(QStringLiteral("ClearClbItem"))->setVisible(history);
     NamedAction(QStringLiteral("ClbCacheConfigItem"))->setVisible(history && configAllowed);
     QAction *openMain = NamedAction(QStringLiteral("OpenMainWndMenu"));
@@ -284,14 +312,129 @@ void TqozMWnd4::UpdateTrayMenu()
     fTrayRightPopup->setDefaultAction(def);
 }
 
-void TqozMWnd4::WMFirstReady()
+void TMainTray::WMFirstReady()
 {
-    DoLog(QStringLiteral("First ready"), 0);
-    if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")))
-        Tray().ShowFirstStartBubble();
-    CheckForUpdates();
+    Log(QStringLiteral("First ready"), 0);
+    if (Settings && Settings->Bool(QStringLiteral("Dialogs"), QStringLiteral("FirstStart")))
+        ShowFirstStartBubble();
+    if (CheckForUpdates)
+        CheckForUpdates();
     // Shared phrase files in the cloud folders, when the scan is switched on.
-    StartDropBoxScan(false);
+    if (StartCloudScan)
+        StartCloudScan(false);
+}
+
+TMainTray::TMainTray()
+    : fStats(std::make_unique<TTypingStats>()), fPostTarget(std::make_unique<QObject>())
+{
+    QObject::connect(&BlockedTimer, &QTimer::timeout, [this] { BlockedTimerTimer(); });
+    TrayIconMouseTimer.setSingleShot(true);
+    TrayIconMouseTimer.setInterval(100);
+    QObject::connect(&TrayIconMouseTimer, &QTimer::timeout, [this] { TrayIconMouseTimerTimer(); });
+}
+
+TMainTray::~TMainTray() = default;
+
+void TMainTray::SetTrayRightPopup(std::unique_ptr<QMenu> Menu)
+{
+    fTrayRightPopup = std::move(Menu);
+}
+
+void TMainTray::SetBlockedMark(bool Start)
+{
+    BlockedTimer.stop();
+    fShowTempBlocked = false;
+    if (!Start) {
+        // A new context phrase: the notice of the last one ends with it.
+        if (fBlockedMark) {
+            fBlockedMark = false;
+            UpdateTrayIcon();
+        }
+        return;
+    }
+    fShowTempBlocked = true;
+    BlockedTimer.start(500);
+}
+
+void TMainTray::BlockedTimerTimer()
+{
+    BlockedTimer.stop();
+    if (!fShowTempBlocked) {
+        fBlockedMark = false;
+        UpdateTrayIcon();
+        return;
+    }
+    fBlockedMark = true;
+    UpdateTrayIcon();
+    if (TCustomTrayIconEx *icon = TrayIcon()) {
+        QString hint;
+        if (Settings &&
+            Settings->Bool(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"))) {
+            TQozData *phrase = IgnoredPhrase ? IgnoredPhrase() : nullptr;
+            const QString desc = phrase ? phrase->NonEmptyDescription() : QString();
+            const QString breaks = QStringLiteral("/\\");
+            QString notice = TranslateStrOr(2686, "\"%s\" is blocked in %s");
+            for (const QString &arg :
+                 {ShortenText(desc, 16, 8, 6, breaks),
+                  ShortenText(AppExe ? AppExe() : QString(), 20, 8, 6, breaks)})
+                if (const qsizetype at = notice.indexOf(QLatin1String("%s")); at >= 0)
+                    notice.replace(at, 2, arg);
+            hint = GetTrayHint() + u'\n' + notice;
+        }
+        icon->SetHint(hint);
+    }
+    fShowTempBlocked = false;
+    BlockedTimer.start(5000);
+}
+
+void TMainTray::ShowTrayHint(const QString &Text)
+{
+    if (!fTrayHint) {
+        fTrayHint = std::make_unique<TTrayHintDlg>();
+        fTrayHint->OnHide = [this] {
+            if (Settings)
+                Settings->SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"),
+                                   !fTrayHint->NotAgainCheck->isChecked());
+        };
+        // Ticked: the hint goes at once.
+        fTrayHint->OnNotAgainClick = [this] { TrayHintTimer.start(100); };
+        QObject::connect(&TrayHintTimer, &QTimer::timeout, [this] { TrayHintTimerTimer(); });
+    }
+    TrayHintTimer.stop();
+    fTrayHint->NotAgainLbl->setText(AppTextOr(785, "Do not show this hint again"));
+    fTrayHint->MsgLbl->setText(Text);
+    if (QWidget *window = DialogParent ? DialogParent() : nullptr)
+        fTrayHint->FrameColor = window->palette().color(QPalette::Highlight);
+    const int direction = fTrayHint->PositionNearTray(TrayIcon());
+    fTrayHint->SlideIn(direction, 500);
+    Log(QStringLiteral("Tray hint shown (from %1): ").arg(direction) + Text, 3);
+    TrayHintTimer.start(7000);
+}
+
+void TMainTray::TrayHintTimerTimer()
+{
+    TrayHintTimer.stop();
+    HideTrayHint();
+}
+
+void TMainTray::HideTrayHint()
+{
+    if (fTrayHint)
+        fTrayHint->SlideOut(500);
+}
+
+void TMainTray::ResetFirstStart()
+{
+    // The next opening of the program window offers the wizard again, with
+    // its question rather than the notice.
+    if (ResetFirstStartState)
+        ResetFirstStartState();
+    if (Settings) {
+        Settings->SetValue(QStringLiteral("General"), QStringLiteral("FirstStart"), true);
+        Settings->SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), false);
+        Settings->SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"), true);
+    }
+    Log(QStringLiteral("First start and tray hint reset"), 0);
 }
 
 } // namespace bvx

@@ -1,17 +1,34 @@
 // The tray area of the main window, made with the window and handed what it
 // needs of the program: the tray icon, the log, the expansion that learns
-// what a click on a notice does, the first-start setting.
+// what a click on a notice does and counts the typing, the settings.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
-#include "mainwindow/tray/typing_stats.h"
+
+#include "keyhook/qozkey.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/program_state.h"
+#include "mainwindow/tray/tray_events.h"
+#include "expansion/output_ports.h"
+#include "phrasefiles/main_file.h"
+#include "popupmenu/qt_popup_menu.h"
+#include "ui/language.h"
+#include "ui/tray_icon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 
 namespace bvx
 {
 
 void TqozMWnd4::CreateTray()
 {
-    fStats = std::make_unique<TTypingStats>();
     fMainTray = std::make_unique<TMainTray>();
+    // Made with the tray, wired with the window's bar (status_bar_wiring.cpp).
+    fStatusBar = std::make_unique<TMainStatusBar>(this);
     TMainTray &t = *fMainTray;
     t.Icon = [this] { return fTray.get(); };
     t.WndBeforePopup = [this] { return quintptr(WndBeforePopup()); };
@@ -29,6 +46,184 @@ void TqozMWnd4::CreateTray()
     t.FirstStartShown = [this] {
         fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("FirstStart"), false);
     };
+    t.Settings = &fSettings;
+    t.StatsStoreAllowed = [this] { return fAppLoaded && !fNoSettings; };
+    t.StatusChanged = [this] { StatusBar().UpdateStatusBar(); };
+    t.ExpansionCountsStats = [this](bool On) {
+        if (fExpansion)
+            fExpansion->fDoStats = On;
+    };
+    t.OpenMain = [this] { return OpenMain(); };
+    t.DialogParent = [this]() -> QWidget * { return this; };
+    t.CanConfigGlobal = [this] { return !fNoSettings; };
+    t.CanResetStats = [this] { return fCmd.doCanResetStats; };
+    t.DeleteDBStats = [this] { Forward(QStringLiteral("DeleteDBStats")); };
+    t.Help = [this](const QString &Topic) { HelpKeyword(Topic); };
+    t.AskUser = [this] { return AskUser; };
+    t.MainFile = [this]() -> TMainFile * {
+        return fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    };
+    t.Pasting = [this] { return IsPasting(); };
+    t.TmpDisabled = [this] { return fProgramState && fProgramState->isTmpDisabled(); };
+    t.AppLoaded = [this] { return fAppLoaded; };
+    t.Disabled = [this] { return fIsDisabled; };
+    t.ElevatedFocused = [this] { return fElevatedAppFocused; };
+    t.RDPFocused = [this] { return fRDPFocused; };
+    t.TargetAppAllowed = [this] { return fTargetAppAllowed; };
+    t.NoSettings = [this] { return fNoSettings; };
+    t.AppExe = [this] { return fAppExe; };
+    t.AppTitle = [this] { return fAppTitle; };
+    t.ClearTargetApplication = [this] {
+        fTargetAppAllowed = true;
+        fAppExe.clear();
+        fAppTitle.clear();
+        UpdateTargetWindow();
+    };
+    t.HookRunning = [this] { return fHookThreadId != 0; };
+    t.HookFunctionsActive = [](int Active) { SetHookFunctionsActive(Active); };
+    t.NeedInstallUpdate = [this] { return fNeedInstallUpdate; };
+    t.UpdateAvailable = [this] { return fUpdateAvailable; };
+    t.UpdateCheckMode = [this] { return fUpdateStatusCheckMode; };
+    t.IgnoredPhrase = [this]() -> TQozData * {
+        return fExpansion ? fExpansion->Road().IgnoredPhrase : nullptr;
+    };
+    t.LastExecuted = [this] { return fLastExecuted; };
+    t.NamedAction = [this](const QString &Name) { return NamedAction(Name); };
+    t.PostFirstReady = [this] { PostToSelf(WM_FIRSTREADY); };
+    t.CheckForUpdates = [this] { Updates().CheckForUpdates(); };
+    t.StartCloudScan = [this](bool Manual) { CloudSync().StartDropBoxScan(Manual); };
+    t.ResetFirstStartState = [this] {
+        fCmd.doFirstStart = true;
+        fFirstStartPending = true;
+        fCmd.doFirstStartHint = false;
+    };
+    t.ClosePopups = [this] { ClosePopups(); };
+    t.IconDblClick = [this] { Tray().TrayIconDblClick(); };
+    t.IconMouseDown = [this](TMouseButton Button) { Tray().TrayIconMouseDown(Button); };
+    t.TrayPopup = [this] { return fTrayPopup.get(); };
+    t.WindowVisible = [this] { return isVisible(); };
+    t.ModifierState = [this]() -> uint8_t {
+        return fExpansion ? fExpansion->Road().ModifierState : 0;
+    };
+    t.BalloonPhrase = [this]() -> TQozData * {
+        return fExpansion ? fExpansion->Road().BalloonPhrase : nullptr;
+    };
+    t.CancelPaste = [this] { SetPasteCanceled(true); };
+    t.RunPhraseAgain = [this](TQozData *Phrase) { RunPhraseAgain(Phrase); };
+    t.OpenSettings = [this](int BubbleHelp) {
+        ForgetBalloonPhrase();
+        OpenSettings(BubbleHelp, -1);
+    };
+    t.ToggleDetection = [this] { SetTempDisabled(!fIsDisabled); };
+    t.EditPhrases = [this] {
+        Forward(QStringLiteral("EditPhrasesCallback"));
+        ShowProgramWindow();
+    };
+    t.UpdateBalloonClick = [this](int Kind) { Updates().UpdateBalloonClick(Kind); };
+    t.BalloonClick = [this](const QString &Hint) { fExpansion->ProcBalloonClick(Hint); };
+    t.TrayMenuOpens = [this] {
+        TTypedRoad &road = fExpansion->Road();
+        if (road.BalloonPhrase && road.ExecCount != fIgnoredAtExec) {
+            road.IgnoredPhrase = road.BalloonPhrase;
+            fIgnoredAtExec = road.ExecCount;
+        }
+    };
+    t.FilterTrayPopup = [this] { return FilterTrayPopup(); };
+    t.HiddenMode = [this] { return fCmd.doHidden; };
+    t.TrayPopupOpened = [this] {
+        TTypedRoad &road = fExpansion->Road();
+        road.LastPopup = 2;
+        road.HotkeyPopup = road.AutotextExec = false;
+        fExpansion->ExecutionContext.LastPostfix.clear();
+    };
+    t.TrayPopupClosed = [this] {
+        LastContextItem = nullptr;
+        LastToolPopup = nullptr;
+    };
+    t.GrabTrayHotkey = [this](bool Grab) { GrabTrayHotkey(Grab); };
+    t.EditPopupItem = [this](TCustomQozData *Item) {
+        LastPopupPhrase = Item;
+        EditDataMenuClick();
+    };
+    t.FolderToToolbar = [this](TCustomQozFolder *Folder, int X, int Y) {
+        if (fViews)
+            fViews->HidePopupMenus();
+        ShowFolderToolbar(Folder, X, 0, Y);
+    };
+    t.NewPhraseFromClipboard = [this] {
+        if (fPhraseFiles)
+            NewPhraseFromSelection(nullptr, &fPhraseFiles->MainFile());
+    };
+    t.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
+}
+
+void TqozMWnd4::RefreshTrayIcon()
+{
+    Tray().UpdateTrayIcon();
+}
+
+bool TqozMWnd4::TempDisabledNow() const
+{
+    return fProgramState && fProgramState->isTmpDisabled();
+}
+
+bool TqozMWnd4::OpenMain()
+{
+    if (!isVisible())
+        EditPhrases();
+    QCoreApplication::processEvents();
+    BringActiveFormForward(this);
+    return isVisible();
+}
+
+void TqozMWnd4::CreateTrayMenu()
+{
+    Tray().SetTrayRightPopup(std::make_unique<QMenu>());
+    QMenu *menu = Tray().TrayRightPopup();
+    menu->setObjectName(QStringLiteral("TrayRightPopup"));
+    const auto &lang = AppLanguage();
+    const auto add = [&](const char *Name, int TextId, const QString &Fallback) {
+        QAction *a = NamedAction(QLatin1String(Name));
+        const QString t = TextId ? lang.TranslateStr(TextId) : QString();
+        a->setText(t.isEmpty() ? Fallback : t);
+        menu->addAction(a);
+        return a;
+    };
+    QAction *open = add("OpenMainWndMenu", 0, tr("&Open program window"));
+    connect(open, &QAction::triggered, this, [this] { ShowProgramWindow(); });
+    QAction *pending = add("UpdatePendingItem", 3512, tr("Update available"));
+    connect(pending, &QAction::triggered, this, [this] { Updates().UpdatePendingItemClick(); });
+    QAction *admin = add("AdminItem", 0, tr("Run as administrator"));
+    admin->setVisible(false);
+    QAction *rdp = add("RDPItem", 0, tr("Install Brevantix on the guest"));
+    rdp->setVisible(false);
+    connect(rdp, &QAction::triggered, this, [this] { RDPItemClick(); });
+    menu->addSeparator();
+    QAction *activate = add("ActivateMenu", 0, tr("Detect typing"));
+    connect(activate, &QAction::triggered, this, [this](bool) { SetTempDisabled(!fIsDisabled); });
+    QAction *enApp = add("EnAtextAppMenu", 679, tr("Detect typing in %1").arg(fAppExe));
+    connect(enApp, &QAction::triggered, this,
+            [this](bool Checked) { EnAtextAppMenuClick(!Checked); });
+    QAction *inApp = add("PhraseInAppMenu", 685, QString());
+    inApp->setVisible(false);
+    // Connected with the item commands; shown while they can act.
+    add("RepeatLastOutputAct", 4425, tr("Repeat last output"));
+    add("ClearClbItem", 428, tr("Clear clipboard cache"));
+    add("ClbCacheConfigItem", 2099, tr("Configure Clipboard Cache"));
+    menu->addSeparator();
+    QAction *settings = add("SettingsMenu", 0, tr("&Settings"));
+    connect(settings, &QAction::triggered, this, [this] { OpenSettings(-1, -1); });
+    QAction *exit = add("ExitMenu", 714, tr("E&xit"));
+    connect(exit, &QAction::triggered, this, [this] {
+        fExitChosen = true;
+        CloseMainWindow();
+    });
+    connect(menu, &QMenu::aboutToShow, this, [this] { Tray().TrayRightPopupPopup(); });
+}
+
+void TqozMWnd4::ShowTrayPopup()
+{
+    Tray().ShowTrayPopup();
 }
 
 } // namespace bvx

@@ -1,9 +1,12 @@
 // The typing statistics of the main window: counters from the road, the
 // derived savings in the status line and tray hint, and the window.
-#include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/tray_state.h"
 #include "mainwindow/tray/typing_stats.h"
 
+#include "mainwindow/tray/stats_autosave.h"
 #include "mainwindow/tray/stats_form.h"
+#include "settings/settings.h"
 #include "ui/tray_icon.h"
 
 #include <QLabel>
@@ -11,68 +14,83 @@
 namespace bvx
 {
 
-bool TqozMWnd4::DoStatistics() const
+bool TMainTray::DoStatistics() const
 {
-    return fSettings.Bool(QStringLiteral("General"), QStringLiteral("DoStats"));
+    return Settings && Settings->Bool(QStringLiteral("General"), QStringLiteral("DoStats"));
 }
 
-void TqozMWnd4::UpdateStats()
+void TMainTray::UpdateStats()
 {
     ComputeStatsSavings(*fStats, DoStatistics());
-    if (fTray)
-        fTray->SetHint(GetTrayHint());
-    UpdateStatusBar();
+    if (Settings && StatsStoreAllowed)
+        StoreTypingStatsSoon(fPostTarget.get(), *Settings, *fStats, StatsStoreAllowed);
+    if (TCustomTrayIconEx *icon = TrayIcon())
+        icon->SetHint(GetTrayHint());
+    if (StatusChanged)
+        StatusChanged();
 }
 
-void TqozMWnd4::UpdateStatsChars(int CharCount)
+void TMainTray::UpdateStatsChars(int CharCount)
 {
     fStats->TodayChars += CharCount;
     fStats->TotalChars += CharCount;
     UpdateStats();
 }
 
-void TqozMWnd4::UpdateStatsPhrases()
+void TMainTray::UpdateStatsPhrases()
 {
     ++fStats->TodayPhrases;
     ++fStats->TotalPhrases;
+    if (Settings && StatsStoreAllowed)
+        StoreTypingStatsSoon(fPostTarget.get(), *Settings, *fStats, StatsStoreAllowed);
 }
 
-void TqozMWnd4::ResetStats()
+void TMainTray::ResetStats()
 {
     fStats->TodayPhrases = fStats->TotalPhrases = 0;
     fStats->TodayChars = fStats->TotalChars = 0;
     UpdateStats();
 }
 
-void TqozMWnd4::SetDoStatistics(bool Value)
+void TMainTray::SetDoStatistics(bool Value)
 {
-    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("DoStats"), Value);
-    // The phrase files count executions in their databases by the same switch.
-    fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("DoSQLStats"), Value);
-    if (fExpansion)
-        fExpansion->fDoStats = Value;
+    if (Settings) {
+        Settings->SetValue(QStringLiteral("General"), QStringLiteral("DoStats"), Value);
+        // The phrase files count executions in their databases by the same switch.
+        Settings->SetValue(QStringLiteral("Phrase File"), QStringLiteral("DoSQLStats"), Value);
+    }
+    if (ExpansionCountsStats)
+        ExpansionCountsStats(Value);
     UpdateStats();
 }
 
-void TqozMWnd4::StatsActExecute()
+void TMainTray::StatsActExecute()
 {
-    if (!OpenMain())
+    if (!OpenMain || !OpenMain())
         return;
     TStatsFormHost host;
     host.Stats = fStats.get();
     host.DoStats = DoStatistics();
-    host.CanConfigGlobal = !fNoSettings;
-    host.CanReset = fCmd.doCanResetStats;
+    host.CanConfigGlobal = CanConfigGlobal && CanConfigGlobal();
+    host.CanReset = CanResetStats && CanResetStats();
     host.Recompute = [this] { UpdateStats(); };
     host.ResetStats = [this] { ResetStats(); };
-    host.DeleteDBStats = [this] { Forward(QStringLiteral("DeleteDBStats")); };
-    host.Help = [this] { HelpKeyword(QStringLiteral("stats")); };
-    if (AskUser)
-        host.AskYesNo = [this](const QString &, const QString &Text) { return AskUser(Text); };
-    TStatsForm form(std::move(host), this);
-    DoLog(QStringLiteral("Statistics window: ") + form.TodayLbl->text(), 3);
+    host.DeleteDBStats = [this] {
+        if (DeleteDBStats)
+            DeleteDBStats();
+    };
+    host.Help = [this] {
+        if (Help)
+            Help(QStringLiteral("stats"));
+    };
+    if (auto ask = AskUser ? AskUser() : nullptr)
+        host.AskYesNo = [ask](const QString &, const QString &Text) { return ask(Text); };
+    TStatsForm form(std::move(host), DialogParent ? DialogParent() : nullptr);
+    Log(QStringLiteral("Statistics window: ") + form.TodayLbl->text(), 3);
     const bool ok = form.exec() == QDialog::Accepted;
-    DoLog(QStringLiteral("Statistics window closed, statistics %1").arg(form.DoStatsChecked() ? "on" : "off"), 3);
+    Log(QStringLiteral("Statistics window closed, statistics %1")
+            .arg(form.DoStatsChecked() ? "on" : "off"),
+        3);
     if (ok)
         SetDoStatistics(form.DoStatsChecked());
 }

@@ -210,6 +210,10 @@ public:
     void GoForward();
     bool CanGoBack() const { return fHistoryPos > 0; }
     bool CanGoForward() const { return fHistoryPos + 1 < fHistory.size(); }
+    int HistoryPos() const { return fHistoryPos; }
+    // Shows history entry Index (nothing for an index outside the history or
+    // the current one).
+    void GoToHistory(int Index);
     const QList<TCustomQozData *> &History() const { return fHistory; }
 
     TCustomQozData *LastSelected = nullptr;

@@ -5,6 +5,7 @@
 #include "mainwindow/trees/sort_commands.h"
 
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
@@ -93,7 +94,7 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
     QString notice = AppLanguage().TranslateStr(2949);
     if (notice.isEmpty())
         notice = QStringLiteral("Sorting...");
-    StartWaitProgressText(notice);
+    StatusBar().StartWaitProgressText(notice);
     EnableProgram(false);
     TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
     if (main)
@@ -124,7 +125,7 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
     if (main)
         main->EndUpdate();
     EnableProgram(true);
-    StopWaitProgress();
+    StatusBar().StopWaitProgress();
     // The phrase list shows the listed folder in its new order.
     TCustomQozData *shown = fPhraseViews->LastSelected;
     if (!fPhraseViews->OneTree() && fPhraseViews->PrevFolder) {

@@ -2,6 +2,7 @@
 
 #include "foundation/hotkey_codes.h"
 #include "foundation/system_processes.h"
+#include "foundation/system_shell.h"
 #include "foundation/text_chars.h"
 #include "foundation/text_numbers.h"
 #include "phrasedata/file_services.h"
@@ -182,6 +183,32 @@ int ItemImageIndex(TCustomQozData *Item)
     return index;
 }
 } // namespace
+
+int HistoryImageIndex(TCustomQozData *Item)
+{
+    if (!Item)
+        return -1;
+    if (auto *ext = dynamic_cast<TExtendedFile *>(Item))
+        return 48 + ext->ExType();
+    if (auto *file = dynamic_cast<TQozFile *>(Item)) {
+        if (file->FileType() == 0 && IsInCloudFolder(file->LocalLocation()))
+            return 40;
+        return file->IsSQLite() ? 0 : file->FileType() * 8;
+    }
+    if (Item->IsFolder())
+        return 52;
+    switch (Item->DataType()) {
+    case dtSeparator:
+        return 94;
+    case dtPhrase:
+    case dtTEData:
+        return Item->IconIndex() < 0 ? 76 : Item->IconIndex();
+    case dtVariable:
+        return 91;
+    default:
+        return -1;
+    }
+}
 
 int RowImageIndex(TCustomQozData *Shown, TCustomQozData *Link, bool Expanded)
 {

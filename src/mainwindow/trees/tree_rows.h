@@ -29,6 +29,11 @@ QString DirRowText(TCustomQozData *Shown);
 QString PhraseCellText(const TPhraseRow &Row, int Column);
 // Picture index of a row in column 0 (-1: none).
 int RowImageIndex(TCustomQozData *Shown, TCustomQozData *Link, bool Expanded);
+// Picture index of an entry of the "Edit history" menu: a special file 48 plus
+// its kind; another phrase file 40 in a cloud folder, 0 as a SQLite
+// database, else 8 times its storage kind; a folder 52; a separator 94; a
+// phrase its own icon (76 without one); a variable 91; anything else -1.
+int HistoryImageIndex(TCustomQozData *Item);
 // The picture of an index, from the desktop's icon theme.
 QIcon TreeImage(int Index);
 // Stored colour of an item when it has one (not -1, 0 or the menu colour), else NoColor.

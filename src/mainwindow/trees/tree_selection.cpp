@@ -528,6 +528,14 @@ void TPhraseViews::GoForward()
         ShowHistoryItem(fHistory[++fHistoryPos]);
 }
 
+void TPhraseViews::GoToHistory(int Index)
+{
+    if (Index < 0 || Index >= fHistory.size() || Index == fHistoryPos)
+        return;
+    fHistoryPos = Index;
+    ShowHistoryItem(fHistory[Index]);
+}
+
 void TPhraseViews::ShowHistoryItem(TCustomQozData *Item)
 {
     // The step itself is not recorded again. While the result list shows,

@@ -152,7 +152,14 @@ TEST_F(RichMacroTest, VariableLabelAndCompactItemExport)
     c.InsertText(QStringLiteral("at "));
     c.InsertText(GetMacroCaption(QStringLiteral("{#time -format hh:mm}")),
                  QStringLiteral("[MACRO]0{#time -format hh:mm}"));
-    EXPECT_EQ(GetMacroCaption(QStringLiteral("{#time -format hh:mm}")), u" #time ");
+    // The caption is the macro's name between blanks, with or without options.
+    const std::pair<const char16_t *, const char16_t *> captions[] = {
+        {u"{#time -format hh:mm}", u" #time "},
+        {u"{#date}", u" #date "},
+        {u"{#clipboard}", u" #clipboard "},
+    };
+    for (const auto &[macro, caption] : captions)
+        EXPECT_EQ(GetMacroCaption(QString::fromUtf16(macro)), QString::fromUtf16(caption));
     EXPECT_EQ(GetRichViewText(c), u"at {#time -format hh:mm}");
     UpdateMacroDisplay(c);
     const TRichItemList runs = Items(c);

@@ -2,6 +2,7 @@
 // switched on, its answers reach the settings, and the program window offers
 // it once at its first opening and later through a status notice.
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "foundation/logger.h"
 #include "mainwindow/dialogs/first_start_wizard.h"
@@ -266,7 +267,7 @@ TEST_F(FirstStartWindow, TheFirstOpeningOffersTheWizardAndItsChoicesAreStored)
     Open();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(shown, 1);
-    EXPECT_NE(fWnd->StatusBarHintMode(), 15);
+    EXPECT_NE(fWnd->StatusBar().StatusBarHintMode(), 15);
 }
 
 TEST_F(FirstStartWindow, AKeptClipboardHistoryStaysAsItWas)
@@ -309,17 +310,17 @@ TEST_F(FirstStartWindow, NoToTheQuestionLeavesANoticeThatOpensTheWizard)
     Open();
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(S().Bool("General", "FirstStartHint"));
-    EXPECT_NE(fWnd->StatusBarHintMode(), 15) << "the first opening only asks";
+    EXPECT_NE(fWnd->StatusBar().StatusBarHintMode(), 15) << "the first opening only asks";
     fWnd->hide();
     Open();
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 15);
-    fWnd->StatusBarAnchorClick(QStringLiteral("wizard"));
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 15);
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("wizard"));
     EXPECT_EQ(shown, 1);
     // Unfinished: the notice stays and still offers it.
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 15);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 15);
     EXPECT_TRUE(S().Bool("General", "FirstStartHint"));
     // Closing the notice ends the offer.
-    fWnd->StatusNoticeCloseClick();
+    fWnd->StatusBar().StatusNoticeCloseClick();
     EXPECT_FALSE(S().Bool("General", "FirstStartHint"));
 }
 
@@ -335,9 +336,9 @@ TEST_F(FirstStartWindow, AWindowOpenedAgainWhileTheQuestionOrTheWizardRunsOffers
         Open();
         seen << QStringLiteral("%1: notice %2")
                     .arg(QLatin1String(While))
-                    .arg(fWnd->StatusBarHintMode());
+                    .arg(fWnd->StatusBar().StatusBarHintMode());
         // The notice's link, clicked meanwhile, opens no second wizard.
-        fWnd->StatusBarAnchorClick(QStringLiteral("wizard"));
+        fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("wizard"));
     };
     SetMessageSink([&](QWidget *, const QString &, const QString &, int) {
         ++questions;
@@ -369,7 +370,7 @@ TEST_F(FirstStartWindow, AWindowOpenedAgainWhileTheQuestionOrTheWizardRunsOffers
     // Finished: a later opening offers nothing either.
     fWnd->hide();
     Open();
-    EXPECT_NE(fWnd->StatusBarHintMode(), 15);
+    EXPECT_NE(fWnd->StatusBar().StatusBarHintMode(), 15);
 }
 
 TEST_F(FirstStartWindow, TheNoWizardSwitchOffersNothing)

@@ -3,11 +3,13 @@
 // it (one at a time, a notice after an automatic scan, an offer after a
 // manual one, the question when nothing is found).
 #include "mainwindow/files/cloud_scan.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/found_files_dialog.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/window_home.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
-#include "mainwindow/window_home.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -121,7 +123,7 @@ protected:
             return false;
         };
         fWnd->ShowMessage = [](const QString &) {};
-        fWnd->CloudScanRoots = [this] { return QStringList{fCloud.path()}; };
+        fWnd->CloudSync().CloudScanRoots = [this] { return QStringList{fCloud.path()}; };
         fWnd->FormCreate();
         fWnd->show();
         fWnd->WMWindowReady();
@@ -166,7 +168,7 @@ protected:
     QString OwnLog() const { return Log.LogStrings().mid(fLogStart).join(QLatin1Char(10)); }
     void WaitScanEnd()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!fWnd->DropBoxScanRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!fWnd->CloudSync().DropBoxScanRunning(), 10000);
         QCoreApplication::processEvents();
     }
     test::TWindowHome fHome;
@@ -184,16 +186,16 @@ TEST_F(CloudScanWindow, AnAutomaticScanShowsItsNoticeOnceUntilNewFilesComeAndOne
     EXPECT_EQ(OwnLog().count(QStringLiteral("Cloud scan started")), 1) << OwnLog().toStdString();
     WaitScanEnd();
     const QString team = fCloud.path() + QStringLiteral("/Team/team.qzi");
-    EXPECT_EQ(fWnd->NewCloudFiles(), team);
+    EXPECT_EQ(fWnd->CloudSync().NewCloudFiles(), team);
     // More requests while one runs, a manual one too, start nothing.
-    fWnd->StartDropBoxScan(false);
-    fWnd->StartDropBoxScan(false);
-    fWnd->StartDropBoxScan(true);
+    fWnd->CloudSync().StartDropBoxScan(false);
+    fWnd->CloudSync().StartDropBoxScan(false);
+    fWnd->CloudSync().StartDropBoxScan(true);
     EXPECT_EQ(OwnLog().count(QStringLiteral("Cloud scan started")), 2) << OwnLog().toStdString();
     WaitScanEnd();
     EXPECT_FALSE(OwnLog().contains(QStringLiteral("Found files offered")));
-    EXPECT_EQ(fWnd->NewCloudFiles(), team);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 5);
+    EXPECT_EQ(fWnd->CloudSync().NewCloudFiles(), team);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 5);
     auto *text = fWnd->statusBar()->findChild<QLabel *>(QStringLiteral("StatusText"));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->text().contains(QStringLiteral("cloud folder")))
@@ -203,43 +205,43 @@ TEST_F(CloudScanWindow, AnAutomaticScanShowsItsNoticeOnceUntilNewFilesComeAndOne
 
     // Closing the notice counts the files as reported: the next automatic
     // scan finds nothing new and shows no notice.
-    fWnd->WMNoticeDismissed();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    fWnd->StatusBar().WMNoticeDismissed();
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles")),
               team);
-    fWnd->StartDropBoxScan(false);
+    fWnd->CloudSync().StartDropBoxScan(false);
     WaitScanEnd();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
-    EXPECT_TRUE(fWnd->NewCloudFiles().isEmpty());
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
+    EXPECT_TRUE(fWnd->CloudSync().NewCloudFiles().isEmpty());
     // A manual scan offers them again at once, a new file brings the notice back.
     QStringList offered;
     WhenFoundFilesShow([&](TFoundFilesDlg *d) {
         offered = d->GetSelectedFiles();
         QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
     });
-    fWnd->StartDropBoxScan(true);
+    fWnd->CloudSync().StartDropBoxScan(true);
     WaitScanEnd();
-    EXPECT_EQ(fWnd->NewCloudFiles(), team);
+    EXPECT_EQ(fWnd->CloudSync().NewCloudFiles(), team);
     EXPECT_EQ(offered, QStringList{team});
     EXPECT_TRUE(fQuestions.isEmpty());
     Touch(fCloud.path() + QStringLiteral("/Other/other.qzi"));
-    fWnd->StartDropBoxScan(false);
+    fWnd->CloudSync().StartDropBoxScan(false);
     WaitScanEnd();
-    EXPECT_EQ(fWnd->NewCloudFiles(), fCloud.path() + QStringLiteral("/Other/other.qzi"));
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 5);
+    EXPECT_EQ(fWnd->CloudSync().NewCloudFiles(), fCloud.path() + QStringLiteral("/Other/other.qzi"));
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 5);
 }
 
 TEST_F(CloudScanWindow, WithoutItsSwitchOnlyAManualScanRunsAndFindingNothingAsks)
 {
     Start(false);
-    fWnd->StartDropBoxScan(false);
-    EXPECT_FALSE(fWnd->DropBoxScanRunning());
+    fWnd->CloudSync().StartDropBoxScan(false);
+    EXPECT_FALSE(fWnd->CloudSync().DropBoxScanRunning());
     EXPECT_EQ(OwnLog().count(QStringLiteral("Cloud scan started")), 0);
     QFile::remove(fCloud.path() + QStringLiteral("/Team/team.qzi"));
-    fWnd->StartDropBoxScan(true);
+    fWnd->CloudSync().StartDropBoxScan(true);
     WaitScanEnd();
     EXPECT_EQ(fQuestions.size(), 1);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_FALSE(fWnd->ForwardedActions().contains(QStringLiteral("OpenCloudFileActExecute")));
 }
 
@@ -248,7 +250,7 @@ TEST_F(CloudScanWindow, TheNoticeOffersTheFoundFilesAndOpensTheTickedOne)
     Start(true);
     QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Cloud scan started")), 10000);
     WaitScanEnd();
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 5);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 5);
     const QString team = fCloud.path() + QStringLiteral("/Team/team.qzi");
     WriteSharedFile(team, QStringLiteral("Team greeting"));
     ASSERT_EQ(OpenFileAt(team), nullptr);
@@ -278,13 +280,13 @@ TEST_F(CloudScanWindow, TheNoticeOffersTheFoundFilesAndOpensTheTickedOne)
     ASSERT_NE(opened, nullptr) << OwnLog().toStdString();
     ASSERT_NE(opened->FirstChild(), nullptr);
     EXPECT_EQ(opened->FirstChild()->Description(), QStringLiteral("Team greeting"));
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     // The opened file is known: the next automatic scan does not tell of it.
     EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles")),
               team);
-    fWnd->StartDropBoxScan(false);
+    fWnd->CloudSync().StartDropBoxScan(false);
     WaitScanEnd();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
 }
 
 TEST_F(CloudScanWindow, CancelledOffersAreKnownOnlyWithTheBoxAndAManualOfferHasNoBox)
@@ -292,7 +294,7 @@ TEST_F(CloudScanWindow, CancelledOffersAreKnownOnlyWithTheBoxAndAManualOfferHasN
     Start(true);
     QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Cloud scan started")), 10000);
     WaitScanEnd();
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 5);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 5);
     const QString team = fCloud.path() + QStringLiteral("/Team/team.qzi");
     const QString known = QStringLiteral("Dialogs"), key = QStringLiteral("LastCloudFiles");
     struct Case {
@@ -314,7 +316,7 @@ TEST_F(CloudScanWindow, CancelledOffersAreKnownOnlyWithTheBoxAndAManualOfferHasN
                                   QPoint(5, d->NotAgainCheck->height() / 2));
             QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
         });
-        fWnd->DoCloudFound(c.Manual);
+        fWnd->CloudSync().DoCloudFound(c.Manual);
         EXPECT_EQ(boxShown, c.BoxShown) << c.What;
         EXPECT_EQ(fWnd->Settings().Str(known, key) == team, c.Known) << c.What;
         EXPECT_EQ(OpenFileAt(team), nullptr) << c.What;

@@ -10,6 +10,7 @@
 #include "mainwindow/detail/comments_list.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "phrasedata/phrase.h"
@@ -219,9 +220,9 @@ TEST_F(ProgramTexts, TheWindowsActionsRibbonMenusAndColumnsHaveTheirTexts)
     // Every menu the window owns (tree menus, tray menu, ribbon menus).
     for (QMenu *m : w.findChildren<QMenu *>())
         ExpectMenuCaptions(m, QStringLiteral("menu ") + m->objectName() + u' ' + Plain(m->title()));
-    ASSERT_NE(w.TrayRightPopup(), nullptr);
-    w.UpdateTrayMenu();
-    ExpectMenuCaptions(w.TrayRightPopup(), QStringLiteral("tray menu"));
+    ASSERT_NE(w.Tray().TrayRightPopup(), nullptr);
+    w.Tray().UpdateTrayMenu();
+    ExpectMenuCaptions(w.Tray().TrayRightPopup(), QStringLiteral("tray menu"));
     // The tray entries that show only for a program in front or a waiting update.
     for (int id : {679, 685, 687, 3512, 4477})
         ExpectText(id, QStringLiteral("tray menu"));

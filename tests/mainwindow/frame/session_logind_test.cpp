@@ -2,8 +2,9 @@
 // on a private session bus.
 #include "foundation/logger.h"
 #include "foundation/system_users.h"
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -176,7 +177,7 @@ TEST_F(LoginSession, TheDomainNetworkReachedRenewsTheDirectoryIdentity)
     const int domains = Logged("Domain: "), groups = Logged("Groups: ");
     TqozMWnd4 &w = Start();
     EXPECT_EQ(Logged("Start the domain watcher..."), started + 1);
-    TNetworkEvents *watcher = w.NetworkEvents();
+    TNetworkEvents *watcher = w.MainServices().NetworkEvents();
     ASSERT_NE(watcher, nullptr);
     TMainFile &main = w.PhraseFiles()->MainFile();
     main.UpdateUserADInfo(QStringLiteral("someone"), QStringLiteral("old groups"), QStringLiteral("OLD"));

@@ -3,6 +3,8 @@
 // first-start wizard back, phrases added to an open pop-up and the state
 // line.
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/tray/tray_hint_dialog.h"
@@ -65,8 +67,8 @@ TEST_F(SmallWindows, TheTrayHintGoesAtOnceWhenTheUserWantsItNoMore)
     TSettings &s = fWnd->Settings();
     ASSERT_TRUE(s.Bool("Dialogs", "ShowTrayIconHint")) << "a new user still gets the hint";
     const QString text = QStringLiteral("Brevantix keeps running here. Type an abbreviation anywhere.");
-    fWnd->ShowTrayHint(text);
-    TTrayHintDlg *hint = fWnd->TrayHint();
+    fWnd->Tray().ShowTrayHint(text);
+    TTrayHintDlg *hint = fWnd->Tray().TrayHint();
     ASSERT_TRUE(hint);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hint));
     EXPECT_EQ(hint->MsgLbl->text(), text);
@@ -76,12 +78,12 @@ TEST_F(SmallWindows, TheTrayHintGoesAtOnceWhenTheUserWantsItNoMore)
     // is what can be seen here.)
     EXPECT_TRUE(hint->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(hint->windowFlags() & Qt::WindowDoesNotAcceptFocus);
-    EXPECT_TRUE(fWnd->TrayHintTimer.isActive());
-    EXPECT_EQ(fWnd->TrayHintTimer.interval(), 7000);
+    EXPECT_TRUE(fWnd->Tray().TrayHintTimer.isActive());
+    EXPECT_EQ(fWnd->Tray().TrayHintTimer.interval(), 7000);
     // It stands inside the work area of its screen, beside where the icon is.
     int edge = -1;
     QRect icon;
-    GetTrayIconRect(fWnd->TrayIcon(), edge, icon);
+    GetTrayIconRect(fWnd->Tray().TrayIcon(), edge, icon);
     // While it slides in, too.
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(
@@ -94,16 +96,16 @@ TEST_F(SmallWindows, TheTrayHintGoesAtOnceWhenTheUserWantsItNoMore)
     // "Do not show again": gone within a moment, and remembered.
     QTest::mouseClick(hint->NotAgainLbl, Qt::LeftButton);
     EXPECT_TRUE(hint->NotAgainCheck->isChecked());
-    EXPECT_EQ(fWnd->TrayHintTimer.interval(), 100);
+    EXPECT_EQ(fWnd->Tray().TrayHintTimer.interval(), 100);
     EXPECT_TRUE(QTest::qWaitFor([&] { return hint->isHidden(); }, 3000));
     EXPECT_FALSE(s.Bool("Dialogs", "ShowTrayIconHint"));
     EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Tray hint shown")));
     // Shown again and left alone, its timer takes it away.
     hint->NotAgainCheck->setChecked(false);
-    fWnd->ShowTrayHint(text);
+    fWnd->Tray().ShowTrayHint(text);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hint));
-    fWnd->TrayHintTimerTimer();
-    EXPECT_FALSE(fWnd->TrayHintTimer.isActive());
+    fWnd->Tray().TrayHintTimerTimer();
+    EXPECT_FALSE(fWnd->Tray().TrayHintTimer.isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return hint->isHidden(); }, 3000));
     EXPECT_TRUE(s.Bool("Dialogs", "ShowTrayIconHint"));
 }
@@ -114,7 +116,7 @@ TEST_F(SmallWindows, TheResetOffersTheWizardAgainAtTheNextOpening)
     s.SetValue(QStringLiteral("General"), QStringLiteral("FirstStartHint"), true);
     s.SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"), false);
     ASSERT_FALSE(fWnd->FirstStartPending());
-    fWnd->ResetFirstStart();
+    fWnd->Tray().ResetFirstStart();
     EXPECT_TRUE(fWnd->CommandLine().doFirstStart);
     EXPECT_FALSE(fWnd->CommandLine().doFirstStartHint);
     EXPECT_TRUE(fWnd->FirstStartPending());
@@ -198,8 +200,8 @@ TEST_F(SmallWindows, TheStateLineFollowsTheWindow)
     const QString ready = GetStatusText(*fWnd);
     ASSERT_TRUE(ready.startsWith(caption + u'\r')) << ready.toStdString();
     EXPECT_NE(ready, caption + u'\r' + AppTextOr(2818, "Ready")) << "the current file is named";
-    fWnd->SetStatusString(QStringLiteral("Importing snippets"));
+    fWnd->StatusBar().SetStatusString(QStringLiteral("Importing snippets"));
     EXPECT_EQ(GetStatusText(*fWnd), caption + QStringLiteral("\rImporting snippets"));
-    fWnd->SetStatusString(QString());
+    fWnd->StatusBar().SetStatusString(QString());
     EXPECT_EQ(GetStatusText(*fWnd), ready);
 }

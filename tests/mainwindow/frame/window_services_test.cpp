@@ -7,6 +7,7 @@
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "ui/dialog_windows.h"
 
 #include <QAction>
@@ -112,7 +113,7 @@ TEST(ErrorReport, OnlyADebugRunEndedThroughExitAfterAnErrorAsks)
             boxes.clear();
             if (c.ThroughExit) {
                 QAction *exit = nullptr;
-                for (QAction *a : w->TrayRightPopup()->actions())
+                for (QAction *a : w->Tray().TrayRightPopup()->actions())
                     if (a->objectName() == QLatin1String("ExitMenu"))
                         exit = a;
                 ASSERT_NE(exit, nullptr);

@@ -193,6 +193,23 @@ TEST_F(WindowState, BackAndForwardWalkTheItemsVisited)
     EXPECT_FALSE(fWnd->FwdAct()->isEnabled());
     // The jumps themselves are not recorded again.
     EXPECT_EQ(views->History().count(b), 1);
+
+    // The "Edit history" menu lists the same items, the current one checked;
+    // choosing an entry shows that item.
+    QAction *history = fWnd->NamedAction(QStringLiteral("HistoryItem"));
+    ASSERT_TRUE(history->menu());
+    emit history->menu()->aboutToShow();
+    const QList<QAction *> entries = history->menu()->actions();
+    ASSERT_EQ(entries.size(), views->History().size());
+    QStringList texts;
+    for (QAction *e : entries)
+        texts << e->text();
+    EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(entries.last()->isChecked());
+    EXPECT_FALSE(entries.last()->icon().isNull());
+    entries.at(entries.size() - 2)->trigger();
+    EXPECT_EQ(views->LastSelected, a);
+    EXPECT_EQ(views->History().count(a), 1) << "a jump from the menu is not recorded again";
 }
 
 TEST_F(WindowState, HelpOpensTheDocumentationPage)

@@ -6,6 +6,7 @@
 #include "expansion/trigger_rows_text.h"
 #include "macroforms/form_window.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/window_looks_fixture.h"
 #include "ui/dialog_windows.h"
@@ -169,8 +170,8 @@ TEST_F(WindowLooksOnScreen, TheWindowTheTrayMenuAndTheDialogsSpeakInSentences)
         ExpectSentences(TextsOf(ribbon), qPrintable(ribbon->widget(i)->objectName()));
     }
     // The tray icon's menu as it opens.
-    fWnd->UpdateTrayMenu();
-    QMenu *tray = fWnd->TrayRightPopup();
+    fWnd->Tray().UpdateTrayMenu();
+    QMenu *tray = fWnd->Tray().TrayRightPopup();
     ASSERT_NE(tray, nullptr);
     emit tray->aboutToShow();
     QStringList trayTexts;

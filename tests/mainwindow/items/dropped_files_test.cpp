@@ -15,6 +15,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/input_dialogs.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -33,6 +35,9 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace bvx;
 
@@ -46,9 +51,24 @@ struct DropQuestions {
     std::function<QRadioButton *(TDDActDlg &)> Choice;
     std::function<QRadioButton *(TDDActDlg &)> Same;
     QString Shot;
+    // The question about an oversized picture: the files it names and the
+    // choice clicked (null: Cancel).
+    QStringList Pictures;
+    std::function<QRadioButton *(TImgSizeDlg &)> PictureChoice;
     explicit DropQuestions()
     {
         SetModalRunner([this](QDialog &d) {
+            if (auto *p = qobject_cast<TImgSizeDlg *>(&d)) {
+                d.show();
+                QTest::qWaitForWindowExposed(&d);
+                Pictures << p->TipLbl->text();
+                QRadioButton *choice = PictureChoice ? PictureChoice(*p) : nullptr;
+                if (choice)
+                    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(6, choice->height() / 2));
+                QTest::mouseClick(choice ? p->OKBtn : p->CancelBtn, Qt::LeftButton);
+                d.hide();
+                return d.result();
+            }
             auto *a = qobject_cast<TDDActDlg *>(&d);
             if (!a)
                 return int(mrCancel);
@@ -272,6 +292,99 @@ TEST_F(DroppedFiles, EachFileBecomesAPhraseTheWayTheUserChoseOnce)
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << phrase->EmbeddedFile().toStdString();
         EXPECT_EQ(copy.readAll(), QByteArray("Dear Sir"));
         EXPECT_NE(phrase->EmbeddedFile(), notes);
+    }
+}
+
+TEST_F(DroppedFiles, OversizedPicturesAskOnceAndGoInReducedOrUnchangedOrNotAtAll)
+{
+    // Noise does not pack below the size limit.
+    auto noise = [&](const QString &Name, const char *Format, int W, int H) {
+        QImage img(W, H, QImage::Format_RGB32);
+        quint32 seed = 11;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                img.setPixel(x, y, seed >> 8);
+            }
+        const QString path = fFiles.filePath(Name);
+        EXPECT_TRUE(img.save(path, Format, 100));
+        EXPECT_GT(QFileInfo(path).size(), 512000) << Name.toStdString();
+        return path;
+    };
+    const QString png = noise(QStringLiteral("wide.png"), "PNG", 800, 400);
+    const QString jpeg = noise(QStringLiteral("tall.jpg"), "JPEG", 500, 1000);
+    const QString small = Picture(QStringLiteral("small.png"));
+    const auto reduced = [](const QString &File, QSize Size) {
+        const double f = std::max(0.25, 512000.0 / double(QFileInfo(File).size()));
+        if (Size.height() < Size.width()) {
+            const double w = std::nearbyint(Size.width() * f);
+            return QSize(int(w), int(std::nearbyint(w * Size.height() / Size.width())));
+        }
+        const double h = std::nearbyint(Size.height() * f);
+        return QSize(int(std::nearbyint(h * Size.width() / Size.height())), int(h));
+    };
+    const struct {
+        const char *name;
+        std::function<QRadioButton *(TImgSizeDlg &)> choice; // null: Cancel
+        QList<QSize> sizes;                                  // of the new phrases' pictures
+        QList<QByteArray> formats;
+    } cases[] = {
+        {"reduced: the answer serves both large pictures",
+         [](TImgSizeDlg &d) { return d.AutoRadio; },
+         {reduced(png, {800, 400}), reduced(jpeg, {500, 1000}), {8, 6}},
+         {"png", "jpeg", "png"}},
+        {"unchanged",
+         [](TImgSizeDlg &d) { return d.OrigRadio; },
+         {{800, 400}, {500, 1000}, {8, 6}},
+         {"png", "jpeg", "png"}},
+        {"cancel: no phrase of the large pictures", nullptr, {{8, 6}}, {"png"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearExtActions();
+        DropQuestions q;
+        q.Choice = [](TDDActDlg &d) { return d.ContentBtn; };
+        q.Same = [](TDDActDlg &d) { return d.SameActCheck; };
+        q.PictureChoice = c.choice;
+        TCustomQozFolder *folder = nullptr;
+        const QList<TCustomQozData *> placed = Drop({png, jpeg, small}, folder);
+        ASSERT_EQ(q.Pictures.size(), 1) << q.Pictures.join(u',').toStdString();
+        EXPECT_TRUE(q.Pictures.first().contains(QStringLiteral("wide.png")));
+        ASSERT_EQ(placed.size(), c.sizes.size());
+        for (int i = 0; i < placed.size(); ++i) {
+            auto *phrase = static_cast<TQozPhrase *>(placed.at(i));
+            EXPECT_EQ(phrase->ViewMode(), 2) << i;
+            QByteArray stream = phrase->GraphicStream();
+            QBuffer buf(&stream);
+            QImageReader reader(&buf);
+            EXPECT_EQ(reader.format(), c.formats.at(i)) << i;
+            EXPECT_EQ(reader.size(), c.sizes.at(i)) << i;
+        }
+    }
+}
+
+TEST(DroppedFileKinds, MigrationPackagesAndSettingsFilesByTheirNames)
+{
+    const struct {
+        const char *name;
+        bool migration, settings;
+    } cases[] = {
+        {"/home/ann/old.qozmigration", true, false},
+        {"OLD.QozMigration", true, false},
+        {"old.qozmigration.bak", false, false},
+        {"qozmigration", false, false},
+        {"/home/ann/.config/Brevantix/config.xml", false, true},
+        {"CONFIG.XML", false, true},
+        {"myconfig.xml", false, false},
+        {"config.xml.bak", false, false},
+        {"exported.pcf", false, true},
+        {"Exported.PCF", false, true},
+        {"notes.txt", false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TqozMWnd4::IsMigrationFile(QString::fromUtf8(c.name)), c.migration);
+        EXPECT_EQ(TqozMWnd4::IsSettingsFile(QString::fromUtf8(c.name)), c.settings);
     }
 }
 

@@ -3,6 +3,8 @@
 // application restrictions of one or several items, the tray's blocked
 // notice, "Repeat last output" and the clipboard history's commands.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
@@ -255,22 +257,22 @@ TEST_F(ItemCommands, ABlockedPopupPhraseMarksTheTrayForFiveSecondsAlsoWithoutHin
         fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("ShowTrayIconHint"), hints);
         fWnd->Expansion().SetIgnoredPhrase(phrase);
         // The notice starts half a second later.
-        ASSERT_TRUE(fWnd->BlockedTimer.isActive());
-        EXPECT_EQ(fWnd->BlockedTimer.interval(), 500);
-        EXPECT_NE(TrayIconIndex(fWnd->CurrentTrayState()), tiPhraseBlocked);
-        fWnd->BlockedTimerTimer();
-        EXPECT_EQ(TrayIconIndex(fWnd->CurrentTrayState()), tiPhraseBlocked);
-        EXPECT_EQ(fWnd->BlockedTimer.interval(), 5000);
-        EXPECT_FALSE(fWnd->ShowTempBlocked());
+        ASSERT_TRUE(fWnd->Tray().BlockedTimer.isActive());
+        EXPECT_EQ(fWnd->Tray().BlockedTimer.interval(), 500);
+        EXPECT_NE(TrayIconIndex(fWnd->Tray().CurrentTrayState()), tiPhraseBlocked);
+        fWnd->Tray().BlockedTimerTimer();
+        EXPECT_EQ(TrayIconIndex(fWnd->Tray().CurrentTrayState()), tiPhraseBlocked);
+        EXPECT_EQ(fWnd->Tray().BlockedTimer.interval(), 5000);
+        EXPECT_FALSE(fWnd->Tray().ShowTempBlocked());
         // Five seconds on, the icon is the normal one again.
-        fWnd->BlockedTimerTimer();
-        EXPECT_FALSE(fWnd->BlockedTimer.isActive());
-        EXPECT_NE(TrayIconIndex(fWnd->CurrentTrayState()), tiPhraseBlocked);
+        fWnd->Tray().BlockedTimerTimer();
+        EXPECT_FALSE(fWnd->Tray().BlockedTimer.isActive());
+        EXPECT_NE(TrayIconIndex(fWnd->Tray().CurrentTrayState()), tiPhraseBlocked);
     }
     // A phrase that may be used starts nothing.
     auto *free = static_cast<TQozData *>(Add(fFile, dtPhrase, "Anywhere"));
     fWnd->Expansion().SetIgnoredPhrase(free);
-    EXPECT_FALSE(fWnd->BlockedTimer.isActive());
+    EXPECT_FALSE(fWnd->Tray().BlockedTimer.isActive());
 }
 
 TEST_F(ItemCommands, RepeatLastOutputRunsThePhraseWithoutRemovingAnAbbreviation)
@@ -307,7 +309,7 @@ TEST_F(ItemCommands, TheClipboardHistoryIsEmptiedShownAndSwitchedOff)
     Settle();
     history->InsertNew(nullptr, dtPhrase, QStringLiteral("copied"), QString(), true);
     ASSERT_GT(history->Count(), 0);
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     EXPECT_TRUE(fWnd->NamedAction(QStringLiteral("ClearClbItem"))->isVisible());
     fWnd->NamedAction(QStringLiteral("ClearClbItem"))->trigger();
     EXPECT_EQ(history->Count(), 0);
@@ -323,7 +325,7 @@ TEST_F(ItemCommands, TheClipboardHistoryIsEmptiedShownAndSwitchedOff)
     fWnd->NamedAction(QStringLiteral("Active1"))->trigger();
     Settle();
     EXPECT_FALSE(main.ClipboardCacheActive());
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     EXPECT_FALSE(fWnd->NamedAction(QStringLiteral("ClearClbItem"))->isVisible());
 }
 
@@ -466,7 +468,7 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     QTest::keyClicks(frame->RichMemo, QStringLiteral("Hello world"));
     frame->RichMemo->selectAll();
     Settle();
-    ASSERT_TRUE(fWnd->fInEditMode);
+    ASSERT_TRUE(fWnd->StatusBar().fInEditMode);
     QString family;
     for (const QString &f : QFontDatabase::families())
         if (f != fWnd->FontBarItem->currentFont().family() && !QFontDatabase::isPrivateFamily(f)) {
@@ -479,7 +481,7 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     // The size typed into its box, Return: the focus there keeps the editing on.
     fWnd->FontSizeBarItem->setFocus();
     Settle();
-    EXPECT_TRUE(fWnd->fInEditMode);
+    EXPECT_TRUE(fWnd->StatusBar().fInEditMode);
     fWnd->FontSizeBarItem->setEditText(QStringLiteral("18"));
     QTest::keyClick(fWnd->FontSizeBarItem->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(qRound(frame->RichMemo->textCursor().charFormat().fontPointSize()), 18);
@@ -500,7 +502,7 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     // Outside the editor the bar changes nothing.
     fWnd->PhraseViews()->DirTree()->setFocus();
     Settle();
-    EXPECT_FALSE(fWnd->fInEditMode);
+    EXPECT_FALSE(fWnd->StatusBar().fInEditMode);
     frame->RichMemo->selectAll();
     fWnd->FontColorItemColorChanged(QColor(Qt::blue));
     EXPECT_EQ(frame->RichMemo->textCursor().charFormat().foreground().color(), QColor(Qt::red));

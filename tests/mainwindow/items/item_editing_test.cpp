@@ -3,6 +3,7 @@
 // new phrases played as the user fills it, the properties window, the bulk
 // autotext commands, links and the comment panel.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
 #include "database/db_connection.h"
@@ -789,7 +790,7 @@ TEST_F(ItemEditing, CancelStopsABulkAutotextChangeAtTheNextAutotext)
     };
     Focus(folder);
     // The user presses Cancel as soon as the change has begun.
-    QTimer::singleShot(0, fWnd.get(), [this] { fWnd->SetCancelRequested(); });
+    QTimer::singleShot(0, fWnd.get(), [this] { fWnd->StatusBar().SetCancelRequested(); });
     EXPECT_EQ(fWnd->ModifySelectedAutotexts(6, QString(), 0, false), 0);
     for (TQozData *node : nodes) {
         SCOPED_TRACE(node->Description().toStdString());
@@ -1284,12 +1285,12 @@ TEST_F(ItemEditing, AFolderHiddenFromTheUserIsFoundFromAboveIt)
                       QStringLiteral("/bvx_window_read_notice.png"));
     // The notice says what is wrong, in the language in use.
     EXPECT_TRUE(
-        fWnd->StatusBarText().contains(QStringLiteral(
+        fWnd->StatusBar().StatusBarText().contains(QStringLiteral(
             "Some folders of this file are hidden from you: you have no right to read them.")) ||
-        fWnd->StatusBarText().contains(
+        fWnd->StatusBar().StatusBarText().contains(
             QStringLiteral("Einige Ordner dieser Datei sind für Sie ausgeblendet: Sie haben kein "
                            "Leserecht für sie.")))
-        << fWnd->StatusBarText().toStdString();
+        << fWnd->StatusBar().StatusBarText().toStdString();
 }
 
 // ---- links ---------------------------------------------------------------------

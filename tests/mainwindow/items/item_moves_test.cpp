@@ -6,6 +6,7 @@
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_registry_sink.h"
 #include "foundation/clipboard.h"
+#include "foundation/system_versions.h"
 #include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
@@ -293,6 +294,20 @@ TEST_F(ItemMoves, CopyAndPasteIntoAnotherFileMakesEqualItemsWithNewIds)
     const TQzpContents c = ReadQzpArchive(mime->data(QLatin1String(kClipboardXmlFormat)), QzpArchivePassword());
     EXPECT_EQ(c.Comment.size(), 6);
     EXPECT_EQ(c.Comment.value(0), QStringLiteral("16.0.103"));
+    // The writer's version: the running program's own, whatever the data
+    // model was told.
+    const QString own = GetFileVersionStr(QCoreApplication::applicationFilePath());
+    ASSERT_NE(own, QStringLiteral("0.0.0"));
+    EXPECT_EQ(c.Comment.value(1), own);
+    EXPECT_EQ(c.Comment.mid(2), (QStringList{"0", "0", "0", "0"}));
+    const QString told = Services().settings.ProgramVersion;
+    Services().settings.ProgramVersion = QStringLiteral("9.9.9");
+    fMoves->CopyNodeActExecute();
+    EXPECT_EQ(ReadQzpArchive(QGuiApplication::clipboard()->mimeData()->data(QLatin1String(kClipboardXmlFormat)),
+                             QzpArchivePassword())
+                  .Comment.value(1),
+              own);
+    Services().settings.ProgramVersion = told;
     EXPECT_TRUE(c.Document.startsWith("\xFF\xFE"));
 
     SelectInDirTree({target});

@@ -3,6 +3,7 @@
 // already holds is told once, with another key offered and kept when chosen.
 #include "mainwindow/dialogs/first_start_wizard.h"
 #include "mainwindow/popups/popup_hotkey_notice.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_looks_fixture.h"
 #include "ui/dialog_windows.h"
 #include "ui/hotkey_edits.h"
@@ -83,7 +84,7 @@ TEST(PopupHotkeyNotice, ATakenKeyIsToldOnceAndTheChosenKeyKept)
 
 TEST_F(WindowLooksOnScreen, TheTrayMenuNamesThePopupKeyAndATakenKeyIsReplacedThroughItsDialog)
 {
-    QMenu *tray = fWnd->TrayRightPopup();
+    QMenu *tray = fWnd->Tray().TrayRightPopup();
     ASSERT_NE(tray, nullptr);
     QAction *entry = TrayEntry(tray);
     ASSERT_NE(entry, nullptr);

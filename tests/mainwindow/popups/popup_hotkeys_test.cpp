@@ -2,6 +2,7 @@
 // content-level hotkeys and phrase hotkeys, on the main window with its
 // phrase files and Qt pop-up menus (offscreen).
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "e2e/e2e_rich.h"
 #include "platform/ipc/message_numbers.h"
@@ -391,7 +392,7 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         if (c.Tray)
-            fWnd->ShowTrayPopup(10, 10, {a, b, folder});
+            fWnd->Tray().ShowTrayPopup(10, 10, {a, b, folder});
         TExPopupMenu &m = c.Tray ? *fWnd->TrayPopup() : ShowChoice({a, b, folder});
         ASSERT_TRUE(m.IsVisible());
         QMenu *menu = rightClick(m, c.Entry);
@@ -714,7 +715,7 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     // The tray filter: on for a new user, so what "editor" may not use stays
     // out; switched off in the tray pop-up's entry menu, it shows.
     const QList<TCustomQozData *> tray{a, b, other};
-    fWnd->ShowTrayPopup(10, 10, tray);
+    fWnd->Tray().ShowTrayPopup(10, 10, tray);
     TExPopupMenu &t = *fWnd->TrayPopup();
     // Below the phrases the fixed entry for a new phrase.
     EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "New phrase from the clipboard"}));
@@ -727,7 +728,7 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     EXPECT_FALSE(s.Bool("Popup", "FilterTray"));
     t.HideMenu(hrUserClose);
     Settle();
-    fWnd->ShowTrayPopup(10, 10, tray);
+    fWnd->Tray().ShowTrayPopup(10, 10, tray);
     EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "Other", "New phrase from the clipboard"}));
     t.HideMenu(hrUserClose);
 }
@@ -946,10 +947,14 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntrysPreviewOffersToSetItsText)
     EXPECT_EQ(asked, QStringLiteral("Beta's own preview"));
     EXPECT_EQ(b->Hint(), QStringLiteral("New preview"));
     EXPECT_EQ(a->Hint(), QString());
-    // The confirmation hotkey's entry opens its setting.
+    // The confirmation hotkey's entry would open its setting: without a
+    // settings window it is disabled and says why. Its handler closes the
+    // pop-up and asks for that page.
     ShowChoice({a, b});
     fWnd->CursorPopupHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
-    entry("ConfirmHkItem")->trigger();
+    EXPECT_FALSE(entry("ConfirmHkItem")->isEnabled());
+    EXPECT_FALSE(entry("ConfirmHkItem")->toolTip().isEmpty());
+    fWnd->ConfirmHkItemClick();
     Settle();
     EXPECT_FALSE(m.IsVisible());
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 4, -1")));
@@ -959,7 +964,7 @@ TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
 {
     TQozPhrase *a = Phrase("Alpha", "alpha text");
     TQozPhrase *b = Phrase("Beta", "beta text");
-    fWnd->ShowTrayPopup(10, 10, {a, b});
+    fWnd->Tray().ShowTrayPopup(10, 10, {a, b});
     TExPopupMenu &t = *fWnd->TrayPopup();
     ASSERT_TRUE(t.IsVisible());
     // Typing shows the search edit in the level's title.
@@ -1650,7 +1655,7 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
     const auto show = [&](int Mode, int Dir) {
         fWnd->Settings().SetValue("Popup", "SortPopupMode", Mode);
         fWnd->Settings().SetValue("Popup", "SortPopupDir", Dir);
-        fWnd->ShowTrayPopup(10, 10, items);
+        fWnd->Tray().ShowTrayPopup(10, 10, items);
         TExPopupMenu *m = fWnd->TrayPopup();
         const QStringList top = Captions(m->Items());
         m->HideMenu(hrUserClose);
@@ -1839,7 +1844,7 @@ TEST_F(PopupHotkeys, ASizeGivenByHandIsKeptWhenTheCaretPopupHides)
 TEST_F(PopupHotkeys, TheNewPhraseEntryShowsItsPicture)
 {
     TQozPhrase *a = Phrase(QStringLiteral("Alpha"), QStringLiteral("alpha text"));
-    fWnd->ShowTrayPopup(10, 10, {a});
+    fWnd->Tray().ShowTrayPopup(10, 10, {a});
     TExPopupMenu &t = *fWnd->TrayPopup();
     ASSERT_TRUE(t.IsVisible());
     auto &engine = static_cast<TQtPopupMenu &>(t);
@@ -2399,7 +2404,7 @@ TEST_F(PopupHotkeys, TheTrayPopupDraggedByItsTitleBarStaysAsTheFilesToolbar)
     ASSERT_NE(caretEngine, nullptr);
     EXPECT_EQ(caretEngine->LayoutOf(&caret.Items())->TitleRect.height(), 0);
     caret.HideMenu(hrUserClose);
-    fWnd->ShowTrayPopup(10, 10, {a, b});
+    fWnd->Tray().ShowTrayPopup(10, 10, {a, b});
     auto *tray = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
     ASSERT_TRUE(tray && tray->IsVisible());
     const TLevelLayout *l = tray->LayoutOf(&tray->Items());
@@ -2422,7 +2427,7 @@ TEST_F(PopupHotkeys, TheTrayPopupDraggedByItsTitleBarStaysAsTheFilesToolbar)
     ASSERT_TRUE(bar && bar->IsVisible());
     EXPECT_EQ(bar->Window()->pos(), dropped);
     // Dragged again from the tray, the shown toolbar closes.
-    fWnd->ShowTrayPopup(10, 10, {a, b});
+    fWnd->Tray().ShowTrayPopup(10, 10, {a, b});
     ASSERT_TRUE(tray->IsVisible());
     fWnd->CursorPopupPinClick(&tray->Items());
     Settle();

@@ -2,12 +2,14 @@
 // an earlier run left: the start-up look, the half-year reminder, the
 // channel question and a failed hand-over.
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/date_utils.h"
 #include "foundation/logger.h"
 #include "integrations/update_check.h"
 #include "mainwindow/frame/app_caption.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/services/update_config_dialog.h"
 #include "mainwindow/tray/main_tray.h"
 #include "support/test_signers.h"
@@ -51,7 +53,7 @@ protected:
         const qsizetype before = looked();
         fWnd = fHome.StartWindow();
         ASSERT_TRUE(WaitWithEvents([&] { return looked() > before; }));
-        ASSERT_NE(fWnd->TrayIcon(), nullptr);
+        ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
     }
     void TearDown() override
     {
@@ -72,7 +74,7 @@ protected:
         f.write("setup");
         return setup;
     }
-    QString Notice() const { return fWnd->TrayIcon()->BalloonHint(); }
+    QString Notice() const { return fWnd->Tray().TrayIcon()->BalloonHint(); }
 
     QString fVersion;
     TWindowHome fHome;
@@ -100,18 +102,18 @@ TEST_F(UpdateFlow, ASetupLeftInTheUpdateFolderIsOfferedAgainOrDeletedAtStart)
         const QString setup = LeaveSetup();
         S().SetValue("Hidden", "oldVersion", c.oldVersion);
         S().SetValue("General", "LastInstallCRC", QStringLiteral("1234"));
-        fWnd->SetKeepUpdateFolder(false);
+        fWnd->Updates().SetKeepUpdateFolder(false);
         if (c.failedBefore) {
             // The same setup once more: refused, the state says it was tried.
             UpdateState().LastInstallCRC = 0;
             S().SetValue("General", "LastInstallCRC", QString::number(FileCRC32(setup)));
-            EXPECT_FALSE(fWnd->DoInstallUpdate(setup, true));
-            EXPECT_EQ(fWnd->UpdateInstallState(), 4);
+            EXPECT_FALSE(fWnd->Updates().DoInstallUpdate(setup, true));
+            EXPECT_EQ(fWnd->Updates().UpdateInstallState(), 4);
         }
-        fWnd->CheckForUpdates();
+        fWnd->Updates().CheckForUpdates();
         EXPECT_EQ(QFile::exists(setup), c.kept);
         EXPECT_EQ(fWnd->Tray().BalloonKind(), c.notice) << Notice().toStdString();
-        EXPECT_EQ(fWnd->KeepUpdateFolder(), c.kept && !c.failedBefore);
+        EXPECT_EQ(fWnd->Updates().KeepUpdateFolder(), c.kept && !c.failedBefore);
         if (!c.kept) {
             EXPECT_EQ(S().Str("General", "LastInstallCRC"), QStringLiteral("0"));
             EXPECT_EQ(S().Int("Hidden", "oldVersion"), 0) << "an older mark is cleared";
@@ -126,7 +128,7 @@ TEST_F(UpdateFlow, ADueCheckStartsAtStartAndAHalfYearWithoutOneIsShown)
     S().SetValue("General", "UpdateRoot", QStringLiteral("http://127.0.0.1:9/"));
     S().SetValue("General", "CheckUpdates", 3);
     S().SetValue("General", "NextUpdate", Now() - 1.0);
-    fWnd->CheckForUpdates();
+    fWnd->Updates().CheckForUpdates();
     EXPECT_TRUE(Log.LogStrings().join('\n').contains("Connecting to Update Server"));
     EXPECT_NEAR(S().Float("General", "NextUpdate"), Now() + 7.0, 0.01) << "a week ahead while it runs";
     ASSERT_TRUE(WaitWithEvents([&] { return S().Float("General", "NextUpdate") < Now() + 1.0; }))
@@ -135,16 +137,16 @@ TEST_F(UpdateFlow, ADueCheckStartsAtStartAndAHalfYearWithoutOneIsShown)
     // Not due, but the last good check is half a year back: the status bar says so.
     S().SetValue("General", "NextUpdate", Now() + 3.0);
     S().SetValue("General", "LastUpdateSuccess", Now() - 200.0);
-    fWnd->CheckForUpdates();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 10);
-    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("looked for updates")))
-        << fWnd->StatusBarText().toStdString();
+    fWnd->Updates().CheckForUpdates();
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(QStringLiteral("looked for updates")))
+        << fWnd->StatusBar().StatusBarText().toStdString();
 
     // With the checks off nothing is started.
     const qsizetype connects = Log.LogStrings().join('\n').count("Connecting to Update Server");
     S().SetValue("General", "CheckUpdates", 0);
     S().SetValue("General", "NextUpdate", Now() - 1.0);
-    fWnd->CheckForUpdates();
+    fWnd->Updates().CheckForUpdates();
     EXPECT_EQ(Log.LogStrings().join('\n').count("Connecting to Update Server"), connects);
 }
 
@@ -190,7 +192,7 @@ TEST_F(UpdateFlow, TheChannelQuestionStoresTheChoice)
             return int(mrOk);
         });
         messages.clear();
-        fWnd->DoUpdateNag();
+        fWnd->Updates().DoUpdateNag();
         const bool betaBuild = fWnd->CommandLine().BetaBuild;
         EXPECT_EQ(shown, QStringLiteral("1")) << "major versions are offered first";
         // A beta build always checks, and for betas.
@@ -244,8 +246,8 @@ TEST_F(UpdateFlow, AHandOverNobodyTakesOffersToTryAgain)
     // Neither a service nor the helper is there.
     UpdateRequestOptions().ServiceSocket = fHome.Home.filePath("no-service/socket");
     UpdateRequestOptions().Helper = fHome.Home.filePath("no-helper/qozinst");
-    EXPECT_FALSE(fWnd->DoInstallUpdate(QString(), true));
-    EXPECT_EQ(fWnd->UpdateInstallState(), 4);
+    EXPECT_FALSE(fWnd->Updates().DoInstallUpdate(QString(), true));
+    EXPECT_EQ(fWnd->Updates().UpdateInstallState(), 4);
     EXPECT_EQ(fWnd->Tray().BalloonKind(), 35);
     EXPECT_TRUE(Notice().contains(QStringLiteral("could not be installed"))) << Notice().toStdString();
     EXPECT_TRUE(QFile::exists(setup)) << "the setup stays for the retry";
@@ -294,7 +296,7 @@ TEST_F(UpdateFlow, OnlyABetaVersionIsABetaBuild)
             dlg->UpdatesCombo->setCurrentIndex(0);
             return int(mrOk);
         });
-        fWnd->DoUpdateNag();
+        fWnd->Updates().DoUpdateNag();
         EXPECT_EQ(betaOffered, c.beta);
         EXPECT_EQ(S().Int("General", "CheckUpdates"), c.beta ? 1 : 0);
         EXPECT_EQ(S().Bool("General", "CheckBetaUpdates"), c.beta);
@@ -317,6 +319,6 @@ TEST_F(UpdateFlow, TheCaptionTellsOfAnUpdateNotInstalledYet)
     EXPECT_EQ(GetAppCaption(*fWnd, false), plain) << "the short form has no status";
     // An older mark is cleared at the start-up look, and the note goes.
     S().SetValue("Hidden", "oldVersion", kVersion - 1);
-    fWnd->CheckForUpdates();
+    fWnd->Updates().CheckForUpdates();
     EXPECT_EQ(fWnd->windowTitle(), plain);
 }

@@ -1,5 +1,6 @@
 // The program's install step: a verified setup goes to the update service
 // when one listens, else to the installer helper, and the program ends.
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -105,8 +106,9 @@ TEST_F(UpdateInstall, WithoutTheServiceTheHelperGetsTheSetupAndItOutlivesTheProg
     ASSERT_FALSE(bus.Address().isEmpty());
     TFakeNotifications notices(bus.Address());
     ASSERT_TRUE(notices.Valid());
-    ASSERT_NE(fWnd->TrayIcon(), nullptr);
-    fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-update-test")));
+    ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-update-test")));
     auto noticeWith = [&](const QString &Text) -> quint32 {
         for (const auto &n : notices.Notices())
             if (n.Body.contains(Text))
@@ -121,12 +123,12 @@ TEST_F(UpdateInstall, WithoutTheServiceTheHelperGetsTheSetupAndItOutlivesTheProg
     ASSERT_TRUE(WaitWithEvents([&] { return HelperCalls() == QStringList{setup}; }));
     // The program says what happens and ends.
     EXPECT_NE(noticeWith("The update is being installed"), 0u);
-    EXPECT_TRUE(fWnd->KeepUpdateFolder());
+    EXPECT_TRUE(fWnd->Updates().KeepUpdateFolder());
     EXPECT_EQ(fWnd->Settings().Str("General", "LastInstallCRC"), QString::number(FileCRC32(setup)));
     const QString log = Log.LogStrings().join('\n');
     EXPECT_TRUE(log.contains("Update handed to qozinst"));
     // The same setup again is not installed twice.
-    EXPECT_FALSE(fWnd->DoInstallUpdate(QString(), true));
+    EXPECT_FALSE(fWnd->Updates().DoInstallUpdate(QString(), true));
     fWnd->FormDestroy();
     EXPECT_TRUE(QFile::exists(setup));
     EXPECT_EQ(HelperCalls().size(), 1);
@@ -138,7 +140,7 @@ TEST_F(UpdateInstall, TheRunningServiceGetsTheOpenSetup)
     const QString setup = Setup(Signers().own);
     TOneRequestService service(UpdateRequestOptions().ServiceSocket);
     ASSERT_TRUE(service.Valid()) << service.Why().toStdString();
-    EXPECT_TRUE(fWnd->DoInstallUpdate(QString(), true));
+    EXPECT_TRUE(fWnd->Updates().DoInstallUpdate(QString(), true));
     const TReceivedRequest got = service.Received();
     ASSERT_GE(got.Fd, 0);
     struct stat st {};
@@ -147,18 +149,18 @@ TEST_F(UpdateInstall, TheRunningServiceGetsTheOpenSetup)
     ::close(got.Fd);
     EXPECT_TRUE(HelperCalls().isEmpty());
     // The service has its own copy: the folder need not stay.
-    EXPECT_FALSE(fWnd->KeepUpdateFolder());
+    EXPECT_FALSE(fWnd->Updates().KeepUpdateFolder());
     EXPECT_TRUE(Log.LogStrings().join('\n').contains("Update handed to the update service"));
 }
 
 TEST_F(UpdateInstall, ASetupOfAnotherSignerIsDeletedAndNotHandedOver)
 {
     const QString setup = Setup(Signers().foreign);
-    EXPECT_FALSE(fWnd->DoInstallUpdate(QString(), false));
+    EXPECT_FALSE(fWnd->Updates().DoInstallUpdate(QString(), false));
     EXPECT_FALSE(QFile::exists(setup));
     EXPECT_TRUE(HelperCalls().isEmpty());
     EXPECT_TRUE(Log.LogStrings().join('\n').contains("Installation file is not genuine"));
     EXPECT_TRUE(fWnd->Settings().Str("General", "LastInstallCRC").toULongLong() == 0);
     // No setup at all: nothing happens.
-    EXPECT_FALSE(fWnd->DoInstallUpdate(QString(), true));
+    EXPECT_FALSE(fWnd->Updates().DoInstallUpdate(QString(), true));
 }

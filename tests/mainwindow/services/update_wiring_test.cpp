@@ -3,9 +3,11 @@
 // into the settings, and a setup waiting in the update folder survives the
 // shutdown only when the hand-over flag is set.
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "integrations/update_check.h"
 #include "integrations/update_select_dialog.h"
+#include "mainwindow/services/main_updates.h"
 #include "support/wait_events.h"
 #include "ui/dialog_windows.h"
 
@@ -64,8 +66,8 @@ TEST_F(UpdateWiring, AWaitingSetupIsKeptOnlyWithTheHandOverFlag)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("setup");
         f.close();
-        EXPECT_FALSE(fWnd->KeepUpdateFolder());
-        fWnd->SetKeepUpdateFolder(keep);
+        EXPECT_FALSE(fWnd->Updates().KeepUpdateFolder());
+        fWnd->Updates().SetKeepUpdateFolder(keep);
         fWnd->FormDestroy();
         EXPECT_EQ(QFile::exists(setup), keep);
         fWnd.reset();
@@ -77,10 +79,10 @@ TEST_F(UpdateWiring, AUserCheckShowsTheChoiceAndASkipIsStored)
     fWnd = fHome.StartWindow();
     TSettings &s = fWnd->Settings();
     // A new user's program checks nothing on its own; the user may ask.
-    EXPECT_FALSE(fWnd->GetUpdatesEnabled());
-    EXPECT_TRUE(fWnd->UpdatesEnabled());
+    EXPECT_FALSE(fWnd->Updates().GetUpdatesEnabled());
+    EXPECT_TRUE(fWnd->Updates().UpdatesEnabled());
     s.SetValue("General", "CheckUpdates", 2);
-    ASSERT_TRUE(fWnd->GetUpdatesEnabled());
+    ASSERT_TRUE(fWnd->Updates().GetUpdatesEnabled());
     QFile doc(fWnd->Paths().UserDataFolder + "updates.xml");
     ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
     doc.write("<?xml version=\"1.0\"?><updates><interval>3</interval><client><versions>"
@@ -98,7 +100,7 @@ TEST_F(UpdateWiring, AUserCheckShowsTheChoiceAndASkipIsStored)
         return dlg.result();
     });
     const double before = s.Float("General", "NextUpdate");
-    ASSERT_TRUE(fWnd->GetUpdates(false, true, true));
+    ASSERT_TRUE(fWnd->Updates().GetUpdates(false, true, true));
     ASSERT_TRUE(WaitWithEvents(
         [&] { return !shown.isEmpty() && s.Float("General", "NextUpdate") != before; }));
     EXPECT_EQ(shown, QStringList{"Major update v99.1.0"});
@@ -133,7 +135,7 @@ TEST_F(UpdateWiring, AnUpdateFoundByTheTimedCheckIsOfferedFromTheTrayMenu)
     });
     QAction *entry = fWnd->NamedAction(QStringLiteral("UpdatePendingItem"));
     // Nothing found yet: the entry is hidden and a click offers nothing.
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     EXPECT_FALSE(entry->isVisible());
     entry->trigger();
     QCoreApplication::processEvents();
@@ -141,13 +143,13 @@ TEST_F(UpdateWiring, AnUpdateFoundByTheTimedCheckIsOfferedFromTheTrayMenu)
 
     // The timed check finds a version: only a balloon tells of it (once the
     // start's look into the update folder is over).
-    ASSERT_TRUE(WaitWithEvents([&] { return fWnd->GetUpdates(true, false, true); }));
+    ASSERT_TRUE(WaitWithEvents([&] { return fWnd->Updates().GetUpdates(true, false, true); }));
     ASSERT_TRUE(WaitWithEvents([&] {
-        fWnd->UpdateTrayMenu();
+        fWnd->Tray().UpdateTrayMenu();
         return entry->isVisible();
     }));
     EXPECT_TRUE(shown.isEmpty());
-    EXPECT_EQ(fWnd->TrayRightPopup()->defaultAction(), entry);
+    EXPECT_EQ(fWnd->Tray().TrayRightPopup()->defaultAction(), entry);
     // The user picks the tray menu's entry: the choice of the found update
     // opens (its offers are checked on the display).
     entry->trigger();

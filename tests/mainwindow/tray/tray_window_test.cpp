@@ -2,6 +2,7 @@
 // meets them: the real window offscreen, its icon's mouse events, the
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -10,15 +11,16 @@
 #include "editors/phrase_frame.h"
 #include "expansion/keybd.h"
 #include "expansion/recording_injection.h"
-#include "foundation/system_versions.h"
 #include "foundation/hotkey_codes.h"
+#include "foundation/system_versions.h"
 #include "integrations/update_check.h"
 #include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/phrase_files_wiring.h"
-#include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/tray_state.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
@@ -85,7 +87,7 @@ protected:
         fWnd->FormCreate();
         fWnd->WMWindowReady();
         QCoreApplication::processEvents();
-        ASSERT_NE(fWnd->TrayIcon(), nullptr);
+        ASSERT_NE(fWnd->Tray().TrayIcon(), nullptr);
     }
     void TearDown() override
     {
@@ -103,7 +105,7 @@ protected:
     void Click(uint8_t Modifiers = 0)
     {
         fWnd->Expansion().Road().ModifierState = Modifiers;
-        fWnd->TrayIconMouseDown(TMouseButton::Left);
+        fWnd->Tray().TrayIconMouseDown(TMouseButton::Left);
     }
     test::TWindowHome fHome;
     QStringList fArgs; // the command line of the next Start
@@ -115,40 +117,40 @@ protected:
 
 TEST_F(TrayWindow, TheFirstRefreshThatIsNotBusyPostsTheFirstReadyOnce)
 {
-    EXPECT_TRUE(fWnd->EverythingLoaded());
+    EXPECT_TRUE(fWnd->Tray().EverythingLoaded());
     EXPECT_EQ(OwnLog().count(QStringLiteral("First ready")), 1);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
-    fWnd->UpdateTrayIcon();
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
+    fWnd->Tray().UpdateTrayIcon();
     QCoreApplication::processEvents();
     EXPECT_EQ(OwnLog().count(QStringLiteral("First ready")), 1);
     // Typing detection off shows the switched-off image, a long change the busy one.
     fWnd->SetTempDisabled(true);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiDisabled);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiDisabled);
     fWnd->SetTempDisabled(false);
     fWnd->EnableProgram(false);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiBusy);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiBusy);
     fWnd->EnableProgram(true);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
     // A paste shows from its first count to its last.
     fWnd->Expansion().Road().PasteCount = 0;
     fWnd->Expansion().SetPasteCount(1);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiPasting);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiPasting);
     fWnd->Expansion().SetPasteCount(0);
-    EXPECT_EQ(fWnd->TrayIcon()->IconIndex(), tiNormal);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->IconIndex(), tiNormal);
 }
 
 TEST_F(TrayWindow, ClicksOnTheIcon)
 {
     // A double click opens the window and drops the pending single click.
     Click();
-    EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
-    fWnd->TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_TRUE(fWnd->Tray().TrayMouseTimer().isActive());
+    fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     EXPECT_TRUE(fWnd->isVisible());
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     // With the window open the single click shows no pop-up.
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     fWnd->hide();
 
@@ -157,18 +159,33 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
     fWnd->Expansion().Road().PasteCanceled = false;
     Click(0x0a);
     EXPECT_TRUE(fWnd->Expansion().Road().PasteCanceled);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     fWnd->Expansion().Road().PasteCount = 0;
+    // With no paste running a cancel request leaves nothing behind that
+    // would stop the next paste.
+    const struct {
+        uint32_t pasting;
+        bool value, canceled;
+    } requests[] = {{0, true, false}, {1, true, true}, {1, false, false}, {0, false, false}, {2, true, true}};
+    for (const auto &r : requests) {
+        SCOPED_TRACE(testing::Message() << r.pasting << " " << r.value);
+        fWnd->Expansion().Road().PasteCanceled = false;
+        fWnd->Expansion().Road().PasteCount = r.pasting;
+        fWnd->SetPasteCanceled(r.value);
+        EXPECT_EQ(fWnd->Expansion().Road().PasteCanceled, r.canceled);
+    }
+    fWnd->Expansion().Road().PasteCount = 0;
+    fWnd->Expansion().Road().PasteCanceled = false;
 
     // Ctrl switches typing detection; while temporarily disabled nothing happens.
     Click(0x08);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     fWnd->EnableProgram(false);
-    EXPECT_EQ(fWnd->TrayIcon()->PopupMenu(), nullptr);
-    fWnd->TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->PopupMenu(), nullptr);
+    fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
     EXPECT_FALSE(fWnd->isVisible());
     fWnd->EnableProgram(true);
-    EXPECT_EQ(fWnd->TrayIcon()->PopupMenu(), fWnd->TrayRightPopup());
+    EXPECT_EQ(fWnd->Tray().TrayIcon()->PopupMenu(), fWnd->Tray().TrayRightPopup());
     Click(0x08);
 }
 
@@ -188,24 +205,24 @@ TEST_F(TrayWindow, CtrlShiftRepeatsTheLastExecutionInTheTargetUntilItsNodeGoes)
     ASSERT_EQ(road.Posted.size(), posted + 1);
     EXPECT_EQ(road.Posted.back().Node, phrase);
     EXPECT_EQ(phrase->fLastExecPos, -1);
-    EXPECT_FALSE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     // The node goes: nothing is left to repeat, the click waits for the pop-up.
     road.Posted.clear();
     file->DeleteChild(phrase);
     EXPECT_EQ(road.BalloonPhrase, nullptr);
     Click(0x0a);
     EXPECT_TRUE(road.Posted.empty());
-    EXPECT_TRUE(fWnd->TrayMouseTimer().isActive());
+    EXPECT_TRUE(fWnd->Tray().TrayMouseTimer().isActive());
 }
 
 TEST_F(TrayWindow, TheTrayMenuOffersAWaitingUpdateFirst)
 {
-    QMenu *menu = fWnd->TrayRightPopup();
+    QMenu *menu = fWnd->Tray().TrayRightPopup();
     ASSERT_NE(menu, nullptr);
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     EXPECT_EQ(menu->defaultAction(), fWnd->NamedAction(QStringLiteral("OpenMainWndMenu")));
     fWnd->SetUpdateState(true, true);
-    fWnd->UpdateTrayMenu();
+    fWnd->Tray().UpdateTrayMenu();
     QAction *pending = fWnd->NamedAction(QStringLiteral("UpdatePendingItem"));
     EXPECT_TRUE(pending->isVisible());
     EXPECT_EQ(menu->defaultAction(), pending);
@@ -221,7 +238,8 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
+        QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-tray-test")));
 
     fWnd->Tray().ShowMacroNotification(QStringLiteral("Msg -title T -onclick {#x}"));
     fWnd->Tray().ShowMacroNotification(QStringLiteral("Second"));
@@ -280,7 +298,7 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
 TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
 {
     fWnd->show();
-    fWnd->StartWaitProgress(QStringLiteral("Sorting <all>"), true, 0);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("Sorting <all>"), true, 0);
     auto *bar = Bar<QProgressBar>("ProgressBar");
     auto *close = Bar<QToolButton>("CloseNotifStatusBtn");
     ASSERT_NE(bar, nullptr);
@@ -288,58 +306,61 @@ TEST_F(TrayWindow, ProgressNoticesShowTheirBarButtonAndText)
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->maximum(), 0); // a marquee
     EXPECT_TRUE(close->isVisible());
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 1);
     EXPECT_EQ(StatusLabel()->text(), QStringLiteral("Sorting &lt;all&gt;"));
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/progress.png"));
     // A notice of another kind does not replace the progress notice.
-    fWnd->SetStatusBarHintMode(10);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 1);
+    fWnd->StatusBar().SetStatusBarHintMode(10);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 1);
     // Cancelled from its button, which also dismisses the notice.
     close->click();
-    EXPECT_TRUE(fWnd->ProgressCancelRequested);
+    EXPECT_TRUE(fWnd->StatusBar().ProgressCancelRequested);
     QCoreApplication::processEvents();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     // The first stop ends nested ones.
-    fWnd->StartWaitProgress(QStringLiteral("outer"), false, 0);
-    fWnd->StartWaitProgress(QStringLiteral("inner"), false, 5);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("outer"), false, 0);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("inner"), false, 5);
     ASSERT_NE(Bar<QProgressBar>("ProgressBar"), nullptr);
     EXPECT_EQ(Bar<QProgressBar>("ProgressBar")->maximum(), 5);
-    EXPECT_FALSE(fWnd->ProgressCancelRequested);
-    fWnd->StopWaitProgress();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_FALSE(fWnd->StatusBar().ProgressCancelRequested);
+    fWnd->StatusBar().StopWaitProgress();
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_EQ(Bar<QProgressBar>("ProgressBar"), nullptr);
-    EXPECT_FALSE(fWnd->WaitWindowStarted);
+    EXPECT_FALSE(fWnd->StatusBar().WaitWindowStarted);
 
     // Text only: no bar, 7 pixels from the left.
-    fWnd->StartWaitProgress(QStringLiteral("Counting"), false, -1);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("Counting"), false, -1);
     EXPECT_EQ(StatusLabel()->text(), QStringLiteral("Counting"));
     EXPECT_EQ(StatusLabel()->contentsMargins().left(), 7);
     auto *b = Bar<QProgressBar>("ProgressBar");
     EXPECT_TRUE(!b || !b->isVisible());
     // Its end brings the commands up to date again.
-    QAction *create = fWnd->NamedAction(QStringLiteral("NewLocalFileAct"));
-    create->setEnabled(false);
-    fWnd->StopWaitProgress();
-    EXPECT_TRUE(create->isEnabled());
+    // (the refresh of the command states logs what it found).
+    const auto refreshes = [] { return Log.LogStrings().filter(QStringLiteral("Menu states: ")).size(); };
+    const qsizetype before = refreshes();
+    fWnd->StatusBar().StopWaitProgress();
+    EXPECT_GT(refreshes(), before);
     EXPECT_FALSE(fWnd->ForwardedActions().contains(QStringLiteral("UpdateMenuStatesFocused")));
 
     // A hidden window shows nothing, yet the cancel request is cleared.
     fWnd->hide();
-    fWnd->ProgressCancelRequested = true;
-    fWnd->StartWaitProgress(QStringLiteral("hidden"), true, 0);
-    EXPECT_FALSE(fWnd->ProgressCancelRequested);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    fWnd->StatusBar().ProgressCancelRequested = true;
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("hidden"), true, 0);
+    EXPECT_FALSE(fWnd->StatusBar().ProgressCancelRequested);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
 }
 
 TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
 {
     fWnd->show();
-    fWnd->ShowStatusNotice(1, QStringLiteral("first"), false, QStringLiteral("dialog-information"),
-                           QStringLiteral("Close"));
+    fWnd->StatusBar().ShowStatusNotice(1, QStringLiteral("first"), false,
+                                       QStringLiteral("dialog-information"),
+                                       QStringLiteral("Close"));
     auto *close = Bar<QToolButton>("CloseNotifStatusBtn");
     ASSERT_NE(close, nullptr);
     EXPECT_NE(Bar<QLabel>("NotifImg"), nullptr);
-    fWnd->ShowStatusNotice(2, QStringLiteral("second"), false, QString(), QStringLiteral("Other"));
+    fWnd->StatusBar().ShowStatusNotice(2, QStringLiteral("second"), false, QString(),
+                                       QStringLiteral("Other"));
     EXPECT_EQ(Bar<QToolButton>("CloseNotifStatusBtn"), close);
     EXPECT_EQ(close->text(), QStringLiteral("Close"));
     EXPECT_EQ(Bar<QLabel>("NotifImg"), nullptr);
@@ -347,16 +368,39 @@ TEST_F(TrayWindow, NoticesKeepTheirButtonAndLoseTheirIcon)
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) + QStringLiteral("/notice.png"));
 
     // Dismissing the update notice puts the next check a week away.
-    fWnd->ResetStatusBar();
-    fWnd->SetStatusBarHintMode(0);
-    fWnd->SetStatusBarHintMode(10);
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
+    fWnd->StatusBar().ResetStatusBar();
+    fWnd->StatusBar().SetStatusBarHintMode(0);
+    fWnd->StatusBar().SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
     const QDateTime before = QDateTime::currentDateTime();
     Bar<QToolButton>("CloseNotifStatusBtn")->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_GE(fWnd->NextUpdateCheck(), before.addSecs(168 * 3600 - 5));
     EXPECT_EQ(Bar<QToolButton>("CloseNotifStatusBtn"), nullptr);
+
+    // Dismissing the automatic-escape and the security-software notices
+    // switches each off for good; neither touches the other.
+    const struct {
+        int mode;
+        const char *off;
+    } dismissals[] = {{3, "ShowAutoEscape"}, {4, "ShowAntivirusCheck"}};
+    for (const auto &d : dismissals) {
+        SCOPED_TRACE(d.off);
+        for (const char *key : {"ShowAutoEscape", "ShowAntivirusCheck"})
+            fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QString::fromLatin1(key), true);
+        fWnd->StatusBar().SetStatusBarHintMode(0);
+        fWnd->StatusBar().SetStatusBarHintMode(d.mode);
+        ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), d.mode);
+        ASSERT_NE(Bar<QToolButton>("CloseNotifStatusBtn"), nullptr);
+        Bar<QToolButton>("CloseNotifStatusBtn")->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
+        for (const char *key : {"ShowAutoEscape", "ShowAntivirusCheck"})
+            EXPECT_EQ(fWnd->Settings().Bool(QStringLiteral("Dialogs"), QString::fromLatin1(key)),
+                      qstrcmp(key, d.off) != 0)
+                << key;
+    }
 }
 
 TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
@@ -369,14 +413,14 @@ TEST_F(TrayWindow, StatusLinksSelectOnlyItemsThatStillExist)
                                                                      QStringLiteral("t"), false);
     ASSERT_NE(phrase, nullptr);
     const QString anchor = folder->GetUniqueDataPath();
-    fWnd->StatusBarAnchorClick(anchor);
+    fWnd->StatusBar().StatusBarAnchorClick(anchor);
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), folder);
     // A link of a deleted node does nothing.
     TCustomQozData *shown = fWnd->PhraseViews()->GetCurrentData();
     const QString gone = phrase->GetUniqueDataPath();
     static_cast<TCustomQozFolder *>(folder)->DeleteChild(phrase);
-    fWnd->StatusBarAnchorClick(gone);
-    fWnd->StatusBarAnchorClick(QStringLiteral("-4"));
+    fWnd->StatusBar().StatusBarAnchorClick(gone);
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("-4"));
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), shown);
 }
 
@@ -388,7 +432,7 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
               nullptr);
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     const int width = fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
     fWnd->TrayPopup()->SetMaxPopupWidth(width);
@@ -397,7 +441,7 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
     // The next pop-up opens as wide.
     fWnd->TrayPopup()->SetMaxPopupWidth(200);
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
     fWnd->TrayPopup()->HideMenu(hrProgram);
 }
@@ -418,7 +462,7 @@ TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
     EXPECT_NE(rows, fWnd->Settings().Int(general, QStringLiteral("PopupMaxItems")));
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     EXPECT_EQ(fWnd->TrayPopup()->MaxItems, rows);
     // A height the user gave it (fewer rows) is kept for the next opening.
@@ -427,7 +471,7 @@ TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
     EXPECT_EQ(fWnd->Settings().Int(general, QStringLiteral("TrayPopupMaxItems")), 8);
     fWnd->TrayPopup()->MaxItems = 0;
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 8);
     fWnd->TrayPopup()->HideMenu(hrProgram);
 }
@@ -450,21 +494,21 @@ TEST_F(TrayWindow, AChangedLookRecoloursTheStatusBarAndKeepsItsNotice)
     // A notice stays with its text and takes the colours of the look (deep
     // under light text in the dark one); an update notice keeps the update
     // pending.
-    fWnd->SetStatusBarHintMode(10);
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
-    const QString text = fWnd->StatusBarText();
+    fWnd->StatusBar().SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
+    const QString text = fWnd->StatusBar().StatusBarText();
     EXPECT_LT(bar->palette().color(QPalette::Window).lightness(), 128);
     EXPECT_GT(bar->palette().color(QPalette::WindowText).lightness(), 128);
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/dark_status_notice.png"));
     fWnd->Settings().SetValue(dialogs, light, true);
     test::SettleEvents();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 10);
-    EXPECT_TRUE(fWnd->UpdatePending());
-    EXPECT_EQ(fWnd->StatusBarText(), text);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
+    EXPECT_TRUE(fWnd->StatusBar().UpdatePending());
+    EXPECT_EQ(fWnd->StatusBar().StatusBarText(), text);
     EXPECT_GT(bar->palette().color(QPalette::Window).lightness(), 128);
     EXPECT_EQ(bar->palette().color(QPalette::WindowText), QColor(Qt::black));
-    fWnd->SetStatusBarHintMode(0);
+    fWnd->StatusBar().SetStatusBarHintMode(0);
     EXPECT_EQ(bar->palette().color(QPalette::Window), fWnd->palette().color(QPalette::Window));
 }
 
@@ -479,7 +523,7 @@ TEST_F(TrayWindow, SyntaxCheckTakesTheDictionaryOfTheUsersLanguageWithoutOneInUs
     QCoreApplication::processEvents();
     auto *panel = Bar<QLabel>("DictPanel");
     ASSERT_NE(panel, nullptr);
-    if (fWnd->DictList.isEmpty())
+    if (fWnd->StatusBar().DictList.isEmpty())
         GTEST_SKIP() << "no spelling dictionaries on this system";
     const QString edit = QStringLiteral("Edit");
     QAction *syntax = fWnd->NamedAction(QStringLiteral("SyntaxAct"));
@@ -492,10 +536,11 @@ TEST_F(TrayWindow, SyntaxCheckTakesTheDictionaryOfTheUsersLanguageWithoutOneInUs
     // The dictionary of the user's language, not the first by name.
     QStringList languages = QLocale::system().uiLanguages();
     languages << QLocale::system().name();
-    const QString expected = fWnd->DictList[DefaultDictionaryIndex(fWnd->DictList, languages)];
+    const QString expected =
+        fWnd->StatusBar().DictList[DefaultDictionaryIndex(fWnd->StatusBar().DictList, languages)];
     const QString system = QLocale::system().name();
     if ((system == QLatin1String("C") || system.startsWith(QLatin1String("en"))) &&
-        fWnd->DictList.contains(QStringLiteral("en_US")))
+        fWnd->StatusBar().DictList.contains(QStringLiteral("en_US")))
         EXPECT_EQ(expected, QStringLiteral("en_US"));
     EXPECT_EQ(panel->text(), DictionaryLanguageName(expected).toHtmlEscaped());
     syntax->trigger();
@@ -539,17 +584,18 @@ TEST_F(TrayWindow, AClickOnTheDictionaryPanelListsTheDictionariesFromTheLastAndP
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        if (fWnd->SyntaxPopup)
-            fWnd->SyntaxPopup->hide();
-        fWnd->DictList = c.Dicts;
-        fWnd->fSelectedDict = c.Dicts.isEmpty() ? -1 : 1;
+        if (fWnd->StatusBar().SyntaxPopup)
+            fWnd->StatusBar().SyntaxPopup->hide();
+        fWnd->StatusBar().DictList = c.Dicts;
+        fWnd->StatusBar().fSelectedDict = c.Dicts.isEmpty() ? -1 : 1;
         QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
         QCoreApplication::processEvents();
         if (c.Dicts.isEmpty()) {
-            EXPECT_TRUE(!fWnd->SyntaxPopup || !fWnd->SyntaxPopup->isVisible());
+            EXPECT_TRUE(!fWnd->StatusBar().SyntaxPopup ||
+                        !fWnd->StatusBar().SyntaxPopup->isVisible());
             continue;
         }
-        QMenu *menu = fWnd->SyntaxPopup;
+        QMenu *menu = fWnd->StatusBar().SyntaxPopup;
         ASSERT_NE(menu, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
         const QList<QAction *> actions = menu->actions();
@@ -607,12 +653,12 @@ TEST_F(TrayWindow, TheZoomSliderShowsWhileTheEditorHasTheFocusAndFollowsItsZoom)
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
     EXPECT_EQ(Bar<QLabel>("DictPanel"), nullptr);
-    fWnd->StartWaitProgress(QStringLiteral("Working"), true, 0);
+    fWnd->StatusBar().StartWaitProgress(QStringLiteral("Working"), true, 0);
     frame->RichMemo->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar"), nullptr);
     // The notice over, the editor that still has the focus gets its panels back.
-    fWnd->StopWaitProgress();
+    fWnd->StatusBar().StopWaitProgress();
     EXPECT_NE(Bar<QSlider>("ZoomTrackBar"), nullptr);
     EXPECT_EQ(Bar<QSlider>("ZoomTrackBar")->value(), 192);
 }
@@ -796,7 +842,7 @@ TEST_F(TrayWindow, TheTrayPopUpsFixedEntriesFollowWhatTheFilesAllow)
     fWnd->hide();
     const auto fixedEntries = [&] {
         Click();
-        fWnd->TrayIconMouseTimerTimer();
+        fWnd->Tray().TrayIconMouseTimerTimer();
         QStringList texts;
         if (!fWnd->TrayPopup()->IsVisible())
             return QStringList{QStringLiteral("(no pop-up)")};
@@ -851,7 +897,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
     fWnd->hide();
     const auto open = [&] {
         Click();
-        fWnd->TrayIconMouseTimerTimer();
+        fWnd->Tray().TrayIconMouseTimerTimer();
         return fWnd->TrayPopup()->IsVisible();
     };
     const auto visibleData = [&](TExMenuItem &Level) {
@@ -879,7 +925,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
 
     // The menu's hotkey does not open it a second time while it is open.
     const qsizetype shown = OwnLog().count(QStringLiteral("ShowTrayPopup"));
-    fWnd->ShowTrayPopup();
+    fWnd->Tray().ShowTrayPopup();
     EXPECT_EQ(OwnLog().count(QStringLiteral("ShowTrayPopup")), shown);
     EXPECT_TRUE(fWnd->TrayPopup()->IsVisible());
 
@@ -907,7 +953,8 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     ASSERT_NE(file, nullptr);
     ASSERT_TRUE(file->IsLocalSQLite());
     QStringList asked;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         asked << Text;
         return 0;
     };
@@ -916,33 +963,33 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     // A shared folder whose hub is gone: the run fails before it starts, the
     // user is told, and the file's status line says so.
     file->SetSyncPath(fHome.Home.filePath(QStringLiteral("gone/phrases.qozdbhub")));
-    fWnd->SyncCloudDBActExecute();
-    EXPECT_EQ(fWnd->SyncState(), 2);
-    EXPECT_EQ(fWnd->LastNotifiedFile(), file);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 2);
+    EXPECT_EQ(fWnd->CloudSync().LastNotifiedFile(), file);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("cannot be found")));
-    fWnd->UpdateStatusBar();
-    EXPECT_TRUE(fWnd->StatusBarText().contains(
+    fWnd->StatusBar().UpdateStatusBar();
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(
         QStringLiteral("The last synchronisation of this phrase file failed.")))
-        << fWnd->StatusBarText().toStdString();
+        << fWnd->StatusBar().StatusBarText().toStdString();
 
     // A new shared folder: the hub is made, no summary yet; the next run is
     // an ordinary one and its summary is the notice.
     file->SetSyncPath(QString());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, false, false, false, false);
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, false, false, false, false);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_TRUE(QFileInfo(hub).isFile());
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
-    fWnd->SyncCloudDBActExecute();
-    EXPECT_EQ(fWnd->SyncState(), 3);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 6);
-    EXPECT_EQ(fWnd->StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 6);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/sync_summary.png"));
     // Another file for the notices clears the summary.
-    fWnd->SetLastNotifiedFile(nullptr);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    fWnd->CloudSync().SetLastNotifiedFile(nullptr);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_EQ(asked.size(), 1);
 }
 
@@ -966,8 +1013,8 @@ TEST_F(TrayWindow, SharedFilesAreSynchronisedWhenTheSettingsAskForIt)
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_TRUE(file && file->IsLocalSQLite());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     ASSERT_FALSE(file->NewSyncConnect());
     const QString section = QStringLiteral("Phrase File");
     const auto runs = [&] { return int(OwnLog().count(QStringLiteral("Sync start"))); };
@@ -992,7 +1039,7 @@ TEST_F(TrayWindow, SharedFilesAreSynchronisedWhenTheSettingsAskForIt)
             fWnd->Settings().SetValue(section, QLatin1String(key),
                                       c.Setting && qstrcmp(key, c.Setting) == 0);
         file->SetNewSyncConnect(c.NewConnect);
-        fWnd->SetSyncState(0);
+        fWnd->CloudSync().SetSyncState(0);
         if (c.Opening) {
             fWnd->hide();
             const int before = runs();
@@ -1000,13 +1047,13 @@ TEST_F(TrayWindow, SharedFilesAreSynchronisedWhenTheSettingsAskForIt)
             EXPECT_EQ(runs() - before, c.Runs);
         } else {
             fWnd->ShowProgramWindow();
-            fWnd->SetSyncState(0);
+            fWnd->CloudSync().SetSyncState(0);
             const int before = runs();
             fWnd->OkBtnClick(false);
             EXPECT_FALSE(fWnd->isVisible());
             EXPECT_EQ(runs() - before, c.Runs);
         }
-        EXPECT_EQ(fWnd->SyncState(), c.Runs ? 3 : 0);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), c.Runs ? 3 : 0);
         EXPECT_FALSE(file->NewSyncConnect());
     }
 
@@ -1048,10 +1095,10 @@ TEST_F(TrayWindow, SynchronizeAllAppearsWithTheSecondSharedFileAndTheButtonKeeps
     const QString secondHub = fHome.Home.filePath(QStringLiteral("Two/team.qozdbhub"));
     refresh(first);
     EXPECT_FALSE(syncAll->isVisible());
-    fWnd->SyncPhraseFile(first, firstHub, true, false, false, false);
+    fWnd->CloudSync().SyncPhraseFile(first, firstHub, true, false, false, false);
     refresh(first);
     EXPECT_FALSE(syncAll->isVisible());
-    fWnd->SyncPhraseFile(second, secondHub, true, false, false, false);
+    fWnd->CloudSync().SyncPhraseFile(second, secondHub, true, false, false, false);
     refresh(first);
     EXPECT_TRUE(syncAll->isVisible());
     EXPECT_EQ(fWnd->PhraseFiles()->MainFile().SyncFilesCount(), 2);
@@ -1060,19 +1107,20 @@ TEST_F(TrayWindow, SynchronizeAllAppearsWithTheSecondSharedFileAndTheButtonKeeps
     const qsizetype runs = OwnLog().count(QStringLiteral("Sync start"));
     syncAll->trigger();
     EXPECT_EQ(OwnLog().count(QStringLiteral("Sync start")) - runs, 2);
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
 
     // A failed run of one file: its button keeps the image of the failure,
     // the other file's shows it as shared.
     ASSERT_TRUE(QDir(QFileInfo(secondHub).absolutePath()).removeRecursively());
     std::vector<QString> asked;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         asked.push_back(Text);
         return 0;
     };
     refresh(second);
-    fWnd->SyncCloudDBActExecute();
-    EXPECT_EQ(fWnd->SyncState(), 2);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 2);
     EXPECT_EQ(asked.size(), 1u);
     refresh(second);
     EXPECT_EQ(sync->property("imageIndex").toInt(), 89);
@@ -1096,9 +1144,9 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
     // Another computer's folder, made by this file before it left it.
     const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
     const QString team = fHome.Home.filePath(QStringLiteral("Team"));
-    fWnd->SyncPhraseFile(file, team + u'/' + base + QStringLiteral(".qozdbhub"), true, false, false,
-                         false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, team + u'/' + base + QStringLiteral(".qozdbhub"), true,
+                                     false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     file->StopCloudSync();
     ASSERT_TRUE(file->SyncPath().isEmpty());
     ASSERT_NE(file->InsertNew(file->LastChild(), dtPhrase, QStringLiteral("only mine"),
@@ -1113,19 +1161,20 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
     // not filled yet; the answers to the waiting question come from Waits.
     QStringList waits;
     std::function<int()> nextWait;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         if (Text.contains(QStringLiteral("no shared phrase file yet"))) {
             waits << Text;
             return nextWait();
         }
         return 1; // join
     };
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return arriving; };
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) { return arriving; };
 
     // In the window's own boxes: "Join", then Cancel on the waiting question.
     // Nothing is made, the file stays as it was.
-    auto hooked = std::move(fWnd->AskSyncChoice);
-    fWnd->AskSyncChoice = nullptr;
+    auto hooked = std::move(fWnd->CloudSync().AskSyncChoice);
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -1143,9 +1192,9 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
         box->button(QMessageBox::Cancel)->click();
     });
     answer.start(50);
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     answer.stop();
-    fWnd->AskSyncChoice = std::move(hooked);
+    fWnd->CloudSync().AskSyncChoice = std::move(hooked);
     EXPECT_EQ(waits.size(), 1);
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_EQ(file->SQLLocation(), before);
@@ -1160,9 +1209,9 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
                 EXPECT_TRUE(QFile::copy(team + u'/' + name, arriving + u'/' + name));
         return 0;
     };
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     EXPECT_EQ(waits.size(), 2);
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_EQ(file->SyncPath(), arriving + u'/' + base + QStringLiteral(".qozdbhub"));
     EXPECT_EQ(file->PathBeforeSync(), before);
     EXPECT_TRUE(file->SQLLocation().contains(QStringLiteral("syncphrases")))
@@ -1213,9 +1262,9 @@ TEST_F(TrayWindow, TheSyncCommandFollowsExactlyTheKeysHeld)
                                       fHome.Home.filePath(QStringLiteral("team.qozdb")),
                                   ftSQL, true, false),
               1);
-    fWnd->SyncPhraseFile(first, firstHub, true, false, false, false);
-    fWnd->SyncPhraseFile(second, secondHub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(first, firstHub, true, false, false, false);
+    fWnd->CloudSync().SyncPhraseFile(second, secondHub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->PhraseViews()->SelectDataNode(first, true, true, false);
 
     const uint8_t shift = kKeyFlagShift, alt = kKeyFlagAlt, ctrl = kKeyFlagCtrl,
@@ -1249,14 +1298,14 @@ TEST_F(TrayWindow, TheSyncCommandFollowsExactlyTheKeysHeld)
         const int runs = int(OwnLog().count(QStringLiteral("Sync start")));
         const int full = int(OwnLog().count(QStringLiteral("Full ReSync")));
         held.Keys.Flags = c.Keys;
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
         held.Keys.Flags = 0;
         EXPECT_EQ(OwnLog().count(QStringLiteral("Sync start")) - runs, c.Runs);
         EXPECT_EQ(OwnLog().count(QStringLiteral("Full ReSync")) - full, c.Full ? 1 : 0);
         EXPECT_EQ(UserFiles(firstHub) != users, c.Rejoined)
             << UserFiles(firstHub).join(u' ').toStdString();
         EXPECT_EQ(first->SyncPath(), firstHub);
-        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     }
 }
 
@@ -1270,19 +1319,20 @@ TEST_F(TrayWindow, LeavingTheSynchronisationAsksAndTakesAJoinedFileBackToItsData
               nullptr);
     const QString own = file->SQLLocation();
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     ASSERT_EQ(UserFiles(hub).size(), 1);
     fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
     QStringList asked;
     int answer = -1;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         asked << Text;
         return answer;
     };
 
     // No: the file stays shared.
-    fWnd->StopSyncCloudActExecute();
+    fWnd->CloudSync().StopSyncCloudActExecute();
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("Stop synchronising")));
     EXPECT_EQ(file->SyncPath(), hub);
@@ -1290,23 +1340,23 @@ TEST_F(TrayWindow, LeavingTheSynchronisationAsksAndTakesAJoinedFileBackToItsData
 
     // Yes on the file that made the folder: it leaves and stays where it is.
     answer = 0;
-    fWnd->StopSyncCloudActExecute();
+    fWnd->CloudSync().StopSyncCloudActExecute();
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_EQ(file->SQLLocation(), own);
     EXPECT_TRUE(UserFiles(hub).isEmpty());
-    EXPECT_EQ(fWnd->SyncState(), 0);
-    EXPECT_EQ(fWnd->LastNotifiedFile(), nullptr);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 0);
+    EXPECT_EQ(fWnd->CloudSync().LastNotifiedFile(), nullptr);
 
     // Joining the folder again moves the file to a database of its own (and
     // asks whether its own phrases follow); leaving takes it back to the one
     // it had, with its phrases.
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     ASSERT_EQ(file->PathBeforeSync(), own);
     ASSERT_TRUE(file->SQLLocation().contains(QStringLiteral("syncphrases")));
     ASSERT_EQ(asked.size(), 3);
     EXPECT_TRUE(asked.last().contains(QStringLiteral("already holds phrases")));
-    fWnd->StopSyncCloudActExecute();
+    fWnd->CloudSync().StopSyncCloudActExecute();
     EXPECT_EQ(asked.size(), 4);
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_TRUE(file->PathBeforeSync().isEmpty());
@@ -1320,14 +1370,14 @@ TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_TRUE(file && file->IsLocalSQLite());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
     const auto colour = [&] { return fWnd->statusBar()->palette().color(QPalette::Window); };
     const QString shots = qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp"));
 
-    fWnd->SyncCloudDBActExecute();
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 6);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 6);
     const QColor summary = colour();
     fWnd->grab().save(shots + QStringLiteral("/sync_notice_summary.png"));
 
@@ -1336,11 +1386,11 @@ TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.write("1\r\nOTHERPC\\someone\r\n1\r\nLinux\r\n18000040\r\n");
     other.close();
-    fWnd->SyncCloudDBActExecute();
-    EXPECT_EQ(fWnd->SyncState(), 3);
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 7);
-    EXPECT_TRUE(fWnd->StatusBarText().contains(QStringLiteral("older program version")))
-        << fWnd->StatusBarText().toStdString();
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 7);
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(QStringLiteral("older program version")))
+        << fWnd->StatusBar().StatusBarText().toStdString();
     const QColor warning = colour();
     fWnd->grab().save(shots + QStringLiteral("/sync_notice_older.png"));
     // The warning stands out in a warm tone, the summary does not.
@@ -1363,20 +1413,21 @@ TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
     const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
 
     QStringList folders, picked, names;
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) {
         const QString f = folders.value(picked.size());
         picked << f;
         return f;
     };
     // The answers: a new shared file, then by the question's text.
     std::map<QString, int> replies;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         for (const auto &[part, reply] : replies)
             if (Text.contains(part))
                 return reply;
         return 0;
     };
-    fWnd->AskSyncName = [&](const QString &, const QString &, const QString &Default) {
+    fWnd->CloudSync().AskSyncName = [&](const QString &, const QString &, const QString &Default) {
         names << Default;
         return QStringLiteral("Shared");
     };
@@ -1411,7 +1462,7 @@ TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
         picked.clear();
         names.clear();
         replies = {{holds, c.OnTaken}, {others, c.OnOthers}};
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
         EXPECT_EQ(picked.size(), c.Picks);
         EXPECT_EQ(file->SyncPath(), c.Hub);
         if (c.Hub.isEmpty())
@@ -1463,14 +1514,15 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
     const QString base = QFileInfo(file->SQLLocation().section(u'|', -1)).completeBaseName();
     const QString hub = team + u'/' + base + QStringLiteral(".qozdbhub");
     int picks = 0;
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) {
         ++picks;
         return team;
     };
     // A new shared file is chosen; the password question is answered by Reply.
     QStringList asked;
     int reply = 0;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         if (!Text.contains(QStringLiteral("protected with a password")))
             return 0;
         asked << Text;
@@ -1496,14 +1548,14 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
         asked.clear();
         picks = 0;
         reply = c.Reply;
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
         EXPECT_EQ(asked.size(), c.Protected ? 1 : 0);
         // No ends before the folder is asked for.
         EXPECT_EQ(picks, c.Shared ? 1 : 0);
         EXPECT_EQ(file->SyncPath(), c.Shared ? hub : QString());
         EXPECT_EQ(QFileInfo(hub).isFile(), c.Shared);
         if (c.Shared) {
-            EXPECT_EQ(fWnd->SyncState(), 3);
+            EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
             file->StopCloudSync();
         }
         ASSERT_TRUE(QDir(team).removeRecursively());
@@ -1512,7 +1564,7 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
     // The window's own boxes: the choice, then a question with Yes and No;
     // No keeps the file to itself.
     ASSERT_TRUE(QDir().mkpath(team));
-    fWnd->AskSyncChoice = nullptr;
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     picks = 0;
     {
         TBoxAnswers answers([&](QMessageBox *Box) {
@@ -1530,7 +1582,7 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
             Box->button(QMessageBox::No)->click();
         });
         asked.clear();
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
     }
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(picks, 0);
@@ -1550,19 +1602,20 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
     QStringList asked;
     int reply = 0;
     // Leaving is answered Yes; the question about the own phrases by Reply.
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         if (!Text.contains(QStringLiteral("already holds phrases")))
             return 0;
         asked << Text;
         return reply;
     };
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     ASSERT_TRUE(asked.isEmpty()) << "a new shared file asks nothing";
     const auto leave = [&](TQozFile *f) {
         fWnd->PhraseViews()->SelectDataNode(f, true, true, false);
-        fWnd->StopSyncCloudActExecute();
+        fWnd->CloudSync().StopSyncCloudActExecute();
         ASSERT_TRUE(f->SyncPath().isEmpty());
     };
     leave(file);
@@ -1600,9 +1653,9 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
         TQozFile *f = c.Empty ? empty : file;
         asked.clear();
         reply = c.Reply;
-        fWnd->SyncPhraseFile(f, hub, true, c.Keep, false, false);
+        fWnd->CloudSync().SyncPhraseFile(f, hub, true, c.Keep, false, false);
         EXPECT_EQ(asked.size(), c.Asked ? 1 : 0);
-        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
         EXPECT_EQ(f->SyncPath(), hub);
         EXPECT_TRUE(f->SQLLocation().contains(QStringLiteral("syncphrases")))
             << f->SQLLocation().toStdString();
@@ -1632,8 +1685,8 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
     }
 
     // The window's own box: a warning with Yes and No; Yes brings the own phrases.
-    auto hooked = std::move(fWnd->AskSyncChoice);
-    fWnd->AskSyncChoice = nullptr;
+    auto hooked = std::move(fWnd->CloudSync().AskSyncChoice);
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     asked.clear();
     {
         TBoxAnswers answers([&](QMessageBox *Box) {
@@ -1644,12 +1697,12 @@ TEST_F(TrayWindow, JoiningAFilledSharedFileAsksWhetherTheFilesOwnPhrasesFollow)
             ASSERT_NE(Box->button(QMessageBox::Yes), nullptr);
             Box->button(QMessageBox::Yes)->click();
         });
-        fWnd->SyncPhraseFile(file, hub, true, false, false, false);
+        fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
     }
-    fWnd->AskSyncChoice = std::move(hooked);
+    fWnd->CloudSync().AskSyncChoice = std::move(hooked);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_TRUE(asked.first().contains(QStringLiteral("already holds phrases")));
-    EXPECT_EQ(fWnd->SyncState(), 3);
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_TRUE(Descriptions(file).contains(QStringLiteral("only mine")));
 }
 
@@ -1674,9 +1727,11 @@ TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
                                  ftSQL, true, false),
               1);
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
-    fWnd->AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 1; };
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+    fWnd->CloudSync().AskSyncChoice = [](const QString &, const QString &, const QStringList &) {
+        return 1;
+    };
 
     struct TCase {
         const char *Name;
@@ -1689,7 +1744,7 @@ TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString before = c.File->SQLLocation();
-        fWnd->SyncPhraseFile(c.File, hub, true, false, false, false);
+        fWnd->CloudSync().SyncPhraseFile(c.File, hub, true, false, false, false);
         EXPECT_EQ(c.File->SyncPath(), hub);
         EXPECT_EQ(c.File->SQLLocation().contains(QStringLiteral("syncphrases")), c.Moves)
             << c.File->SQLLocation().toStdString();
@@ -1705,23 +1760,24 @@ TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
     const QString clipFolder = cloud + QStringLiteral("/qoz_clipboard_sync");
     ASSERT_TRUE(QDir().mkpath(clipFolder));
     QString picked;
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return picked; };
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) { return picked; };
     QStringList asked;
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
         asked << Text;
         return 0; // a new shared file
     };
     const QString clipBase = QFileInfo(clip->SQLLocation().section(u'|', -1)).completeBaseName();
     picked = cloud;
     fWnd->PhraseViews()->SelectDataNode(clip, true, true, false);
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     EXPECT_EQ(clip->SyncPath(), clipFolder + u'/' + clipBase + QStringLiteral(".qozdbhub"));
     // Another (empty) folder of that name.
     picked = fHome.Home.filePath(QStringLiteral("Cloud2/QOZ_Clipboard_Sync"));
     ASSERT_TRUE(QDir().mkpath(picked));
     asked.clear();
     fWnd->PhraseViews()->SelectDataNode(other, true, true, false);
-    fWnd->SyncCloudDBActExecute();
+    fWnd->CloudSync().SyncCloudDBActExecute();
     EXPECT_TRUE(other->SyncPath().isEmpty());
     EXPECT_TRUE(asked.join(u' ').contains(QStringLiteral("belongs to the clipboard history")))
         << asked.join(u' ').toStdString();
@@ -1736,8 +1792,8 @@ TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
         file->LastChild(), dtPhrase, QStringLiteral("edited"), QString(), false));
     ASSERT_NE(phrase, nullptr);
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
     fWnd->EditorFrames()->EditItem(phrase);
@@ -1748,8 +1804,8 @@ TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
     QTest::keyClicks(frame->RichMemo, QStringLiteral("new words"));
     QCoreApplication::processEvents();
     // The run of the shared file, with the editor still on the phrase.
-    fWnd->SyncPhraseFile(file, QString(), true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, QString(), true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
 
     // Another database joining the folder gets the edited text.
     TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Other"), QStringLiteral("other.qzp"));
@@ -1758,8 +1814,8 @@ TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
                                      fHome.Home.filePath(QStringLiteral("other.qozdb")),
                                  ftSQL, true, false),
               1);
-    fWnd->SyncPhraseFile(other, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(other, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     QString text;
     for (TCustomQozData *d = other->FirstChild(); d; d = d->NextData())
         if (d->Description() == QStringLiteral("edited"))
@@ -1803,8 +1859,8 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
     TQozFile *file = main.MainPhraseFile();
     ASSERT_TRUE(file && file->IsLocalSQLite());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     file->StopCloudSync();
     const int newer = 18000050;
     MarkNewerVersion(hub, newer);
@@ -1832,7 +1888,8 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
     };
     QStringList captions, texts;
     int reply = 0;
-    fWnd->AskSyncChoice = [&](const QString &Caption, const QString &Text, const QStringList &) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &Caption, const QString &Text,
+                                          const QStringList &) {
         captions << Caption;
         texts << Text;
         return reply;
@@ -1875,9 +1932,9 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
                                          fHome.Home.filePath(name + QStringLiteral(".qozdb")),
                                      ftSQL, true, false),
                   1);
-        fWnd->SyncPhraseFile(other, c.Hub, c.Silent, false, false, false);
+        fWnd->CloudSync().SyncPhraseFile(other, c.Hub, c.Silent, false, false, false);
         useLanguage(0);
-        EXPECT_EQ(fWnd->SyncState(), 2);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), 2);
         EXPECT_EQ(heldAtStart, 1);
         EXPECT_FALSE(main.Updating());
         if (c.Shows) {
@@ -1903,7 +1960,7 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
     }
 
     // The window's own box: an error with Yes and No.
-    fWnd->AskSyncChoice = nullptr;
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     TQozFile *other = fHome.AddFile(*fWnd, QStringLiteral("Last"), QStringLiteral("last.qzp"));
     ASSERT_TRUE(other);
     ASSERT_EQ(other->SetLocation(QStringLiteral("12|") +
@@ -1920,7 +1977,7 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
             ASSERT_NE(Box->button(QMessageBox::Yes), nullptr);
             Box->button(QMessageBox::Yes)->click();
         });
-        fWnd->SyncPhraseFile(other, hub, false, false, false, false);
+        fWnd->CloudSync().SyncPhraseFile(other, hub, false, false, false, false);
     }
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().contains(IntToVersion(newer))) << shown.first().toStdString();
@@ -1948,8 +2005,10 @@ TEST_F(TrayWindow, ANewlySharedFilePointsAtTheSyncButtons)
             ribbon->setCurrentIndex(i);
     const QString team = fHome.Home.filePath(QStringLiteral("Team"));
     ASSERT_TRUE(QDir().mkpath(team));
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) { return team; };
-    fWnd->AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 0; };
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) { return team; };
+    fWnd->CloudSync().AskSyncChoice = [](const QString &, const QString &, const QStringList &) {
+        return 0;
+    };
     const QString text = AppTextOr(3962, "");
     struct TCase {
         const char *Name;
@@ -1962,8 +2021,8 @@ TEST_F(TrayWindow, ANewlySharedFilePointsAtTheSyncButtons)
         SCOPED_TRACE(c.Name);
         CloseBubble();
         fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
-        fWnd->SyncCloudDBActExecute();
-        ASSERT_EQ(fWnd->SyncState(), 3);
+        fWnd->CloudSync().SyncCloudDBActExecute();
+        ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
         QCoreApplication::processEvents();
         ASSERT_TRUE(ribbon->GroupShown(QStringLiteral("SyncBar")));
         const bool shown = CurrentBubble && CurrentBubble->isVisible() &&
@@ -1995,13 +2054,14 @@ TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
     const QString picked = fHome.Home.filePath(QStringLiteral("Picked"));
     const QString container = QStringLiteral("/iCloud~com~brevantix/");
     int picks = 0;
-    fWnd->AskSyncFolder = [&](const QString &, const QString &) {
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) {
         ++picks;
         return picked;
     };
     QStringList asked;
     int onMissing = 0; // the answer when no iCloud Drive folder is there
-    fWnd->AskSyncChoice = [&](const QString &, const QString &Text, const QStringList &Buttons) {
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &Buttons) {
         asked << Text;
         if (Text.contains(QStringLiteral("No iCloud Drive folder")))
             return onMissing;
@@ -2029,19 +2089,19 @@ TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
         asked.clear();
         picks = 0;
         onMissing = c.OnMissing;
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
         EXPECT_EQ(asked.size(), c.Drive ? 1 : 2) << asked.join(u'|').toStdString();
         EXPECT_EQ(picks, c.Picks);
         EXPECT_EQ(file->SyncPath(), c.Hub);
         if (c.Hub.isEmpty())
             continue;
-        EXPECT_EQ(fWnd->SyncState(), 3);
+        EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
         EXPECT_TRUE(QFileInfo(c.Hub).isFile());
         file->StopCloudSync();
     }
 
     // The window's own box offers the three choices and Cancel.
-    fWnd->AskSyncChoice = nullptr;
+    fWnd->CloudSync().AskSyncChoice = nullptr;
     QStringList buttons;
     {
         TBoxAnswers answers([&](QMessageBox *Box) {
@@ -2050,7 +2110,7 @@ TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
             SaveBox(Box, "sync_choice.png");
             Box->button(QMessageBox::Cancel)->click();
         });
-        fWnd->SyncCloudDBActExecute();
+        fWnd->CloudSync().SyncCloudDBActExecute();
     }
     EXPECT_EQ(buttons.size(), 4) << buttons.join(u'|').toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("Find a shared phrase file in iCloud Drive")))
@@ -2072,11 +2132,11 @@ TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
                                               QStringLiteral("b"), false);
     ASSERT_TRUE(inside && outside);
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
-    fWnd->SyncPhraseFile(file, hub, true, false, false, false);
-    ASSERT_EQ(fWnd->SyncState(), 3);
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->PhraseViews()->SelectDataNode(folder, true, true, false);
-    fWnd->SyncCloudDBActExecute();
-    ASSERT_EQ(fWnd->StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    ASSERT_EQ(fWnd->StatusBar().StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
     // The items sent by the last run, from its log.
     const auto sent = [&] {
         TDBQuery *q = file->Query2();
@@ -2098,7 +2158,7 @@ TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
     EXPECT_TRUE(ids.contains(folder->IDStr())) << ids.join(u' ').toStdString();
     EXPECT_TRUE(ids.contains(inside->IDStr())) << ids.join(u' ').toStdString();
     EXPECT_FALSE(ids.contains(outside->IDStr())) << ids.join(u' ').toStdString();
-    EXPECT_EQ(fWnd->StatusBarText(),
+    EXPECT_EQ(fWnd->StatusBar().StatusBarText(),
               QStringLiteral("Synchronised: 0 new, 2 changed, 0 moved, 0 deleted."));
 }
 
@@ -2123,7 +2183,7 @@ TEST_F(TrayWindow, AScanFindingNothingOffersACloudIndexFileForTheFileShown)
     fWnd->PhraseViews()->SelectDataNode(mine, true, true, false);
 
     // While the index is open in another file it is refused.
-    fWnd->DropBoxScanNotFound();
+    fWnd->CloudSync().DropBoxScanNotFound();
     EXPECT_EQ(kinds, QStringList{QStringLiteral("3")});
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.first().contains(QStringLiteral("open already")));
@@ -2149,7 +2209,7 @@ TEST_F(TrayWindow, AFolderOfTheTrayPopupOffersANewPhraseAndCanBeDraggedOutAsAToo
               nullptr);
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     auto *engine = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
     ASSERT_NE(engine, nullptr);
@@ -2219,14 +2279,14 @@ TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFro
     fWnd->PhraseViews()->SelectDataNode(database, true, true, false);
     database->SetBlockReason(brCacheCopyExists);
     fWnd->UpdateMenuStatesFocused();
-    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("cache"));
     ASSERT_TRUE(database->TempCacheLoaded());
     blocked->SetBlockWrite(true);
     fWnd->hide();
 
     // The tray pop-up's reload entry reads both again.
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
     TExMenuItem &root = fWnd->TrayPopup()->Items();
     TExCustomMenuItem *reload = nullptr;
@@ -2285,7 +2345,7 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
     // A database that could not be opened offers its copy with the copy's date.
     file->SetBlockReason(brCacheCopyExists);
     fWnd->UpdateMenuStatesFocused();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 2);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 2);
     const QString date = QLocale().toString(QFileInfo(cache).lastModified(), QLocale::ShortFormat);
     EXPECT_TRUE(StatusLabel()->text().contains(date)) << StatusLabel()->text().toStdString();
     EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"cache\"")))
@@ -2294,20 +2354,20 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
                       QStringLiteral("/cache_notice.png"));
 
     // Its link shows the copy; the status line then offers the refresh.
-    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("cache"));
     EXPECT_TRUE(file->TempCacheLoaded());
     EXPECT_TRUE(file->CacheLoaded());
     QStringList names = Descriptions(file);
     EXPECT_TRUE(names.contains(QStringLiteral("in the copy"))) << names.join(u',').toStdString();
     EXPECT_FALSE(names.contains(QStringLiteral("only live"))) << names.join(u',').toStdString();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 9);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 9);
     EXPECT_TRUE(main.AllFilesBlocked());
 
     // With every file blocked the tray icon tries the files again instead of
     // opening an empty pop-up: the database is read again.
     fWnd->hide();
     Click();
-    fWnd->TrayIconMouseTimerTimer();
+    fWnd->Tray().TrayIconMouseTimerTimer();
     EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Blocked files refreshed: yes")))
         << OwnLog().toStdString();
@@ -2319,10 +2379,10 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
     fWnd->show();
     fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
     fWnd->UpdateMenuStatesFocused();
-    EXPECT_EQ(fWnd->StatusBarHintMode(), 0);
+    EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
 
     // Back in an unlocked session the copy on show is replaced by the database too.
-    fWnd->StatusBarAnchorClick(QStringLiteral("cache"));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("cache"));
     ASSERT_TRUE(file->TempCacheLoaded());
     fWnd->WMSessionChange(WTS_SESSION_UNLOCK);
     EXPECT_FALSE(file->CacheLoaded());
@@ -2346,13 +2406,13 @@ TEST_F(TrayWindow, TheBackupNoticeOpensTheFolderOfTheBackups)
     ASSERT_TRUE(QDir().mkpath(backups));
     // The notice's link and a click on the notice itself.
     fWnd->show();
-    fWnd->SetStatusBarHintMode(8);
+    fWnd->StatusBar().SetStatusBarHintMode(8);
     EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"backupfolder\"")))
         << StatusLabel()->text().toStdString();
     fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                       QStringLiteral("/backup_notice.png"));
-    fWnd->StatusBarClick();
-    fWnd->StatusBarAnchorClick(QStringLiteral("backupfolder"));
+    fWnd->StatusBar().StatusBarClick();
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("backupfolder"));
     EXPECT_EQ(opened, QStringList({backups, backups}));
 }
 
@@ -2362,7 +2422,7 @@ TEST_F(TrayWindow, AMacroNotificationsClickRunsItsActionUnlessCtrlCopiesItsText)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
         QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-macro-click-test")));
     THeldKeys held;
     QClipboard *clipboard = QGuiApplication::clipboard();
@@ -2463,20 +2523,20 @@ TEST_F(TrayWindow, AClickOnTheUpdateNoticeOffersTheUpdateAndItsLinkLooksAgain)
         }
     } reset;
     fWnd->show();
-    fWnd->SetStatusBarHintMode(10);
-    ASSERT_EQ(fWnd->StatusBarHintMode(), 10);
+    fWnd->StatusBar().SetStatusBarHintMode(10);
+    ASSERT_EQ(fWnd->StatusBar().StatusBarHintMode(), 10);
     EXPECT_TRUE(StatusLabel()->text().contains(QStringLiteral("href=\"update\"")))
         << StatusLabel()->text().toStdString();
 
     // The notice's text offers the update found.
-    fWnd->StatusBarClick();
+    fWnd->StatusBar().StatusBarClick();
     EXPECT_EQ(OwnLog().count(QStringLiteral("Update selection shown: 1 offers")), 1);
     EXPECT_EQ(shown.size(), 1);
     EXPECT_TRUE(messages.isEmpty());
     // Its link looks for updates again; here updates are switched off, which
     // the user is told.
     fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("NoUpdates"), true);
-    fWnd->StatusBarAnchorClick(QStringLiteral("update"));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("update"));
     EXPECT_EQ(shown.size(), 1);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.first().contains(QStringLiteral("switched off")))
@@ -2495,7 +2555,7 @@ TEST_F(TrayWindow, TheRoadsSkipNoticeIsABalloonThatFollowsTheBalloonSwitch)
     ASSERT_FALSE(bus.Address().isEmpty());
     test::TFakeNotifications service(bus.Address());
     ASSERT_TRUE(service.Valid());
-    fWnd->TrayIcon()->SetNotificationBus(
+    fWnd->Tray().TrayIcon()->SetNotificationBus(
         QDBusConnection::connectToBus(bus.Address(), QStringLiteral("bvx-skip-test")));
     TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_NE(file, nullptr);

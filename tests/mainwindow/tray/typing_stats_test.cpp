@@ -9,8 +9,10 @@
 #include "database/sql_stats_thread.h"
 #include "mainwindow/tray/stats_form.h"
 #include "mainwindow/tray/status_text.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "phrasefiles/extended_file.h"
+#include "settings/settings_file.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -217,7 +219,7 @@ TEST_F(StatsMainWindow, TheRoadsOutputCountsAndTheCountersOutliveARestart)
         for (int i = 0; i < 10; ++i)
             road.UpdateStatsPhrases();
         road.UpdateStatsChars(0);
-        const TTypingStats &s = w->TypingStats();
+        const TTypingStats &s = w->Tray().TypingStats();
         EXPECT_EQ(s.TodayChars, 1000);
         EXPECT_EQ(s.TotalPhrases, 10);
         // The new config's rate of 120 a minute: 8 min, less 30 s.
@@ -240,21 +242,44 @@ TEST_F(StatsMainWindow, TheRoadsOutputCountsAndTheCountersOutliveARestart)
         w->findChild<QAction *>(QStringLiteral("StatsAct"))->trigger();
         EXPECT_TRUE(shown.startsWith(QStringLiteral("10 phrases with 1000 characters saved you 7 min")))
             << qPrintable(shown);
-        EXPECT_TRUE(w->DoStatistics());
+        EXPECT_TRUE(w->Tray().DoStatistics());
 
-        w->SetDoStatistics(false);
+        w->Tray().SetDoStatistics(false);
         EXPECT_FALSE(road.fDoStats);
         EXPECT_FALSE(w->Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("DoSQLStats")));
-        EXPECT_EQ(w->TypingStats().TodayTimeSaved, 0);
-        EXPECT_EQ(w->TypingStats().TodayChars, 1000) << "switching off keeps the counters";
-        w->SetDoStatistics(true);
+        EXPECT_EQ(w->Tray().TypingStats().TodayTimeSaved, 0);
+        EXPECT_EQ(w->Tray().TypingStats().TodayChars, 1000) << "switching off keeps the counters";
+        w->Tray().SetDoStatistics(true);
         w->SaveSettings(QString(), true);
     }
     auto w = fHome.StartWindow();
-    EXPECT_EQ(w->TypingStats().TodayChars, 1000);
-    EXPECT_EQ(w->TypingStats().TotalChars, 1000);
-    EXPECT_EQ(w->TypingStats().TodayPhrases, 10);
-    EXPECT_EQ(w->TypingStats().TodayTimeSaved, 8 * 60 - 30);
+    EXPECT_EQ(w->Tray().TypingStats().TodayChars, 1000);
+    EXPECT_EQ(w->Tray().TypingStats().TotalChars, 1000);
+    EXPECT_EQ(w->Tray().TypingStats().TodayPhrases, 10);
+    EXPECT_EQ(w->Tray().TypingStats().TodayTimeSaved, 8 * 60 - 30);
+}
+
+// The counters reach the settings file a moment after they change, with no
+// exit and no save of the settings: a program killed then loses at most the
+// uses of that moment.
+TEST_F(StatsMainWindow, TheCountersReachTheSettingsFileWithoutAnExit)
+{
+    auto w = fHome.StartWindow();
+    TMainExpansion &road = w->Expansion();
+    const QString config = SettingsFileToWrite(w->Settings().Context());
+    const auto stored = [&](const char *Name) {
+        TXMLConfigFile ini(config, QStringLiteral("utf-8"), kSettingsSkeleton);
+        return ini.ReadInteger(QStringLiteral("Statistics"), QLatin1String(Name), -1);
+    };
+    for (int i = 0; i < 10; ++i)
+        road.UpdateStatsPhrases();
+    road.UpdateStatsChars(120);
+    QDeadlineTimer deadline(30000);
+    while (stored("TotalPhrases9") != 10 && !deadline.hasExpired())
+        QTest::qWait(50);
+    EXPECT_EQ(stored("TotalPhrases9"), 10);
+    EXPECT_EQ(stored("TotalChars"), 120);
+    EXPECT_EQ(stored("TodayPhrases"), 10);
 }
 
 TEST_F(StatsMainWindow, ItemActionsReachTheStatisticsDatabaseWithTheirDescriptionOnce)

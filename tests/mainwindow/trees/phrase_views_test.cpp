@@ -439,6 +439,21 @@ TEST_F(PhraseViews, RowTextsAndPictures)
     };
     for (const TCase &c : cases)
         EXPECT_EQ(RowImageIndex(c.Shown, c.Link, c.Expanded), c.Index) << c.Name;
+    // The pictures of the "Edit history" menu: by kind, not by state.
+    TCustomQozData *sep = Add(fFile, dtSeparator, QString());
+    TCustomQozData *var = Add(fFile, dtVariable, QStringLiteral("v"));
+    TCustomQozData *iconed = Add(fLetters, dtPhrase, QStringLiteral("iconed"));
+    iconed->SetIconIndex(200);
+    const std::vector<std::pair<TCustomQozData *, int>> history = {
+        {fFile, fFile->IsSQLite() ? 0 : fFile->FileType() * 8},
+        {fLetters, 52}, {tmpl, 52}, {trash, 52}, {sep, 94}, {fDear, 76}, {iconed, 200},
+        {var, 91}, {nullptr, -1},
+    };
+    for (const auto &[item, index] : history)
+        EXPECT_EQ(HistoryImageIndex(item), index) << (item ? item->Description().toStdString() : "none");
+    fLetters->AsFolder()->SetForceReadOnly(true);
+    EXPECT_EQ(HistoryImageIndex(fDear), 76) << "a read-only item keeps its picture";
+    fLetters->AsFolder()->SetForceReadOnly(false);
     // An item that may not be changed: plus 2.
     fLetters->AsFolder()->SetForceReadOnly(true);
     EXPECT_EQ(RowImageIndex(fDear, nullptr, false), 78);

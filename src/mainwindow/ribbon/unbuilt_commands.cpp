@@ -1,0 +1,136 @@
+#include "mainwindow/ribbon/unbuilt_commands.h"
+
+#include "mainwindow/ribbon/ribbon_layout.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <iterator>
+
+namespace bvx
+{
+
+namespace
+{
+
+// What is not built, hidden: the phrase-file commands (new, open, save, save
+// as, close), import, export and print, the settings window, content levels,
+// moving items up and down by hand, translation, the extended functions,
+// bulk "Add text", the template-folder switch, and the sync users, options
+// and log windows.
+// Sorted, for the binary search.
+constexpr const char *kUnbuilt[] = {
+    "CSVAct",          "DelFileAct",        "DownAct",
+    "ExcelExportAct",  "ExcelImportAct",    "Export1",
+    "Export3",         "ExportAct",         "ExportActRibbon",
+    "ExportEmailAct",  "ExportTextFileAct", "ExtendedFunctionsItem",
+    "GhostAct",        "HTMLExpAct",        "ImpWizAct",
+    "ImportAHKAct",    "ImportAct",         "ImportDAAct",
+    "ImportDirAct",    "ImportFileAct",     "ImportMenu",
+    "ImportSQLAct",    "ImportWordAct",     "ImportWordTextAct",
+    "ManageLevelsAct", "NewAndroidFileAct", "NewFTPFileAct",
+    "NewLocalFileAct", "NewNetworkFileAct", "NewSQLFileAct",
+    "NewURLFileAct",   "OLImportAct",       "OpenAndroidFileAct",
+    "OpenFTPFileAct",  "OpenLocalFileAct",  "OpenNetworkFileAct",
+    "OpenSQLFileAct",  "OpenTE5FileAct",    "OpenURLFileAct",
+    "PrintAct",        "PrintSelAct",       "SaveAct",
+    "SaveAsAct",       "SettingsMenu",      "SyncLogAct",
+    "SyncOptsAct",     "SyncUsersAct",      "TemplateFolderAct",
+    "TextAddAct",      "TextExpImportAct",  "TranslateItem",
+    "UpAct",
+};
+
+// The pop-up's menu entries that would open a page of the settings window:
+// shown where the settings would be offered, but disabled, with the reason
+// in their tool tip. Sorted.
+constexpr const char *kNeedSettings[] = {"ConfirmHkItem", "ExtraBtnHkItem", "PopupSettingsItem"};
+
+bool Less(const char *A, const char *B)
+{
+    return qstrcmp(A, B) < 0;
+}
+
+const bool kSorted = std::is_sorted(std::begin(kUnbuilt), std::end(kUnbuilt), Less) &&
+                     std::is_sorted(std::begin(kNeedSettings), std::end(kNeedSettings), Less);
+
+bool NeedsSettingsWindow(const QString &Name)
+{
+    const QByteArray n = Name.toLatin1();
+    return std::binary_search(std::begin(kNeedSettings), std::end(kNeedSettings), n.constData(),
+                              Less);
+}
+
+bool HasShownCommand(const QList<QAction *> &Actions)
+{
+    for (QAction *a : Actions) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        if (auto *w = qobject_cast<QWidgetAction *>(a)) {
+            auto *more = qobject_cast<QToolButton *>(w->defaultWidget());
+            if (!more || !more->menu() || HasShownCommand(more->menu()->actions()))
+                return true;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsUnbuiltCommand(const QString &Name)
+{
+    Q_ASSERT(kSorted);
+    const QByteArray n = Name.toLatin1();
+    return std::binary_search(std::begin(kUnbuilt), std::end(kUnbuilt), n.constData(), Less);
+}
+
+void KeepUnbuiltHidden(QAction *A)
+{
+    if (!A || A->property("bvxUnbuilt").toBool())
+        return;
+    if (NeedsSettingsWindow(A->objectName())) {
+        A->setProperty("bvxUnbuilt", true);
+        A->setEnabled(false);
+        A->setToolTip(QStringLiteral(
+            "There is no settings window yet: this setting is changed in the settings "
+            "file (config.xml)."));
+        if (auto *menu = qobject_cast<QMenu *>(A->parent()))
+            menu->setToolTipsVisible(true);
+        QObject::connect(A, &QAction::enabledChanged, A, [A](bool On) {
+            if (On)
+                A->setEnabled(false);
+        });
+        return;
+    }
+    if (!IsUnbuiltCommand(A->objectName()))
+        return;
+    A->setProperty("bvxUnbuilt", true);
+    A->setVisible(false);
+    QObject::connect(A, &QAction::visibleChanged, A, [A] {
+        if (A->isVisible())
+            A->setVisible(false);
+    });
+}
+
+void HideEmptyRibbonGroups(TRibbon &Ribbon)
+{
+    for (TRibbonGroup *g : Ribbon.findChildren<TRibbonGroup *>()) {
+        // The "More" buttons follow their menus.
+        for (QAction *a : g->Bar()->actions())
+            if (auto *w = qobject_cast<QWidgetAction *>(a))
+                if (auto *more = qobject_cast<QToolButton *>(w->defaultWidget());
+                    more && more->menu())
+                    a->setVisible(HasShownCommand(more->menu()->actions()));
+        // The macro group fills itself later.
+        if (!g->isHidden() && !HasShownCommand(g->Bar()->actions()) &&
+            g->objectName() != QLatin1String("MacrosBar"))
+            g->hide();
+    }
+}
+
+} // namespace bvx

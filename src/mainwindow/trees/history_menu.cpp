@@ -1,0 +1,56 @@
+// The "Edit history" menu: the items the user looked at, in the order of the
+// browse history; choosing one shows it again.
+#include "mainwindow/frame/main_window.h"
+
+#include "foundation/text_shortening.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/trees/tree_rows.h"
+#include "phrasedata/nodes.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace bvx
+{
+
+void TqozMWnd4::UpdateHistoryMenu()
+{
+    QAction *item = NamedAction(QStringLiteral("HistoryItem"));
+    if (!item->menu()) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("HistoryPopup"));
+        item->setMenu(menu);
+        connect(item, &QAction::triggered, this, [item] {
+            if (QMenu *m = item->menu())
+                m->popup(QCursor::pos());
+        });
+        // Filled when it opens: the history changes with every item shown.
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateHistoryMenu(); });
+    }
+    QMenu *menu = item->menu();
+    menu->clear();
+    if (!fPhraseViews)
+        return;
+    const QString breaks =
+        u' ' + fSettings.Str(QStringLiteral("Expert"), QStringLiteral("SentenceDelimiters"));
+    const QList<TCustomQozData *> &history = fPhraseViews->History();
+    for (int i = 0; i < history.size(); ++i) {
+        TCustomQozData *entry = history.at(i);
+        if (!entry)
+            continue;
+        QAction *a = menu->addAction(ShortenText(entry->NonEmptyDescription(), 60, 8, 6, breaks));
+        const int image = HistoryImageIndex(entry);
+        if (image >= 0)
+            a->setIcon(TreeImage(image));
+        a->setData(i);
+        a->setCheckable(true);
+        a->setChecked(i == fPhraseViews->HistoryPos());
+        connect(a, &QAction::triggered, this, [this, i] {
+            if (fPhraseViews)
+                fPhraseViews->GoToHistory(i);
+        });
+    }
+    item->setEnabled(!menu->isEmpty());
+}
+
+} // namespace bvx
