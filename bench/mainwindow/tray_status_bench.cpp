@@ -5,6 +5,8 @@
 #include "bench_window.h"
 #include "expansion/output_ports.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
@@ -59,7 +61,7 @@ void BM_UpdateStatusBar(benchmark::State &State)
 {
     TWindowWith w(int(State.range(0)));
     for (auto _ : State)
-        w.Wnd->UpdateStatusBar();
+        w.Wnd->StatusBar().UpdateStatusBar();
     State.counters["phrases"] = double(State.range(0));
 }
 BENCHMARK(BM_UpdateStatusBar)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -80,7 +82,7 @@ void BM_UpdateTrayIconAndTargetWindow(benchmark::State &State)
     for (auto _ : State) {
         w.Switch();
         w.Wnd->UpdateTargetWindow();
-        w.Wnd->UpdateTrayIcon();
+        w.Wnd->Tray().UpdateTrayIcon();
     }
 }
 BENCHMARK(BM_UpdateTrayIconAndTargetWindow)->Unit(benchmark::kMicrosecond);

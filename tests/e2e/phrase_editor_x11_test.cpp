@@ -140,18 +140,12 @@ void StopAndExpectStored(TProgramSession &Session, const QString &Description)
         << Session.LogText().right(3000).toStdString();
 }
 
-// The settings the program wrote at its end (not the file it was started with).
+// The settings the program wrote at its end: the file it was started with
+// (-configfile), which is the only one it writes.
 QByteArray WrittenConfig(TProgramSession &Session)
 {
-    QByteArray written;
-    QDirIterator it(Session.Folder(QString()), {QStringLiteral("config.xml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.fileName() != Session.ConfigPath() && f.open(QIODevice::ReadOnly))
-            written += f.readAll();
-    }
-    return written;
+    QFile f(Session.ConfigPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The point of the last log line matching Pattern (which captures x and y),
@@ -1832,16 +1826,15 @@ TEST(PhraseEditorOnDisplay, SyntaxCheckFromTheDictionaryPanelSwitchesSpellingOnA
         ClickOnScreen(QPoint(panel.x() + 700, panel.y() + 87));
         QThread::msleep(600);
         ScreenShot(QByteArray("brevantix_syntax_check_on_").append(c.Dict).constData());
-        // The choice lasts: an ordinary start (the user's own settings, not
-        // the file the first start was given) checks with that dictionary.
+        // The choice lasts: the next start with the same settings file checks
+        // with that dictionary.
         ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}),
                   0);
         EXPECT_TRUE(session.Process().waitForFinished(30000));
         const QDir logs(session.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
         for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
             QFile::remove(logs.filePath(f));
-        ASSERT_TRUE(session.TProgramRun::Start(QStringLiteral(BVX_PROGRAM),
-                                               {QStringLiteral("-filedebug")}));
+        ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
         ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")))
             << session.LogText().toStdString();
         EXPECT_EQ(

@@ -18,6 +18,7 @@
 #include "ui/theme_icons.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>

@@ -52,7 +52,7 @@ TPermSection::TPermSection(QWidget *Parent) : QWidget(Parent)
     row->setContentsMargins(0, 0, 0, 0);
     TypeCombo = new QComboBox(this);
     TypeCombo->setObjectName(QStringLiteral("TypeCombo"));
-    TypeCombo->addItems({AppTextOr(101, "Everyone"), AppTextOr(102, "Me"), AppTextOr(103, "User"),
+    TypeCombo->addItems({AppTextOr(110, "Everyone"), AppTextOr(102, "Me"), AppTextOr(103, "User"),
                          AppTextOr(104, "Group"), AppTextOr(105, "Domain")});
     ValsCombo = new QComboBox(this);
     ValsCombo->setObjectName(QStringLiteral("ValsCombo"));

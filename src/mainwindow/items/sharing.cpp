@@ -11,6 +11,8 @@
 #include "phrasedata/permissions.h"
 #include "phrasefiles/main_file.h"
 
+#include <QCheckBox>
+
 namespace bvx
 {
 

@@ -126,10 +126,17 @@ void HideEmptyRibbonGroups(TRibbon &Ribbon)
                 if (auto *more = qobject_cast<QToolButton *>(w->defaultWidget());
                     more && more->menu())
                     a->setVisible(HasShownCommand(more->menu()->actions()));
-        // The macro group fills itself later.
-        if (!g->isHidden() && !HasShownCommand(g->Bar()->actions()) &&
-            g->objectName() != QLatin1String("MacrosBar"))
+        // The macro group fills itself later. A group hidden here comes back
+        // when one of its commands shows again (a backup to restore, say);
+        // a group hidden for another reason is left to that reason.
+        const bool shown = HasShownCommand(g->Bar()->actions());
+        if (!g->isHidden() && !shown && g->objectName() != QLatin1String("MacrosBar")) {
+            g->setProperty("bvxHiddenEmpty", true);
             g->hide();
+        } else if (shown && g->isHidden() && g->property("bvxHiddenEmpty").toBool()) {
+            g->setProperty("bvxHiddenEmpty", false);
+            g->show();
+        }
     }
 }
 

@@ -240,6 +240,8 @@ public:
     void StatsActExecute();
 
 private:
+    // Writes the counters a moment after their last change (when allowed).
+    void StoreStatsSoon();
     std::unique_ptr<TTypingStats> fStats;
     TImageList fTrayIcons;
     std::unique_ptr<QMenu> fTrayRightPopup;

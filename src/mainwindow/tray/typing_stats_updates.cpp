@@ -19,11 +19,16 @@ bool TMainTray::DoStatistics() const
     return Settings && Settings->Bool(QStringLiteral("General"), QStringLiteral("DoStats"));
 }
 
+void TMainTray::StoreStatsSoon()
+{
+    if (Settings && StatsStoreAllowed)
+        StoreTypingStatsSoon(fPostTarget.get(), *Settings, *fStats, StatsStoreAllowed);
+}
+
 void TMainTray::UpdateStats()
 {
     ComputeStatsSavings(*fStats, DoStatistics());
-    if (Settings && StatsStoreAllowed)
-        StoreTypingStatsSoon(fPostTarget.get(), *Settings, *fStats, StatsStoreAllowed);
+    StoreStatsSoon();
     if (TCustomTrayIconEx *icon = TrayIcon())
         icon->SetHint(GetTrayHint());
     if (StatusChanged)
@@ -41,8 +46,7 @@ void TMainTray::UpdateStatsPhrases()
 {
     ++fStats->TodayPhrases;
     ++fStats->TotalPhrases;
-    if (Settings && StatsStoreAllowed)
-        StoreTypingStatsSoon(fPostTarget.get(), *Settings, *fStats, StatsStoreAllowed);
+    StoreStatsSoon();
 }
 
 void TMainTray::ResetStats()

@@ -44,7 +44,9 @@ void TqozMWnd4::UpdateHistoryMenu()
             a->setIcon(TreeImage(image));
         a->setData(i);
         a->setCheckable(true);
+        // The item shown now is marked; choosing it would do nothing.
         a->setChecked(i == fPhraseViews->HistoryPos());
+        a->setEnabled(i != fPhraseViews->HistoryPos());
         connect(a, &QAction::triggered, this, [this, i] {
             if (fPhraseViews)
                 fPhraseViews->GoToHistory(i);

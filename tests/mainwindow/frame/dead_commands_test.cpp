@@ -22,6 +22,7 @@
 #include "ui/dialog_windows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
