@@ -402,6 +402,7 @@ public:
                 g->SetLevel(level);
                 fits = RowHint().width() <= room;
             }
+        fFittedWidth = RowHint().width();
         bool changed = false;
         for (qsizetype i = 0; i < groups.size(); ++i)
             changed |= groups[i]->Level() != before[i];
@@ -410,6 +411,16 @@ public:
     }
 
 protected:
+    // A group that grew or shrank without a button changing (the font box
+    // showing another font's name) has the row fitted again.
+    bool eventFilter(QObject *Watched, QEvent *E) override
+    {
+        if (Watched == widget() && E->type() == QEvent::LayoutRequest && fFittedWidth >= 0 &&
+            widget()->sizeHint().width() != fFittedWidth)
+            FitLater();
+        return QScrollArea::eventFilter(Watched, E);
+    }
+
     void resizeEvent(QResizeEvent *E) override
     {
         QScrollArea::resizeEvent(E);
@@ -420,6 +431,7 @@ protected:
 
 private:
     QTimer fFitTimer;
+    int fFittedWidth = -1; // the row's width after the last fit
 
     // The size the row asks for as its groups are set now.
     QSize RowHint() const
@@ -668,17 +680,18 @@ bool TRibbonGroup::IsMoreButton(const QWidget *W) const
 
 void TRibbonGroup::UpdateDropPicture()
 {
-    for (QAction *a : fBar->actions())
-        if (a->isVisible() && !a->isSeparator() && !a->icon().isNull()) {
+    // The first entry's picture, as the group's own first button shows it.
+    for (const QAction *a : DropEntries())
+        if (a && !a->icon().isNull()) {
             fDrop->setIcon(a->icon());
             return;
         }
     fDrop->setIcon(QIcon());
 }
 
-void TRibbonGroup::FillDropMenu(QMenu *Menu)
+QList<QAction *> TRibbonGroup::DropEntries() const
 {
-    Menu->clear();
+    QList<QAction *> entries;
     for (QAction *a : fBar->actions()) {
         if (!a->isVisible())
             continue;
@@ -689,10 +702,9 @@ void TRibbonGroup::FillDropMenu(QMenu *Menu)
                 continue;
             if (IsMoreButton(w) && button->menu()) {
                 // The More button's entries follow the group's own.
-                Menu->addSeparator();
-                Menu->addActions(button->menu()->actions());
+                entries << nullptr << button->menu()->actions();
             } else if (button->defaultAction()) {
-                Menu->addAction(button->defaultAction());
+                entries << button->defaultAction();
             } else if (QMenu *sub = button->menu()) {
                 // A button of its own menu (the macro groups): that menu.
                 QAction *entry = sub->menuAction();
@@ -700,15 +712,33 @@ void TRibbonGroup::FillDropMenu(QMenu *Menu)
                     entry->setText(button->text().isEmpty() ? button->toolTip() : button->text());
                 if (entry->icon().isNull())
                     entry->setIcon(button->icon());
-                Menu->addAction(entry);
+                entries << entry;
             }
             continue;
         }
-        if (a->isSeparator())
-            Menu->addSeparator();
-        else
-            Menu->addAction(a);
+        entries << (a->isSeparator() ? nullptr : a);
     }
+    return entries;
+}
+
+void TRibbonGroup::FillDropMenu(QMenu *Menu)
+{
+    Menu->clear();
+    for (QAction *a : DropEntries()) {
+        if (a)
+            Menu->addAction(a);
+        else
+            Menu->addSeparator();
+    }
+}
+
+QString DropEntryName(const QAction *Entry)
+{
+    if (!Entry)
+        return {};
+    if (!Entry->objectName().isEmpty())
+        return Entry->objectName();
+    return Entry->menu() ? Entry->menu()->objectName() : QString();
 }
 
 void TRibbonGroup::SetCaption(const QString &Text)

@@ -76,6 +76,10 @@ public:
     // Whether the group can become one drop-down button (no fields in it).
     bool CanDrop() const;
     QToolButton *DropButton() const { return fDrop; }
+    // What the drop-down's menu holds, in order (null: a separator): the
+    // shown commands, a button's own menu as its menu entry, then the More
+    // button's entries.
+    QList<QAction *> DropEntries() const;
 
 signals:
     // A button came, went, showed, hid or got another caption.
@@ -95,6 +99,10 @@ private:
     void UpdateDropPicture();
     void FillDropMenu(QMenu *Menu);
 };
+
+// The name of an entry of a group's drop-down: its action's, or for a
+// group's own menu (the macro groups) that menu's, which its button shares.
+QString DropEntryName(const QAction *Entry);
 
 class TRibbon : public QTabWidget
 {

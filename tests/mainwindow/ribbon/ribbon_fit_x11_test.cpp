@@ -90,14 +90,24 @@ TEST_F(WindowLooksOnScreen, EveryRibbonTabFitsANewUsersWindowAndAWideOneWithoutM
                     QMenu *menu = g->DropButton()->menu();
                     ASSERT_NE(menu, nullptr) << name;
                     emit menu->aboutToShow();
+                    // Each shown command, and each button of its own menu
+                    // (the macro groups) as that menu's entry.
                     int shown = 0;
-                    for (QAction *a : g->Bar()->actions())
-                        if (a->isVisible() && !a->isSeparator() &&
-                            !qobject_cast<QWidgetAction *>(a)) {
-                            ++shown;
-                            EXPECT_TRUE(menu->actions().contains(a))
-                                << a->objectName().toStdString() << " of " << name;
+                    for (QAction *a : g->Bar()->actions()) {
+                        if (!a->isVisible() || a->isSeparator())
+                            continue;
+                        QAction *entry = a;
+                        if (qobject_cast<QWidgetAction *>(a)) {
+                            auto *button = qobject_cast<QToolButton *>(g->Bar()->widgetForAction(a));
+                            if (!button || button->defaultAction() || !button->menu() ||
+                                button->objectName().endsWith(QLatin1String("More")))
+                                continue;
+                            entry = button->menu()->menuAction();
                         }
+                        ++shown;
+                        EXPECT_TRUE(menu->actions().contains(entry))
+                            << DropEntryName(entry).toStdString() << " of " << name;
+                    }
                     EXPECT_GT(shown, 0) << name;
                 }
             }
@@ -139,4 +149,41 @@ TEST_F(WindowLooksOnScreen, TheViewTabsZoomGroupHoldsTheEditorsZoomCommands)
         names << a->objectName();
     EXPECT_EQ(names, (QStringList{QStringLiteral("FontBiggerAct"), QStringLiteral("FontSmallerAct"),
                                   QStringLiteral("FontDefaultAct")}));
+}
+
+// A group that changes its width without a button coming or going (the font
+// box wider, then as before) has the row fitted again: the room it takes
+// collapses the groups to its right, the room it gives back expands them.
+TEST_F(WindowLooksOnScreen, TheRibbonFitsAgainWhenAGroupChangesItsWidth)
+{
+    TRibbon *ribbon = fWnd->Ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    auto *fontBox = ribbon->findChild<QWidget *>(QStringLiteral("FontBarItem"));
+    ASSERT_NE(fontBox, nullptr);
+    fWnd->resize(994, 700);
+    ribbon->setCurrentIndex(ribbon->TabIndex(QStringLiteral("RibbonTabEdit")));
+    Settle();
+    const auto levels = [&] {
+        QMap<QString, int> out;
+        for (TRibbonGroup *g : ShownGroups(ribbon->currentWidget()))
+            out[g->objectName()] = g->Level();
+        return out;
+    };
+    const QMap<QString, int> before = levels();
+    const int maxWidth = fontBox->maximumWidth();
+    fontBox->setFixedWidth(fontBox->width() + 200);
+    Settle();
+    const QMap<QString, int> wide = levels();
+    int more = 0;
+    for (auto it = wide.cbegin(); it != wide.cend(); ++it) {
+        EXPECT_GE(it.value(), before.value(it.key())) << it.key().toStdString();
+        more += it.value() > before.value(it.key());
+    }
+    EXPECT_GT(more, 0);
+    for (TRibbonGroup *g : ShownGroups(ribbon->currentWidget()))
+        EXPECT_LE(g->mapTo(ribbon, QPoint()).x() + g->width(), ribbon->width()) << g->objectName().toStdString();
+    fontBox->setMinimumWidth(0);
+    fontBox->setMaximumWidth(maxWidth);
+    Settle();
+    EXPECT_EQ(levels(), before);
 }
