@@ -312,7 +312,8 @@ TEST(PhraseEditorInsertsOnDisplay, TheRibbonsMacroGroupsShowPicturesAndTheirEntr
         // of the macro groups, or an entry of their drop-down when the group
         // folded into one.
         ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
-        const TRibbonPlace typing = ReachRibbonCommand(session, window, QStringLiteral("dxMacroGroup1197_"));
+        const TRibbonPlace typing =
+            ReachRibbonCommand(session, window, QStringLiteral("dxMacroGroup1197_"));
         ASSERT_FALSE(typing.At.isNull()) << session.LogText().right(2000).toStdString();
         QThread::msleep(400);
         // Its picture: above the caption of a button, at the left of a menu
@@ -321,9 +322,9 @@ TEST(PhraseEditorInsertsOnDisplay, TheRibbonsMacroGroupsShowPicturesAndTheirEntr
         const QImage shot = Screen();
         ScreenShot("brevantix_ribbon_macro_groups");
         const QPoint onScreen = panel - QPoint(0, RibbonHeight(session)) + typing.At;
-        const QRect picture = typing.InMenu()
-                                  ? QRect(onScreen.x() - typing.Entry.width() / 2 + 2, onScreen.y() - 8, 26, 16)
-                                  : QRect(onScreen.x() - 8, onScreen.y() - 20, 16, 18);
+        const QRect picture = typing.InMenu() ? QRect(onScreen.x() - typing.Entry.width() / 2 + 2,
+                                                      onScreen.y() - 8, 26, 16)
+                                              : QRect(onScreen.x() - 8, onScreen.y() - 20, 16, 18);
         QSet<QRgb> shades;
         for (int y = picture.top(); y <= picture.bottom(); ++y)
             for (int x = picture.left(); x <= picture.right(); ++x)

@@ -1230,7 +1230,8 @@ TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
                 << session.LogText().right(3000).toStdString();
             // Insert Table as the ribbon shows it at this width: its button,
             // or the entry of its group's drop-down.
-            const TRibbonPlace table = ReachRibbonCommand(session, window, QStringLiteral("rvActionInsertTable1"));
+            const TRibbonPlace table =
+                ReachRibbonCommand(session, window, QStringLiteral("rvActionInsertTable1"));
             ASSERT_FALSE(table.At.isNull()) << session.LogText().right(3000).toStdString();
             QThread::msleep(300);
             ScreenShot("brevantix_table_ribbon");

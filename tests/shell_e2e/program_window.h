@@ -11,9 +11,9 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
-#include <QSize>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSize>
 #include <QStringList>
 #include <QThread>
 
@@ -161,9 +161,11 @@ struct TRibbonPlace {
 // while its group shows buttons, else the drop-down button its group folded
 // into, which it opens, and the command's entry in that menu. Name may lack
 // the number the log adds to it (the macro groups' buttons).
-inline TRibbonPlace ReachRibbonCommand(TProgramRun &Session, const QString &Window, const QString &Name)
+inline TRibbonPlace ReachRibbonCommand(TProgramRun &Session, const QString &Window,
+                                       const QString &Name)
 {
-    const QString name = QStringLiteral("\\b") + QRegularExpression::escape(Name) + QStringLiteral("\\d*");
+    const QString name =
+        QStringLiteral("\\b") + QRegularExpression::escape(Name) + QStringLiteral("\\d*");
     const QString buttons = LastLogLine(Session, QStringLiteral("Ribbon buttons: "));
     if (const QRegularExpressionMatch m =
             QRegularExpression(name + QStringLiteral(" (-?\\d+),(-?\\d+)")).match(buttons);
@@ -175,7 +177,8 @@ inline TRibbonPlace ReachRibbonCommand(TProgramRun &Session, const QString &Wind
         return {};
     const QString drop = folded.captured(1);
     const QRegularExpressionMatch button =
-        QRegularExpression(QStringLiteral("\\b") + drop + QStringLiteral(" (-?\\d+),(-?\\d+)")).match(buttons);
+        QRegularExpression(QStringLiteral("\\b") + drop + QStringLiteral(" (-?\\d+),(-?\\d+)"))
+            .match(buttons);
     if (!button.hasMatch())
         return {};
     const QString menuHead = QStringLiteral("Ribbon menu %1: ").arg(drop);

@@ -227,7 +227,8 @@ void TqozMWnd4::CreateActionCatalogue()
                     continue;
                 for (const QAction *a : g->DropEntries())
                     if (const QString name = DropEntryName(a); !name.isEmpty())
-                        where << QStringLiteral("%1 in %2").arg(name, g->DropButton()->objectName());
+                        where
+                            << QStringLiteral("%1 in %2").arg(name, g->DropButton()->objectName());
             }
             DoLog(QStringLiteral("Ribbon buttons: ") + where.join(QStringLiteral("; ")), 3);
         });
@@ -248,8 +249,12 @@ void TqozMWnd4::CreateActionCatalogue()
                         continue;
                     const QRect r = menu->actionGeometry(a);
                     const QPoint c = mapFromGlobal(menu->mapToGlobal(r.center()));
-                    where << QStringLiteral("%1 %2,%3 %4x%5").arg(name).arg(c.x()).arg(c.y()).arg(r.width()).arg(
-                        r.height());
+                    where << QStringLiteral("%1 %2,%3 %4x%5")
+                                 .arg(name)
+                                 .arg(c.x())
+                                 .arg(c.y())
+                                 .arg(r.width())
+                                 .arg(r.height());
                 }
                 DoLog(QStringLiteral("Ribbon menu %1: %2")
                           .arg(g->DropButton()->objectName(), where.join(QStringLiteral("; "))),

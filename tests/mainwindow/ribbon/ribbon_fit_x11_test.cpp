@@ -98,7 +98,8 @@ TEST_F(WindowLooksOnScreen, EveryRibbonTabFitsANewUsersWindowAndAWideOneWithoutM
                             continue;
                         QAction *entry = a;
                         if (qobject_cast<QWidgetAction *>(a)) {
-                            auto *button = qobject_cast<QToolButton *>(g->Bar()->widgetForAction(a));
+                            auto *button =
+                                qobject_cast<QToolButton *>(g->Bar()->widgetForAction(a));
                             if (!button || button->defaultAction() || !button->menu() ||
                                 button->objectName().endsWith(QLatin1String("More")))
                                 continue;
@@ -181,7 +182,8 @@ TEST_F(WindowLooksOnScreen, TheRibbonFitsAgainWhenAGroupChangesItsWidth)
     }
     EXPECT_GT(more, 0);
     for (TRibbonGroup *g : ShownGroups(ribbon->currentWidget()))
-        EXPECT_LE(g->mapTo(ribbon, QPoint()).x() + g->width(), ribbon->width()) << g->objectName().toStdString();
+        EXPECT_LE(g->mapTo(ribbon, QPoint()).x() + g->width(), ribbon->width())
+            << g->objectName().toStdString();
     fontBox->setMinimumWidth(0);
     fontBox->setMaximumWidth(maxWidth);
     Settle();
