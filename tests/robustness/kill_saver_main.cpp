@@ -5,12 +5,16 @@
 //   bvx_kill_saver KIND FOLDER [--check]
 //
 //   loaded none | loaded N | corrupt REASON     (first line)
+//   window                                       (a save's temporary file made,
+//                                                 or its transaction begun)
+//   window-end                                   (its rename or commit done)
 //   saved N                                      (after each save)
 //
 // The test kills it with SIGKILL at any moment and runs it again.
 #include "phrasefiles/file_fixture.h"
 
 #include "database/any_db_data.h"
+#include "foundation/durable_save.h"
 #include "foundation/xml_config_file.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "phrasedata/phrase.h"
@@ -37,6 +41,13 @@ constexpr int kStoreSize = 5000;
     std::printf("corrupt %s\n", qPrintable(Reason));
     std::fflush(stdout);
     std::_Exit(3);
+}
+
+// The write window of a save as the test sees it.
+void ReportWindow(bool Entered)
+{
+    std::fputs(Entered ? "window\n" : "window-end\n", stdout);
+    std::fflush(stdout);
 }
 
 void Report(const char *What, long long State)
@@ -318,6 +329,7 @@ int RunDatabase(const QString &Folder, bool CheckOnly)
         return 0;
     for (;;) {
         ++k;
+        ReportWindow(true);
         db.Database.StartTransaction({});
         db.Query.SetParam(QStringLiteral("ROOT"), root);
         db.Query.SetParam(QStringLiteral("D"), QStringLiteral("state %1").arg(k));
@@ -342,6 +354,7 @@ int RunDatabase(const QString &Folder, bool CheckOnly)
         db.Query.ExecSQL(QStringLiteral("INSERT INTO phrases (id, lid, plain) "
                                         "SELECT id, 1, :P FROM data WHERE datatype = 4"));
         db.Database.Commit();
+        ReportWindow(false);
         Report("saved", k);
     }
 }
@@ -358,6 +371,7 @@ int main(int argc, char **argv)
     const QString kind = QString::fromLatin1(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const bool check = argc > 3 && QByteArray(argv[3]) == "--check";
+    WriteWindowHook() = [](const QString &, bool Entered) { ReportWindow(Entered); };
     try {
         if (kind == QLatin1String("qzp") || kind == QLatin1String("cache"))
             return RunArchive(folder, kind == QLatin1String("cache"), check);
