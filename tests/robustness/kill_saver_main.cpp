@@ -18,6 +18,7 @@
 #include "foundation/xml_config_file.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "phrasedata/phrase.h"
+#include "platform/desktop/secret_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -258,6 +259,54 @@ int RunMacroVars(const QString &Folder, bool CheckOnly)
     }
 }
 
+// ------------------------------------------------------------ secrets file
+// The secrets file used without a Secret Service. State k: "state" is
+// "k:" and 200 x; the 20 secrets "keep<i>" = "kept <i>" written before the
+// first state stay in every state.
+
+constexpr int kKeptSecrets = 20;
+
+QString SecretState(long long K)
+{
+    return QStringLiteral("%1:").arg(K) + QString(200, u'x');
+}
+
+int RunSecrets(const QString &Folder, bool CheckOnly)
+{
+    TSecretStore store(Folder + QStringLiteral("/secrets"));
+    if (store.UsesSecretService())
+        Corrupt(QStringLiteral("a Secret Service answers: the file is not used"));
+    long long k = -1;
+    const QString state = store.Lookup(QStringLiteral("state"));
+    if (!state.isEmpty()) {
+        static const QRegularExpression form(QStringLiteral("^(\\d+):x{200}$"));
+        const auto m = form.match(state);
+        if (!m.hasMatch())
+            Corrupt(QStringLiteral("state secret \"%1\"").arg(state.left(40)));
+        k = m.captured(1).toLongLong();
+        for (int i = 0; i < kKeptSecrets; ++i)
+            if (store.Lookup(QStringLiteral("keep%1").arg(i)) != QStringLiteral("kept %1").arg(i))
+                Corrupt(QStringLiteral("state %1 mixed: keep%2 lost").arg(k).arg(i));
+    }
+    ReportLoaded(k);
+    if (CheckOnly)
+        return 0;
+    if (k < 0)
+        for (int i = 0; i < kKeptSecrets; ++i)
+            if (!store.Store(QStringLiteral("keep%1").arg(i), QStringLiteral("kept %1").arg(i)))
+                Corrupt(QStringLiteral("save failed"));
+    for (;;) {
+        ++k;
+        // The store writes the file whole: the call is the write window.
+        ReportWindow(true);
+        const bool ok = store.Store(QStringLiteral("state"), SecretState(k));
+        ReportWindow(false);
+        if (!ok)
+            Corrupt(QStringLiteral("save failed"));
+        Report("saved", k);
+    }
+}
+
 // ------------------------------------------------------- phrase database
 // State k: kStoreSize + k phrase nodes under the root, every one described
 // "state k" with the plain text "text k", their positions a permutation of
@@ -381,6 +430,8 @@ int main(int argc, char **argv)
             return RunMacroVars(folder, check);
         if (kind == QLatin1String("sqlite"))
             return RunDatabase(folder, check);
+        if (kind == QLatin1String("secrets"))
+            return RunSecrets(folder, check);
     } catch (const std::exception &e) {
         Corrupt(QStringLiteral("error ") + QString::fromUtf8(e.what()));
     }

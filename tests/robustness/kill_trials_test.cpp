@@ -66,6 +66,8 @@ Outcome RunSaver(const QString &Kind, const QString &Folder, const TKillPlan &Pl
     QDir().mkpath(Folder + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("TMPDIR"), Folder + QStringLiteral("/tmp"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // No Secret Service: the secrets go into their file.
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     // A killed run cannot report its leaks; the saver is not what is checked.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     p.setProcessEnvironment(env);
@@ -262,7 +264,8 @@ TEST_P(KillTrials, EveryReadGivesTheOldOrTheNewStateWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, KillTrials,
-                         ::testing::Values("qzp", "cache", "config", "sqlite", "macrovars"),
+                         ::testing::Values("qzp", "cache", "config", "sqlite", "macrovars",
+                                           "secrets"),
                          [](const auto &Info) { return std::string(Info.param); });
 
 } // namespace
