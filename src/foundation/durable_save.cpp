@@ -46,7 +46,11 @@ bool TDurableSaveFile::Commit()
         if (WriteWindowHook())
             WriteWindowHook()(fileName(), false);
     }
-    return ok && SyncFolderOf(fileName());
+    // The folder's sync is what a file system offers: one that cannot sync
+    // a folder (some network mounts) still has the file renamed in.
+    if (ok)
+        SyncFolderOf(fileName());
+    return ok;
 }
 
 bool SyncFolderOf(const QString &File)

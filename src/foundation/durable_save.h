@@ -21,7 +21,7 @@ public:
     ~TDurableSaveFile() override;
     bool open(OpenMode Mode) override;
     // Renames the written file over the target and syncs the folder; false
-    // (the old file kept) when anything failed.
+    // (the old file kept) when the file could not be written or renamed.
     bool Commit();
 
 private:
