@@ -355,6 +355,18 @@ void TEventMonitor::DeleteEvents(void *AData, TEventTypes AType, int LevelID)
     }
 }
 
+void TEventMonitor::DeleteEventsOfData(const QSet<void *> &AData)
+{
+    if (AData.isEmpty())
+        return;
+    if (OnEventsRemoved)
+        for (void *d : AData)
+            OnEventsRemoved(this, d, 0);
+    DelEnumTriggers([&](TTriggerEvent *t) { return AData.contains(t->Data); });
+    for (void *d : AData)
+        FreeLevels(d);
+}
+
 void TEventMonitor::DelEnumTriggers(const TDelTriggerEnumProc &EnumProc)
 {
     for (auto it = DefList.begin(); it != DefList.end();) {

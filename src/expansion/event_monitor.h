@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,8 @@ public:
     // Hands the trigger back to the caller without freeing it.
     void DeleteEvent(TTriggerEvent *AEvent);
     void DeleteEvents(void *AData, TEventTypes AType, int LevelID);
+    // Every trigger, default and level of the data, in one pass of the lists.
+    void DeleteEventsOfData(const QSet<void *> &AData);
     void DelEnumTriggers(const TDelTriggerEnumProc &EnumProc);
     void Clear();
     bool CloneTriggersFromData(void *FromData, void *ToData);

@@ -198,6 +198,15 @@ void TTriggerRegistrySink::DeleteEvents(TCustomQozData *node, TriggerKinds kinds
     fMonitor.DeleteEvents(Key(node), TEventTypes(kinds & 0xFFFF), level);
 }
 
+void TTriggerRegistrySink::DeleteEventsOfNodes(const QSet<TCustomQozData *> &nodes)
+{
+    QSet<void *> keys;
+    keys.reserve(nodes.size());
+    for (TCustomQozData *n : nodes)
+        keys.insert(Key(n));
+    fMonitor.DeleteEventsOfData(keys);
+}
+
 std::vector<TriggerEntry> TTriggerRegistrySink::EventsForData(TCustomQozData *node,
                                                               int level) const
 {

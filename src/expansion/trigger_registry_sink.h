@@ -24,6 +24,7 @@ public:
     TriggerId Register(TCustomQozData *node, const TriggerSettings &s) override;
     void Update(TriggerId id, const TriggerSettings &s) override;
     void DeleteEvents(TCustomQozData *node, TriggerKinds kinds, int level) override;
+    void DeleteEventsOfNodes(const QSet<TCustomQozData *> &nodes) override;
     std::vector<TriggerEntry> EventsForData(TCustomQozData *node, int level) const override;
     bool ActivateTriggers(TCustomQozData *node, int kind, bool on) override;
     void AddOrSetDef(TCustomQozData *node, const TriggerSettings &defs) override;

@@ -1,6 +1,7 @@
 #include "foundation/xml_config_file.h"
 #include "foundation/xml_event_reader.h"
 
+#include "foundation/durable_save.h"
 #include "foundation/errors.h"
 #include "foundation/text_chars.h"
 #include "foundation/text_numbers.h"
@@ -205,13 +206,13 @@ void TXMLConfigFile::UpdateFile(bool DeleteIfEmpty)
 
     const bool existed = QFileInfo::exists(fFileName);
     const QFileDevice::Permissions oldPermissions = QFile::permissions(fFileName);
-    QSaveFile f(fFileName);
+    TDurableSaveFile f(fFileName);
     if (!f.open(QIODevice::WriteOnly))
         throw EQozFileError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(fFileName, f.errorString()));
     // The file may hold scrambled credentials: new files are private.
     f.setPermissions(existed ? oldPermissions : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(bytes) != bytes.size() || !f.commit())
+    if (f.write(bytes) != bytes.size() || !f.Commit())
         throw EQozFileError(
             QStringLiteral("Cannot write file \"%1\". %2").arg(fFileName, f.errorString()));
 }

@@ -103,6 +103,40 @@ TDownloadRunner &DownloadRunner()
 
 } // namespace
 
+TUpdateDocument ReadUpdateDocument(const QByteArray &Text, bool Portable)
+{
+    TUpdateDocument r;
+    QDomDocument doc;
+    if (!SetBoundedContent(doc, Text))
+        throw std::runtime_error("update document cannot be read");
+    const QDomElement root = doc.documentElement();
+    const QString intervalText = ElementText(root, {QStringLiteral("interval")}, &r.IntervalFound);
+    if (r.IntervalFound) {
+        bool ok = false;
+        r.Interval = intervalText.toInt(&ok);
+        if (!ok)
+            r.Interval = 7;
+    }
+    r.WebPage = ElementText(root, {QStringLiteral("webpage")});
+    const QString type = Portable ? QStringLiteral("usb") : QStringLiteral("standard");
+    for (int k = kUpdateKindFirst; k <= kUpdateKindLast; ++k) {
+        const QString name = QString::fromLatin1(UpdateKindName(k));
+        if (name.isEmpty())
+            continue;
+        const int i = TUpdateState::Index(k);
+        r.Version[i] = VersionToInt(
+            3, ElementText(root, {QStringLiteral("client"), QStringLiteral("versions"), name}));
+        const QStringList base{QStringLiteral("client"), QStringLiteral("installationtype"), type};
+        r.WebPages[i] =
+            ElementText(root, base + QStringList{QStringLiteral("updatewebpage"), name});
+        r.DownloadURL[i] = ElementText(root, base + QStringList{QStringLiteral("files"), name});
+    }
+    r.ServiceVersion = VersionToInt(
+        3, ElementText(root, {QStringLiteral("winupdateservice"), QStringLiteral("version")}));
+    r.Text = doc.toByteArray();
+    return r;
+}
+
 const char *UpdateKindName(int Kind) { return KindInfo(Kind).Name; }
 int UpdateKindCaptionId(int Kind) { return KindInfo(Kind).Caption; }
 int UpdateKindMessageId(int Kind) { return KindInfo(Kind).Message; }
@@ -220,36 +254,20 @@ void TUpdateThread::Execute()
                 st.DownloadURL[TUpdateState::Index(k)].clear();
             }
             success = true;
-            QDomDocument doc;
-            if (!SetBoundedContent(doc, text))
-                throw std::runtime_error("update document cannot be read");
-            const QDomElement root = doc.documentElement();
-            bool found = false;
-            const QString intervalText = ElementText(root, {QStringLiteral("interval")}, &found);
-            if (found) {
-                bool ok = false;
-                interval = intervalText.toInt(&ok);
-                if (!ok)
-                    interval = 7;
-            }
-            const QString webPage = ElementText(root, {QStringLiteral("webpage")});
-            const QString type = fisPortable ? QStringLiteral("usb") : QStringLiteral("standard");
+            const TUpdateDocument doc = ReadUpdateDocument(text, fisPortable);
+            if (doc.IntervalFound)
+                interval = doc.Interval;
+            const QString &webPage = doc.WebPage;
             for (int k = kUpdateKindFirst; k <= kUpdateKindLast; ++k) {
-                const QString name = QString::fromLatin1(UpdateKindName(k));
-                if (name.isEmpty())
-                    continue;
                 const int i = TUpdateState::Index(k);
-                st.Version[i] = VersionToInt(
-                    3, ElementText(root, {QStringLiteral("client"), QStringLiteral("versions"), name}));
-                const QStringList base{QStringLiteral("client"), QStringLiteral("installationtype"), type};
-                st.WebPage[i] = ElementText(root, base + QStringList{QStringLiteral("updatewebpage"), name});
-                st.DownloadURL[i] = ElementText(root, base + QStringList{QStringLiteral("files"), name});
+                st.Version[i] = doc.Version[i];
+                st.WebPage[i] = doc.WebPages[i];
+                st.DownloadURL[i] = doc.DownloadURL[i];
             }
-            const int serviceVersion = VersionToInt(
-                3, ElementText(root, {QStringLiteral("winupdateservice"), QStringLiteral("version")}));
+            const int serviceVersion = doc.ServiceVersion;
             if (!env.UserDataFolder.isEmpty()) {
                 QSaveFile out(QDir(env.UserDataFolder).filePath(QStringLiteral("updates.xml")));
-                if (!out.open(QIODevice::WriteOnly) || out.write(doc.toByteArray()) < 0 || !out.commit())
+                if (!out.open(QIODevice::WriteOnly) || out.write(doc.Text) < 0 || !out.commit())
                     Log(QStringLiteral("Could not save updates.xml"), 8);
             }
             OpenPage(webPage);

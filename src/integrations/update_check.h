@@ -8,6 +8,7 @@
 #include "foundation/system_thread.h"
 #include "integrations/signature_verifier.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -52,6 +53,21 @@ struct TUpdateState {
     int HighestOffered() const;
 };
 TUpdateState &UpdateState();
+
+// What the update document offers, read from its bytes (the portable
+// installation reads the entries of its own kind).
+struct TUpdateDocument {
+    bool IntervalFound = false;
+    int Interval = 7; // days between checks
+    QString WebPage;  // opened after the check
+    TUpdateState::PerKind<int> Version{};
+    TUpdateState::PerKind<QString> WebPages;
+    TUpdateState::PerKind<QString> DownloadURL;
+    int ServiceVersion = 0;
+    QByteArray Text; // the document as it is kept in updates.xml
+};
+// Throws std::runtime_error when the bytes are no readable document.
+TUpdateDocument ReadUpdateDocument(const QByteArray &Text, bool Portable);
 
 // What the update machinery needs from the program; the main window fills
 // it from its settings and folders before a check.

@@ -1,6 +1,7 @@
 #include "macrodialogs/macro_vars_file.h"
 
 #include "foundation/ciphers.h"
+#include "foundation/durable_save.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -105,11 +106,11 @@ bool SaveMacroVarsFile(const QString &FileName, const QList<std::pair<QString, Q
     // is the user's alone and an existing one keeps its permissions.
     const bool existed = QFileInfo::exists(FileName);
     const QFileDevice::Permissions oldPermissions = QFile::permissions(FileName);
-    QSaveFile f(FileName);
+    TDurableSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.setPermissions(existed ? oldPermissions : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return f.write(out) == out.size() && f.commit();
+    return f.write(out) == out.size() && f.Commit();
 }
 
 } // namespace bvx

@@ -583,6 +583,31 @@ void TQozData::ClearTriggers()
         sink->DeleteEvents(this, 0, -1);
 }
 
+void TQozData::UnregisterTriggersBelow()
+{
+    TCustomQozFolder *self = AsFolder();
+    TriggerSink *sink = Sink();
+    if (!self || !sink)
+        return;
+    // The hotkeys, autotexts and regular expressions a node registers for
+    // itself are triggers of the registry too: the one sweep takes them all.
+    QSet<TCustomQozData *> nodes;
+    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *Folder) {
+        for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+            nodes.insert(c);
+            if (auto *q = dynamic_cast<TQozData *>(c)) {
+                q->HotkeyRegistered = false;
+                q->AutotextRegistered = q->DescRegistered = q->RegExRegistered = false;
+            }
+            if (TCustomQozFolder *sub = c->AsFolder())
+                walk(sub);
+        }
+    };
+    walk(self);
+    if (!nodes.isEmpty())
+        sink->DeleteEventsOfNodes(nodes);
+}
+
 int TQozData::CurrentTriggerLevel()
 {
     const TCustomQozFile *file = ParentFile();

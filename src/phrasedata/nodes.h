@@ -542,6 +542,10 @@ public:
                                   const std::function<bool(const QString &, int, int &, int &)> &findRange);
     bool IsActive(bool includeApp);
     void ClearTriggers();
+    // Unregisters the triggers, hotkeys and lookup fields of every node below
+    // this one in one sweep of the registry (a cleared file's nodes skip
+    // doing it one by one).
+    void UnregisterTriggersBelow();
     void ReplacePasteTarget(int newValue, int &oldValue);
     int CurrentTriggerLevel();
     int CurrentTriggerSaveLevel(int def = 0);

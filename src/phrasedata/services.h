@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -100,6 +101,12 @@ public:
     virtual void Update(TriggerId id, const TriggerSettings &s) = 0;
     // Unregisters and frees the node's triggers of the kinds in a level (-1: all).
     virtual void DeleteEvents(TCustomQozData *node, TriggerKinds kinds, int level) = 0;
+    // Unregisters and frees every trigger of the nodes (a file being cleared).
+    virtual void DeleteEventsOfNodes(const QSet<TCustomQozData *> &nodes)
+    {
+        for (TCustomQozData *n : nodes)
+            DeleteEvents(n, 0, -1);
+    }
     // The node's triggers of one level (all when below 0): event, autotext, regex order.
     virtual std::vector<TriggerEntry> EventsForData(TCustomQozData *node, int level) const = 0;
     // Sets Active of the node's triggers of one kind; true when any matched.

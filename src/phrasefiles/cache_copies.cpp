@@ -2,12 +2,13 @@
 
 #include "phrasefiles/phrase_file.h"
 
-#include "foundation/value_codec.h"
-#include "foundation/xml_event_reader.h"
+#include "foundation/durable_save.h"
 #include "foundation/errors.h"
 #include "foundation/system_drives.h"
 #include "foundation/system_files.h"
+#include "foundation/value_codec.h"
 #include "foundation/web_texts.h"
+#include "foundation/xml_event_reader.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
@@ -94,6 +95,7 @@ bool TQozFile::LoadCacheFile()
         return false;
     }
     SetCacheLoaded(true);
+    RemoveSaveLeftovers(cache);
     SetBlockReason(fFileType == ftNetwork ? brNotLoaded : fFileType == ftSQL ? brNotReadable : brNone);
     fBusy = false;
     fShowInsertMenu = !GetReadOnly(true);
@@ -191,10 +193,9 @@ void TQozFile::SaveCacheFile()
             QByteArray bytes;
             if (!WriteToStream(bytes))
                 throw EQozFileError(QStringLiteral("The cache copy cannot be built"));
-            QSaveFile out(cache);
-            out.setDirectWriteFallback(false);
+            TDurableSaveFile out(cache);
             if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() ||
-                !out.commit())
+                !out.Commit())
                 throw EQozFileError(out.errorString());
             if (fCacheLoaded)
                 fLastFileDate = QFileInfo(cache).lastModified().toUTC();

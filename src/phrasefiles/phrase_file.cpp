@@ -716,6 +716,10 @@ void TQozFile::Clear(bool full)
             f->fClearing = was;
         }
     } end{this, main, wasClearing};
+    // The nodes leave the trigger registry before they go: below, each of
+    // them skips doing it on its own, and a trigger left behind would hand
+    // a typed abbreviation to a freed node.
+    UnregisterTriggersBelow();
     const bool bulk = Flags().BulkDelete;
     Flags().BulkDelete = true;
     try {

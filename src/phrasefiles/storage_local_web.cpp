@@ -3,12 +3,13 @@
 #include "phrasefiles/phrase_file.h"
 #include "phrasefiles/qzp_archive.h"
 
-#include "foundation/value_codec.h"
-#include "foundation/xml_event_reader.h"
+#include "foundation/durable_save.h"
 #include "foundation/errors.h"
 #include "foundation/http_options.h"
 #include "foundation/system_files.h"
 #include "foundation/text_shortening.h"
+#include "foundation/value_codec.h"
+#include "foundation/xml_event_reader.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
@@ -33,13 +34,12 @@ namespace {
 // old file only when everything was written.
 bool WriteAtomically(const QString &path, const QByteArray &bytes, QString &error)
 {
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
+    TDurableSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         error = out.errorString();
         return false;
     }
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
+    if (out.write(bytes) != bytes.size() || !out.Commit()) {
         error = out.errorString();
         return false;
     }
@@ -73,6 +73,9 @@ bool TQozFile::LoadLocalFile()
     const QFileInfo info(path);
     const bool exists = info.exists() && info.isFile();
     const bool attrReadOnly = exists && !HasWritePermission(path);
+    // Temporary files of a save cut short (the program killed) go.
+    if (!attrReadOnly && !path.isEmpty())
+        RemoveSaveLeftovers(path);
     LogMessage(QStringLiteral("Check if file exists: ") + path, 0);
     TMainFile *main = Main();
 

@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 #include "foundation/xml_event_reader.h"
 
+#include "foundation/durable_save.h"
 #include "foundation/errors.h"
 #include "foundation/logger.h"
 
@@ -103,6 +104,9 @@ TSettingsLoadResult LoadSettingsFile(TSettings &S, bool FirstLoad, const QString
     }
     if (exists && Log.Active() && !LoggerMemoryMode)
         LogSettingsFile(r.FileName, false, nullptr);
+    // Temporary files of a save the last run did not finish go.
+    if (FileName.isEmpty() && !CheckFormat)
+        RemoveSaveLeftovers(r.FileName);
 
     TXMLConfigFile ini(exists ? r.FileName : QString(), QStringLiteral("utf-8"), kSettingsSkeleton);
     const bool unreadable = ini.FailedToLoad() || ini.RootNode().tagName() != QLatin1String("qozconfig");

@@ -187,6 +187,8 @@ protected:
                         .arg(bold->ID()));
                 add(QStringLiteral("nme"), QStringLiteral("Name: {#input -head Name -single}"));
                 add(QStringLiteral("dar"), QStringLiteral("Dear {#input -head Whom -single}, hello"));
+                add(QStringLiteral("frm"),
+                    QStringLiteral("Dear {#forminput -text Name -type 0 -def Bob}, hi"));
                 add(QStringLiteral("jd"), QStringLiteral("Jane Doe"));
             });
         ASSERT_FALSE(list.isEmpty());
@@ -290,15 +292,14 @@ TEST_F(OutputOrderOnDisplay, TypedAndPastedPartsArriveInOrderInEveryKindOfTarget
     }
 }
 
-// A phrase that asks on the way: the text before the question, the answer
-// and the rest arrive in order, and the blank that ended the abbreviation
-// comes after all of it, not in the middle. Plain phrases typed into a
-// terminal keep that blank at their end every time.
+// A phrase that asks on the way (an input window, a fill-in form): the text
+// before the question, the answer and the rest arrive in order, and the
+// blank that ended the abbreviation comes after all of it, not in the
+// middle, in the program's own Qt target, a GTK editor and a terminal of the
+// X toolkit. Plain phrases typed into a terminal keep that blank at their end
+// every time.
 TEST_F(OutputOrderOnDisplay, TheBlankAfterTheAbbreviationFollowsTheWholeOutput)
 {
-    TTextTarget qt(QStringLiteral(BVX_TEXT_TARGET));
-    ASSERT_TRUE(qt.Focus(false));
-    ASSERT_TRUE(Activate(qt.Window()));
     struct Case {
         const char *abbreviation, *answer;
         QString shown;
@@ -306,11 +307,13 @@ TEST_F(OutputOrderOnDisplay, TheBlankAfterTheAbbreviationFollowsTheWholeOutput)
     const Case cases[] = {
         {"nme", "Bob Miller", QStringLiteral("Name: Bob Miller ")},
         {"dar", "Anna", QStringLiteral("Dear Anna, hello ")},
+        // The form confirms its default with Ctrl+Enter.
+        {"frm", "", QStringLiteral("Dear Bob, hi ")},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.abbreviation);
-        ASSERT_TRUE(qt.Clear());
-        fScreen.Focus(qt.Window());
+    // Types the abbreviation, answers in the window that comes up and gives
+    // the keys back to the target.
+    const auto expand = [&](const Case &c, unsigned long Target) {
+        fScreen.Focus(Target);
         const QSet<Window> before = fScreen.ProgramWindows();
         const qsizetype lifted = fSession->LogText().count(QLatin1String("UnBlocking keyboard: 1"));
         const qsizetype finished = Finished();
@@ -320,26 +323,71 @@ TEST_F(OutputOrderOnDisplay, TheBlankAfterTheAbbreviationFollowsTheWholeOutput)
         }
         fKeys.Type(' ');
         Window input = 0;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                for (Window w : fScreen.ProgramWindows())
-                    if (!before.contains(w))
-                        input = w;
-                return input != 0;
-            },
-            15000))
-            << fSession->LogText().right(3000).toStdString();
+        if (!WaitFor(
+                [&] {
+                    for (Window w : fScreen.ProgramWindows())
+                        if (!before.contains(w))
+                            input = w;
+                    return input != 0;
+                },
+                15000))
+            return ::testing::AssertionFailure() << "no window asks\n"
+                                                 << fSession->LogText().right(3000).toStdString();
         fScreen.Focus(input);
-        ASSERT_TRUE(WaitFor(
-            [&] { return fSession->LogText().count(QLatin1String("UnBlocking keyboard: 1")) > lifted; }));
+        if (!WaitFor([&] {
+                return fSession->LogText().count(QLatin1String("UnBlocking keyboard: 1")) > lifted;
+            }))
+            return ::testing::AssertionFailure() << "the window takes no keys";
         QThread::msleep(300);
         fScreen.Type(QString::fromLatin1(c.answer));
-        fScreen.Key(XK_Return);
+        if (*c.answer)
+            fScreen.Key(XK_Return);
+        else
+            fScreen.Key(XK_Return, XK_Control_L);
         // Without a window manager nobody gives the focus back to the target.
-        fScreen.Focus(qt.Window());
-        ASSERT_TRUE(WaitFor([&] { return Finished() > finished; }, 30000));
-        EXPECT_TRUE(qt.WaitLine(c.shown)) << "\"" << qt.Line().toStdString() << "\"\n"
-                                          << fSession->LogText().right(3000).toStdString();
+        fScreen.Focus(Target);
+        if (!WaitFor([&] { return Finished() > finished; }, 30000))
+            return ::testing::AssertionFailure() << "no output\n"
+                                                 << fSession->LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        return ::testing::AssertionSuccess();
+    };
+
+    {
+        SCOPED_TRACE("Qt target");
+        TTextTarget qt(QStringLiteral(BVX_TEXT_TARGET));
+        ASSERT_TRUE(qt.Focus(false));
+        ASSERT_TRUE(Activate(qt.Window()));
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.abbreviation);
+            ASSERT_TRUE(qt.Clear());
+            ASSERT_TRUE(expand(c, qt.Window()));
+            EXPECT_TRUE(qt.WaitLine(c.shown)) << "\"" << qt.Line().toStdString() << "\"\n"
+                                              << fSession->LogText().right(3000).toStdString();
+        }
+    }
+    struct Desktop {
+        const char *name, *program;
+        TDesktopTarget::Kind kind;
+    };
+    for (const Desktop &d :
+         {Desktop{"GTK editor", "mousepad", TDesktopTarget::Editor},
+          Desktop{"terminal of the X toolkit", "xterm", TDesktopTarget::Terminal}}) {
+        SCOPED_TRACE(d.name);
+        const QString program = QStandardPaths::findExecutable(QLatin1String(d.program));
+        ASSERT_FALSE(program.isEmpty()) << d.program << " is not installed";
+        TDesktopTarget target(program, d.kind,
+                              fData->filePath(QStringLiteral("asked-") + QLatin1String(d.program) +
+                                              QStringLiteral(".txt")));
+        ASSERT_TRUE(Activate(target.Window()));
+        QStringList shown;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.abbreviation);
+            ASSERT_TRUE(expand(c, target.Window()));
+            fScreen.Key(XK_Return);
+            shown << c.shown;
+        }
+        EXPECT_EQ(target.Lines(fScreen, int(shown.size())), shown);
     }
 
     const QString xterm = QStandardPaths::findExecutable(QStringLiteral("xterm"));

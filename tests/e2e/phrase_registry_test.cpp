@@ -259,6 +259,66 @@ TEST(PhraseRegistry, OpenedFileRegistersItsPhrasesAndTakesThemAlongWhenClosed)
     EXPECT_EQ(Services().triggers, fx.saved.triggers);
 }
 
+// A file read again from its disk (changed by another program) is cleared
+// first: the phrases that went take their autotexts, hotkeys and other
+// triggers out of the registry, so typing a removed abbreviation or pressing
+// a removed hotkey finds nothing, and what stays points at live phrases.
+TEST(PhraseRegistry, AFileReadAgainLeavesNoTriggerOfItsRemovedPhrases)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.qzp"));
+    const QString list = WritePhraseFile(path,
+                                         {{QStringLiteral("mfg"),
+                                           QStringLiteral("Mit freundlichen Gr\u00fc\u00dfen"),
+                                           0x641,
+                                           {QStringLiteral("4|-1|editor*|*Report*")}},
+                                          {QStringLiteral("sig"), QStringLiteral("--\nAnna")}},
+                                         dir.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+
+    TWiringFixture fx;
+    TEventMonitor &monitor = fx.monitor;
+    fx.wiring->LoadFileList(list);
+    ASSERT_EQ(fx.wiring->FilesLoaded(), 1);
+    TRoadPorts ports;
+    fx.wiring->FillRoadPorts(ports);
+    ASSERT_EQ(ports.FindAutotext(QStringLiteral("mfg")).size(), 1);
+    const auto hotkeys = [&] {
+        int n = 0;
+        monitor.FindHotkeyValue(0x641, [&](TTriggerEvent *) { ++n; });
+        return n;
+    };
+    ASSERT_EQ(hotkeys(), 1);
+    const qsizetype events = monitor.EventList.size();
+    auto *phrase = ports.FindAutotext(QStringLiteral("sig")).value(0);
+    ASSERT_NE(phrase, nullptr);
+    auto *file = dynamic_cast<TQozFile *>(phrase->ParentFile());
+    ASSERT_NE(file, nullptr);
+
+    // Another program leaves only the signature in the file.
+    {
+        QTemporaryDir other;
+        const QString kept = WritePhraseFile(other.filePath(QStringLiteral("p.qzp")),
+                                             {{QStringLiteral("sig"), QStringLiteral("--\nAnna")}},
+                                             other.path() + u'/');
+        ASSERT_FALSE(kept.isEmpty());
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(other.filePath(QStringLiteral("p.qzp")), path));
+    }
+    ASSERT_TRUE(file->LoadFile(false));
+
+    EXPECT_TRUE(ports.FindAutotext(QStringLiteral("mfg")).isEmpty());
+    EXPECT_EQ(hotkeys(), 0);
+    EXPECT_EQ(monitor.EventList.size(), events - 2) << "the hotkey and the window trigger go";
+    EXPECT_EQ(monitor.AutoList.Count(), 1);
+    const QList<TQozData *> sig = ports.FindAutotext(QStringLiteral("sig"));
+    ASSERT_EQ(sig.size(), 1);
+    auto *now = dynamic_cast<TQozPhrase *>(sig[0]);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->PlainTextForExecution(), QStringLiteral("--\nAnna"));
+    EXPECT_EQ(now->ParentFile(), file);
+}
+
 TEST(PhraseRegistry, ListsThatOpenNoFile)
 {
     struct Case {

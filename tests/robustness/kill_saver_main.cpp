@@ -5,15 +5,20 @@
 //   bvx_kill_saver KIND FOLDER [--check]
 //
 //   loaded none | loaded N | corrupt REASON     (first line)
+//   window                                       (a save's temporary file made,
+//                                                 or its transaction begun)
+//   window-end                                   (its rename or commit done)
 //   saved N                                      (after each save)
 //
 // The test kills it with SIGKILL at any moment and runs it again.
 #include "phrasefiles/file_fixture.h"
 
 #include "database/any_db_data.h"
+#include "foundation/durable_save.h"
 #include "foundation/xml_config_file.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "phrasedata/phrase.h"
+#include "platform/desktop/secret_store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,6 +42,13 @@ constexpr int kStoreSize = 5000;
     std::printf("corrupt %s\n", qPrintable(Reason));
     std::fflush(stdout);
     std::_Exit(3);
+}
+
+// The write window of a save as the test sees it.
+void ReportWindow(bool Entered)
+{
+    std::fputs(Entered ? "window\n" : "window-end\n", stdout);
+    std::fflush(stdout);
 }
 
 void Report(const char *What, long long State)
@@ -247,6 +259,54 @@ int RunMacroVars(const QString &Folder, bool CheckOnly)
     }
 }
 
+// ------------------------------------------------------------ secrets file
+// The secrets file used without a Secret Service. State k: "state" is
+// "k:" and 200 x; the 20 secrets "keep<i>" = "kept <i>" written before the
+// first state stay in every state.
+
+constexpr int kKeptSecrets = 20;
+
+QString SecretState(long long K)
+{
+    return QStringLiteral("%1:").arg(K) + QString(200, u'x');
+}
+
+int RunSecrets(const QString &Folder, bool CheckOnly)
+{
+    TSecretStore store(Folder + QStringLiteral("/secrets"));
+    if (store.UsesSecretService())
+        Corrupt(QStringLiteral("a Secret Service answers: the file is not used"));
+    long long k = -1;
+    const QString state = store.Lookup(QStringLiteral("state"));
+    if (!state.isEmpty()) {
+        static const QRegularExpression form(QStringLiteral("^(\\d+):x{200}$"));
+        const auto m = form.match(state);
+        if (!m.hasMatch())
+            Corrupt(QStringLiteral("state secret \"%1\"").arg(state.left(40)));
+        k = m.captured(1).toLongLong();
+        for (int i = 0; i < kKeptSecrets; ++i)
+            if (store.Lookup(QStringLiteral("keep%1").arg(i)) != QStringLiteral("kept %1").arg(i))
+                Corrupt(QStringLiteral("state %1 mixed: keep%2 lost").arg(k).arg(i));
+    }
+    ReportLoaded(k);
+    if (CheckOnly)
+        return 0;
+    if (k < 0)
+        for (int i = 0; i < kKeptSecrets; ++i)
+            if (!store.Store(QStringLiteral("keep%1").arg(i), QStringLiteral("kept %1").arg(i)))
+                Corrupt(QStringLiteral("save failed"));
+    for (;;) {
+        ++k;
+        // The store writes the file whole: the call is the write window.
+        ReportWindow(true);
+        const bool ok = store.Store(QStringLiteral("state"), SecretState(k));
+        ReportWindow(false);
+        if (!ok)
+            Corrupt(QStringLiteral("save failed"));
+        Report("saved", k);
+    }
+}
+
 // ------------------------------------------------------- phrase database
 // State k: kStoreSize + k phrase nodes under the root, every one described
 // "state k" with the plain text "text k", their positions a permutation of
@@ -318,6 +378,7 @@ int RunDatabase(const QString &Folder, bool CheckOnly)
         return 0;
     for (;;) {
         ++k;
+        ReportWindow(true);
         db.Database.StartTransaction({});
         db.Query.SetParam(QStringLiteral("ROOT"), root);
         db.Query.SetParam(QStringLiteral("D"), QStringLiteral("state %1").arg(k));
@@ -342,6 +403,7 @@ int RunDatabase(const QString &Folder, bool CheckOnly)
         db.Query.ExecSQL(QStringLiteral("INSERT INTO phrases (id, lid, plain) "
                                         "SELECT id, 1, :P FROM data WHERE datatype = 4"));
         db.Database.Commit();
+        ReportWindow(false);
         Report("saved", k);
     }
 }
@@ -358,6 +420,7 @@ int main(int argc, char **argv)
     const QString kind = QString::fromLatin1(argv[1]);
     const QString folder = QString::fromLocal8Bit(argv[2]);
     const bool check = argc > 3 && QByteArray(argv[3]) == "--check";
+    WriteWindowHook() = [](const QString &, bool Entered) { ReportWindow(Entered); };
     try {
         if (kind == QLatin1String("qzp") || kind == QLatin1String("cache"))
             return RunArchive(folder, kind == QLatin1String("cache"), check);
@@ -367,6 +430,8 @@ int main(int argc, char **argv)
             return RunMacroVars(folder, check);
         if (kind == QLatin1String("sqlite"))
             return RunDatabase(folder, check);
+        if (kind == QLatin1String("secrets"))
+            return RunSecrets(folder, check);
     } catch (const std::exception &e) {
         Corrupt(QStringLiteral("error ") + QString::fromUtf8(e.what()));
     }

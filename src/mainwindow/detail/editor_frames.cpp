@@ -147,6 +147,12 @@ void TEditorFrames::InstallRibbonMacros(QToolBar *Bar)
         else if (t.Kind == TRibbonMacroTag::rmSubEntry)
             frame->DoInsertMacro(t.Macro, t.SubEntry);
     }, Bar, [dark = DarkAppTheme](int Index) { return RibbonImage(Index, dark); });
+    // The buttons' keys are the phrase editor's, which takes them itself
+    // while it has the focus: here they are only shown, and every other
+    // field of the window (the find box, the description) keeps its keys.
+    for (QAction *a : Bar->findChildren<QAction *>())
+        if (!a->shortcut().isEmpty())
+            a->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void TEditorFrames::UpdateRibbonMacroImages(QToolBar *Bar)

@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace bvx
 {
 
@@ -165,6 +168,13 @@ bool TSecretStore::StoreInFile(const QString &Name, const QString &Secret)
     out.write(kept);
     if (!out.commit())
         return false;
+    // The rename is kept on the disk too (a power loss after a save).
+    if (const int dir = ::open(QFile::encodeName(QFileInfo(fFile).absolutePath()).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     if (!Secret.isEmpty())
         TellPlainFile(fFile);
     return true;
