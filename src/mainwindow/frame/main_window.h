@@ -743,6 +743,11 @@ public:
     void NewFolderActExecute();
     void NewFolderParentActExecute();
     void NewTemplateFolderActExecute();
+    // "From template" (items/templates_menu.cpp): its menu lists the phrases
+    // of the template folders; a choice makes a phrase of the template's text.
+    void CreateTemplatesMenu();
+    void UpdateTemplatesMenu();
+    TCustomQozData *NewPhraseFromTemplate(TQozPhrase *Template);
     void NewDynFolderActExecute();
     void NewSepActExecute();
     void NewVarActExecute();

@@ -266,6 +266,8 @@ protected:
         TPhraseViews *v = fWnd->PhraseViews();
         TQozFile *file = File();
         TCustomQozData *folder = Ensure(file, dtFolder, "Letters");
+        // The phrase between two others: it moves up and down.
+        Ensure(folder, dtPhrase, "Opening");
         TCustomQozData *phrase = Ensure(folder, dtPhrase, "Greeting");
         TCustomQozData *second = Ensure(folder, dtPhrase, "Farewell");
         Ensure(folder, dtFolder, "Drafts");
@@ -309,6 +311,9 @@ protected:
             return false;
         test::SettleEvents();
         if (inList) {
+            // A sort by a column that an earlier command chose ends: the
+            // list stands in the order made by hand, as a new user's does.
+            v->ResetPhraseSortOrder();
             v->PhrasesTree()->setFocus();
             v->LastFocusTree = TPhraseViews::ttPhrasesTree;
         } else {
@@ -520,6 +525,8 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
             if (alive.count(name))
                 continue;
             if (!Prepare(context)) {
+                // Tried again in the new window.
+                tried.erase(name + c.Where);
                 Start();
                 ASSERT_TRUE(Prepare(context)) << ContextName(context);
                 commands = ShownCommands();
