@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace bvx
 {
@@ -60,11 +61,14 @@ void TqozMWnd4::UpdateTemplatesMenu()
     for (TQozPhrase *t : templates) {
         QAction *a = menu->addAction(t->NonEmptyDescription());
         a->setObjectName(QStringLiteral("TemplateItem"));
+        // After the menu closed: the new phrase's selection rebuilds this menu.
         connect(a, &QAction::triggered, this, [this, t] {
-            // Only a template that is still one.
-            if (fPhraseFiles &&
-                fPhraseFiles->MainFile().GetTemplates(QString(), QString()).contains(t))
-                NewPhraseFromTemplate(t);
+            QTimer::singleShot(0, this, [this, t] {
+                // Only a template that is still one.
+                if (fPhraseFiles &&
+                    fPhraseFiles->MainFile().GetTemplates(QString(), QString()).contains(t))
+                    NewPhraseFromTemplate(t);
+            });
         });
     }
     // Not offered inside a template folder: a new item there is a template itself.
