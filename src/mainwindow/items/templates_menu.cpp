@@ -43,6 +43,8 @@ void TqozMWnd4::CreateTemplatesMenu()
     // The entries are made when the menu opens, so they never name a phrase
     // that has gone; the command shows only with templates to offer.
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateTemplatesMenu(); });
+    connect(item, &QAction::hovered, this,
+            [this] { DoLog(QStringLiteral("Menu entry: FromTemplateItem"), 3); });
     connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this,
             [this] { UpdateTemplatesMenu(); });
     UpdateTemplatesMenu();
