@@ -7,8 +7,11 @@
 #include "macrodialogs/macro_vars_file.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -51,7 +54,7 @@ void BM_EditorSetText(benchmark::State &State)
     for (auto _ : State)
         field.SetText(text);
 }
-BENCHMARK(BM_EditorSetText)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorSetText)->Arg(100)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 void BM_EditorTypeAtEnd(benchmark::State &State)
 {
@@ -84,4 +87,28 @@ void BM_VarsFileRoundTrip(benchmark::State &State)
     }
 }
 BENCHMARK(BM_VarsFileRoundTrip)->Unit(benchmark::kMillisecond);
+
+// The baseline of the round trip: the same number of bytes written whole to
+// a file of the same kind and read back, with no text to encode.
+void BM_VarsFileBytesOnly(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vars.dat"));
+    QList<std::pair<QString, QString>> values;
+    for (int i = 0; i < 10000; ++i)
+        values.append(
+            {QStringLiteral("name%1").arg(i), QStringLiteral("value of the pair %1").arg(i)});
+    SaveMacroVarsFile(file, values);
+    const QByteArray bytes(QFileInfo(file).size(), 'x');
+    for (auto _ : State) {
+        QSaveFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.commit();
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(in.readAll());
+    }
+}
+BENCHMARK(BM_VarsFileBytesOnly)->Unit(benchmark::kMillisecond);
 } // namespace

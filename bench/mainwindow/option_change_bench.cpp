@@ -6,15 +6,17 @@
 // phrases, each marked changed. Each run turns the option the other way, so
 // that every run really changes the rows.
 #include "common/offscreen_app.h" // bench/
+#include "database/db_connection.h"
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_events.h"
 #include "expansion/trigger_list_frame.h"
 #include "mainwindow/detail/editor_frames.h"
-#include "mainwindow/frame/main_window.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/main_window.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
@@ -123,7 +125,8 @@ struct TSelectedPhrases {
     {
         int n = 0;
         for (TQozData *p : Phrases)
-            if (TAutotextEvent *a = AutotextOf(p); a && a->CaseSensitive == On && !p->TriggersModified())
+            if (TAutotextEvent *a = AutotextOf(p);
+                a && a->CaseSensitive == On && !p->TriggersModified())
                 ++n;
         return n;
     }
@@ -218,5 +221,35 @@ void BM_BareSaveMainSQL(benchmark::State &State)
     }
 }
 BENCHMARK(BM_BareSaveMainSQL)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The least such a change can cost the database, in one transaction: the
+// folder's 10,000 rows copied into the history by the folder's set-based copy
+// (as each phrase's own save copies its row and content), then rewritten
+// (their trigger column and modifying user) by one UPDATE.
+void BM_SetBasedTriggerUpdate(benchmark::State &State)
+{
+    TSelectedPhrases &d = Data();
+    if (!d.Ready(State))
+        return;
+    TDBQuery *q = d.Folder->NodeQuery();
+    const QString pid = d.Folder->GetIDStrNoReg();
+    for (auto _ : State) {
+        q->Transaction()->StartTransaction();
+        d.Folder->ChildrenToHistory(false);
+        sqlrows::Prepared(q, QStringLiteral("UPDATE data SET lastmoduser = :muser, ") +
+                                 sqlrows::kTrigger + QStringLiteral(" = ") + sqlrows::kTrigger +
+                                 QStringLiteral(" WHERE pid = :pid"));
+        q->SetParam(QStringLiteral("muser"), d.File->UserUID());
+        q->SetParam(QStringLiteral("pid"), pid);
+        q->ExecSQL();
+        const qint64 rows = q->RowsAffected();
+        q->Transaction()->Commit();
+        if (rows != kItems) {
+            State.SkipWithError(QStringLiteral("%1 rows updated").arg(rows).toStdString().c_str());
+            break;
+        }
+    }
+}
+BENCHMARK(BM_SetBasedTriggerUpdate)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

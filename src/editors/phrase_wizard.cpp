@@ -126,7 +126,7 @@ void TPhraseFrame::ShowWizardStep(int Step)
         fWizardStep = Step;
         if (point) {
             // The balloon points a little into the control, below its first line.
-            const QPoint p = at->mapToGlobal(at->pos() + QPoint(25, 20));
+            const QPoint p = at->mapToGlobal(QPoint(25, 20));
             ShowWizardBubbleAt(QRect(p, QSize(1, 1)), this, text, bpBottomLeft, false, Step,
                                kLastWizardStep, next);
         } else {

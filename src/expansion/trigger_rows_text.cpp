@@ -14,7 +14,8 @@ struct TKind {
 };
 constexpr TKind Kinds[TriggerKindCount] = {
     {etAutotext, "Autotext", "Autotext"},
-    {etAutotext, "ZovizErivivaz", "ZovizErivivaz"},
+    // Completes a word from the start of the phrase's text.
+    {etAutotext, "Autocomplete", "Autocomplete"},
     {etRegExAutotext, "RegEx", "RegEx Autotext"},
     {etHotkey, "Hotkey", "Hotkey"},
     {etAppWnd, "Window", "Window"},

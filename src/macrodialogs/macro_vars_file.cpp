@@ -36,8 +36,7 @@ public:
         if (!Int(n) || n <= 0 || n % 2 != 0 || n > Left())
             return QString();
         QString s(n / 2, Qt::Uninitialized);
-        for (qint32 i = 0; i < n / 2; ++i)
-            s[i] = QChar(char16_t(Byte(2 * i) | Byte(2 * i + 1) << 8));
+        qFromLittleEndian<quint16>(fData.constData() + fPos, n / 2, s.data());
         fPos += n;
         return s;
     }
@@ -56,15 +55,14 @@ void PutInt(QByteArray &Out, qint32 V)
     Out.append(b, 4);
 }
 
-void PutText(QByteArray &Out, const QString &Plain)
+void PutText(QByteArray &Out, const TStrCipher &Cipher, const QString &Plain)
 {
-    const QString s = EncryptStr(Plain, kPassPhrase, QString());
+    const QString s = Cipher.Encrypt(Plain);
     PutInt(Out, qint32(s.size() * 2));
-    for (QChar c : s) {
-        char b[2];
-        qToLittleEndian(quint16(c.unicode()), b);
-        Out.append(b, 2);
-    }
+    // The UTF-16 units little-endian, written in one step.
+    const qsizetype at = Out.size();
+    Out.resize(at + s.size() * 2);
+    qToLittleEndian<quint16>(s.constData(), s.size(), Out.data() + at);
 }
 } // namespace
 
@@ -76,6 +74,8 @@ void LoadMacroVarsFile(const QString &FileName, const TMacroVarsCallback &Callba
     if (!f.open(QIODevice::ReadOnly))
         return;
     TReader r(f.readAll());
+    // One cipher for the whole file: the key is scheduled once, not per text.
+    const TStrCipher cipher(kPassPhrase, QString());
     qint32 format = 0, compatible = 0, count = 0;
     if (!r.Int(format) || !r.Int(compatible) || compatible > kVersion || !r.Int(count))
         return;
@@ -84,7 +84,7 @@ void LoadMacroVarsFile(const QString &FileName, const TMacroVarsCallback &Callba
     for (qint32 i = 0; i < count && r.Left() >= 4; ++i) {
         const QString name = r.Text();
         const QString value = r.Text();
-        Callback(DecryptStr(name, kPassPhrase, QString()), DecryptStr(value, kPassPhrase, QString()));
+        Callback(cipher.Decrypt(name), cipher.Decrypt(value));
     }
 }
 
@@ -96,9 +96,10 @@ bool SaveMacroVarsFile(const QString &FileName, const QList<std::pair<QString, Q
     PutInt(out, kVersion);
     PutInt(out, kVersion);
     PutInt(out, qint32(Values.size()));
+    const TStrCipher cipher(kPassPhrase, QString());
     for (const auto &[name, value] : Values) {
-        PutText(out, name);
-        PutText(out, value);
+        PutText(out, cipher, name);
+        PutText(out, cipher, value);
     }
     // Written whole or not at all; the values may be private, so a new file
     // is the user's alone and an existing one keeps its permissions.

@@ -97,7 +97,7 @@ TFormular::TFormular(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("Formular"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(AppLanguage().TranslateStr(1690));
+    setWindowTitle(AppTextOr(1690, "Form"));
     PreviewOverride = false;
     FormFixedHeight = -1;
     gIgnoreVisibility = false;

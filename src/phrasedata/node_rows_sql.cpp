@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QDateTime>
 #include <QTimeZone>
 
 #include <exception>
@@ -85,10 +86,19 @@ QDateTime LocalTime(const QVariant &v)
         dt = QDateTime(raw.date(), raw.time(), QTimeZone::utc());
     } else {
         const QString t = v.toString().left(19);
-        dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        if (!dt.isValid())
+        // The stored text is UTC and is read as UTC. Read through the local
+        // time instead, every value asks the C library to read the time zone
+        // file again, which was most of the time of reading back many rows.
+        if (t.size() == 19 && (t.at(10) == u' ' || t.at(10) == u'T')) {
+            const QDate date = QDate::fromString(t.left(10), Qt::ISODate);
+            const QTime time = QTime::fromString(t.mid(11), QStringLiteral("hh:mm:ss"));
+            if (date.isValid() && time.isValid())
+                dt = QDateTime(date, time, QTimeZone::utc());
+        }
+        if (!dt.isValid()) {
             dt = QDateTime::fromString(t, Qt::ISODate);
-        dt.setTimeZone(QTimeZone::utc());
+            dt.setTimeZone(QTimeZone::utc());
+        }
     }
     return dt.isValid() ? dt.toLocalTime() : QDateTime();
 }

@@ -1,3 +1,4 @@
+#include "phrasefiles/file_texts.h"
 #include "phrasefiles/extended_file.h"
 
 #include "database/row_helpers.h"
@@ -140,10 +141,9 @@ void TExtendedFile::OnDataTag(const QString &tagName, const QString &tagText)
 {
     auto is = [&](const char *n) { return tagName == QLatin1String(n); };
     if (is("description")) {
-        static const int texts[] = {330, 332, 334};
         const int kind = ExType();
         if (kind >= etClipboard && kind <= etLastSentence)
-            SetDescription(TranslateStr(texts[kind]));
+            SetDescription(SpecialFileDescription(kind));
         else
             TQozFile::OnDataTag(tagName, tagText);
     } else if (is("clearonexit")) {
@@ -232,6 +232,12 @@ bool TExtendedFile::LoadSQL()
 {
     if (!TQozFile::LoadSQL())
         return false;
+    // Its database's own row may hold an older name (its file's): the
+    // list is shown under its translated name.
+    if (const QString name = SpecialFileDescription(ExType()); !name.isEmpty() && fDescription != name) {
+        fDescription = name;
+        UpdateTreeNode();
+    }
     TDBQuery *q = Query();
     if (!q)
         return false;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <iterator>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,16 +22,30 @@ TMobileModeScope::~TMobileModeScope()
     EncryptedValueMode = fWas;
 }
 
-QString FormatText(int id, const QString &arg)
+QString FormatText(int id, const QString &arg, const char *fallback)
 {
     QString t = TranslateStr(id);
     if (t.isEmpty())
-        return QString::number(id) + u' ' + arg;
+        t = QString::fromUtf8(fallback);
+    if (t.isEmpty())
+        return arg;
     if (qsizetype i = t.indexOf(QLatin1String("%s")); i >= 0)
         return t.replace(i, 2, arg);
     if (t.contains(QLatin1String("%1")))
         return t.arg(arg);
     return t;
+}
+
+QString SpecialFileDescription(int kind)
+{
+    static const struct {
+        int Text;
+        const char *English;
+    } names[] = {{330, "Clipboard history"}, {332, "Last used items"}, {334, "Last sentences"}};
+    if (kind < 0 || kind >= int(std::size(names)))
+        return {};
+    const QString t = TranslateStr(names[kind].Text);
+    return t.isEmpty() ? QString::fromUtf8(names[kind].English) : t;
 }
 
 bool HasWritePermission(const QString &path)

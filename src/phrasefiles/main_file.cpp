@@ -1,3 +1,4 @@
+#include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 
 #include <QSet>
@@ -960,9 +961,8 @@ int TMainFile::ExtendedKind(const TCustomQozFile *file) const
 
 TExtendedFile *TMainFile::NewSpecialFile(int kind, bool throughSetter)
 {
-    static const int texts[] = {330, 332, 334};
     auto *file = dynamic_cast<TExtendedFile *>(
-        InsertNew(nullptr, dtExtendedFile, TranslateStr(texts[kind]), GetUserName(), false));
+        InsertNew(nullptr, dtExtendedFile, SpecialFileDescription(kind), GetUserName(), false));
     if (!file)
         return nullptr;
     Slot(kind) = file;

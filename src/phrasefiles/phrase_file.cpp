@@ -566,8 +566,11 @@ int TQozFile::SetLocation(const QString &newPathIn, int AFileType, bool Silent, 
     LogMessage(QStringLiteral("New location set: ") + MaskURLCredentials(path), 0);
     SetQozFileType(AFileType);
     Clear(true);
-    SetDescription(QString());
-    SetDescription(DescriptionFromLocation());
+    // A special file keeps its translated name; others are named by their place.
+    if (!IsSpecialFile()) {
+        SetDescription(QString());
+        SetDescription(DescriptionFromLocation());
+    }
     ClearPasswords();
     fFileGUID.clear();
     LoadFile(Silent);

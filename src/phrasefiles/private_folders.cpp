@@ -55,7 +55,7 @@ void TQozFile::ProcPrivateFolder()
         }
         const QString user = main->GetUserName();
         auto *f = dynamic_cast<TCustomQozFolder *>(
-            InsertNew(nullptr, dtFolder, FormatText(3577, user), user, false));
+            InsertNew(nullptr, dtFolder, FormatText(3577, user, "Private folder of %s"), user, false));
         if (!f)
             return;
         f->SetPermissions(user, QString(), QString(), QString(), QString(), QString(), QString(), user, user,

@@ -50,7 +50,7 @@ bool WriteAtomically(const QString &path, const QByteArray &bytes, QString &erro
 
 void TQozFile::ShowErrorBox(const char *code, const QString &text)
 {
-    const QString message = FormatText(904, GetCurrentFile(true)) + QStringLiteral("\r\r") +
+    const QString message = FormatText(904, GetCurrentFile(true), "The phrase file %s could not be saved.") + QStringLiteral("\r\r") +
                             QLatin1String(code) + text;
     LogMessage(message, 1);
     if (FileServices().ShowError)
@@ -238,7 +238,7 @@ bool TQozFile::SaveLocalFile()
         SetReadOnly(true);
         const QString shortPath =
             ShortenText(path, 60, 8, 6, QStringLiteral("/\\"));
-        const QString text = FormatText(3788, shortPath);
+        const QString text = FormatText(3788, shortPath, "The file %s is read-only: changes to it are not saved.");
         LogMessage(text, 1);
         if (FileServices().ShowError)
             FileServices().ShowError(TranslateStr(825), text);
@@ -374,7 +374,7 @@ bool TQozFile::LoadFromURLStream(const QByteArray &data, bool fileReadOnly)
             SetBlockReason(brNotReadable);
             if (FileServices().ShowError)
                 FileServices().ShowError(TranslateStr(825),
-                                         FormatText(2215, QString::fromUtf8(e.what())));
+                                         FormatText(2215, QString::fromUtf8(e.what()), "The database could not be opened: %s"));
         }
     } else if (fileReadOnly) {
         if (MainWindowChannel *w = FileServices().window)

@@ -245,6 +245,8 @@ std::vector<TSettingKey> Build()
     b.B("Dialogs", "ShowAntivirusCheck", L::FOrU, true);
     b.B("Dialogs", "ShowAutoEscape", L::FOrU, true);
     b.B("Dialogs", "FirstStart", L::FOrU, true);
+    // The pop-up hotkey the user was told the desktop holds (0: none).
+    b.IR("Dialogs", "PopupKeyTakenTold", L::FOrU, 0, 0, 65535);
     b.B("Dialogs", "ShowFirstVarHint", L::FOrU, true);
     b.Cur(b.B("Dialogs", "NoUpdates", L::FOrU, false, sfNotWritten), false);
     for (const QString &name : OptionalMessageNames())

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -40,6 +41,78 @@ struct BusyScope {
     BusyScope() { BubbleBusy = true; }
     ~BusyScope() { BubbleBusy = false; }
 };
+
+// Keeps a help or wizard balloon with the window it points into: it moves
+// with that window, goes when the window hides or closes, and Escape pressed
+// in either closes it. A child of the balloon, it ends with it.
+class TBubbleTracker : public QObject
+{
+public:
+    TBubbleTracker(TBubbleForm *Bubble, QWidget *Window) : QObject(Bubble), fBubble(Bubble), fWindow(Window)
+    {
+        if (fWindow) {
+            fWindowPos = fWindow->pos();
+            fWindow->installEventFilter(this);
+        }
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        const QEvent::Type t = Event->type();
+        if (Watched == fWindow && fWindow) {
+            if (t == QEvent::Move) {
+                const QPoint now = fWindow->pos();
+                fBubble->move(fBubble->pos() + now - fWindowPos);
+                fWindowPos = now;
+            } else if (t == QEvent::Hide || t == QEvent::Close) {
+                CloseLater();
+            }
+        }
+        if ((t == QEvent::KeyPress || t == QEvent::ShortcutOverride) &&
+            static_cast<QKeyEvent *>(Event)->key() == Qt::Key_Escape) {
+            auto *w = qobject_cast<QWidget *>(Watched);
+            QWidget *window = w ? w->window() : nullptr;
+            if (window && (window == fBubble || window == fWindow) && fBubble->isVisible()) {
+                // Taken before a shortcut of the window's own can act on it.
+                Event->accept();
+                if (t == QEvent::KeyPress)
+                    CloseLater();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    TBubbleForm *fBubble; // the parent
+    QPointer<QWidget> fWindow;
+    QPoint fWindowPos;
+
+    void CloseLater()
+    {
+        QPointer<TBubbleForm> bubble = fBubble;
+        // Closing deletes the window, so not from inside an event.
+        QMetaObject::invokeMethod(
+            qApp,
+            [bubble] {
+                if (bubble && CurrentBubble == bubble)
+                    CloseBubble();
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// The window a balloon points into: the control's, else the one in front
+// (never a balloon). Asked once the balloon before is gone.
+QWidget *AnchorWindow(const QObject *Control)
+{
+    if (auto *w = qobject_cast<const QWidget *>(Control))
+        return w->window();
+    QWidget *active = QApplication::activeWindow();
+    return qobject_cast<TBubbleForm *>(active) ? nullptr : active;
+}
 
 } // namespace
 
@@ -288,7 +361,7 @@ int AnchorX(const QWidget *Control, const QRect &Rect, int CheckOffset)
 }
 
 void ShowHelp(const QRect &Rect, const QString &Text, bool ShowCheck, bool AutoHide,
-              TBalloonPosition Position, bool FixedPos, int X, int DlgIndex)
+              TBalloonPosition Position, bool FixedPos, int X, int DlgIndex, const QObject *AnchorOf)
 {
     if (DlgIndex >= DlgFlagCount)
         throw ERangeError(QStringLiteral("Message index %1 out of range").arg(DlgIndex));
@@ -310,11 +383,12 @@ void ShowHelp(const QRect &Rect, const QString &Text, bool ShowCheck, bool AutoH
                 [bubble](int w, int h) { bubble->UpdateUI(w, h); });
     CurrentBubble = dlg.release();
     bubble->show();
+    new TBubbleTracker(bubble, AnchorWindow(AnchorOf));
 }
 
 void ShowWizard(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
                 TBalloonPosition Position, bool FixedPos, int X, int Step, int MaxStep,
-                std::function<void(int)> OnStepChange)
+                std::function<void(int)> OnStepChange, const QObject *AnchorOf)
 {
     if (!DlgFlags[43] || !CloseBubble() || BubbleBusy)
         return;
@@ -333,6 +407,7 @@ void ShowWizard(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
     bubble->fOnStepChange = std::move(OnStepChange);
     CurrentBubble = dlg.release();
     bubble->show();
+    new TBubbleTracker(bubble, AnchorWindow(AnchorOf));
 }
 
 } // namespace
@@ -343,14 +418,15 @@ void ShowHelpBubble(QWidget *Control, const QString &Text, bool ShowCheck, bool 
     if (!Control)
         return;
     const QRect r = GetControlScreenRect(Control);
-    ShowHelp(r, Text, ShowCheck, AutoHide, bpBottomLeft, false, AnchorX(Control, r, 17), DlgIndex);
+    ShowHelp(r, Text, ShowCheck, AutoHide, bpBottomLeft, false, AnchorX(Control, r, 17), DlgIndex,
+             Control);
 }
 
 void ShowHelpBubbleAt(const QRect &Rect, const QString &Text, bool ShowCheck,
                       TBalloonPosition Position, bool FixedPos, int DlgIndex)
 {
     ShowHelp(Rect, Text, ShowCheck, false, Position, FixedPos, Rect.x() + Rect.width() + 2,
-             DlgIndex);
+             DlgIndex, nullptr);
 }
 
 void ShowWizardBubble(QWidget *Control, QObject *WizardCtrl, const QString &Text, int Step,
@@ -360,7 +436,7 @@ void ShowWizardBubble(QWidget *Control, QObject *WizardCtrl, const QString &Text
         return;
     const QRect r = GetControlScreenRect(Control);
     ShowWizard(r, WizardCtrl, Text, bpBottomLeft, false, AnchorX(Control, r, 7), Step, MaxStep,
-               std::move(OnStepChange));
+               std::move(OnStepChange), Control);
 }
 
 void ShowWizardBubbleAt(const QRect &Rect, QObject *WizardCtrl, const QString &Text,
@@ -368,7 +444,7 @@ void ShowWizardBubbleAt(const QRect &Rect, QObject *WizardCtrl, const QString &T
                         std::function<void(int)> OnStepChange)
 {
     ShowWizard(Rect, WizardCtrl, Text, Position, FixedPos, Rect.x() + Rect.width() - 3, Step,
-               MaxStep, std::move(OnStepChange));
+               MaxStep, std::move(OnStepChange), WizardCtrl);
 }
 
 TPermanentBubbleDlg *ShowPermanentBubble(const QRect &Rect, const QString &Text,

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,6 +86,7 @@ int DefaultMessageBox(QWidget *Owner, const QString &Text, const QString &Captio
     const size_t def = (Flags & MB_DEFBUTTON3) ? 2 : (Flags & MB_DEFBUTTON2) ? 1 : 0;
     if (def < buttons.size())
         box.setDefaultButton(buttons[def].button);
+    KeepTitleWhole(box);
     box.raise();
     box.activateWindow();
     const int pressed = box.exec();
@@ -107,6 +109,33 @@ TModalRunner &Runner()
 }
 
 } // namespace
+
+int TitleRoom(const QWidget &Window)
+{
+    // The title bar shows the program's name after the title, beside the
+    // window manager's buttons (about three title-bar heights).
+    QString title = Window.windowTitle();
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && !title.contains(program))
+        title += QStringLiteral(" \u2014 ") + program;
+    QFont font = Window.font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 6 * metrics.height() + ScaleFor96(24, &Window);
+}
+
+void KeepTitleWhole(QMessageBox &Box)
+{
+    // A message box sizes itself to its text; a spacer across its grid keeps
+    // it as wide as its title needs.
+    auto *grid = qobject_cast<QGridLayout *>(Box.layout());
+    if (!grid)
+        return;
+    const QMargins m = grid->contentsMargins();
+    const int width = TitleRoom(Box) - m.left() - m.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 void SetMessageSink(TMessageSink NewSink)
 {

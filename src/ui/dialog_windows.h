@@ -27,6 +27,8 @@ class QRadioButton;
 class QSpinBox;
 class QTimer;
 
+class QMessageBox;
+
 namespace bvx
 {
 
@@ -63,6 +65,12 @@ using TMessageSink =
 // Installs a sink; an empty one restores the application-modal QMessageBox.
 void SetMessageSink(TMessageSink Sink);
 int ShowMessageBox(QWidget *Owner, const QString &Text, const QString &Caption, int Flags);
+// The width a window's title bar needs to show its title whole (with the
+// program's name the desktop adds and room for the bar's buttons).
+int TitleRoom(const QWidget &Window);
+// Keeps a message box at least as wide as its title needs, so a short text
+// does not leave the title cut.
+void KeepTitleWhole(QMessageBox &Box);
 // An error box with one OK button.
 void ShowErrorBox(const QString &Text);
 

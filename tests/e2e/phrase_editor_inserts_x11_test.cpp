@@ -7,6 +7,7 @@
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
+#include "shell_e2e/program_window.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -120,42 +121,6 @@ int RowWithColour(const QImage &Shot, int Y0, int Y1, int X0, int X1, const QCol
 QImage Screen()
 {
     return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-// Clicks along the ribbon's tab bar until Tab is shown and the program has
-// told where that tab's buttons are.
-bool ShowRibbonTab(TProgramSession &Session, const QString &Window, const QString &Tab)
-{
-    const QString wanted = QStringLiteral("Ribbon tab: ") + Tab;
-    const qsizetype before = Session.LogText().count(wanted);
-    for (int x = 20; x < 500; x += 20) {
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window,
-                 QString::number(x), QStringLiteral("10"), QStringLiteral("click"),
-                 QStringLiteral("1")});
-        if (WaitFor([&] { return Session.LogText().count(wanted) > before; }, 300))
-            return WaitFor(
-                [&] {
-                    return Session.LogText().lastIndexOf(QStringLiteral("Ribbon buttons: ")) >
-                           Session.LogText().lastIndexOf(wanted);
-                },
-                5000);
-    }
-    return false;
-}
-
-// The centre of the ribbon button whose name starts with Prefix, in the
-// window, as last logged (null: none).
-QPoint RibbonButtonAt(TProgramSession &Session, const QString &Prefix)
-{
-    const QString log = Session.LogText();
-    const qsizetype at = log.lastIndexOf(QStringLiteral("Ribbon buttons: "));
-    if (at < 0)
-        return {};
-    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
-    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(Prefix) +
-                                                         QStringLiteral("\\d* (-?\\d+),(-?\\d+)"))
-                                          .match(line);
-    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
 } // namespace
@@ -343,41 +308,31 @@ TEST(PhraseEditorInsertsOnDisplay, TheRibbonsMacroGroupsShowPicturesAndTheirEntr
             << session.LogText().toStdString();
         Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
         QThread::msleep(200);
-        // The Edit tab; its groups reach beyond the window, so the ribbon is
-        // scrolled to its end with the wheel over its scroll bar, and a tab
-        // change there and back makes the log tell where the buttons are now.
-        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
-        const QString shown =
-            session.LogText().section(QStringLiteral("Ribbon shown: "), 1).section(u'\n', 0, 0);
-        const int ribbonHigh =
-            shown.section(QStringLiteral(" px high"), 0, 0).section(u' ', -1).toInt();
-        ASSERT_GT(ribbonHigh, 0) << shown.toStdString();
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                 QStringLiteral("400"), QString::number(ribbonHigh - 5)});
-        for (int i = 0; i < 40; ++i)
-            Xdotool({QStringLiteral("click"), QStringLiteral("7")});
-        QThread::msleep(300);
-        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabView")));
-        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
-        const QPoint typing = RibbonButtonAt(session, QStringLiteral("dxMacroGroup1197_"));
-        ASSERT_FALSE(typing.isNull()) << session.LogText().right(2000).toStdString();
+        // The Edit tab at the window's width: "Typing and output" is a button
+        // of the macro groups, or an entry of their drop-down when the group
+        // folded into one.
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
+        const TRibbonPlace typing =
+            ReachRibbonCommand(session, window, QStringLiteral("dxMacroGroup1197_"));
+        ASSERT_FALSE(typing.At.isNull()) << session.LogText().right(2000).toStdString();
         QThread::msleep(400);
-        // The group's button shows a picture above its caption: its upper
-        // half is drawn in several shades, not the plain ground of a button
-        // with a caption only.
+        // Its picture: above the caption of a button, at the left of a menu
+        // entry; drawn in several shades, not the plain ground of a caption
+        // or an entry without one.
         const QImage shot = Screen();
         ScreenShot("brevantix_ribbon_macro_groups");
-        const QPoint onScreen = panel - QPoint(0, RibbonHeight(session)) + typing;
+        const QPoint onScreen = panel - QPoint(0, RibbonHeight(session)) + typing.At;
+        const QRect picture = typing.InMenu() ? QRect(onScreen.x() - typing.Entry.width() / 2 + 2,
+                                                      onScreen.y() - 8, 26, 16)
+                                              : QRect(onScreen.x() - 8, onScreen.y() - 20, 16, 18);
         QSet<QRgb> shades;
-        for (int y = onScreen.y() - 20; y < onScreen.y() - 2; ++y)
-            for (int x = onScreen.x() - 8; x < onScreen.x() + 8; ++x)
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x)
                 if (shot.rect().contains(x, y))
                     shades.insert(shot.pixel(x, y));
         EXPECT_GE(shades.size(), 4);
         // "Typing and output", its first entry (the keys), the first key.
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                 QString::number(typing.x()), QString::number(typing.y()), QStringLiteral("click"),
-                 QStringLiteral("1")});
+        Click(window, typing.At);
         QThread::msleep(500);
         for (const char *k : {"Down", "Right"}) {
             Xdotool({QStringLiteral("key"), QLatin1String(k)});
@@ -610,20 +565,19 @@ TEST(PhraseEditorInsertsOnDisplay, FormMacrosOfTheMenuOpenTheirDialogsAndOpenAga
         ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Order"), window, panel))
             << session.LogText().toStdString();
         Keys({"ctrl+End"});
-        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
-        const QPoint forms = RibbonButtonAt(session, QStringLiteral("dxMacroGroup1627_"));
-        ASSERT_FALSE(forms.isNull()) << session.LogText().right(2000).toStdString();
-        // "Input and forms": input, form input, then the form-field group;
-        // its first entry is the fill-in form, its second the form text.
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
+        // "Input and forms" (its button, or its entry in the macro groups'
+        // drop-down): input, form input, then the form-field group; its
+        // first entry is the fill-in form, its second the form text.
         const auto chooseFormField = [&](int Below) {
-            Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(forms.x()),
-                     QString::number(forms.y()), QStringLiteral("click"), QStringLiteral("1")});
+            ASSERT_TRUE(ClickRibbonCommand(session, window, QStringLiteral("dxMacroGroup1627_")))
+                << session.LogText().right(2000).toStdString();
             QThread::msleep(500);
             Keys({"Down", "Down", "Down", "Right"});
             for (int i = 0; i < Below; ++i)
                 Keys({"Down"});
         };
-        chooseFormField(0);
+        ASSERT_NO_FATAL_FAILURE(chooseFormField(0));
         ScreenShot("brevantix_form_macro_menu");
         Keys({"Return"});
         const QString formDlg = WaitForDialog(QStringLiteral("Fill-in form"));
@@ -636,7 +590,7 @@ TEST(PhraseEditorInsertsOnDisplay, FormMacrosOfTheMenuOpenTheirDialogsAndOpenAga
         ASSERT_TRUE(DialogGone(QStringLiteral("Fill-in form")));
         TypeText(QStringLiteral(", "));
 
-        chooseFormField(1);
+        ASSERT_NO_FATAL_FAILURE(chooseFormField(1));
         Keys({"Return"});
         ASSERT_FALSE(WaitForDialog(QStringLiteral("Form text")).isEmpty()) << session.LogText().right(3000).toStdString();
         Keys({"Tab"});
@@ -702,22 +656,11 @@ TEST(PhraseEditorInsertsOnDisplay, AKeyPressChosenInItsDialogGoesInAndOpensAgain
         ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Keys"), window, panel))
             << session.LogText().toStdString();
         Keys({"ctrl+End"});
-        // The typing group lies beyond the window: the ribbon is scrolled to its end.
-        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
-        const QString shown = session.LogText().section(QStringLiteral("Ribbon shown: "), 1).section(u'\n', 0, 0);
-        const int ribbonHigh = shown.section(QStringLiteral(" px high"), 0, 0).section(u' ', -1).toInt();
-        ASSERT_GT(ribbonHigh, 0) << shown.toStdString();
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("400"),
-                 QString::number(ribbonHigh - 5)});
-        for (int i = 0; i < 40; ++i)
-            Xdotool({QStringLiteral("click"), QStringLiteral("7")});
-        QThread::msleep(300);
-        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabView")));
-        ASSERT_TRUE(ShowRibbonTab(session, window, QStringLiteral("RibbonTabEdit")));
-        const QPoint typing = RibbonButtonAt(session, QStringLiteral("dxMacroGroup1197_"));
-        ASSERT_FALSE(typing.isNull()) << session.LogText().right(2000).toStdString();
-        Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(typing.x()),
-                 QString::number(typing.y()), QStringLiteral("click"), QStringLiteral("1")});
+        // "Typing and output": its button, or its entry in the macro groups'
+        // drop-down.
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
+        ASSERT_TRUE(ClickRibbonCommand(session, window, QStringLiteral("dxMacroGroup1197_")))
+            << session.LogText().right(2000).toStdString();
         QThread::msleep(500);
         // The keys, their last entry: the dialog.
         Keys({"Down", "Right", "Up"});

@@ -1228,37 +1228,14 @@ TEST(PhraseEditorOnDisplay, ATableFromTheRibbonIsFilledStoredAndShownAgain)
             Keys({"ctrl+End", "Return"});
             ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")))
                 << session.LogText().right(3000).toStdString();
-            // The insert group lies beyond the window's edge: the ribbon is
-            // scrolled there as a user does, by the right arrow of its scroll bar.
-            const int width = Xdotool({QStringLiteral("getwindowgeometry"), window})
-                                  .section(QStringLiteral("Geometry: "), 1)
-                                  .section(u'x', 0, 0)
-                                  .toInt();
-            ASSERT_GT(width, 0);
-            const QRegularExpressionMatch high =
-                QRegularExpression(QStringLiteral("Ribbon shown: .* (\\d+) px high"))
-                    .match(session.LogText());
-            ASSERT_TRUE(high.hasMatch());
-            const int ribbonBottom = high.captured(1).toInt();
-            QPoint button = ButtonAt(session, QStringLiteral("rvActionInsertTable1"));
-            for (int round = 0; round < 20 && !button.isNull() && button.x() > width - 40;
-                 ++round) {
-                const qsizetype lines = session.LogText().count(QStringLiteral("Ribbon buttons: "));
-                Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                         QString::number(width - 8), QString::number(ribbonBottom - 7),
-                         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("10"),
-                         QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("1")});
-                WaitFor(
-                    [&] {
-                        return session.LogText().count(QStringLiteral("Ribbon buttons: ")) > lines;
-                    },
-                    2000);
-                button = ButtonAt(session, QStringLiteral("rvActionInsertTable1"));
-            }
-            ASSERT_FALSE(button.isNull()) << session.LogText().right(3000).toStdString();
-            ASSERT_LT(button.x(), width - 40) << session.LogText().right(2000).toStdString();
+            // Insert Table as the ribbon shows it at this width: its button,
+            // or the entry of its group's drop-down.
+            const TRibbonPlace table =
+                ReachRibbonCommand(session, window, QStringLiteral("rvActionInsertTable1"));
+            ASSERT_FALSE(table.At.isNull()) << session.LogText().right(3000).toStdString();
+            QThread::msleep(300);
             ScreenShot("brevantix_table_ribbon");
-            Click(window, button);
+            Click(window, table.At);
             ASSERT_TRUE(WaitForDialog(session, QStringLiteral("Insert Table")));
             QThread::msleep(300);
             ScreenShot("brevantix_table_dialog");

@@ -27,7 +27,7 @@ struct TDeleteCase {
 
 TEST(DeleteKeyOnDisplay, DeleteTrashesTheSelectedItemInEveryTree)
 {
-    // The folder tree: lastused, phrases, Letters, Trash; the phrase list,
+    // The folder tree: Last used items, phrases, Letters, Trash; the phrase list,
     // sorted: "..", Letters, qby, qgr, Trash.
     const std::vector<TDeleteCase> cases = {
         {"phrase list, second click on the row", false, 2, "qby", TBefore::Nothing},

@@ -239,11 +239,11 @@ TEST(ItemEditingOnDisplay, TheStatusBarCountsTheEditedText)
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
         << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(ClickIntoPhrase(run, window, QStringLiteral("Counted phrase")));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /13   Words: /3"), 10000))
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: 13   Words: 3"), 10000))
         << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
     Xdotool({QStringLiteral("type"), QStringLiteral(" four")});
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /18   Words: /4"), 10000))
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: 18   Words: 4"), 10000))
         << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: 18/18   Words: 4/4"), 10000))
@@ -273,7 +273,7 @@ TEST(ItemEditingOnDisplay, CopiedHtmlIsPastedWithItsFormatting)
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
         << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(ClickIntoPhrase(run, window, QStringLiteral("Pasted phrase")));
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /4"), 10000))
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: 4 "), 10000))
         << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")});
     // A web page's selection as the only form on the clipboard.
@@ -295,7 +295,7 @@ TEST(ItemEditingOnDisplay, CopiedHtmlIsPastedWithItsFormatting)
         },
         10000));
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: /9"), 10000))
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: 9 "), 10000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
     SaveScreen(QStringLiteral("brevantix_pasted_html.png"));
@@ -481,7 +481,7 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
     QThread::msleep(300);
     // The learned texts' file above the phrase file, and in it the sentences' folder.
     PressKeys(window, {"Up"});
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: autolearn"), 10000)) << session.LogText().right(2000).toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Last sentences"), 10000)) << session.LogText().right(2000).toStdString();
     PressKeys(window, {"Right", "Down"});
     QThread::msleep(800);
     SaveScreen(QStringLiteral("brevantix_learned_sentence.png"));

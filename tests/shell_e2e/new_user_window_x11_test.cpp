@@ -29,10 +29,10 @@ TEST(NewUserWindowOnDisplay, TheWizardBalloonGoesWithItsPhrase)
     EXPECT_FALSE(run.LogText().contains(QStringLiteral("New phrase wizard ended")));
     // The folder tree, then the last-used list above the database: the
     // balloon about the new phrase goes with it.
-    const qsizetype lastUsed = run.LogText().count(QStringLiteral("LoadFrame: lastused"));
+    const qsizetype lastUsed = run.LogText().count(QStringLiteral("LoadFrame: Last used items"));
     PressKeys(window, {"shift+Tab", "Up"});
     ASSERT_TRUE(WaitFor(
-        [&] { return run.LogText().count(QStringLiteral("LoadFrame: lastused")) > lastUsed; },
+        [&] { return run.LogText().count(QStringLiteral("LoadFrame: Last used items")) > lastUsed; },
         10000))
         << run.LogText().right(3000).toStdString();
     EXPECT_TRUE(run.WaitLog(QStringLiteral("New phrase wizard ended"), 5000))

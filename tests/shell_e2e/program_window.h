@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSize>
 #include <QStringList>
 #include <QThread>
 
@@ -137,6 +138,74 @@ inline void Click(const QString &Window, QPoint At)
 {
     Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(At.x()),
              QString::number(At.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The last line of the log that starts with Head, from Head on (empty: none).
+inline QString LastLogLine(TProgramRun &Session, const QString &Head)
+{
+    const QString log = Session.LogText();
+    const qsizetype at = log.lastIndexOf(Head);
+    return at < 0 ? QString() : log.mid(at, log.indexOf(u'\n', at) - at);
+}
+
+// Where a ribbon command was found on the shown tab: the centre of its
+// button, or of its entry in the opened menu of the drop-down its group
+// folded into (with the entry's size). Null At: not found.
+struct TRibbonPlace {
+    QPoint At;
+    QSize Entry; // empty for a button
+    bool InMenu() const { return Entry.isValid(); }
+};
+
+// Finds the ribbon command Name on the shown tab as a user does: its button
+// while its group shows buttons, else the drop-down button its group folded
+// into, which it opens, and the command's entry in that menu. Name may lack
+// the number the log adds to it (the macro groups' buttons).
+inline TRibbonPlace ReachRibbonCommand(TProgramRun &Session, const QString &Window,
+                                       const QString &Name)
+{
+    const QString name =
+        QStringLiteral("\\b") + QRegularExpression::escape(Name) + QStringLiteral("\\d*");
+    const QString buttons = LastLogLine(Session, QStringLiteral("Ribbon buttons: "));
+    if (const QRegularExpressionMatch m =
+            QRegularExpression(name + QStringLiteral(" (-?\\d+),(-?\\d+)")).match(buttons);
+        m.hasMatch())
+        return {QPoint(m.captured(1).toInt(), m.captured(2).toInt()), QSize()};
+    const QRegularExpressionMatch folded =
+        QRegularExpression(name + QStringLiteral(" in (\\w+)")).match(buttons);
+    if (!folded.hasMatch())
+        return {};
+    const QString drop = folded.captured(1);
+    const QRegularExpressionMatch button =
+        QRegularExpression(QStringLiteral("\\b") + drop + QStringLiteral(" (-?\\d+),(-?\\d+)"))
+            .match(buttons);
+    if (!button.hasMatch())
+        return {};
+    const QString menuHead = QStringLiteral("Ribbon menu %1: ").arg(drop);
+    const qsizetype shown = Session.LogText().count(menuHead);
+    Click(Window, QPoint(button.captured(1).toInt(), button.captured(2).toInt()));
+    if (!WaitFor([&] { return Session.LogText().count(menuHead) > shown; }, 5000))
+        return {};
+    const QRegularExpressionMatch entry =
+        QRegularExpression(name + QStringLiteral(" (-?\\d+),(-?\\d+) (\\d+)x(\\d+)"))
+            .match(LastLogLine(Session, menuHead));
+    if (!entry.hasMatch())
+        return {};
+    return {QPoint(entry.captured(1).toInt(), entry.captured(2).toInt()),
+            QSize(entry.captured(3).toInt(), entry.captured(4).toInt())};
+}
+
+// Clicks the ribbon command Name on the shown tab the way ReachRibbonCommand
+// finds it; false when the tab has it in neither form.
+inline bool ClickRibbonCommand(TProgramRun &Session, const QString &Window, const QString &Name)
+{
+    const TRibbonPlace place = ReachRibbonCommand(Session, Window, Name);
+    if (place.At.isNull())
+        return false;
+    if (place.InMenu())
+        QThread::msleep(200);
+    Click(Window, place.At);
+    return true;
 }
 
 } // namespace bvx::test

@@ -493,7 +493,7 @@ const std::vector<TRestartRow> kRows = {
          if (memo.isNull())
              return R.Fail(QStringLiteral("no editor field"));
          ClickScreen(memo);
-         if (!R.WaitLog(QStringLiteral("Text counts: Characters: /23")))
+         if (!R.WaitLog(QStringLiteral("Text counts: Characters: 23 ")))
              return R.Fail(QStringLiteral("the editor does not show the typed text"));
          return ::testing::AssertionSuccess();
      },

@@ -284,9 +284,9 @@ TEST(ViewsOnDisplay, TheNewUsersWindowOpensWithTheKeysInTheFolderTree)
     };
     // The first key goes to the folder tree: Up moves from the database to
     // the last-used list above it, Down back.
-    qsizetype lastUsed = loads("lastused");
+    qsizetype lastUsed = loads("Last used items");
     PressKeys(window, {"Up"});
-    ASSERT_TRUE(waitMore("lastused", lastUsed)) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(waitMore("Last used items", lastUsed)) << run.LogText().right(3000).toStdString();
     QThread::msleep(300);
     Shot(QStringLiteral("brevantix_start_focus.png"));
     const qsizetype database = loads("phrases");
@@ -297,9 +297,9 @@ TEST(ViewsOnDisplay, TheNewUsersWindowOpensWithTheKeysInTheFolderTree)
     const qsizetype trash = loads("phrases/Trash");
     PressKeys(window, {"Tab", "End"});
     ASSERT_TRUE(waitMore("phrases/Trash", trash)) << run.LogText().right(3000).toStdString();
-    lastUsed = loads("lastused");
+    lastUsed = loads("Last used items");
     PressKeys(window, {"shift+Tab", "Up"});
-    ASSERT_TRUE(waitMore("lastused", lastUsed)) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(waitMore("Last used items", lastUsed)) << run.LogText().right(3000).toStdString();
     // Asked to show again (another start) while the search box has the
     // keys, the window hands them back to the tree worked in last.
     const QRect rect = WindowRect(window);

@@ -214,7 +214,8 @@ int TqozMWnd4::ChangeFormatActExecute()
     if (fFrameHost)
         if (TCustomQozData *last = LastSelectedItem())
             fFrameHost->LoadFrame(last, int(fPhraseViews->ActiveTree()));
-    ShowInfoMessage(TranslateStrOr(3410, "%d phrases were changed.")
+    ShowInfoMessage((r.Changed == 1 ? TranslateStrOr(4605, "%d phrase was changed.")
+                                     : TranslateStrOr(3410, "%d phrases were changed."))
                         .replace(QStringLiteral("%d"), QString::number(r.Changed)));
     return r.Changed;
 }

@@ -1,5 +1,6 @@
 // The first start of a new user: the question at the first opening of the
 // program window, the wizard and what its choices switch.
+#include "mainwindow/popups/popup_hotkey_notice.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -85,6 +86,9 @@ void TqozMWnd4::ShowFirstStartWizard()
     if (RaiseRunningFirstStart())
         return;
     TFirstStartHost host;
+    host.PopupHotkeyText = [this] {
+        return PopupHotkeyText(TExShortcut(fSettings.Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut"))));
+    };
     host.ClipCacheActive = [this] {
         return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
     };

@@ -200,6 +200,9 @@ TFirstStartWizDlg::TFirstStartWizDlg(const TFirstStartHost &Host, QWidget *Paren
         "<h2>Done</h2><p>The program now runs in the notification area. Click its icon for your "
         "phrases.</p>",
         this);
+    // Where the phrases are found again: the key that opens their menu.
+    if (const QString key = fHost.PopupHotkeyText ? fHost.PopupHotkeyText() : QString(); !key.isEmpty())
+        FinishLbl->setText(FinishLbl->text() + QStringLiteral("<p><b>%1</b></p>").arg(key.toHtmlEscaped()));
     PageControl->addWidget(Page(QStringLiteral("FinishTab"), nullptr, FinishLbl, {}, PageControl));
 
     auto *bottom = new QHBoxLayout;

@@ -24,6 +24,8 @@ struct TFirstStartHost {
     std::function<void(bool)> SetDoCorrectFolder, SetDoLastSentence, SetDoLastWords;
     std::function<bool()> Broadcasts;
     std::function<void(bool)> SetBroadcasts;
+    // "Alt+Space opens the phrase menu" with the configured key (empty: none).
+    std::function<QString()> PopupHotkeyText;
 };
 
 class TFirstStartWizDlg : public QDialog

@@ -371,7 +371,7 @@ void TqozMWnd4::WMFileError(uintptr_t WParam, intptr_t LParam)
         ShowMessageBox(this,
                        ItemText(911, QStringLiteral("The phrase file is damaged and there is no "
                                                     "backup of it.")),
-                       ItemText(823, QStringLiteral("Question")), box | MB_ICONINFORMATION);
+                       ItemText(837, QStringLiteral("Information")), box | MB_ICONINFORMATION);
         return;
     }
     const int answer = ShowMessageBox(

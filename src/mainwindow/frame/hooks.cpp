@@ -1,4 +1,5 @@
 // The keyboard hook and the window events.
+#include "mainwindow/popups/popup_hotkey_notice.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "expansion/caret_thread.h"
@@ -92,10 +93,13 @@ void TqozMWnd4::GrabTrayHotkey(bool Grab)
     // would be refused, and a second report would show the menu twice.
     if (!Grab || code == 0 || fGrabbedTrayHotkey == code || fClosing || fHookThreadId != 0 || !fSystemHotkeys)
         return;
-    if (RegisterHotkeyCode(uintptr_t(fHandle), code))
+    if (RegisterHotkeyCode(uintptr_t(fHandle), code)) {
         fGrabbedTrayHotkey = code;
-    else
+    } else {
         DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(code), 8);
+        if (fPopupHotkeyNotice)
+            fPopupHotkeyNotice->GrabRefused(code);
+    }
 }
 
 void TqozMWnd4::showEvent(QShowEvent *E)

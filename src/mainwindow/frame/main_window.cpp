@@ -18,6 +18,7 @@
 #include "macroforms/form_window.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "mainwindow/items/item_moves.h"
+#include "mainwindow/popups/popup_hotkey_notice.h"
 
 #include "popupmenu/find_box.h"
 
@@ -179,6 +180,8 @@ void TqozMWnd4::closeEvent(QCloseEvent *E)
 
 void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result)
 {
+    if (Msg == WM_HOOKINFO && WParam == HookInfoGrabRefused && fPopupHotkeyNotice)
+        fPopupHotkeyNotice->GrabRefused(TExShortcut(LParam));
     switch (Msg) {
     case WM_USEBLOCKEDPHRASE:
         WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));

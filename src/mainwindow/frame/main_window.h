@@ -85,6 +85,7 @@ class TEventSounds;
 class TThemeWatch;
 class TTreeMenus;
 class TRibbon;
+class TPopupHotkeyNotice;
 class TSQLStatsThread;
 class ISQLStatsOwner;
 struct TSplitterInput;
@@ -188,6 +189,7 @@ public:
     bool FirstStartPending() const { return fFirstStartPending; }
     bool FirstStartRunning() const { return fFirstStartRunning; }
 
+    TPopupHotkeyNotice *PopupHotkeyNotice() const { return fPopupHotkeyNotice.get(); }
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
 
@@ -1358,6 +1360,8 @@ private:
     QString fClientPassword;
 
     bool fTargetAppAllowed = true;
+    std::unique_ptr<TPopupHotkeyNotice> fPopupHotkeyNotice; // the pop-up hotkey shown, a taken one told
+    void InstallPopupHotkeyNotice();
     bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
     int fIgnoredAtExec = -1;

@@ -1,5 +1,6 @@
 // Settings load and save of the main window, the client password and
 // saving a file under another name.
+#include "mainwindow/frame/optional_flags.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/window_place.h"
@@ -67,6 +68,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         UpdateLevelsMenu();
     }
     if (r.Loaded) {
+        LoadOptionalMessageFlags(fSettings);
         Tray().TypingStats() = LoadTypingStats(fSettings);
         ComputeStatsSavings(Tray().TypingStats(), Tray().DoStatistics());
         ApplySearchSettings();
@@ -98,6 +100,7 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
     fMainServices->StoreAISettings();
     fMainServices->MoveProxyPasswordToSecrets();
     StoreTypingStats(fSettings, Tray().TypingStats());
+    StoreOptionalMessageFlags(fSettings);
     try {
         SaveSettingsFile(fSettings, FileName);
     } catch (const std::exception &e) {

@@ -509,6 +509,7 @@ void TqozMWnd4::ShowTrayIcon()
         fTray->SetBalloonTimeout(2000);
         fTray->OnBalloonClick = [this] { Tray().TrayIconBalloonClick(); };
         CreateTrayMenu();
+        InstallPopupHotkeyNotice();
         Tray().UpdateTrayIconEvents(true);
     }
     if (TryShowTrayIcon()) {

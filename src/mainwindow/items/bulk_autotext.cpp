@@ -5,8 +5,8 @@
 // once at the end. Descriptions and phrase texts are trimmed item by item
 // through the data model.
 #include "mainwindow/frame/main_window.h"
-#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_events.h"
@@ -17,6 +17,7 @@
 #include "mainwindow/trees/tree_menus.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasedata/sql_rows.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 #include "ui/language.h"
@@ -27,6 +28,9 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QTimer>
+
+#include <map>
+#include <memory>
 
 #include <functional>
 #include <tuple>
@@ -194,14 +198,23 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
             [this](TAutotextEvent *T, TEnumModAtextMode M, const QString &S, int I, bool R,
                    bool &Stop) { return EnumModifyAutotext(T, M, S, I, R, Stop); },
             Mode, DataStr, DataInt, Recurse);
+        // One transaction per database for the whole change: each row's own
+        // commit (a write to the disk) would otherwise be most of the wait.
+        // A failing row rolls every row of that database back.
+        std::map<TDBQuery *, std::unique_ptr<sqlrows::TNodeTransaction>> transactions;
         // Ancestors marked on the way are no changed items of their own.
         for (TCustomQozData *d : std::as_const(fModifiedItems)) {
             auto *node = dynamic_cast<TQozData *>(d);
             if (node && node->TriggersModified()) {
+                if (TDBQuery *q = node->IsSQL() ? node->NodeQuery() : nullptr;
+                    q && !transactions.count(q))
+                    transactions.emplace(q, std::make_unique<sqlrows::TNodeTransaction>(q, false));
                 node->SaveMainSQL();
                 ++count;
             }
         }
+        for (auto &[q, tx] : transactions)
+            tx->Commit();
     } catch (const std::exception &e) {
         DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
     }

@@ -129,7 +129,7 @@ void TqozMWnd4::FontDefaultActExecute()
 void TqozMWnd4::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
 {
     Dlg.SetData(Item);
-    Dlg.setWindowTitle(FormatText(2200, Item->NonEmptyDescription()));
+    Dlg.setWindowTitle(FormatText(2200, Item->NonEmptyDescription(), "Properties of %s"));
     auto *file = dynamic_cast<TQozFile *>(Item->IsFileNode() ? Item : Item->ParentFile());
     const bool isFile = Item->IsFileNode();
     const bool dbFile = file && file->IsSQL();

@@ -498,7 +498,7 @@ void TqozMWnd4::NewPhraseLinkActExecute()
         if (item->IsLink() || !item->CheckCanCopy() || item->DataType() == dtMainFile ||
             item->IsFileNode())
             continue;
-        const QString desc = FormatText(3420, item->NonEmptyDescription());
+        const QString desc = FormatText(3420, item->NonEmptyDescription(), "Link to %s");
         TCustomQozData *link =
             folder->AsFolder()->InsertNew(after, item->DataType(), desc, QString(), true);
         if (!link)
@@ -727,7 +727,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
             // The same description in the folder: replace its content or add a second one.
             if (TQozPhrase *same = folder ? folder->FindPhrase(edited) : nullptr;
                 same &&
-                ShowMessageBox(this, FormatText(2213, edited), TranslateStrOr(840, "Question"),
+                ShowMessageBox(this, FormatText(2213, edited, "This folder already holds a phrase \"%s\". Replace its text?"), TranslateStrOr(840, "Question"),
                                MB_YESNO | MB_ICONQUESTION) == IDYES)
                 phrase = same;
             else
@@ -811,7 +811,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
     fEditPhrasesItem = phrase;
     fPhraseViews->SelectDataNode(phrase, false, true, false);
     DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
-    Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")),
+    Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\"), "New phrase \"%s\" added"),
                             QString(), 2000, QString());
     // OK with Shift: the window opens on the new phrase.
     if (result == 6)
@@ -890,7 +890,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
     fEditPhrasesItem = phrase;
     fPhraseViews->SelectDataNode(phrase, false, true, false);
     DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
-    Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\")),
+    Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\"), "New phrase \"%s\" added"),
                             QString(), 2000, QString());
 }
 

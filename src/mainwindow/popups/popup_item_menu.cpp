@@ -5,6 +5,7 @@
 #include "foundation/clipboard.h"
 #include "foundation/text_shortening.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/ribbon/unbuilt_commands.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
@@ -33,6 +34,7 @@ void TqozMWnd4::CreateDataPopup()
         QAction *a = fDataPopup->addAction(Caption);
         a->setObjectName(QLatin1String(Name));
         connect(a, &QAction::triggered, this, Click);
+        KeepUnbuiltHidden(a);
         return a;
     };
     CollapseExpandItem = add("CollapseExpandItem", AppTextOr(2866, "Collapse/Expand"),

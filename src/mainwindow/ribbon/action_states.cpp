@@ -220,9 +220,48 @@ void TqozMWnd4::CreateActionCatalogue()
                 const QPoint c = b->mapTo(this, b->rect().center());
                 where << QStringLiteral("%1 %2,%3").arg(name).arg(c.x()).arg(c.y());
             }
+            // A group folded into its drop-down: which of its commands that
+            // button's menu holds.
+            for (TRibbonGroup *g : fRibbon->widget(Index)->findChildren<TRibbonGroup *>()) {
+                if (!g->isVisible() || g->Level() < 2)
+                    continue;
+                for (const QAction *a : g->DropEntries())
+                    if (const QString name = DropEntryName(a); !name.isEmpty())
+                        where
+                            << QStringLiteral("%1 in %2").arg(name, g->DropButton()->objectName());
+            }
             DoLog(QStringLiteral("Ribbon buttons: ") + where.join(QStringLiteral("; ")), 3);
         });
     };
+    connect(fRibbon, &TRibbon::GroupsFitted, this, [logButtons](int Index) { logButtons(Index); });
+    // Where the entries of a group's drop-down are once its menu shows: the
+    // centre of each and its size.
+    for (TRibbonGroup *g : fRibbon->findChildren<TRibbonGroup *>()) {
+        QMenu *menu = g->DropButton()->menu();
+        connect(menu, &QMenu::aboutToShow, this, [this, g, menu] {
+            QTimer::singleShot(0, this, [this, g, menu] {
+                if (!menu->isVisible())
+                    return;
+                QStringList where;
+                for (QAction *a : menu->actions()) {
+                    const QString name = DropEntryName(a);
+                    if (name.isEmpty() || !a->isVisible())
+                        continue;
+                    const QRect r = menu->actionGeometry(a);
+                    const QPoint c = mapFromGlobal(menu->mapToGlobal(r.center()));
+                    where << QStringLiteral("%1 %2,%3 %4x%5")
+                                 .arg(name)
+                                 .arg(c.x())
+                                 .arg(c.y())
+                                 .arg(r.width())
+                                 .arg(r.height());
+                }
+                DoLog(QStringLiteral("Ribbon menu %1: %2")
+                          .arg(g->DropButton()->objectName(), where.join(QStringLiteral("; "))),
+                      3);
+            });
+        });
+    }
     connect(fRibbon, &QTabWidget::currentChanged, this, [this, logButtons](int Index) {
         if (Index < 0)
             return;

@@ -8,11 +8,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QToolButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
+#include <algorithm>
 #include <array>
 
 namespace bvx
@@ -210,7 +214,7 @@ constexpr TIconDef kIcons[] = {
     {"FullMacrosAct", "view-reveal"}, {"CharsAct", "format-text-plaintext"},
     {"RulersAct", "view-grid"}, {"rvActionFontBold1", "format-text-bold"},
     {"rvActionFontItalic1", "format-text-italic"}, {"rvActionFontUnderline1", "format-text-underline"},
-    {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"},
+    {"FontBiggerAct", "zoom-in"}, {"FontSmallerAct", "zoom-out"}, {"FontDefaultAct", "zoom-original"},
     {"rvActionAlignLeft1", "format-justify-left"}, {"rvActionAlignCenter1", "format-justify-center"},
     {"rvActionAlignRight1", "format-justify-right"}, {"rvActionParaBullets1", "view-list-bullet"},
     {"rvActionInsertPicture1", "insert-image"}, {"rvActionInsertTable1", "insert-table|x-office-spreadsheet"}, {"OneTreeAct", "view-dual"},
@@ -278,23 +282,59 @@ const std::array<TTabDef, 4> &RibbonTabs()
                                      "ExpertAct"}},
           // How the editor shows a phrase.
           {"ViewContentBar", 0, "Content", {"WrapAct", "FullMacrosAct", "CharsAct", "RulersAct"}},
-          {"ZoomBar", 3025, "Zoom", {}}}},
+          // The editor's zoom.
+          {"ZoomBar", 3025, "Zoom", {"FontBiggerAct", "FontSmallerAct", "FontDefaultAct"}}}},
         {"RibbonTabHelp", 3003, "Help", {{"HelpBar", 0, "Help", {"HelpAct", "SupportAct", "StatsAct", "AboutAct"}}}},
     }};
     return tabs;
 }
 
-// A group's tool bar shows every button it has: the ribbon scrolls instead.
+// A group's tool bar shows every button it has: the row of groups makes
+// room by collapsing groups instead.
 class TRibbonBar : public QToolBar
 {
 public:
-    using QToolBar::QToolBar;
+    explicit TRibbonBar(QWidget *Parent) : QToolBar(Parent)
+    {
+        fExtension = findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"),
+                                              Qt::FindDirectChildrenOnly);
+        if (fExtension)
+            fExtension->installEventFilter(this);
+    }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // A bar laid out too narrow for a moment (its buttons' style switched,
+    // the row not yet widened) shows its overflow arrow; the layout run while
+    // the arrow is being shown, at the bar's full width, hides it again before
+    // Qt has marked it visible, and the arrow stays on screen though marked
+    // hidden, over the last button. Such an arrow is unmarked and hidden for
+    // good, and the bar laid out again, which shows it if the bar is still
+    // too narrow.
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == fExtension && Event->type() == QEvent::Show && fExtension->isHidden())
+            QTimer::singleShot(0, this, [this] {
+                if (!fExtension->isHidden() || !fExtension->isVisible())
+                    return;
+                fExtension->setAttribute(Qt::WA_WState_Hidden, false);
+                fExtension->hide();
+                layout()->invalidate();
+            });
+        return QToolBar::eventFilter(Watched, Event);
+    }
+
+private:
+    QToolButton *fExtension = nullptr;
 };
 
-// A tab's row of groups. Wider than the window, it scrolls sideways; room for
-// the scroll bar is kept below the groups' captions, so the bar is never laid
-// over them and the ribbon keeps its height whether it shows or not.
+// A tab's row of groups. Too wide for the window, its groups collapse from
+// the right, first to pictures only, then each to one drop-down button,
+// until the row fits, and expand again when it is wider; only a row that
+// does not fit even so scrolls sideways. The row keeps the height of its
+// groups at full size whatever they show, and room for the scroll bar below
+// the captions, so the ribbon's height never changes with the fit and what
+// lies below it stays where it was laid out.
 class TRibbonPage : public QScrollArea
 {
 public:
@@ -304,13 +344,108 @@ public:
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        fFitTimer.setSingleShot(true);
+        fFitTimer.setInterval(0);
+        QObject::connect(&fFitTimer, &QTimer::timeout, this, [this] { Fit(); });
     }
     QSize sizeHint() const override
     {
         const QSize content = widget() ? widget()->sizeHint() : QSize();
-        return {content.width(), content.height() + horizontalScrollBar()->sizeHint().height()};
+        return {content.width(), std::max(content.height(), FullHeight) +
+                                     horizontalScrollBar()->sizeHint().height()};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+    // The row's groups, left to right.
+    QList<TRibbonGroup *> Groups() const
+    {
+        return widget() ? widget()->findChildren<TRibbonGroup *>(Qt::FindDirectChildrenOnly)
+                        : QList<TRibbonGroup *>();
+    }
+    // The height of the row with every group at full size.
+    int MeasureFullHeight()
+    {
+        const QList<TRibbonGroup *> groups = Groups();
+        QList<int> levels;
+        for (TRibbonGroup *g : groups) {
+            levels << g->Level();
+            g->SetLevel(0);
+        }
+        const int h = RowHint().height();
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            groups[i]->SetLevel(levels[i]);
+        return h;
+    }
+    int FullHeight = 0;
+    // Fits the row to the width once the events at hand are through.
+    void FitLater() { fFitTimer.start(); }
+    // After a fit that changed a group.
+    std::function<void()> OnFitted;
+
+    // The row fitted to the room the page has now.
+    void Fit()
+    {
+        fFitTimer.stop();
+        const QList<TRibbonGroup *> groups = Groups();
+        if (groups.isEmpty())
+            return;
+        QList<int> before;
+        for (TRibbonGroup *g : groups) {
+            before << g->Level();
+            g->SetLevel(g->BaseLevel());
+        }
+        const int room = viewport()->width();
+        bool fits = RowHint().width() <= room;
+        for (int level = 1; level <= 2 && !fits; ++level)
+            for (auto it = groups.crbegin(); it != groups.crend() && !fits; ++it) {
+                TRibbonGroup *g = *it;
+                if (g->isHidden() || g->Level() >= level || (level == 2 && !g->CanDrop()))
+                    continue;
+                g->SetLevel(level);
+                fits = RowHint().width() <= room;
+            }
+        fFittedWidth = RowHint().width();
+        bool changed = false;
+        for (qsizetype i = 0; i < groups.size(); ++i)
+            changed |= groups[i]->Level() != before[i];
+        if (changed && OnFitted)
+            OnFitted();
+    }
+
+protected:
+    // A group that grew or shrank without a button changing (the font box
+    // showing another font's name) has the row fitted again.
+    bool eventFilter(QObject *Watched, QEvent *E) override
+    {
+        if (Watched == widget() && E->type() == QEvent::LayoutRequest && fFittedWidth >= 0 &&
+            widget()->sizeHint().width() != fFittedWidth)
+            FitLater();
+        return QScrollArea::eventFilter(Watched, E);
+    }
+
+    void resizeEvent(QResizeEvent *E) override
+    {
+        QScrollArea::resizeEvent(E);
+        // At once: the row is fitted before it is first painted at this width.
+        if (E->size().width() != E->oldSize().width())
+            Fit();
+    }
+
+private:
+    QTimer fFitTimer;
+    int fFittedWidth = -1; // the row's width after the last fit
+
+    // The size the row asks for as its groups are set now.
+    QSize RowHint() const
+    {
+        QWidget *page = widget();
+        if (!page)
+            return {};
+        for (QLayout *l : page->findChildren<QLayout *>())
+            l->invalidate();
+        if (page->layout())
+            page->layout()->invalidate();
+        return page->sizeHint();
+    }
 };
 
 QString Translated(int Tag, const char *Caption)
@@ -438,7 +573,8 @@ std::span<const TActionEntry> ActionCatalogue()
 }
 
 TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption, QWidget *Parent)
-    : QWidget(Parent), fBar(new TRibbonBar(this)), fLabel(new QLabel(Caption, this))
+    : QWidget(Parent), fBar(new TRibbonBar(this)), fLabel(new QLabel(Caption, this)),
+      fDrop(new QToolButton(this))
 {
     setObjectName(Name);
     SetObjectTag(this, Tag);
@@ -448,6 +584,19 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     fBar->setFloatable(false);
     // As high as the row: the captions of all groups on one line.
     fBar->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    // The whole group as one button, for a narrow window: its menu holds the
+    // group's commands as they are at the moment it opens.
+    fDrop->setObjectName(Name + QStringLiteral("Drop"));
+    fDrop->setText(Caption);
+    fDrop->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    fDrop->setPopupMode(QToolButton::InstantPopup);
+    fDrop->setAutoRaise(true);
+    fDrop->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    auto *menu = new QMenu(fDrop);
+    menu->setObjectName(Name + QStringLiteral("DropMenu"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillDropMenu(menu); });
+    fDrop->setMenu(menu);
+    fDrop->hide();
     fLabel->setAlignment(Qt::AlignHCenter);
     fLabel->setEnabled(false);
     auto *outer = new QHBoxLayout(this);
@@ -455,6 +604,7 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     auto *l = new QVBoxLayout;
     l->setSpacing(0);
     l->addWidget(fBar, 1);
+    l->addWidget(fDrop, 1);
     l->addWidget(fLabel);
     outer->addLayout(l);
     // The group's right edge, hidden with it.
@@ -462,24 +612,144 @@ TRibbonGroup::TRibbonGroup(const QString &Name, int Tag, const QString &Caption,
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     outer->addWidget(line);
+    fBar->installEventFilter(this);
+}
+
+bool TRibbonGroup::eventFilter(QObject *Watched, QEvent *Event)
+{
+    const QEvent::Type t = Event->type();
+    if (Watched == fBar &&
+        (t == QEvent::ActionAdded || t == QEvent::ActionChanged || t == QEvent::ActionRemoved)) {
+        QString buttons;
+        for (const QAction *a : fBar->actions())
+            if (a->isVisible())
+                buttons += a->objectName() + u'\t' + a->text() + u'\n';
+        if (buttons != fButtons) {
+            fButtons = buttons;
+            if (fLevel == 2)
+                UpdateDropPicture();
+            emit ButtonsChanged();
+        }
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TRibbonGroup::SetCompact(bool On)
 {
-    fBar->setToolButtonStyle(On ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextUnderIcon);
+    fBaseLevel = On ? 1 : 0;
+    SetLevel(std::max(fLevel == 2 ? 2 : 0, fBaseLevel));
 }
 
 bool TRibbonGroup::Compact() const
 {
-    return fBar->toolButtonStyle() == Qt::ToolButtonIconOnly;
+    return fLevel >= 1;
+}
+
+void TRibbonGroup::SetLevel(int Level)
+{
+    Level = std::clamp(Level, 0, CanDrop() ? 2 : 1);
+    const Qt::ToolButtonStyle style =
+        Level == 0 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly;
+    if (Level == fLevel && fBar->toolButtonStyle() == style)
+        return;
+    fLevel = Level;
+    if (Level < 2)
+        fBar->setToolButtonStyle(style);
+    if (Level == 2)
+        UpdateDropPicture();
+    fBar->setVisible(Level < 2);
+    fDrop->setVisible(Level == 2);
+    fBar->updateGeometry();
+    updateGeometry();
+}
+
+bool TRibbonGroup::CanDrop() const
+{
+    // Fields (the font bar's boxes) have no place in a menu; a group with one
+    // stays a row of small buttons.
+    for (QAction *a : fBar->actions())
+        if (qobject_cast<QWidgetAction *>(a) &&
+            !qobject_cast<QToolButton *>(fBar->widgetForAction(a)))
+            return false;
+    return true;
+}
+
+bool TRibbonGroup::IsMoreButton(const QWidget *W) const
+{
+    return W && W->objectName() == objectName() + QStringLiteral("More");
+}
+
+void TRibbonGroup::UpdateDropPicture()
+{
+    // The first entry's picture, as the group's own first button shows it.
+    for (const QAction *a : DropEntries())
+        if (a && !a->icon().isNull()) {
+            fDrop->setIcon(a->icon());
+            return;
+        }
+    fDrop->setIcon(QIcon());
+}
+
+QList<QAction *> TRibbonGroup::DropEntries() const
+{
+    QList<QAction *> entries;
+    for (QAction *a : fBar->actions()) {
+        if (!a->isVisible())
+            continue;
+        QWidget *w = fBar->widgetForAction(a);
+        if (qobject_cast<QWidgetAction *>(a)) {
+            auto *button = qobject_cast<QToolButton *>(w);
+            if (!button)
+                continue;
+            if (IsMoreButton(w) && button->menu()) {
+                // The More button's entries follow the group's own.
+                entries << nullptr << button->menu()->actions();
+            } else if (button->defaultAction()) {
+                entries << button->defaultAction();
+            } else if (QMenu *sub = button->menu()) {
+                // A button of its own menu (the macro groups): that menu.
+                QAction *entry = sub->menuAction();
+                if (entry->text().isEmpty())
+                    entry->setText(button->text().isEmpty() ? button->toolTip() : button->text());
+                if (entry->icon().isNull())
+                    entry->setIcon(button->icon());
+                entries << entry;
+            }
+            continue;
+        }
+        entries << (a->isSeparator() ? nullptr : a);
+    }
+    return entries;
+}
+
+void TRibbonGroup::FillDropMenu(QMenu *Menu)
+{
+    Menu->clear();
+    for (QAction *a : DropEntries()) {
+        if (a)
+            Menu->addAction(a);
+        else
+            Menu->addSeparator();
+    }
+}
+
+QString DropEntryName(const QAction *Entry)
+{
+    if (!Entry)
+        return {};
+    if (!Entry->objectName().isEmpty())
+        return Entry->objectName();
+    return Entry->menu() ? Entry->menu()->objectName() : QString();
 }
 
 void TRibbonGroup::SetCaption(const QString &Text)
 {
     fLabel->setText(Text);
+    fDrop->setText(Text);
 }
 
-TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget *Parent) : QTabWidget(Parent)
+TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget *Parent)
+    : QTabWidget(Parent)
 {
     setObjectName(QStringLiteral("Ribbon"));
     setDocumentMode(true);
@@ -493,7 +763,8 @@ TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
         for (const TGroupDef &g : tab.Groups) {
-            auto *group = new TRibbonGroup(QLatin1String(g.Name), g.Tag, Translated(g.Tag, g.Caption), page);
+            auto *group =
+                new TRibbonGroup(QLatin1String(g.Name), g.Tag, Translated(g.Tag, g.Caption), page);
             group->SetCompact(g.Compact);
             for (const char *a : g.Actions)
                 group->Bar()->addAction(Named(QLatin1String(a)));
@@ -510,11 +781,45 @@ TRibbon::TRibbon(const std::function<QAction *(const QString &)> &Named, QWidget
                 group->Bar()->addWidget(more);
             }
             row->addWidget(group);
+            connect(group, &TRibbonGroup::ButtonsChanged, scroll, [scroll] { scroll->FitLater(); });
         }
         row->addStretch(1);
         scroll->setWidget(page);
+        scroll->OnFitted = [this, scroll] {
+            if (const int i = indexOf(scroll); i >= 0)
+                emit GroupsFitted(i);
+        };
         addTab(scroll, Translated(tab.Tag, tab.Caption));
     }
+    MeasureHeight();
+}
+
+void TRibbon::MeasureHeight()
+{
+    QList<TRibbonPage *> pages;
+    int height = 0;
+    for (int i = 0; i < count(); ++i)
+        if (auto *page = dynamic_cast<TRibbonPage *>(widget(i))) {
+            pages << page;
+            height = std::max(height, page->MeasureFullHeight());
+        }
+    for (TRibbonPage *page : pages)
+        page->FullHeight = height;
+    updateGeometry();
+}
+
+void TRibbon::FitGroups()
+{
+    for (int i = 0; i < count(); ++i)
+        if (auto *page = dynamic_cast<TRibbonPage *>(widget(i)))
+            page->FitLater();
+}
+
+void TRibbon::FitNow()
+{
+    for (int i = 0; i < count(); ++i)
+        if (auto *page = dynamic_cast<TRibbonPage *>(widget(i)))
+            page->Fit();
 }
 
 TRibbonGroup *TRibbon::Group(const QString &Name) const
@@ -524,8 +829,11 @@ TRibbonGroup *TRibbon::Group(const QString &Name) const
 
 void TRibbon::ShowGroup(const QString &Name, bool Visible)
 {
-    if (TRibbonGroup *g = Group(Name))
-        g->setVisible(Visible);
+    TRibbonGroup *g = Group(Name);
+    if (!g || g->isHidden() == !Visible)
+        return;
+    g->setVisible(Visible);
+    FitGroups();
 }
 
 bool TRibbon::GroupShown(const QString &Name) const
@@ -556,6 +864,8 @@ void TRibbon::Translate()
                     more->setText(Translated(4455, "More"));
             }
     }
+    MeasureHeight();
+    FitGroups();
 }
 
 } // namespace bvx

@@ -13,6 +13,8 @@
 
 class QAction;
 class QLabel;
+class QMenu;
+class QToolButton;
 
 namespace bvx
 {
@@ -61,14 +63,46 @@ public:
     QToolBar *Bar() const { return fBar; }
     QLabel *Label() const { return fLabel; }
     void SetCaption(const QString &Text);
-    // Pictures only, the captions in the tool tips.
+    // Pictures only, the captions in the tool tips, also in a wide window.
     void SetCompact(bool On);
     bool Compact() const;
+    // How the group shows: 0 buttons with captions, 1 pictures only (the
+    // captions in the tool tips), 2 one drop-down button with the group's
+    // caption whose menu holds its commands.
+    int Level() const { return fLevel; }
+    void SetLevel(int Level);
+    // The level of a wide window.
+    int BaseLevel() const { return fBaseLevel; }
+    // Whether the group can become one drop-down button (no fields in it).
+    bool CanDrop() const;
+    QToolButton *DropButton() const { return fDrop; }
+    // What the drop-down's menu holds, in order (null: a separator): the
+    // shown commands, a button's own menu as its menu entry, then the More
+    // button's entries.
+    QList<QAction *> DropEntries() const;
+
+signals:
+    // A button came, went, showed, hid or got another caption.
+    void ButtonsChanged();
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     QToolBar *fBar;
     QLabel *fLabel;
+    QToolButton *fDrop;
+    int fLevel = 0, fBaseLevel = 0;
+    QString fButtons; // the shown buttons' names and captions
+
+    bool IsMoreButton(const QWidget *W) const;
+    void UpdateDropPicture();
+    void FillDropMenu(QMenu *Menu);
 };
+
+// The name of an entry of a group's drop-down: its action's, or for a
+// group's own menu (the macro groups) that menu's, which its button shares.
+QString DropEntryName(const QAction *Entry);
 
 class TRibbon : public QTabWidget
 {
@@ -83,6 +117,18 @@ public:
     // Captions of the tabs and groups from the language texts of their tags.
     void Translate();
     int TabIndex(const QString &Name) const;
+    // Each tab's row of groups fitted to the width again once the events at
+    // hand are through (its buttons or captions changed), or at once.
+    void FitGroups();
+    void FitNow();
+
+signals:
+    // The groups of tab Index collapsed or expanded to fit.
+    void GroupsFitted(int Index);
+
+private:
+    // Every tab keeps the height of its groups at full size.
+    void MeasureHeight();
 };
 
 } // namespace bvx

@@ -683,7 +683,7 @@ void TMainStatusBar::UpdateStatusBar()
     in.TotalPhrases = stats.TotalPhrases;
     in.TotalTimeSaved = stats.TotalTimeSaved;
     in.TotalMoneySaved = stats.TotalMoneySaved;
-    in.MoneyText = QLocale().toCurrencyString(stats.TotalMoneySaved, QString(), 0);
+    in.MoneyText = MoneySavedText(stats.TotalMoneySaved, QLocale());
     const TStatusTextResult r = StatusText(in);
     fStatusBarMode = r.Mode;
     if (r.Text != StatusBarText())
@@ -1000,21 +1000,16 @@ void TMainStatusBar::FrameTextChange()
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     // Line breaks part words as blanks do.
     const QString separators = QStringLiteral(" \t\r\n");
-    QString chars = QString::number(text.size()),
-            words = QString::number(CountWords(text, separators));
+    const int chars = int(text.size()), words = CountWords(text, separators);
     const QTextCursor cursor = frame->RichMemo->textCursor();
-    QString selectedChars, selectedWords;
+    int selectedChars = -1, selectedWords = -1;
     frame->Doc().Caret() = cursor;
     if (HasTextSelection(frame->Doc())) {
         const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
-        selectedChars = QString::number(selected.size());
-        selectedWords = QString::number(CountWords(selected, separators));
+        selectedChars = int(selected.size());
+        selectedWords = CountWords(selected, separators);
     }
-    const QString counts =
-        AppTextOr(2995, "Characters: %s")
-            .replace(QLatin1String("%s"), selectedChars + u'/' + chars) +
-        QStringLiteral("   ") +
-        AppTextOr(2996, "Words: %s").replace(QLatin1String("%s"), selectedWords + u'/' + words);
+    const QString counts = TextCountsText(chars, words, selectedChars, selectedWords);
     if (counts == TextCountPanel->text())
         return;
     TextCountPanel->setText(counts);

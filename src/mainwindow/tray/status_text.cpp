@@ -130,6 +130,32 @@ int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Language
     return std::max(0, forLanguage(QStringLiteral("en")));
 }
 
+QString ItemCountText(int Count)
+{
+    return FillPlaceholders(Count == 1 ? AppTextOr(4601, "%d item") : AppTextOr(3998, "%d items"),
+                            {QString::number(Count)});
+}
+
+QString TextCountsText(int Chars, int Words, int SelectedChars, int SelectedWords)
+{
+    // With a selection "selected/all", else the whole text's counts alone.
+    const auto count = [](int Selected, int All) {
+        return Selected >= 0 ? QStringLiteral("%1/%2").arg(Selected).arg(All) : QString::number(All);
+    };
+    return FillPlaceholders(AppTextOr(2995, "Characters: %s"), {count(SelectedChars, Chars)}) +
+           QStringLiteral("   ") + FillPlaceholders(AppTextOr(2996, "Words: %s"), {count(SelectedWords, Words)});
+}
+
+QString MoneySavedText(double Amount, const QLocale &Locale)
+{
+    // The money format without decimals; the system's monetary settings
+    // where the language's locale names no currency (the C locale).
+    for (const QLocale &l : {Locale, QLocale::system()})
+        if (!l.currencySymbol().isEmpty())
+            return l.toCurrencyString(Amount, l.currencySymbol(), 0);
+    return {};
+}
+
 QString ZoomLabelText(int Position)
 {
     return QStringLiteral("%1 %").arg((Position + 96) * 100 / 96);
@@ -142,7 +168,7 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
     if (t.isEmpty() && In.HasItem) {
         if (In.PhrasesFocused) {
             const int count = In.TopCount - (In.ParentRowShown ? 1 : 0);
-            t = In.SelCount < 2 ? FillPlaceholders(AppTextOr(3998, "%d items"), {QString::number(count)})
+            t = In.SelCount < 2 ? ItemCountText(count)
                                 : FillPlaceholders(AppTextOr(3997, "%d of %d items selected"),
                                        {QString::number(In.SelCount), QString::number(count)});
         } else if (In.SelCount >= 2) {
@@ -163,7 +189,8 @@ TStatusTextResult StatusText(const TStatusTextInput &In)
     r.Mode = 1;
     const QString line = FillPlaceholders(AppTextOr(9, "%d phrases saved you %s"),
                               {QString::number(In.TotalPhrases), FormatDuration(In.TotalTimeSaved)});
-    if (In.TotalMoneySaved > 0 && In.TotalTimeSaved > 60) {
+    // A sum without its currency says nothing: then the time alone.
+    if (In.TotalMoneySaved > 0 && In.TotalTimeSaved > 60 && !In.MoneyText.isEmpty()) {
         r.Text = line + u' ' + AppTextOr(82, "and") + u' ' + In.MoneyText;
     } else if (In.TotalTimeSaved < 61) {
         r.Mode = 0;

@@ -3,6 +3,7 @@
 // duration of the statistics line, the zoom label and the ranking of the
 // status-bar notices.
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,17 @@ QString DictionaryLanguageName(const QString &Dict);
 // language; without one for any of them English the same way; else 0.
 // -1 for no dictionaries.
 int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Languages);
+
+// "1 item", "3 items": the count of the phrase list's rows.
+QString ItemCountText(int Count);
+
+// The editor's counts of characters and words: "Characters: 40   Words: 5",
+// with a selection "Characters: 3/40   Words: 1/5" (Selected... -1: none).
+QString TextCountsText(int Chars, int Words, int SelectedChars = -1, int SelectedWords = -1);
+
+// A sum of money in Locale's currency without decimals; empty when neither
+// Locale nor the system's settings name a currency.
+QString MoneySavedText(double Amount, const QLocale &Locale);
 
 // The zoom slider's label: position 0 is "100 %".
 QString ZoomLabelText(int Position);

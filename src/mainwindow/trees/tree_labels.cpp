@@ -119,7 +119,10 @@ void TqozMWnd4::UpdateTreeViewMode()
         return;
     const bool list = ListViewMode();
     const bool two = fSplitViewMode == 1;
-    const TTreeViewLayout l = TreeViewLayoutFor(list, two, fPhraseViews->ListSubfolders());
+    TTreeViewLayout l = TreeViewLayoutFor(list, two, fPhraseViews->ListSubfolders());
+    // The result list takes both trees' place here: its caption names the results.
+    if (list && fPhraseViews->DirTree()->isHidden())
+        l.DirTag = 17;
     NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->setEnabled(l.ListSubfoldersEnabled);
     QLabel *dir = fPhraseViews->DirLbl(), *phrases = fPhraseViews->PhrasesLbl();
     SetObjectTag(phrases, l.PhrasesTag);

@@ -401,13 +401,16 @@ QString GetFolderCountsHint(TCustomQozData *Folder)
     if (!folder)
         return QString();
     QStringList lines;
-    const int phrases = folder->TotalCount() - folder->FolderCount();
-    if (phrases > 0)
-        lines << FillText(TranslateStrOr(1014, "%d phrases"), {QString::number(phrases)});
-    if (folder->FolderCount() > 0)
-        lines << FillText(TranslateStrOr(1015, "%d folders"), {QString::number(folder->FolderCount())});
-    if (auto *file = dynamic_cast<TQozFile *>(Folder); file && file->VariableCount() > 0)
-        lines << FillText(TranslateStrOr(1082, "%d variables"), {QString::number(file->VariableCount())});
+    // "1 phrase", "2 phrases": the singular has a text of its own.
+    const auto count = [&](int N, int One, const char *OneText, int Many, const char *ManyText) {
+        if (N > 0)
+            lines << FillText(N == 1 ? TranslateStrOr(One, OneText) : TranslateStrOr(Many, ManyText),
+                              {QString::number(N)});
+    };
+    count(folder->TotalCount() - folder->FolderCount(), 4602, "%d phrase", 1014, "%d phrases");
+    count(folder->FolderCount(), 4603, "%d folder", 1015, "%d folders");
+    if (auto *file = dynamic_cast<TQozFile *>(Folder))
+        count(file->VariableCount(), 4604, "%d variable", 1082, "%d variables");
     return lines.join(QStringLiteral("\r\n"));
 }
 

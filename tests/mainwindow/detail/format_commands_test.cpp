@@ -224,7 +224,7 @@ TEST_F(FormatCommands, ChangeFormattingReplacesAFontInTheFolderAndItsSubfoldersW
     } cases[] = {
         // Only the folder's own phrases, the phrase in the other font left alone.
         {false, false, mono + QStringLiteral(" 20"), sans + QStringLiteral(" 12"),
-         serif + QStringLiteral(" 12"), 1, "1 phrases were changed."},
+         serif + QStringLiteral(" 12"), 1, "1 phrase was changed."},
         {true, false, mono + QStringLiteral(" 20"), sans + QStringLiteral(" 12"),
          mono + QStringLiteral(" 20"), 2, "2 phrases were changed."},
         // A file that may not be changed: nothing changes, an error says why.

@@ -364,6 +364,16 @@ protected:
         for (QMenu *m : {fWnd->UpDownPopup(), fWnd->ExtraButtonPopup(), fWnd->HintPopup()})
             if (m)
                 AddMenu(found, QStringLiteral("pop-up menu ") + m->objectName(), m);
+        // The menu of a tray pop-up's entry, as a right click on the entry of
+        // the item the context selects opens it.
+        if (TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
+            item && fWnd->TrayPopup()) {
+            fWnd->PopupItemRightClick(fWnd->TrayPopup(), nullptr, 10, 10, 0, item);
+            if (QMenu *m = fWnd->DataPopup()) {
+                AddMenu(found, QStringLiteral("pop-up entry menu"), m);
+                m->close();
+            }
+        }
         return found;
     }
 

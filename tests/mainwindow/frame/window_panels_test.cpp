@@ -268,6 +268,18 @@ TEST_F(WindowPanels, TheCaptionsFollowTheTreesTheViewAndTheSearch)
     // A second translation gives the same captions.
     fWnd->TranslateUI(true);
     EXPECT_EQ(DirLbl()->text(), QStringLiteral("Phrases"));
+    // Two trees and a search: the list takes both trees' place and is
+    // captioned as results, not as folders.
+    Act("TwoTreesAct")->trigger();
+    test::SettleEvents();
+    find.FindEdit->SetText(QStringLiteral("e"));
+    find.SearchDelayTimerTimer();
+    test::SettleEvents();
+    ASSERT_TRUE(find.ListTree->isVisible());
+    EXPECT_EQ(DirLbl()->text(), QStringLiteral("Search results"));
+    EXPECT_TRUE(Over(DirLbl(), find.ListTree));
+    find.FindClearBtnClick();
+    test::SettleEvents();
 }
 
 TEST_F(WindowPanels, TheLevelsMenuOffersTheLevelsAndTheFolderCaptionNamesTheCurrentOne)

@@ -706,11 +706,17 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     TExPopupMenu &reset = ShowChoice({a, b});
     menu = entryMenu(reset, "Alpha");
     EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > 800);
-    // "More..." closes the pop-up and opens the settings.
-    entry(menu, "PopupSettingsItem")->trigger();
-    Settle();
-    EXPECT_FALSE(reset.IsVisible());
-    EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 20, -1")));
+    // "More..." closes the pop-up and opens the settings; while the program
+    // has no settings window it is offered disabled, its reason in its tool tip.
+    if (QAction *more = entry(menu, "PopupSettingsItem"); more->isEnabled()) {
+        more->trigger();
+        Settle();
+        EXPECT_FALSE(reset.IsVisible());
+        EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 20, -1")));
+    } else {
+        EXPECT_FALSE(more->toolTip().isEmpty());
+        menu->close();
+    }
 
     // The tray filter: on for a new user, so what "editor" may not use stays
     // out; switched off in the tray pop-up's entry menu, it shows.

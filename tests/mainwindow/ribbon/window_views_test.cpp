@@ -134,11 +134,12 @@ TEST_F(WindowViews, TheEditTabFitsAScreenAndATooWideTabScrollsBelowItsCaptions)
     ASSERT_TRUE(ribbon->GroupShown(QStringLiteral("ViewContentBar")));
     const int edit = ribbon->TabIndex(QStringLiteral("RibbonTabEdit"));
     ASSERT_GE(edit, 0);
-    // The width of the screen a new user meets, the window a new user gets, a narrow one.
+    // The width of the screen a new user meets, the window a new user gets
+    // (its groups collapsed to fit), a window too narrow even for those.
     const struct {
         int Width;
         bool EditScrolls;
-    } cases[] = {{1280, false}, {995, true}, {600, true}};
+    } cases[] = {{1280, false}, {995, false}, {600, true}};
     for (const auto &c : cases) {
         fWnd->resize(c.Width, 800);
         Settle();

@@ -688,7 +688,7 @@ TEST_F(TrayWindow, WhileEditingTheStatusBarCountsTheTextAndTheSelection)
         return counts->text() == Text;
     };
     // A line break parts words as a blank does.
-    EXPECT_TRUE(shows(QStringLiteral("Characters: /13   Words: /3")))
+    EXPECT_TRUE(shows(QStringLiteral("Characters: 13   Words: 3")))
         << counts->text().toStdString();
     // A selection is counted before the whole.
     QTextCursor c = frame->RichMemo->textCursor();
@@ -699,7 +699,7 @@ TEST_F(TrayWindow, WhileEditingTheStatusBarCountsTheTextAndTheSelection)
         << counts->text().toStdString();
     // Typing over the selection changes the counts.
     QTest::keyClicks(frame->RichMemo, QStringLiteral("four"));
-    EXPECT_TRUE(shows(QStringLiteral("Characters: /8   Words: /2")))
+    EXPECT_TRUE(shows(QStringLiteral("Characters: 8   Words: 2")))
         << counts->text().toStdString();
     fWnd->grab().save(QStringLiteral("/tmp/text_counts_status_bar.png"));
     fWnd->PhraseViews()->DirTree()->setFocus();

@@ -505,6 +505,9 @@ public:
         case 1014: return QStringLiteral("%d phrases");
         case 1015: return QStringLiteral("%d folders");
         case 1082: return QStringLiteral("%d variables");
+        case 4602: return QStringLiteral("%d phrase");
+        case 4603: return QStringLiteral("%d folder");
+        case 4604: return QStringLiteral("%d variable");
         default: return QStringLiteral("T%1").arg(Id);
         }
     }
@@ -528,8 +531,8 @@ TEST_F(PhraseViews, AFoldersHintCountsWhatItHoldsAboveZero)
         QStringList Has, HasNot;
     };
     const std::vector<TCase> cases = {
-        {"phrases at any depth, subfolders", fLetters, {"3 phrases", "1 folders"}, {"variables"}},
-        {"phrases only", fAnswers, {"1 phrases"}, {"folders", "variables"}},
+        {"phrases at any depth, subfolders", fLetters, {"3 phrases", "1 folder"}, {"variables"}},
+        {"phrases only", fAnswers, {"1 phrase"}, {"folders", "variables"}},
         {"nothing inside", empty, {}, {"0 phrases", "folders", "variables"}},
         // The trash is one of the file's folders.
         {"a file with its variables", fFile, {"3 phrases", "4 folders", "2 variables"}, {}},
