@@ -41,7 +41,7 @@ TEST(HandedFilesOnDisplay, ASecondStartWithAddrunAddsAPhraseThatOpensTheFile)
         QThread::msleep(600);
         Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("Notification : 2218 report.txt"), 10000))
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase: phrases"), 10000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(800);
     SaveScreen(QStringLiteral("brevantix_handed_file_added.png"));
