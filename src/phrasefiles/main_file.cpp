@@ -799,6 +799,17 @@ void TMainFile::AddTemplateFolder(TCustomQozFolder *folder)
     OnLog(QStringLiteral("AddTemplateFolder: ") + folder->Description(), 0);
 }
 
+QList<TQozPhrase *> TMainFile::GetTemplates(const QString &Exe, const QString &Title) const
+{
+    QList<TQozPhrase *> list;
+    for (TCustomQozFolder *folder : fTemplateFolders)
+        for (TCustomQozData *c = folder->FirstChild(); c; c = c->NextData())
+            if (auto *p = dynamic_cast<TQozPhrase *>(c);
+                p && p->ViewMode() <= 1 && (Exe.isEmpty() || p->CanPasteToApp(Exe, Title)))
+                list << p;
+    return list;
+}
+
 void TMainFile::DeleteTemplateFolder(TCustomQozFolder *folder)
 {
     if (!folder)

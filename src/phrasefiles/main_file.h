@@ -8,6 +8,7 @@
 #include "phrasefiles/main_file_events.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -163,6 +164,10 @@ public:
     void AddTemplateFolder(TCustomQozFolder *folder) override;
     void DeleteTemplateFolder(TCustomQozFolder *folder) override;
     const std::vector<TCustomQozFolder *> &TemplateFolders() const { return fTemplateFolders; }
+    // The template phrases: the plain or formatted phrases right inside the
+    // template folders that may be pasted into the application Exe with the
+    // window caption Title (both empty: any).
+    QList<TQozPhrase *> GetTemplates(const QString &Exe, const QString &Title) const;
     void AddToolbar(TCustomQozFolder *folder) override;
     void DeleteToolbar(TCustomQozFolder *folder) override;
     TCustomQozFile *SpecialFile(const QString &elementName) override;

@@ -429,6 +429,56 @@ const QString kArchiveName = QStringLiteral("opened.qzp");
     return ::testing::AssertionSuccess();
 }
 
+// The phrases "Order a" to "Order e" as the phrase list shows them from its
+// first row down: the letters in the order the rows come.
+QString ListedOrder(TRestartRun &R)
+{
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
+    QThread::msleep(200);
+    const qsizetype from = R.Log().size();
+    PressKeys(R.Window, {"Tab", "Home"});
+    for (int i = 0; i < 10; ++i) {
+        const qsizetype shown = R.Log().count(QStringLiteral("LoadFrame: "));
+        PressKeys(R.Window, {"Down"});
+        if (!R.WaitMore(QStringLiteral("LoadFrame: "), shown, 1500))
+            break; // the last row
+    }
+    QString order;
+    const QRegularExpression row(QStringLiteral("LoadFrame: phrases/Order ([a-e]) "));
+    for (const QRegularExpressionMatch &m : row.globalMatch(R.Log().mid(from)))
+        if (!order.endsWith(m.captured(1)))
+            order += m.captured(1);
+    return order;
+}
+
+// Three phrases picked in the phrase list and moved up with the ribbon's
+// button; the phrase database sorts by description, so its question whether
+// it keeps the order made by hand is answered Yes.
+::testing::AssertionResult MoveThreeUp(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Order b")); !shown)
+        return shown;
+    PressKeys(R.Window, {"shift+Down", "shift+Down"});
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/Order d ")))
+        return R.Fail(QStringLiteral("the selection did not grow"));
+    if (!ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) ||
+        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases")))
+        return R.Fail(QStringLiteral("no ribbon tabs"));
+    const QPoint up = ButtonAt(R.Run, QStringLiteral("UpAct"));
+    if (up.isNull())
+        return R.Fail(QStringLiteral("no Move up button"));
+    const qsizetype moved = R.Log().count(QStringLiteral("Items moved up: 3"));
+    Click(R.Window, up);
+    QThread::msleep(800);
+    SaveScreen(QStringLiteral("brevantix_restart_move_up_question.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    if (!R.WaitMore(QStringLiteral("Items moved up: 3"), moved))
+        return R.Fail(QStringLiteral("the items did not move"));
+    QThread::msleep(400);
+    SaveScreen(QStringLiteral("brevantix_restart_moved_up.png"));
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -520,6 +570,32 @@ const std::vector<TRestartRow> kRows = {
          if (!ReadText(R.Data() + QStringLiteral("config.xml"))
                   .contains(QStringLiteral("<TotalPhrases9>1</TotalPhrases9>")))
              return ::testing::AssertionFailure() << "the use is no longer counted";
+         return ::testing::AssertionSuccess();
+     }},
+    {"HandMadeOrder",
+     [](TQozFile *F) {
+         for (const char *n : {"Order a", "Order b", "Order c", "Order d", "Order e"})
+             AddPhrase(F, QLatin1String(n), QStringLiteral("Text of ") + QLatin1String(n));
+     },
+     MoveThreeUp,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const QString order = ListedOrder(R);
+         if (order != QLatin1String("bcdae"))
+             return R.Fail(QStringLiteral("the list shows ") + order);
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         QString order;
+         int sortField = 0;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             sortField = f->SortField();
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (n->Description().startsWith(QLatin1String("Order ")))
+                     order += n->Description().back();
+         });
+         if (order != QLatin1String("bcdae") || sortField != -1)
+             return ::testing::AssertionFailure()
+                    << "stored: " << order.toStdString() << ", sort field " << sortField;
          return ::testing::AssertionSuccess();
      }},
 };

@@ -745,6 +745,11 @@ public:
     void NewFolderActExecute();
     void NewFolderParentActExecute();
     void NewTemplateFolderActExecute();
+    // "From template" (items/templates_menu.cpp): its menu lists the phrases
+    // of the template folders; a choice makes a phrase of the template's text.
+    void CreateTemplatesMenu();
+    void UpdateTemplatesMenu();
+    TCustomQozData *NewPhraseFromTemplate(TQozPhrase *Template);
     void NewDynFolderActExecute();
     void NewSepActExecute();
     void NewVarActExecute();
@@ -887,8 +892,14 @@ public:
     void ConnectItemEditingEvents();
     // Template phrases a new phrase may be poured into.
     QList<TQozPhrase *> UsableTemplates() const;
-    // A phrase that opens or inserts FileName.
-    void DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After);
+    // A phrase that opens or inserts FileName (Content: its text, empty: the
+    // macro a drop of the file gets).
+    void DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile, TCustomQozData *After,
+                           const QString &Content = QString());
+    // A file handed over by a second start ("-addrun=", "-addfolder=",
+    // "-embfile=", items/handed_files.cpp): after a Yes that names it, a
+    // phrase that opens (Embed: embeds) it in the current folder.
+    void AddHandedFile(const QString &FileName, bool Embed);
     // The macro of a file: opening it (a folder, dictionary, program, web
     // shortcut or document), inserting it, and the one a drop of it gets.
     static QString GetOpenFileMacro(const QString &FileName);

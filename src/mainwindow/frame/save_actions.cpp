@@ -179,9 +179,9 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     if (!fCmd.ImportOnStart.isEmpty())
         ImportFile(take(fCmd.ImportOnStart));
     if (!fCmd.AddFilePhraseOnStart.isEmpty())
-        Forward(QStringLiteral("AddFilePhrase: ") + take(fCmd.AddFilePhraseOnStart));
+        AddHandedFile(take(fCmd.AddFilePhraseOnStart), false);
     if (!fCmd.EmbFileOnStart.isEmpty())
-        Forward(QStringLiteral("EmbedFilePhrase: ") + take(fCmd.EmbFileOnStart));
+        AddHandedFile(take(fCmd.EmbFileOnStart), true);
     if (!fCmd.ExecPhraseOnStart.isEmpty())
         ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
     if (!fCmd.EditPhraseOnStart.isEmpty())

@@ -78,6 +78,7 @@ void TqozMWnd4::CreatePhraseViews()
     CreateWindowActions();
     CreateActionCatalogue();
     CreateNewItemActions();
+    CreateTemplatesMenu();
     CreateItemMoves();
     CreateRefreshActions();
     CreateBackupActions();

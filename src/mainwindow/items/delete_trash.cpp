@@ -84,6 +84,12 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("RestoreFromTrashAct", 3423, "Restore", [this] { RestoreFromTrashActExecute(); });
     on("RestoreAllFromTrashAct", 3424, "Restore all", [this] { RestoreAllFromTrashActExecute(); });
     on("DuplicateAct", 2966, "Dupli&cate", [this] { DuplicateActExecute(); });
+    // Ctrl+Up and Ctrl+Down: Ctrl held takes the items to the top or the bottom.
+    QAction *up = on("UpAct", 0, "Move up", [this] { UpActExecute(); });
+    QAction *down = on("DownAct", 0, "Move down", [this] { DownActExecute(); });
+    for (auto [a, key] : {std::pair{up, Qt::Key_Up}, std::pair{down, Qt::Key_Down}})
+        if (a->shortcut().isEmpty())
+            a->setShortcut(QKeySequence(Qt::CTRL | key));
     on("MoveAct", 0, "Move to...", [this] { MoveActExecute(); });
     on("PrivateAllAct", 0, "Everyone", [this] { SetSharing(shAll); });
     on("PrivateMeAct", 0, "Only me", [this] { SetSharing(shMe); });

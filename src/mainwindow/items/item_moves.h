@@ -198,6 +198,28 @@ public:
     // Lines of the last transfer's progress (tests read the run's course).
     int ProgressShown = 0;
 
+    // ------------------------------------------------------------ up and down
+    // "Move up" and "Move down": the movable selected items of the active
+    // tree one place up (down) among their siblings, with Ctrl held to the
+    // top (bottom) of their folder. A database folder that sorts its
+    // children itself asks once per folder (the optional question 39)
+    // whether it keeps the order made by hand from now on; the answer is
+    // remembered for when the question is switched off.
+    void UpActExecute();
+    void DownActExecute();
+    // The selected rows' own items of Tree that may be moved, without those
+    // other users edit and those the user may not change, in row order.
+    QList<TCustomQozData *> GatherSelectedMoveData(TPhraseViews::TTree Tree);
+    // Ctrl held for the run (tests set it; null: the keyboard's state).
+    std::function<bool()> CtrlHeld;
+    // The optional question Index: 6 Yes, 7 No, 0 switched off (null: not asked).
+    std::function<int(int Index)> AskOptional;
+    // The remembered answer: a sorting folder switches to the order made by hand.
+    std::function<bool()> AutoChangeSortField;
+    std::function<void(bool On)> SetAutoChangeSortField;
+    // The menu states follow the moved selection.
+    std::function<void()> UpdateMenuStates;
+
     // ------------------------------------------------------------ clean-up
     // "Delete duplicates": in the selected folders (with their sub-folders
     // when the question's box is ticked) a phrase equal to an earlier sibling
@@ -355,6 +377,10 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *E) override;
 
 private:
+    // The shared walk of Move up (Up) and Move down.
+    void MoveUpDown(bool Up);
+    // Asked once per parent folder of a run: whether Folder keeps the hand-made order.
+    void OfferHandMadeOrder(TCustomQozFolder *Folder);
     QList<TCustomQozData *> PrunedSelection(TPhraseViews::TTree Tree) const;
     // The selected items that may go into Folder.
     QList<TCustomQozData *> SelectionFor(TPhraseViews::TTree Tree,

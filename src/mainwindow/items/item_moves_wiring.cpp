@@ -136,6 +136,14 @@ void TqozMWnd4::CreateItemMoves()
             fMainPopups->UpdateSearchView();
     };
     m.ProgressCancelled = [this] { return StatusBar().ProgressCancelRequested; };
+    m.AskOptional = [](int Index) { return ShowOptionalMsgDlg(quint8(Index)); };
+    m.AutoChangeSortField = [this] {
+        return fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("AutoChangeSortField"));
+    };
+    m.SetAutoChangeSortField = [this](bool On) {
+        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("AutoChangeSortField"), On);
+    };
+    m.UpdateMenuStates = [this] { UpdateMenuStatesFocused(); };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     m.InstallDragDrop();
 }

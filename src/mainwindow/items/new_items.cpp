@@ -3,9 +3,10 @@
 // item) and open its name for editing; AddNewPhrase makes a phrase of
 // captured content and DoAppendNewPhrase one of a file name handed over by
 // another process.
+#include "macros/macro_syntax.h"
 #include "mainwindow/frame/main_window.h"
-#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "dialogs/data_select.h"
@@ -818,7 +819,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
 }
 
 void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile,
-                                  TCustomQozData *After)
+                                  TCustomQozData *After, const QString &Content)
 {
     if (!TargetFile || !fPhraseFiles || !fPhraseFiles->MainFile().GetConfigAllowed(true))
         return;
@@ -826,7 +827,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         After = nullptr;
     const QString name = FileName.section(u'/', -1, -1, QString::SectionSkipEmpty);
     const QString desc = DescriptionOf(name.isEmpty() ? FileName : name, maxDescLength);
-    const QString content = GetDropFileMacro(FileName);
+    const QString content = Content.isEmpty() ? GetDropFileMacro(FileName) : Content;
     TQozPhrase *phrase = nullptr;
     if (IsDlgEnabled(0)) {
         // A dialog of its own: a file handed over may come while the shared one is open.
@@ -893,31 +894,46 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
                             QString(), 2000, QString());
 }
 
+namespace
+{
+
+// A path as the parameter of a macro: its braces and bars escaped, so that a
+// file named "a}{#run x}.txt" starts no macro of its own.
+QString PathParam(const QString &Path)
+{
+    QString p = Path;
+    EscapeLiteralRange(1, int(p.size()), p);
+    return p;
+}
+
+} // namespace
+
 QString TqozMWnd4::GetOpenFileMacro(const QString &FileName)
 {
     const QFileInfo info(FileName);
     const QString ext = info.suffix().toLower();
     if (info.isDir())
-        return QStringLiteral("{#openfolder ") + FileName + u'}';
+        return QStringLiteral("{#openfolder ") + PathParam(FileName) + u'}';
     if (ext == QLatin1String("pal"))
-        return QStringLiteral("{#dictionary ") + FileName + u'}';
+        return QStringLiteral("{#dictionary ") + PathParam(FileName) + u'}';
     // Programs here mostly have no extension: an executable file runs too.
     if (ext == QLatin1String("exe") || (info.isExecutable() && info.isFile() && ext.isEmpty()))
-        return QStringLiteral("{#run ") + FileName + u'}';
+        return QStringLiteral("{#run ") + PathParam(FileName) + u'}';
     if (ext == QLatin1String("url")) {
-        // An internet shortcut: its address.
+        // An internet shortcut: its address, escaped as text.
         const QSettings shortcut(FileName, QSettings::IniFormat);
-        return QStringLiteral("{#url ") +
-               shortcut.value(QStringLiteral("InternetShortcut/URL")).toString() + u'}';
+        QString address = shortcut.value(QStringLiteral("InternetShortcut/URL")).toString();
+        EscapeMacroText(address);
+        return QStringLiteral("{#url ") + address + u'}';
     }
-    return QStringLiteral("{#open ") + FileName + u'}';
+    return QStringLiteral("{#open ") + PathParam(FileName) + u'}';
 }
 
 QString TqozMWnd4::GetInsertFileMacro(const QString &FileName)
 {
     if (QFileInfo(FileName).isDir())
-        return QStringLiteral("{#openfolder ") + FileName + u'}';
-    return QStringLiteral("{#embedfile ") + FileName + u'}';
+        return QStringLiteral("{#openfolder ") + PathParam(FileName) + u'}';
+    return QStringLiteral("{#embedfile ") + PathParam(FileName) + u'}';
 }
 
 QString TqozMWnd4::GetDropFileMacro(const QString &FileName)

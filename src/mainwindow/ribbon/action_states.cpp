@@ -492,6 +492,8 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             UpdateClipboardActions();
         UpdateTrashColumns();
     }
+    // "From template" shows where a template can make a phrase.
+    UpdateTemplatesMenu();
     // With the phrase editor shown its view mode decides the content group.
     UpdateRibbonBars(PhraseFrameShown(fEditorFrames, this) ? fEditorFrames->PhraseFrame()->ViewMode() : 255);
 }

@@ -19,12 +19,12 @@ namespace
 
 // What is not built, hidden: the phrase-file commands (new, open, save, save
 // as, close), import, export and print, the settings window, content levels,
-// moving items up and down by hand, translation, the extended functions,
+// translation, the extended functions,
 // bulk "Add text", the template-folder switch, and the sync users, options
 // and log windows.
 // Sorted, for the binary search.
 constexpr const char *kUnbuilt[] = {
-    "CSVAct",          "DelFileAct",        "DownAct",
+    "CSVAct",          "DelFileAct",
     "ExcelExportAct",  "ExcelImportAct",    "Export1",
     "Export3",         "ExportAct",         "ExportActRibbon",
     "ExportEmailAct",  "ExportTextFileAct", "ExtendedFunctionsItem",
@@ -41,7 +41,6 @@ constexpr const char *kUnbuilt[] = {
     "SaveAsAct",       "SettingsMenu",      "SyncLogAct",
     "SyncOptsAct",     "SyncUsersAct",      "TemplateFolderAct",
     "TextAddAct",      "TextExpImportAct",  "TranslateItem",
-    "UpAct",
 };
 
 // The pop-up's menu entries that would open a page of the settings window:

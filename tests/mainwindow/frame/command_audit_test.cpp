@@ -64,9 +64,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // The settings window and the pop-up's entries that would open its pages.
     "SettingsMenu", "ExtraBtnHkItem", "PopupSettingsItem", "ConfirmHkItem",
-    // Content levels, moving by hand, translation, extended functions, bulk
-    // "Add text", the template-folder switch, the sync users, options and log.
-    "ManageLevelsAct", "UpAct", "DownAct", "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",
+    // Content levels, translation, extended functions, bulk "Add text", the
+    // template-folder switch, the sync users, options and log.
+    "ManageLevelsAct", "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",
     "TemplateFolderAct", "SyncUsersAct", "SyncOptsAct", "SyncLogAct"};
 // clang-format on
 
@@ -266,6 +266,8 @@ protected:
         TPhraseViews *v = fWnd->PhraseViews();
         TQozFile *file = File();
         TCustomQozData *folder = Ensure(file, dtFolder, "Letters");
+        // The phrase between two others: it moves up and down.
+        Ensure(folder, dtPhrase, "Opening");
         TCustomQozData *phrase = Ensure(folder, dtPhrase, "Greeting");
         TCustomQozData *second = Ensure(folder, dtPhrase, "Farewell");
         Ensure(folder, dtFolder, "Drafts");
@@ -309,6 +311,9 @@ protected:
             return false;
         test::SettleEvents();
         if (inList) {
+            // A sort by a column that an earlier command chose ends: the
+            // list stands in the order made by hand, as a new user's does.
+            v->ResetPhraseSortOrder();
             v->PhrasesTree()->setFocus();
             v->LastFocusTree = TPhraseViews::ttPhrasesTree;
         } else {
@@ -530,6 +535,8 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
             if (alive.count(name))
                 continue;
             if (!Prepare(context)) {
+                // Tried again in the new window.
+                tried.erase(name + c.Where);
                 Start();
                 ASSERT_TRUE(Prepare(context)) << ContextName(context);
                 commands = ShownCommands();

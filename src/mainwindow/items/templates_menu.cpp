@@ -1,0 +1,136 @@
+// "From template": the menu of the command lists the template phrases (the
+// plain and formatted phrases right inside the template folders); a choice
+// makes a new phrase at the current item with the template's text, and the
+// editor drops the template's "content" placeholders.
+#include "mainwindow/frame/main_window.h"
+
+#include "editors/phrase_frame.h"
+#include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasefiles/main_file.h"
+#include "ui/language.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace bvx
+{
+
+namespace
+{
+
+QString TemplateText(int Id, const char *Fallback)
+{
+    const QString t = TranslateStr(Id);
+    return t.isEmpty() ? QLatin1String(Fallback) : t;
+}
+
+} // namespace
+
+void TqozMWnd4::CreateTemplatesMenu()
+{
+    QAction *item = NamedAction(QStringLiteral("FromTemplateItem"));
+    if (item->text().isEmpty())
+        item->setText(QStringLiteral("From template"));
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("FromTemplatePopup"));
+    item->setMenu(menu);
+    // The entries are made when the menu opens, so they never name a phrase
+    // that has gone; the command shows only with templates to offer.
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateTemplatesMenu(); });
+    connect(item, &QAction::hovered, this,
+            [this] { DoLog(QStringLiteral("Menu entry: FromTemplateItem"), 3); });
+    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this,
+            [this] { UpdateTemplatesMenu(); });
+    UpdateTemplatesMenu();
+}
+
+void TqozMWnd4::UpdateTemplatesMenu()
+{
+    QAction *item = NamedAction(QStringLiteral("FromTemplateItem"));
+    QMenu *menu = item->menu();
+    if (!menu)
+        return;
+    menu->clear();
+    const QList<TQozPhrase *> templates =
+        fPhraseFiles ? fPhraseFiles->MainFile().GetTemplates(QString(), QString())
+                     : QList<TQozPhrase *>();
+    for (TQozPhrase *t : templates) {
+        QAction *a = menu->addAction(t->NonEmptyDescription());
+        a->setObjectName(QStringLiteral("TemplateItem"));
+        // After the menu closed: the new phrase's selection rebuilds this menu.
+        connect(a, &QAction::triggered, this, [this, t] {
+            QTimer::singleShot(0, this, [this, t] {
+                // Only a template that is still one.
+                if (fPhraseFiles &&
+                    fPhraseFiles->MainFile().GetTemplates(QString(), QString()).contains(t))
+                    NewPhraseFromTemplate(t);
+            });
+        });
+    }
+    // Not offered inside a template folder: a new item there is a template itself.
+    TCustomQozData *current = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    bool place = true;
+    if (current && current->IsFolder())
+        place = !current->AsFolder()->IsTemplate();
+    else if (current && current->ParentData())
+        place = !current->ParentData()->IsTemplate();
+    item->setVisible(!templates.isEmpty() && place);
+}
+
+TCustomQozData *TqozMWnd4::NewPhraseFromTemplate(TQozPhrase *Template)
+{
+    if (!Template || !fPhraseViews)
+        return nullptr;
+    TCustomQozData *item = fPhraseViews->GetCurrentData(fPhraseViews->ActiveTree());
+    if (!item)
+        return nullptr;
+    TCustomQozFolder *folder = item->IsFolder() ? item->AsFolder() : item->ParentData();
+    TCustomQozData *after = item->IsFolder() ? nullptr : item;
+    if (!folder || folder->DataType() == dtMainFile)
+        return nullptr;
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    Template->CheckSQLLoaded(true);
+    const QString plain = Template->GetPlainTextEx(false, false);
+    const QByteArray rich = Template->RichText();
+    TCustomQozData *made = nullptr;
+    if (folder->IsTE()) {
+        // Imported snippets: a group first when the place is their file.
+        if (folder->IsFileNode()) {
+            folder = folder
+                         ->InsertNew(folder->LastChild(), dtTEGroup,
+                                     TemplateText(1005, "New Folder"), QString(), true)
+                         ->AsFolder();
+            after = nullptr;
+        }
+        if (folder)
+            made = folder->InsertNew(after, dtTEData, TemplateText(1001, "New Phrase"), QString(),
+                                     true);
+    } else {
+        made =
+            folder->InsertNew(after, dtPhrase, TemplateText(1001, "New Phrase"), QString(), true);
+    }
+    if (!made)
+        return nullptr;
+    if (auto *p = dynamic_cast<TQozPhrase *>(made)) {
+        p->SetData(plain, rich, Template->NewRichFormat(), false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+    }
+    DoLog(QStringLiteral("Phrase from template: ") + Template->NonEmptyDescription(), 0);
+    FinishNewItem(made, false);
+    if (TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+        frame && frame->isVisible()) {
+        frame->CleanupFromTemplate();
+        if (frame->RichMemo)
+            frame->RichMemo->setFocus();
+    }
+    return made;
+}
+
+} // namespace bvx
