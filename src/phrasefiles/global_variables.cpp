@@ -1,10 +1,10 @@
 #include "phrasefiles/global_variables.h"
 
 #include "database/row_helpers.h"
-#include "foundation/errors.h"
 #include "foundation/text_scanning.h"
 #include "foundation/value_codec.h"
 #include "foundation/xml_event_reader.h"
+#include "foundation/errors.h"
 #include "phrasedata/node_xml.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
@@ -15,11 +15,9 @@
 #include <algorithm>
 #include <optional>
 
-namespace bvx
-{
+namespace bvx {
 
-namespace
-{
+namespace {
 
 QString IdListText(const std::map<int, bool> &ids)
 {
@@ -53,13 +51,13 @@ QString FoldName(const QString &name)
 
 // Walks the unescaped references "{{name}}" with a valid name; where Replace
 // gives a text, it takes the whole reference's place.
-template <typename F> bool ReplaceVariableRefs(QString &Text, F Replace)
+template <typename F>
+bool ReplaceVariableRefs(QString &Text, F Replace)
 {
     bool changed = false;
     for (int p = 1;;) {
         const int open = PosTextUnescaped(Text, u"{{", p, int(Text.size()), u"\\");
-        const int close =
-            open ? PosTextUnescaped(Text, u"}}", open + 2, int(Text.size()), u"\\") : 0;
+        const int close = open ? PosTextUnescaped(Text, u"}}", open + 2, int(Text.size()), u"\\") : 0;
         if (close == 0)
             break;
         const QString name = Text.mid(open + 1, close - open - 2);
@@ -182,8 +180,8 @@ QString TGlobalVariable::SingleMacroTextWithEmbedAsParam() const
     QString text = SingleMacroText();
     const QString embed = SingleMacroEmbedParams();
     if (!embed.isEmpty() && text.size() > 1)
-        text.insert(text.size() - 1, QStringLiteral(" -embeddata ") +
-                                         QString::fromLatin1(embed.toUtf8().toBase64()));
+        text.insert(text.size() - 1,
+                    QStringLiteral(" -embeddata ") + QString::fromLatin1(embed.toUtf8().toBase64()));
     return text;
 }
 
@@ -278,8 +276,7 @@ bool TGlobalVariable::SetUsedInPhrase(int phraseID, bool addToDB)
         return false;
     fPhraseIDs[phraseID] = true;
     if (addToDB)
-        LinkRow(QStringLiteral("INSERT INTO datavariables (vid, id) VALUES (:a, :b)"), ID(),
-                phraseID);
+        LinkRow(QStringLiteral("INSERT INTO datavariables (vid, id) VALUES (:a, :b)"), ID(), phraseID);
     return true;
 }
 
@@ -293,8 +290,7 @@ bool TGlobalVariable::SetUsedInVar(TGlobalVariable *v, bool addToDB)
         return false;
     fVarIDs[id] = true;
     if (addToDB)
-        LinkRow(QStringLiteral("INSERT INTO varvariables (vid, usedvid) VALUES (:a, :b)"), ID(),
-                id);
+        LinkRow(QStringLiteral("INSERT INTO varvariables (vid, usedvid) VALUES (:a, :b)"), ID(), id);
     return true;
 }
 
@@ -302,8 +298,7 @@ void TGlobalVariable::RemovePhrase(int phraseID, bool onlyFromMemory)
 {
     fPhraseIDs.erase(phraseID);
     if (!onlyFromMemory)
-        LinkRow(QStringLiteral("DELETE FROM datavariables WHERE vid = :a AND id = :b"), fID,
-                phraseID);
+        LinkRow(QStringLiteral("DELETE FROM datavariables WHERE vid = :a AND id = :b"), fID, phraseID);
 }
 
 void TGlobalVariable::RemoveVariable(int varID, bool onlyFromMemory)
@@ -311,8 +306,7 @@ void TGlobalVariable::RemoveVariable(int varID, bool onlyFromMemory)
     ResolveVarList();
     fVarIDs.erase(varID);
     if (!onlyFromMemory)
-        LinkRow(QStringLiteral("DELETE FROM varvariables WHERE vid = :a AND usedvid = :b"), fID,
-                varID);
+        LinkRow(QStringLiteral("DELETE FROM varvariables WHERE vid = :a AND usedvid = :b"), fID, varID);
 }
 
 std::vector<int> TGlobalVariable::PhraseIDs() const
@@ -401,8 +395,7 @@ bool RenameVariableRefsIn(QString &Text, const TVariableRenames &Renames)
         const QString folded = FoldName(Name);
         for (const auto &[oldName, newName] : Renames)
             if (FoldName(oldName) == folded)
-                return newName == Name ? std::optional<QString>()
-                                       : QStringLiteral("{{%1}}").arg(newName);
+                return newName == Name ? std::optional<QString>() : QStringLiteral("{{%1}}").arg(newName);
         return {};
     });
 }
@@ -463,8 +456,7 @@ bool RenameVariableRefs(const QString &OldName, const QString &NewName, TGlobalV
 
 // ---------------------------------------------------------------- the file's list
 
-namespace
-{
+namespace {
 
 auto VarLess = [](const std::unique_ptr<TGlobalVariable> &v, const QString &folded) {
     return FoldName(v->Name()) < folded;
@@ -707,8 +699,7 @@ void TQozFile::ApplyImportVarRenames()
 
 // ---------------------------------------------------------------- variables that became phrases
 
-namespace bvx
-{
+namespace bvx {
 
 QString VariableEmbedMacro(const QString &Name, TQozPhrase *Phrase)
 {
@@ -751,8 +742,7 @@ bool ConvertVariableRefsToPhrases(TQozPhrase *Phrase, const TVariablePhraseMap &
     return true;
 }
 
-namespace
-{
+namespace {
 
 void CollectPhrases(TCustomQozFolder *Folder, std::vector<TQozPhrase *> &Out)
 {
@@ -837,8 +827,7 @@ bool TQozFile::ConvertVariablesToPhrases()
             q->ExecSQL();
             sqlrows::CommitIfActive(q);
         } catch (const std::exception &e) {
-            LogMessage(
-                QStringLiteral("Variables table not emptied: ") + QString::fromUtf8(e.what()), 1);
+            LogMessage(QStringLiteral("Variables table not emptied: ") + QString::fromUtf8(e.what()), 1);
         }
     }
     ClearVariables();

@@ -105,6 +105,8 @@ struct TRestartRun {
     std::unique_ptr<TLoginStandIn> Login;
     TProgramRun Run;
     QString Window;
+    // What every start after the first is given besides the debug log.
+    QStringList Args;
 };
 
 // A new user's first start makes the user's files; the program ends.
@@ -126,13 +128,13 @@ struct TRestartRun {
 {
     R.KeepLogs();
     ClearLogs(R.Run);
-    if (!R.Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
+    if (!R.Run.Start(QStringLiteral(BVX_PROGRAM), QStringList{QStringLiteral("-filedebug")} + R.Args) ||
         !R.WaitLog(QStringLiteral("Application is ready"), 90000) ||
         !WaitFor([&] { return R.Log().count(QLatin1String("File loaded in")) >= 2; }, 60000))
         return R.Fail(QStringLiteral("the start"));
     if (!R.WaitLog(QStringLiteral("Hook Ready")))
         return R.Fail(QStringLiteral("no keyboard hook"));
-    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
+    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), R.Args) != 0)
         return R.Fail(QStringLiteral("the second start"));
     // The program window by its caption: the tray icon is a window of the program too.
     WaitFor(
@@ -283,12 +285,16 @@ void AddPhrase(TQozFile *F, const QString &Description, const QString &Text)
 // starts, the change made through the window (it returns once the program
 // reported it saved), and the check after the restart, through the window of
 // the running program (Window) and in the files once it ended (Files).
+// Prepare readies the user's files after the first start (a returning
+// user's settings, a named settings file) and may give the later starts
+// their arguments.
 struct TRestartRow {
     const char *Name;
     std::function<void(TQozFile *)> Seed;
     std::function<::testing::AssertionResult(TRestartRun &)> Change;
     std::function<::testing::AssertionResult(TRestartRun &)> Window;
     std::function<::testing::AssertionResult(TRestartRun &)> Files;
+    std::function<::testing::AssertionResult(TRestartRun &)> Prepare = {};
 };
 
 std::ostream &operator<<(std::ostream &S, const TRestartRow &Row)
@@ -429,6 +435,219 @@ const QString kArchiveName = QStringLiteral("opened.qzp");
     return ::testing::AssertionSuccess();
 }
 
+
+// Every item of the database by its folder path ("Trash/Old note"), with a
+// phrase's plain text (empty for a folder).
+QMap<QString, QString> StoredTree(TRestartRun &R)
+{
+    QMap<QString, QString> out;
+    WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+        std::function<void(TCustomQozData *, const QString &)> walk =
+            [&](TCustomQozData *First, const QString &Path) {
+                for (TCustomQozData *n = First; n; n = n->NextData()) {
+                    const QString path = Path + n->NonEmptyDescription();
+                    auto *p = dynamic_cast<TQozPhrase *>(n);
+                    out.insert(path, p ? p->PlainTextForExecution() : QString());
+                    if (TCustomQozFolder *folder = n->AsFolder())
+                        walk(folder->FirstChild(), path + u'/');
+                }
+            };
+        walk(f->FirstChild(), QString());
+    });
+    return out;
+}
+
+::testing::AssertionResult TreeHas(TRestartRun &R, const QStringList &Present,
+                                   const QStringList &Absent)
+{
+    const QMap<QString, QString> tree = StoredTree(R);
+    for (const QString &p : Present)
+        if (!tree.contains(p))
+            return ::testing::AssertionFailure()
+                   << "no " << p.toStdString() << " in " << tree.keys().join(u',').toStdString();
+    for (const QString &p : Absent)
+        if (tree.contains(p))
+            return ::testing::AssertionFailure() << "still " << p.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The autotext rows of the phrase Description as the database holds them.
+std::vector<TriggerSettings> StoredAutotexts(TRestartRun &R, const QString &Description)
+{
+    std::vector<TriggerSettings> found;
+    WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+        for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+            if (c->Description() == Description)
+                for (const TriggerEntry &e : Services().triggers->EventsForData(c, -1))
+                    if (e.settings.AType == 7)
+                        found.push_back(e.settings);
+    });
+    return found;
+}
+
+// A phrase whose autotext has the options a new trigger row gives: standard
+// characters before it, none needed after it.
+void AddPhraseWithAutotext(TQozFile *F, const QString &Description, const QString &Autotext,
+                           const QString &Text)
+{
+    auto *p = static_cast<TQozPhrase *>(
+        F->InsertNew(F->LastChild(), dtPhrase, Description, QString(), false));
+    p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+    TriggerSettings t;
+    t.AType = 7;
+    t.AValue = Autotext;
+    t.LeftAutoCharsMode = 2;
+    t.RightAutoCharsMode = 0;
+    t.Active = true;
+    t.Level = p->CurrentTriggerSaveLevel();
+    Services().triggers->Register(p, t);
+    p->SetTriggersModified(true);
+    p->SaveAllSQL(true);
+}
+
+// "Entire word" of the autotext's options menu (Default, At the end of the
+// word, In the middle of the word, Entire word, Expert settings), with no
+// other step: the choice is stored on its own.
+::testing::AssertionResult ChooseEntireWord(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Greeting")); !shown)
+        return shown;
+    const QPoint options = FieldPoint(R, QStringLiteral("AutotextOptions"));
+    if (options.isNull())
+        return R.Fail(QStringLiteral("no autotext options button"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Edit stored: Greeting"));
+    ClickScreen(options);
+    QThread::msleep(400);
+    for (int i = 0; i < 4; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(120);
+    }
+    SaveScreen(QStringLiteral("brevantix_restart_autotext_options.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitMore(QStringLiteral("Edit stored: Greeting"), stored))
+        return R.Fail(QStringLiteral("the chosen option was not stored"));
+    return ::testing::AssertionSuccess();
+}
+
+// A row of the phrase list renamed in place: F2, the new name, Return.
+::testing::AssertionResult RenameRow(TRestartRun &R, const QString &From, const QString &To)
+{
+    if (auto shown = ShowPhrase(R, From); !shown)
+        return shown;
+    PressKeys(R.Window, {"F2"});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(To);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // The renamed row is shown again once its new name is stored.
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/") + To + u' '))
+        return R.Fail(QStringLiteral("the row was not renamed"));
+    return ::testing::AssertionSuccess();
+}
+
+// The shown phrase goes to the trash with the Delete key.
+::testing::AssertionResult DeleteShown(TRestartRun &R, const QString &Description)
+{
+    if (auto shown = ShowPhrase(R, Description); !shown)
+        return shown;
+    const qsizetype trashed = R.Log().count(QStringLiteral("Moved to the trash: 1 items"));
+    PressKeys(R.Window, {"Delete"});
+    if (!R.WaitMore(QStringLiteral("Moved to the trash: 1 items"), trashed))
+        return R.Fail(QStringLiteral("not moved to the trash: ") + Description);
+    return ::testing::AssertionSuccess();
+}
+
+// Deleted, then brought back by the trash menu's Restore.
+::testing::AssertionResult DeleteAndRestore(TRestartRun &R)
+{
+    if (auto deleted = DeleteShown(R, QStringLiteral("Kept note")); !deleted)
+        return deleted;
+    QThread::msleep(300);
+    // The trash is the last row of the list; Return opens it.
+    PressKeys(R.Window, {"End"});
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/Trash ")))
+        return R.Fail(QStringLiteral("the trash was not reached"));
+    PressKeys(R.Window, {"Return"});
+    QThread::msleep(300);
+    PressKeys(R.Window, {"Tab", "Down"});
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/Trash/Kept note ")))
+        return R.Fail(QStringLiteral("the trash does not list the phrase"));
+    QThread::msleep(300);
+    PressKeys(R.Window, {"Menu"});
+    if (!R.WaitLog(QStringLiteral("Tree menu TrashPopup: Restore")))
+        return R.Fail(QStringLiteral("no trash menu"));
+    QThread::msleep(300);
+    for (const char *k : {"Down", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(150);
+    }
+    if (!R.WaitLog(QStringLiteral("Restored from the trash: 1 items")))
+        return R.Fail(QStringLiteral("not restored"));
+    return ::testing::AssertionSuccess();
+}
+
+QString ConfigFile(TRestartRun &R)
+{
+    return R.Data() + QStringLiteral("config.xml");
+}
+
+bool WriteText(const QString &Path, const QByteArray &Bytes)
+{
+    QFile f(Path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
+}
+
+QByteArray FileSum(const QString &Path)
+{
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// A returning user's settings file, written by a version that did not
+// store the characters before an autotext.
+::testing::AssertionResult DropCharsBefore(TRestartRun &R)
+{
+    QString config = ReadText(ConfigFile(R));
+    const qsizetype before = config.size();
+    config.remove(QRegularExpression(QStringLiteral("<CharsBefore>[^<]*</CharsBefore>|<CharsBefore */>")));
+    if (config.size() == before || !WriteText(ConfigFile(R), config.toUtf8()))
+        return R.Fail(QStringLiteral("the settings file had no CharsBefore to take out"));
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult TypedAfterAWord(TRestartRun &R)
+{
+    if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("a btw "),
+                                  QStringLiteral("a by the way "));
+        !typed)
+        return typed << "\n" << R.Log().right(3000).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+const QString kNamedSettings = QStringLiteral("named-settings.xml");
+// A session on a settings file named on the command line: a copy of the
+// user's own, whose checksum is kept to be compared at the end.
+::testing::AssertionResult UseNamedSettings(TRestartRun &R)
+{
+    const QString named = R.Run.Folder(kNamedSettings);
+    if (!QFile::copy(ConfigFile(R), named))
+        return R.Fail(QStringLiteral("the named settings file was not made"));
+    R.Args = {QStringLiteral("-configfile=") + named};
+    WriteText(R.Run.Folder(QStringLiteral("own-config.sum")), FileSum(ConfigFile(R)));
+    return ::testing::AssertionSuccess();
+}
+
+// The settings file is overwritten with what does not parse.
+const QByteArray kBadSettings = "<?xml version=\"1.0\"?>\n<Settings><General><Version>9</Ver";
+::testing::AssertionResult SpoilSettings(TRestartRun &R)
+{
+    if (!WriteText(ConfigFile(R), kBadSettings))
+        return R.Fail(QStringLiteral("the settings file was not overwritten"));
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -522,6 +741,123 @@ const std::vector<TRestartRow> kRows = {
              return ::testing::AssertionFailure() << "the use is no longer counted";
          return ::testing::AssertionSuccess();
      }},
+    {"AutotextOptions",
+     [](TQozFile *F) {
+         AddPhraseWithAutotext(F, QStringLiteral("Greeting"), QStringLiteral("qgt"),
+                               QStringLiteral("Good morning"));
+     },
+     ChooseEntireWord,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // An entire word: typed after a letter it is no autotext.
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("xqgt qgt "),
+                                       QStringLiteral("xqgt Good morning "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const std::vector<TriggerSettings> stored = StoredAutotexts(R, QStringLiteral("Greeting"));
+         if (stored.size() != 1 || stored.front().AValue != QLatin1String("qgt") ||
+             stored.front().LeftAutoCharsMode != 2 || stored.front().RightAutoCharsMode != 2)
+             return ::testing::AssertionFailure()
+                    << stored.size() << " autotexts, the first "
+                    << (stored.empty() ? 0 : stored.front().LeftAutoCharsMode) << '/'
+                    << (stored.empty() ? 0 : stored.front().RightAutoCharsMode);
+         return ::testing::AssertionSuccess();
+     }},
+    {"FolderName",
+     [](TQozFile *F) {
+         F->InsertNew(F->LastChild(), dtFolder, QStringLiteral("Drafts"), QString(), false)
+             ->SaveAllSQL(true);
+     },
+     [](TRestartRun &R) {
+         return RenameRow(R, QStringLiteral("Drafts"), QStringLiteral("Letters"));
+     },
+     [](TRestartRun &R) { return ShowPhrase(R, QStringLiteral("Letters")); },
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("Letters")}, {QStringLiteral("Drafts")});
+     }},
+    {"DeletedToTheTrash",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Old note"), QStringLiteral("Gone")); },
+     [](TRestartRun &R) { return DeleteShown(R, QStringLiteral("Old note")); },
+     {},
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("Trash/Old note")}, {QStringLiteral("Old note")});
+     }},
+    {"RestoredFromTheTrash",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Kept note"), QStringLiteral("Back")); },
+     DeleteAndRestore,
+     [](TRestartRun &R) { return ShowPhrase(R, QStringLiteral("Kept note")); },
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("Kept note")}, {QStringLiteral("Trash/Kept note")});
+     }},
+    {"CharsBeforeOfAReturningUser",
+     [](TQozFile *F) { AddSavedPhrase(F, QStringLiteral("btw"), QStringLiteral("by the way")); },
+     TypedAfterAWord,
+     TypedAfterAWord,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // Written back with the boundaries it was given, not as an empty value.
+         const QRegularExpressionMatch m =
+             QRegularExpression(QStringLiteral("<CharsBefore>([^<]*)</CharsBefore>"))
+                 .match(ReadText(ConfigFile(R)));
+         if (m.hasMatch() && !m.captured(1).contains(u' '))
+             return ::testing::AssertionFailure()
+                    << "written as: " << m.captured(1).toStdString();
+         return ::testing::AssertionSuccess();
+     },
+     DropCharsBefore},
+    {"NamedSettingsFile",
+     {},
+     MoveAndResize,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const QRect now = WindowRect(R.Window);
+         if (now != kPlace)
+             return ::testing::AssertionFailure() << "window at " << now.x() << ',' << now.y()
+                                                  << ' ' << now.width() << 'x' << now.height();
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!ReadText(R.Run.Folder(kNamedSettings))
+                  .contains(QStringLiteral("<Left>%1</Left>").arg(kPlace.x())))
+             return ::testing::AssertionFailure() << "the named file lost the place";
+         QFile sum(R.Run.Folder(QStringLiteral("own-config.sum")));
+         if (!sum.open(QIODevice::ReadOnly) || sum.readAll() != FileSum(ConfigFile(R)))
+             return ::testing::AssertionFailure() << "the user's own config.xml was written";
+         return ::testing::AssertionSuccess();
+     },
+     UseNamedSettings},
+    {"DamagedSettingsFile",
+     [](TQozFile *F) {
+         AddSavedPhrase(F, QStringLiteral("qdm"), QStringLiteral("Still here"));
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!R.WaitLog(QStringLiteral("Damaged settings file kept as ")))
+             return R.Fail(QStringLiteral("the damaged file was not kept"));
+         // The phrases are the user's still.
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("qdm "), QStringLiteral("Still here "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         return MoveAndResize(R);
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (R.Log().contains(QStringLiteral("Damaged settings file")))
+             return R.Fail(QStringLiteral("the written settings file did not parse"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const QStringList kept = QDir(R.Data()).entryList({QStringLiteral("config.xml.damaged-*")});
+         if (kept.size() != 1)
+             return ::testing::AssertionFailure() << kept.size() << " damaged copies kept";
+         QFile f(R.Data() + kept.front());
+         if (!f.open(QIODevice::ReadOnly) || f.readAll() != kBadSettings)
+             return ::testing::AssertionFailure() << "the kept copy is not the user's file";
+         if (!ReadText(ConfigFile(R)).contains(QStringLiteral("<Left>%1</Left>").arg(kPlace.x())))
+             return ::testing::AssertionFailure() << "the new settings file lost the place";
+         return ::testing::AssertionSuccess();
+     },
+     SpoilSettings},
 };
 
 class RestartTable : public ::testing::TestWithParam<TRestartRow>
@@ -539,6 +875,9 @@ TEST_P(RestartTable, TheChangeSurvivesEveryEnding)
         ASSERT_TRUE(r.Tray.Valid());
         ASSERT_TRUE(r.Login->Valid());
         ASSERT_TRUE(FirstStart(r));
+        if (row.Prepare) {
+            ASSERT_TRUE(row.Prepare(r));
+        }
         if (row.Seed) {
             ASSERT_TRUE(WriteDatabaseWith(r.Database(), r.Data(), row.Seed));
         }
@@ -553,7 +892,9 @@ TEST_P(RestartTable, TheChangeSurvivesEveryEnding)
         SaveScreen(QStringLiteral("brevantix_restart_%1_%2.png")
                        .arg(QLatin1String(row.Name))
                        .arg(int(ending)));
-        ASSERT_EQ(r.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+        ASSERT_EQ(r.Run.StartAgain(QStringLiteral(BVX_PROGRAM),
+                                   r.Args + QStringList{QStringLiteral("-shutdown")}),
+                  0);
         ASSERT_TRUE(r.Run.Process().waitForFinished(30000));
         if (row.Files) {
             EXPECT_TRUE(row.Files(r));

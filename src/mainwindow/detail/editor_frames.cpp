@@ -250,7 +250,9 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
                  EditorFieldPoints({{QStringLiteral("DescEdit"), fPhraseFrame->DescEdit},
                                     {QStringLiteral("RichMemo"), fPhraseFrame->RichMemo},
                                     {QStringLiteral("Autotext"),
-                                     atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr}}));
+                                     atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr},
+                                    {QStringLiteral("AutotextOptions"),
+                                     atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr}}));
         });
 }
 
