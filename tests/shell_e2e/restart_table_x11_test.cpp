@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <memory>
 
 using namespace bvx;
@@ -107,6 +108,10 @@ struct TRestartRun {
     QString Window;
     // What every start after the first is given besides the debug log.
     QStringList Args;
+    // What a row's change made, for its checks.
+    QString Kept;
+    // Once, while the next start comes up: what a user answers then.
+    std::function<::testing::AssertionResult(TRestartRun &)> AtStart;
 };
 
 // A new user's first start makes the user's files; the program ends.
@@ -128,8 +133,12 @@ struct TRestartRun {
 {
     R.KeepLogs();
     ClearLogs(R.Run);
-    if (!R.Run.Start(QStringLiteral(BVX_PROGRAM), QStringList{QStringLiteral("-filedebug")} + R.Args) ||
-        !R.WaitLog(QStringLiteral("Application is ready"), 90000) ||
+    if (!R.Run.Start(QStringLiteral(BVX_PROGRAM), QStringList{QStringLiteral("-filedebug")} + R.Args))
+        return R.Fail(QStringLiteral("the start"));
+    if (R.AtStart)
+        if (auto answered = std::exchange(R.AtStart, {})(R); !answered)
+            return answered;
+    if (!R.WaitLog(QStringLiteral("Application is ready"), 90000) ||
         !WaitFor([&] { return R.Log().count(QLatin1String("File loaded in")) >= 2; }, 60000))
         return R.Fail(QStringLiteral("the start"));
     if (!R.WaitLog(QStringLiteral("Hook Ready")))
@@ -617,13 +626,40 @@ QByteArray FileSum(const QString &Path)
     return ::testing::AssertionSuccess();
 }
 
+// Pieces typed one after the other in another application, each seen
+// there before the next (Unexpanded: what the target shows a moment after
+// the first piece, when it must not have expanded yet), until the target
+// shows Shown.
+::testing::AssertionResult TypedInTurn(TRestartRun &R, const QStringList &Pieces,
+                                       const QString &Shown, const QString &Unexpanded = {})
+{
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    const TActivationSeen seen(R.Run, target.Window());
+    if (auto ready = FocusEmptyTarget(target, keys); !ready)
+        return ready;
+    if (!seen.Wait())
+        return R.Fail(QStringLiteral("the program did not see the target's activation"));
+    for (const QString &piece : Pieces) {
+        if (!TypeSeen(keys, target, piece))
+            return R.Fail(QStringLiteral("typing showed: ") + target.Line());
+        if (&piece == &Pieces.front() && !Unexpanded.isEmpty()) {
+            QThread::msleep(800);
+            if (target.Line() != Unexpanded)
+                return R.Fail(QStringLiteral("expanded too soon: ") + target.Line());
+        }
+    }
+    if (!target.WaitLine(Shown))
+        return R.Fail(QStringLiteral("the target shows: ") + target.Line());
+    return ::testing::AssertionSuccess();
+}
+
+// "a btw " typed in another application: the autotext after a word and a
+// blank expands.
 ::testing::AssertionResult TypedAfterAWord(TRestartRun &R)
 {
-    if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("a btw "),
-                                  QStringLiteral("a by the way "));
-        !typed)
-        return typed << "\n" << R.Log().right(3000).toStdString();
-    return ::testing::AssertionSuccess();
+    return TypedInTurn(R, {QStringLiteral("a "), QStringLiteral("btw ")},
+                       QStringLiteral("a by the way "));
 }
 
 const QString kNamedSettings = QStringLiteral("named-settings.xml");
@@ -645,7 +681,125 @@ const QByteArray kBadSettings = "<?xml version=\"1.0\"?>\n<Settings><General><Ve
 {
     if (!WriteText(ConfigFile(R), kBadSettings))
         return R.Fail(QStringLiteral("the settings file was not overwritten"));
+    // The start tells of the damaged file in a message; the user reads it
+    // and presses Return.
+    R.AtStart = [](TRestartRun &R) -> ::testing::AssertionResult {
+        if (!R.WaitLog(QStringLiteral("Damaged settings file kept as "), 60000))
+            return R.Fail(QStringLiteral("the damaged file was not kept"));
+        QString box;
+        WaitFor(
+            [&] {
+                for (const QString &id :
+                     Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"),
+                              QString::number(R.Run.Process().processId())})
+                         .split(u'\n', Qt::SkipEmptyParts))
+                    if (Xdotool({QStringLiteral("getwindowname"), id})
+                            .trimmed()
+                            .startsWith(QStringLiteral("Brevantix")))
+                        box = id;
+                return !box.isEmpty();
+            },
+            20000);
+        if (box.isEmpty())
+            return R.Fail(QStringLiteral("no message about the damaged file"));
+        QThread::msleep(300);
+        SaveScreen(QStringLiteral("brevantix_restart_damaged_settings.png"));
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return ::testing::AssertionSuccess();
+    };
     return ::testing::AssertionSuccess();
+}
+
+
+// Ctrl+Alt+H pressed in another application writes the phrase there.
+::testing::AssertionResult HotkeyExpands(TRestartRun &R)
+{
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    const TActivationSeen seen(R.Run, target.Window());
+    if (auto ready = FocusEmptyTarget(target, keys); !ready)
+        return ready;
+    if (!seen.Wait())
+        return R.Fail(QStringLiteral("the program did not see the target's activation"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+h")});
+    if (!target.WaitLine(QStringLiteral("12 High Street")))
+        return R.Fail(QStringLiteral("the hotkey gave: ") + target.Line());
+    return ::testing::AssertionSuccess();
+}
+
+// The entries of the last tree menu shown, in the order the keyboard walks them.
+QStringList TreeMenuEntries(TRestartRun &R)
+{
+    const QString log = R.Log();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Tree menu "));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+    return line.section(QStringLiteral(": "), 1).trimmed().split(QStringLiteral(" | "));
+}
+
+// The first colour of the tree menu's Color palette on the shown phrase.
+::testing::AssertionResult ColourFromTheTreeMenu(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Red note")); !shown)
+        return shown;
+    const qsizetype menus = R.Log().count(QStringLiteral("Tree menu "));
+    PressKeys(R.Window, {"Menu"});
+    if (!R.WaitMore(QStringLiteral("Tree menu "), menus, 10000))
+        return R.Fail(QStringLiteral("no tree menu"));
+    QThread::msleep(300);
+    const qsizetype colour = TreeMenuEntries(R).indexOf(QStringLiteral("Color"));
+    if (colour < 0)
+        return R.Fail(QStringLiteral("no Color in the tree menu"));
+    for (qsizetype i = 0; i <= colour; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(100);
+    }
+    // The palette: None, then the colours.
+    for (const char *k : {"Right", "Down"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(250);
+    }
+    SaveScreen(QStringLiteral("brevantix_restart_colour_menu.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitLog(QStringLiteral(" on 1 items")))
+        return R.Fail(QStringLiteral("no colour given"));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Colour #([0-9A-F]{6}) on 1 items")).match(R.Log());
+    if (!m.hasMatch())
+        return R.Fail(QStringLiteral("a colour of no value given"));
+    R.Kept = m.captured(1);
+    return ::testing::AssertionSuccess();
+}
+
+// A hotkey added through the trigger list's add button: Ctrl+Alt+H typed
+// into its field, then the field left.
+::testing::AssertionResult AddHotkey(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Address")); !shown)
+        return shown;
+    const QPoint add = FieldPoint(R, QStringLiteral("AddTrigger"));
+    if (add.isNull())
+        return R.Fail(QStringLiteral("no add trigger button"));
+    ClickScreen(add);
+    QThread::msleep(400);
+    // Autotext, another autotext kind, RegEx, Hotkey.
+    for (int i = 0; i < 4; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(120);
+    }
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(600);
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+h")});
+    QThread::msleep(400);
+    SaveScreen(QStringLiteral("brevantix_restart_hotkey.png"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Edit stored: Address"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    if (!R.WaitMore(QStringLiteral("Edit stored: Address"), stored))
+        return R.Fail(QStringLiteral("the hotkey was not stored"));
+    return HotkeyExpands(R);
 }
 
 const std::vector<TRestartRow> kRows = {
@@ -748,13 +902,10 @@ const std::vector<TRestartRow> kRows = {
      },
      ChooseEntireWord,
      [](TRestartRun &R) -> ::testing::AssertionResult {
-         // An entire word: typed after a letter it is no autotext.
-         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
-                                       QStringLiteral("xqgt qgt "),
-                                       QStringLiteral("xqgt Good morning "));
-             !typed)
-             return typed << "\n" << R.Log().right(3000).toStdString();
-         return ::testing::AssertionSuccess();
+         // An entire word waits for the blank after it, where the default
+         // options expand as soon as the last letter is typed.
+         return TypedInTurn(R, {QStringLiteral("qgt"), QStringLiteral(" ")},
+                            QStringLiteral("Good morning "), QStringLiteral("qgt"));
      },
      [](TRestartRun &R) -> ::testing::AssertionResult {
          const std::vector<TriggerSettings> stored = StoredAutotexts(R, QStringLiteral("Greeting"));
@@ -832,8 +983,6 @@ const std::vector<TRestartRow> kRows = {
          AddSavedPhrase(F, QStringLiteral("qdm"), QStringLiteral("Still here"));
      },
      [](TRestartRun &R) -> ::testing::AssertionResult {
-         if (!R.WaitLog(QStringLiteral("Damaged settings file kept as ")))
-             return R.Fail(QStringLiteral("the damaged file was not kept"));
          // The phrases are the user's still.
          if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
                                        QStringLiteral("qdm "), QStringLiteral("Still here "));
@@ -858,6 +1007,28 @@ const std::vector<TRestartRow> kRows = {
          return ::testing::AssertionSuccess();
      },
      SpoilSettings},
+    {"Colour",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Red note"), QStringLiteral("Coloured")); },
+     ColourFromTheTreeMenu,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         quint32 colour = 0;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (n->Description() == QLatin1String("Red note"))
+                     colour = n->Color();
+         });
+         if (R.Kept.isEmpty() || colour != R.Kept.toUInt(nullptr, 16))
+             return ::testing::AssertionFailure()
+                    << "stored colour " << QString::number(colour, 16).toStdString() << ", given "
+                    << R.Kept.toStdString();
+         return ::testing::AssertionSuccess();
+     }},
+    {"Hotkey",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Address"), QStringLiteral("12 High Street")); },
+     AddHotkey,
+     HotkeyExpands,
+     {}},
 };
 
 class RestartTable : public ::testing::TestWithParam<TRestartRow>

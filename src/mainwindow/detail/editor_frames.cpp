@@ -252,7 +252,8 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
                                     {QStringLiteral("Autotext"),
                                      atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr},
                                     {QStringLiteral("AutotextOptions"),
-                                     atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr}}));
+                                     atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr},
+                                    {QStringLiteral("AddTrigger"), fTriggers->AddBtn}}));
         });
 }
 

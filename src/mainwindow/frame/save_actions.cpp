@@ -164,8 +164,27 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     // program's own start stays loaded (reloading it would reload every
     // phrase file and drop the edits not saved yet).
     fCmd.ConfigPath.clear();
+    const QString exportBefore = fCmd.ExportOnStart;
     for (const QString &arg : SplitCommandTail(Tail))
         ProcCommandLine(arg);
+    // The settings file the program already reads and writes is nothing to
+    // load: such a start (a menu entry that names the file) is a start like
+    // any other, and one that asks for nothing else shows the window.
+    if (!fCmd.ConfigPath.isEmpty() &&
+        QFileInfo(fCmd.ConfigPath).absoluteFilePath() ==
+            QFileInfo(SettingsFileToWrite(fSettings.Context())).absoluteFilePath()) {
+        fCmd.ConfigPath.clear();
+        const bool asksMore =
+            fCmd.ShutdownRequested || !fCmd.OpenOnStart.isEmpty() ||
+            !fCmd.ImportOnStart.isEmpty() || !fCmd.AddFilePhraseOnStart.isEmpty() ||
+            !fCmd.EmbFileOnStart.isEmpty() || !fCmd.ExecPhraseOnStart.isEmpty() ||
+            !fCmd.EditPhraseOnStart.isEmpty() || fCmd.ExportOnStart != exportBefore ||
+            !fCmd.LoadMigOnStart.isEmpty() || !fCmd.ProtocolAct.isEmpty();
+        if (!asksMore) {
+            ShowProgramWindow();
+            return;
+        }
+    }
     const auto take = [](QString &Field) {
         QString v = Field;
         Field.clear();
