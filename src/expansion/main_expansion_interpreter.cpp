@@ -523,7 +523,9 @@ QString TMainExpansion::SetGlobalVarMacro(TCustomQozData *Data, const QString &P
     v->SetData(value, {}, v->IsTemp());
     // Only this variable is stored (its own row in a database).
     if (s[2] == u"1")
-        file->SaveVariable(v);
+        fSink.Log(file->SaveVariable(v) ? QStringLiteral("Variable stored: ") + v->Name()
+                                        : QStringLiteral("Variable not stored: ") + v->Name(),
+                  0);
     return s[3] == u"1" ? v->PlainText() : QString();
 }
 

@@ -640,8 +640,12 @@ QByteArray FileSum(const QString &Path)
         return ready;
     if (!seen.Wait())
         return R.Fail(QStringLiteral("the program did not see the target's activation"));
+    QString typed;
     for (const QString &piece : Pieces) {
-        if (!TypeSeen(keys, target, piece))
+        typed += piece;
+        // A piece ending in a blank is not waited for by the typing itself.
+        if (!TypeSeen(keys, target, piece) ||
+            (&piece != &Pieces.back() && !target.WaitLine(typed)))
             return R.Fail(QStringLiteral("typing showed: ") + target.Line());
         if (&piece == &Pieces.front() && !Unexpanded.isEmpty()) {
             QThread::msleep(800);
@@ -800,6 +804,88 @@ QStringList TreeMenuEntries(TRestartRun &R)
     if (!R.WaitMore(QStringLiteral("Edit stored: Address"), stored))
         return R.Fail(QStringLiteral("the hotkey was not stored"));
     return HotkeyExpands(R);
+}
+
+
+// A tag added with the tag bar's add button: its name typed into the dialog.
+::testing::AssertionResult AddTag(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Tagged note")); !shown)
+        return shown;
+    const QPoint add = FieldPoint(R, QStringLiteral("TagAdd"));
+    if (add.isNull())
+        return R.Fail(QStringLiteral("no add tag button"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Edit stored: Tagged note"));
+    ClickScreen(add);
+    QString dialog;
+    WaitFor(
+        [&] {
+            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("tag")})
+                         .section(u'\n', -1)
+                         .trimmed();
+            return !dialog.isEmpty();
+        },
+        10000);
+    if (dialog.isEmpty())
+        return R.Fail(QStringLiteral("no tag dialog"));
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    Type(QStringLiteral("urgent"));
+    SaveScreen(QStringLiteral("brevantix_restart_tag_dialog.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitMore(QStringLiteral("Edit stored: Tagged note"), stored))
+        return R.Fail(QStringLiteral("the tag was not stored"));
+    return ::testing::AssertionSuccess();
+}
+
+
+// The panel widths of the last "Panels: " or "Window place stored: … panels"
+// line, and the screen points of the handles between them.
+QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
+{
+    const QString log = R.Log();
+    const qsizetype at = std::max(log.lastIndexOf(QStringLiteral("Panels: ")),
+                                  log.lastIndexOf(QStringLiteral(" panels ")));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("anels:? ([0-9|]+) handles((?: -?\\d+,-?\\d+)*)"))
+            .match(line);
+    if (!m.hasMatch())
+        return {};
+    if (Handles)
+        for (const QString &p : m.captured(2).split(u' ', Qt::SkipEmptyParts))
+            *Handles << QPoint(p.section(u',', 0, 0).toInt(), p.section(u',', 1, 1).toInt());
+    return m.captured(1);
+}
+
+// The handle between the folder tree and the phrase list dragged 60 pixels
+// to the right.
+::testing::AssertionResult DragTheTreesHandle(TRestartRun &R)
+{
+    QList<QPoint> handles;
+    QString before;
+    WaitFor([&] { return !(before = LoggedPanels(R, &handles)).isEmpty(); }, 10000);
+    if (handles.isEmpty())
+        return R.Fail(QStringLiteral("no panel handles"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Window place stored: "));
+    const QPoint from = handles.front();
+    Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int dx = 10; dx <= 60; dx += 10) {
+        QThread::msleep(60);
+        Xdotool({QStringLiteral("mousemove"), QString::number(from.x() + dx),
+                 QString::number(from.y())});
+    }
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (!R.WaitMore(QStringLiteral("Window place stored: "), stored))
+        return R.Fail(QStringLiteral("the panel widths were not stored"));
+    R.Kept = LoggedPanels(R);
+    if (R.Kept.section(u'|', 0, 0) == before.section(u'|', 0, 0))
+        return R.Fail(QStringLiteral("the drag did not move the handle: ") + before);
+    return ::testing::AssertionSuccess();
 }
 
 const std::vector<TRestartRow> kRows = {
@@ -1028,6 +1114,82 @@ const std::vector<TRestartRow> kRows = {
      [](TQozFile *F) { AddPhrase(F, QStringLiteral("Address"), QStringLiteral("12 High Street")); },
      AddHotkey,
      HotkeyExpands,
+     {}},
+    {"Tags",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Tagged note"), QStringLiteral("Marked")); },
+     AddTag,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         QStringList tags;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             f->LoadChildrenTags();
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (auto *p = dynamic_cast<TQozPhrase *>(n);
+                     p && p->Description() == QLatin1String("Tagged note"))
+                     tags = p->Tags();
+         });
+         if (!tags.contains(QStringLiteral("urgent")))
+             return ::testing::AssertionFailure() << "tags: " << tags.join(u',').toStdString();
+         return ::testing::AssertionSuccess();
+     }},
+    {"GlobalVariable",
+     [](TQozFile *F) {
+         AddSavedPhrase(F, QStringLiteral("svr"),
+                        QStringLiteral("{#set -name city -content Rome -save}set"));
+         AddSavedPhrase(F, QStringLiteral("wvr"), QStringLiteral("in {{city}}"));
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("svr "), QStringLiteral("set "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         if (!R.WaitLog(QStringLiteral("Variable stored: city")))
+             return R.Fail(QStringLiteral("the variable was not stored"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("wvr "), QStringLiteral("in Rome "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         // Set again after the restart: the next start keeps one place for it.
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("svr "), QStringLiteral("set "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         if (!R.WaitLog(QStringLiteral("Variable stored: city")))
+             return R.Fail(QStringLiteral("the variable was not stored again"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // The folders of the variables, each with the values it holds.
+         QStringList folders;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (n->AsFolder() && n->Description() == QLatin1String("Global variables")) {
+                     QStringList held;
+                     for (TCustomQozData *c = n->AsFolder()->FirstChild(); c; c = c->NextData())
+                         if (auto *p = dynamic_cast<TQozPhrase *>(c))
+                             held << p->Description() + u'=' + p->PlainTextForExecution();
+                     folders << held.join(u',');
+                 }
+         });
+         if (folders != QStringList{QStringLiteral("city=Rome")})
+             return ::testing::AssertionFailure()
+                    << "the variables' folders: " << folders.join(u" | ").toStdString();
+         return ::testing::AssertionSuccess();
+     }},
+    {"SplitterPositions",
+     {},
+     DragTheTreesHandle,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         QString now;
+         WaitFor([&] { return !(now = LoggedPanels(R)).isEmpty(); }, 10000);
+         // The trees keep their widths; the editor takes the rest.
+         if (now.section(u'|', 0, 1) != R.Kept.section(u'|', 0, 1))
+             return R.Fail(QStringLiteral("panels %1, left at %2").arg(now, R.Kept));
+         return ::testing::AssertionSuccess();
+     },
      {}},
 };
 

@@ -15,6 +15,7 @@
 #include "platform/desktop/launcher.h"
 #include "ui/button_edit.h"
 #include "ui/dpi_icons.h"
+#include "ui/tag_view.h"
 #include "ui/theme_icons.h"
 
 #include <QAction>
@@ -225,6 +226,15 @@ void TEditorFrames::ShareFormatActions(const std::function<QAction *(const QStri
     }
 }
 
+// Where the tag bar's add button stands, for the "Editor fields" log line.
+static QString TagAddPoint(TTagView *Tags)
+{
+    if (!Tags || !Tags->isVisible() || Tags->AddBtnRect.isEmpty())
+        return {};
+    const QPoint p = Tags->mapToGlobal(Tags->AddBtnRect.center());
+    return QStringLiteral(" TagAdd %1,%2").arg(p.x()).arg(p.y());
+}
+
 void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
 {
     QStringList path;
@@ -253,7 +263,8 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
                                      atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr},
                                     {QStringLiteral("AutotextOptions"),
                                      atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr},
-                                    {QStringLiteral("AddTrigger"), fTriggers->AddBtn}}));
+                                    {QStringLiteral("AddTrigger"), fTriggers->AddBtn}}) +
+                 TagAddPoint(fPhraseFrame->TagView));
         });
 }
 
