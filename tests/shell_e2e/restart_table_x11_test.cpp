@@ -861,8 +861,8 @@ QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
     return m.captured(1);
 }
 
-// The handle between the folder tree and the phrase list dragged 60 pixels
-// to the right.
+// The handle between the phrase list and the editor dragged 60 pixels to
+// the right: the tree panel grows.
 ::testing::AssertionResult DragTheTreesHandle(TRestartRun &R)
 {
     QList<QPoint> handles;
@@ -871,7 +871,7 @@ QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
     if (handles.isEmpty())
         return R.Fail(QStringLiteral("no panel handles"));
     const qsizetype stored = R.Log().count(QStringLiteral("Window place stored: "));
-    const QPoint from = handles.front();
+    const QPoint from = handles.back();
     Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
     Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int dx = 10; dx <= 60; dx += 10) {
@@ -883,8 +883,31 @@ QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
     if (!R.WaitMore(QStringLiteral("Window place stored: "), stored))
         return R.Fail(QStringLiteral("the panel widths were not stored"));
     R.Kept = LoggedPanels(R);
-    if (R.Kept.section(u'|', 0, 0) == before.section(u'|', 0, 0))
+    if (R.Kept.section(u'|', 0, 1) == before.section(u'|', 0, 1))
         return R.Fail(QStringLiteral("the drag did not move the handle: ") + before);
+    return ::testing::AssertionSuccess();
+}
+
+
+// The target "Paste into clipboard", the third of the target list.
+::testing::AssertionResult ChooseClipboardTarget(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Clip note")); !shown)
+        return shown;
+    const QPoint target = FieldPoint(R, QStringLiteral("Target"));
+    if (target.isNull())
+        return R.Fail(QStringLiteral("no target field"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Edit stored: Clip note"));
+    ClickScreen(target);
+    QThread::msleep(400);
+    for (const char *k : {"Home", "Down", "Down"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(150);
+    }
+    SaveScreen(QStringLiteral("brevantix_restart_target.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitMore(QStringLiteral("Edit stored: Clip note"), stored))
+        return R.Fail(QStringLiteral("the target was not stored"));
     return ::testing::AssertionSuccess();
 }
 
@@ -1145,6 +1168,10 @@ const std::vector<TRestartRow> kRows = {
              return typed << "\n" << R.Log().right(3000).toStdString();
          if (!R.WaitLog(QStringLiteral("Variable stored: city")))
              return R.Fail(QStringLiteral("the variable was not stored"));
+         // The output ends and the keyboard is the user's again.
+         if (!R.WaitLog(QStringLiteral("UnBlocking keyboard")))
+             return R.Fail(QStringLiteral("the output did not end"));
+         QThread::msleep(500);
          return ::testing::AssertionSuccess();
      },
      [](TRestartRun &R) -> ::testing::AssertionResult {
@@ -1191,6 +1218,23 @@ const std::vector<TRestartRow> kRows = {
          return ::testing::AssertionSuccess();
      },
      {}},
+    {"Target",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Clip note"), QStringLiteral("To the clipboard")); },
+     ChooseClipboardTarget,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         int target = -1;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (auto *d = dynamic_cast<TQozData *>(n);
+                     d && d->Description() == QLatin1String("Clip note"))
+                     target = d->ExecPasteTarget();
+         });
+         // 1 the current application, 2 a program or window, 3 the clipboard.
+         if (target != 3)
+             return ::testing::AssertionFailure() << "stored target " << target;
+         return ::testing::AssertionSuccess();
+     }},
 };
 
 class RestartTable : public ::testing::TestWithParam<TRestartRow>

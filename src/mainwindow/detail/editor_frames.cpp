@@ -263,7 +263,11 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
                                      atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr},
                                     {QStringLiteral("AutotextOptions"),
                                      atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr},
-                                    {QStringLiteral("AddTrigger"), fTriggers->AddBtn}}) +
+                                    {QStringLiteral("AddTrigger"), fTriggers->AddBtn},
+                                    {QStringLiteral("Target"),
+                                     fPhraseFrame->TargetEdit
+                                         ? static_cast<QWidget *>(fPhraseFrame->TargetEdit->TrgCombo)
+                                         : nullptr}}) +
                  TagAddPoint(fPhraseFrame->TagView));
         });
 }

@@ -163,6 +163,14 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     // Only a settings file this command names is loaded: the one of the
     // program's own start stays loaded (reloading it would reload every
     // phrase file and drop the edits not saved yet).
+    // The settings file the program was started with stays the one it
+    // writes, whatever this start names.
+    const QString inUse = fSettings.Context().ConfigFileArg;
+    struct TKeepInUse {
+        QString &Path;
+        const QString InUse;
+        ~TKeepInUse() { Path = InUse; }
+    } keep{fCmd.ConfigPath, inUse};
     fCmd.ConfigPath.clear();
     const QString exportBefore = fCmd.ExportOnStart;
     for (const QString &arg : SplitCommandTail(Tail))
@@ -204,8 +212,11 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
         EditPhraseByID(take(fCmd.EditPhraseOnStart));
     if (!fCmd.ExportOnStart.isEmpty())
         ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
-    if (!fCmd.ConfigPath.isEmpty())
-        LoadSettings(false, take(fCmd.ConfigPath), true);
+    if (!fCmd.ConfigPath.isEmpty()) {
+        const QString named = take(fCmd.ConfigPath);
+        fCmd.ConfigPath = inUse;
+        LoadSettings(false, named, true);
+    }
     if (!fCmd.LoadMigOnStart.isEmpty()) {
         const QString mig = take(fCmd.LoadMigOnStart);
         if (Confirm(QStringLiteral("Load the migration package %1?").arg(mig)))
