@@ -26,8 +26,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 #include <memory>
+#include <utility>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -133,7 +133,8 @@ struct TRestartRun {
 {
     R.KeepLogs();
     ClearLogs(R.Run);
-    if (!R.Run.Start(QStringLiteral(BVX_PROGRAM), QStringList{QStringLiteral("-filedebug")} + R.Args))
+    if (!R.Run.Start(QStringLiteral(BVX_PROGRAM),
+                     QStringList{QStringLiteral("-filedebug")} + R.Args))
         return R.Fail(QStringLiteral("the start"));
     if (R.AtStart)
         if (auto answered = std::exchange(R.AtStart, {})(R); !answered)
@@ -444,23 +445,22 @@ const QString kArchiveName = QStringLiteral("opened.qzp");
     return ::testing::AssertionSuccess();
 }
 
-
 // Every item of the database by its folder path ("Trash/Old note"), with a
 // phrase's plain text (empty for a folder).
 QMap<QString, QString> StoredTree(TRestartRun &R)
 {
     QMap<QString, QString> out;
     WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
-        std::function<void(TCustomQozData *, const QString &)> walk =
-            [&](TCustomQozData *First, const QString &Path) {
-                for (TCustomQozData *n = First; n; n = n->NextData()) {
-                    const QString path = Path + n->NonEmptyDescription();
-                    auto *p = dynamic_cast<TQozPhrase *>(n);
-                    out.insert(path, p ? p->PlainTextForExecution() : QString());
-                    if (TCustomQozFolder *folder = n->AsFolder())
-                        walk(folder->FirstChild(), path + u'/');
-                }
-            };
+        std::function<void(TCustomQozData *, const QString &)> walk = [&](TCustomQozData *First,
+                                                                          const QString &Path) {
+            for (TCustomQozData *n = First; n; n = n->NextData()) {
+                const QString path = Path + n->NonEmptyDescription();
+                auto *p = dynamic_cast<TQozPhrase *>(n);
+                out.insert(path, p ? p->PlainTextForExecution() : QString());
+                if (TCustomQozFolder *folder = n->AsFolder())
+                    walk(folder->FirstChild(), path + u'/');
+            }
+        };
         walk(f->FirstChild(), QString());
     });
     return out;
@@ -620,7 +620,8 @@ QByteArray FileSum(const QString &Path)
 {
     QString config = ReadText(ConfigFile(R));
     const qsizetype before = config.size();
-    config.remove(QRegularExpression(QStringLiteral("<CharsBefore>[^<]*</CharsBefore>|<CharsBefore */>")));
+    config.remove(
+        QRegularExpression(QStringLiteral("<CharsBefore>[^<]*</CharsBefore>|<CharsBefore */>")));
     if (config.size() == before || !WriteText(ConfigFile(R), config.toUtf8()))
         return R.Fail(QStringLiteral("the settings file had no CharsBefore to take out"));
     return ::testing::AssertionSuccess();
@@ -644,8 +645,7 @@ QByteArray FileSum(const QString &Path)
     for (const QString &piece : Pieces) {
         typed += piece;
         // A piece ending in a blank is not waited for by the typing itself.
-        if (!TypeSeen(keys, target, piece) ||
-            (&piece != &Pieces.back() && !target.WaitLine(typed)))
+        if (!TypeSeen(keys, target, piece) || (&piece != &Pieces.back() && !target.WaitLine(typed)))
             return R.Fail(QStringLiteral("typing showed: ") + target.Line());
         if (&piece == &Pieces.front() && !Unexpanded.isEmpty()) {
             QThread::msleep(800);
@@ -715,7 +715,6 @@ const QByteArray kBadSettings = "<?xml version=\"1.0\"?>\n<Settings><General><Ve
     };
     return ::testing::AssertionSuccess();
 }
-
 
 // Ctrl+Alt+H pressed in another application writes the phrase there.
 ::testing::AssertionResult HotkeyExpands(TRestartRun &R)
@@ -806,7 +805,6 @@ QStringList TreeMenuEntries(TRestartRun &R)
     return HotkeyExpands(R);
 }
 
-
 // A tag added with the tag bar's add button: its name typed into the dialog.
 ::testing::AssertionResult AddTag(TRestartRun &R)
 {
@@ -838,7 +836,6 @@ QStringList TreeMenuEntries(TRestartRun &R)
         return R.Fail(QStringLiteral("the tag was not stored"));
     return ::testing::AssertionSuccess();
 }
-
 
 // The panel widths of the last "Panels: " or "Window place stored: … panels"
 // line, and the screen points of the handles between them.
@@ -888,7 +885,6 @@ QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
     return ::testing::AssertionSuccess();
 }
 
-
 // The target "Paste into clipboard", the third of the target list.
 ::testing::AssertionResult ChooseClipboardTarget(TRestartRun &R)
 {
@@ -908,6 +904,57 @@ QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     if (!R.WaitMore(QStringLiteral("Edit stored: Clip note"), stored))
         return R.Fail(QStringLiteral("the target was not stored"));
+    return ::testing::AssertionSuccess();
+}
+
+const QString kVariablesArchive = QStringLiteral("variables.qzp");
+// An archive opened from the file manager whose phrase sets a variable with
+// {#set -save}, typed in another application.
+::testing::AssertionResult SetAVariableInAnArchive(TRestartRun &R)
+{
+    const QString path = R.Run.Folder(kVariablesArchive);
+    if (WritePhraseFile(
+            path,
+            {{QStringLiteral("qsa"), QStringLiteral("{#set -name town -content Paris -save}set")},
+             {QStringLiteral("qwa"), QStringLiteral("in {{town}}")}},
+            R.Run.Folder(QString()) + u'/')
+            .isEmpty())
+        return R.Fail(QStringLiteral("the archive was not written"));
+    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-open=") + path}) != 0 ||
+        !R.WaitLog(QStringLiteral("Phrase file opened: ") + path))
+        return R.Fail(QStringLiteral("the file was not opened"));
+    if (!WaitFor(
+            [&] {
+                return ReadText(R.Data() + QStringLiteral("config.xml"))
+                    .contains(kVariablesArchive);
+            },
+            10000))
+        return R.Fail(QStringLiteral("the settings file does not list the opened file"));
+    if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qsa "),
+                                  QStringLiteral("set "));
+        !typed)
+        return typed << "\n" << R.Log().right(3000).toStdString();
+    if (!R.WaitLog(QStringLiteral("Variable stored: town")) ||
+        !R.WaitLog(QStringLiteral("UnBlocking keyboard")))
+        return R.Fail(QStringLiteral("the variable was not stored"));
+    QThread::msleep(500);
+    return ::testing::AssertionSuccess();
+}
+
+// Cut from the list and pasted on a folder's row: the phrase moves into it.
+::testing::AssertionResult CutIntoAFolder(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Moved note")); !shown)
+        return shown;
+    PressKeys(R.Window, {"ctrl+x"});
+    if (!R.WaitLog(QStringLiteral("Copied 1 database items")))
+        return R.Fail(QStringLiteral("not cut"));
+    if (auto shown = ShowPhrase(R, QStringLiteral("Letters")); !shown)
+        return shown;
+    PressKeys(R.Window, {"ctrl+v"});
+    if (!R.WaitLog(QStringLiteral("Pasted 1 items")) ||
+        !R.WaitLog(QStringLiteral("LoadFrame: phrases/Letters/Moved note ")))
+        return R.Fail(QStringLiteral("not moved into the folder"));
     return ::testing::AssertionSuccess();
 }
 
@@ -1047,23 +1094,20 @@ const std::vector<TRestartRow> kRows = {
      }},
     {"RestoredFromTheTrash",
      [](TQozFile *F) { AddPhrase(F, QStringLiteral("Kept note"), QStringLiteral("Back")); },
-     DeleteAndRestore,
-     [](TRestartRun &R) { return ShowPhrase(R, QStringLiteral("Kept note")); },
+     DeleteAndRestore, [](TRestartRun &R) { return ShowPhrase(R, QStringLiteral("Kept note")); },
      [](TRestartRun &R) {
          return TreeHas(R, {QStringLiteral("Kept note")}, {QStringLiteral("Trash/Kept note")});
      }},
     {"CharsBeforeOfAReturningUser",
      [](TQozFile *F) { AddSavedPhrase(F, QStringLiteral("btw"), QStringLiteral("by the way")); },
-     TypedAfterAWord,
-     TypedAfterAWord,
+     TypedAfterAWord, TypedAfterAWord,
      [](TRestartRun &R) -> ::testing::AssertionResult {
          // Written back with the boundaries it was given, not as an empty value.
          const QRegularExpressionMatch m =
              QRegularExpression(QStringLiteral("<CharsBefore>([^<]*)</CharsBefore>"))
                  .match(ReadText(ConfigFile(R)));
          if (m.hasMatch() && !m.captured(1).contains(u' '))
-             return ::testing::AssertionFailure()
-                    << "written as: " << m.captured(1).toStdString();
+             return ::testing::AssertionFailure() << "written as: " << m.captured(1).toStdString();
          return ::testing::AssertionSuccess();
      },
      DropCharsBefore},
@@ -1088,9 +1132,7 @@ const std::vector<TRestartRow> kRows = {
      },
      UseNamedSettings},
     {"DamagedSettingsFile",
-     [](TQozFile *F) {
-         AddSavedPhrase(F, QStringLiteral("qdm"), QStringLiteral("Still here"));
-     },
+     [](TQozFile *F) { AddSavedPhrase(F, QStringLiteral("qdm"), QStringLiteral("Still here")); },
      [](TRestartRun &R) -> ::testing::AssertionResult {
          // The phrases are the user's still.
          if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
@@ -1105,7 +1147,8 @@ const std::vector<TRestartRow> kRows = {
          return ::testing::AssertionSuccess();
      },
      [](TRestartRun &R) -> ::testing::AssertionResult {
-         const QStringList kept = QDir(R.Data()).entryList({QStringLiteral("config.xml.damaged-*")});
+         const QStringList kept =
+             QDir(R.Data()).entryList({QStringLiteral("config.xml.damaged-*")});
          if (kept.size() != 1)
              return ::testing::AssertionFailure() << kept.size() << " damaged copies kept";
          QFile f(R.Data() + kept.front());
@@ -1219,7 +1262,9 @@ const std::vector<TRestartRow> kRows = {
      },
      {}},
     {"Target",
-     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Clip note"), QStringLiteral("To the clipboard")); },
+     [](TQozFile *F) {
+         AddPhrase(F, QStringLiteral("Clip note"), QStringLiteral("To the clipboard"));
+     },
      ChooseClipboardTarget,
      {},
      [](TRestartRun &R) -> ::testing::AssertionResult {
@@ -1234,6 +1279,28 @@ const std::vector<TRestartRow> kRows = {
          if (target != 3)
              return ::testing::AssertionFailure() << "stored target " << target;
          return ::testing::AssertionSuccess();
+     }},
+    {"GlobalVariableInAnArchive",
+     {},
+     SetAVariableInAnArchive,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("qwa "), QStringLiteral("in Paris "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         return ::testing::AssertionSuccess();
+     },
+     {}},
+    {"MovedToAFolder",
+     [](TQozFile *F) {
+         F->InsertNew(F->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)
+             ->SaveAllSQL(true);
+         AddPhrase(F, QStringLiteral("Moved note"), QStringLiteral("Elsewhere"));
+     },
+     CutIntoAFolder,
+     {},
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("Letters/Moved note")}, {QStringLiteral("Moved note")});
      }},
 };
 

@@ -256,19 +256,20 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
             auto *atext = fTriggers->SectionCount() > 0
                               ? qobject_cast<TTriggerAtextSectionFrame *>(fTriggers->Section(0))
                               : nullptr;
-            fLog(QStringLiteral("Editor fields: ") +
-                 EditorFieldPoints({{QStringLiteral("DescEdit"), fPhraseFrame->DescEdit},
-                                    {QStringLiteral("RichMemo"), fPhraseFrame->RichMemo},
-                                    {QStringLiteral("Autotext"),
-                                     atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr},
-                                    {QStringLiteral("AutotextOptions"),
-                                     atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr},
-                                    {QStringLiteral("AddTrigger"), fTriggers->AddBtn},
-                                    {QStringLiteral("Target"),
-                                     fPhraseFrame->TargetEdit
-                                         ? static_cast<QWidget *>(fPhraseFrame->TargetEdit->TrgCombo)
-                                         : nullptr}}) +
-                 TagAddPoint(fPhraseFrame->TagView));
+            fLog(
+                QStringLiteral("Editor fields: ") +
+                EditorFieldPoints({{QStringLiteral("DescEdit"), fPhraseFrame->DescEdit},
+                                   {QStringLiteral("RichMemo"), fPhraseFrame->RichMemo},
+                                   {QStringLiteral("Autotext"),
+                                    atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr},
+                                   {QStringLiteral("AutotextOptions"),
+                                    atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr},
+                                   {QStringLiteral("AddTrigger"), fTriggers->AddBtn},
+                                   {QStringLiteral("Target"),
+                                    fPhraseFrame->TargetEdit
+                                        ? static_cast<QWidget *>(fPhraseFrame->TargetEdit->TrgCombo)
+                                        : nullptr}}) +
+                TagAddPoint(fPhraseFrame->TagView));
         });
 }
 

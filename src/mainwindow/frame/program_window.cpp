@@ -81,8 +81,14 @@ void TqozMWnd4::ShowProgramWindow()
                 return;
             SaveSettings();
             const QRect r = geometry();
-            DoLog(QStringLiteral("Window place stored: %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()) +
-                      (fPhraseViews ? QStringLiteral(" panels ") + PanelsText(fPhraseViews->Splitter()) : QString()),
+            DoLog(QStringLiteral("Window place stored: %1,%2 %3x%4")
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height()) +
+                      (fPhraseViews
+                           ? QStringLiteral(" panels ") + PanelsText(fPhraseViews->Splitter())
+                           : QString()),
                   0);
         });
         if (fPhraseViews)
