@@ -949,11 +949,15 @@ const QString kVariablesArchive = QStringLiteral("variables.qzp");
     PressKeys(R.Window, {"ctrl+x"});
     if (!R.WaitLog(QStringLiteral("Copied 1 database items")))
         return R.Fail(QStringLiteral("not cut"));
-    if (auto shown = ShowPhrase(R, QStringLiteral("Letters")); !shown)
-        return shown;
+    // The folder's row is the one above ("..", Letters, Moved note, Trash).
+    const qsizetype shown = R.Log().count(QStringLiteral("LoadFrame: phrases/Letters "));
+    PressKeys(R.Window, {"Up"});
+    if (!R.WaitMore(QStringLiteral("LoadFrame: phrases/Letters "), shown))
+        return R.Fail(QStringLiteral("the folder's row was not reached"));
     PressKeys(R.Window, {"ctrl+v"});
-    if (!R.WaitLog(QStringLiteral("Pasted 1 items")) ||
-        !R.WaitLog(QStringLiteral("LoadFrame: phrases/Letters/Moved note ")))
+    // The paste is told once the cut phrase has left its place too.
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/Letters/Moved note ")) ||
+        !R.WaitLog(QStringLiteral("Pasted 1 items")))
         return R.Fail(QStringLiteral("not moved into the folder"));
     return ::testing::AssertionSuccess();
 }
