@@ -39,7 +39,7 @@ enum : int {
     rowExplode = 54, rowAutotext = 55, rowPrefix = 56, rowPostfix = 57, rowBalloon = 65,
     rowParse = 73, rowDictionary = 79, rowOutput = 94, rowQsText = 99, rowSetQsText = 100,
     rowCheck = 104, rowCheckText = 121, rowFlushClipboard = 123, rowSet = 132,
-    rowTextEmpty = 136, rowSql = 138, rowAutoCase = 139, rowSetLevel = 149
+    rowTextEmpty = 136, rowSql = 138, rowAutoCase = 139, rowEmbed = 144, rowSetLevel = 149
 };
 
 // The parameters of a sql macro with each nested macro (and variable)
@@ -239,6 +239,10 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
         ParseMacroOccurrence(occ, varName, name, normalized, kind, params);
         name = name.toLower();
         const int row = MacroIndexOf(name);
+        // Outside a form an embedded phrase is output as an inserted one
+        // (a variable turned into a phrase is referred to this way).
+        if (row == rowEmbed)
+            kind = 2;
         const bool quiet = (kind == 1 || kind == 6 || row == rowSet) && !IsInteractiveMacroName(name);
         if (Mode == -1 || quiet)
             Result += before;
@@ -523,7 +527,9 @@ QString TMainExpansion::SetGlobalVarMacro(TCustomQozData *Data, const QString &P
     v->SetData(value, {}, v->IsTemp());
     // Only this variable is stored (its own row in a database).
     if (s[2] == u"1")
-        file->SaveVariable(v);
+        fSink.Log(file->SaveVariable(v) ? QStringLiteral("Variable stored: ") + v->Name()
+                                        : QStringLiteral("Variable not stored: ") + v->Name(),
+                  0);
     return s[3] == u"1" ? v->PlainText() : QString();
 }
 

@@ -767,23 +767,37 @@ bool TQozFile::ConvertVariablesToPhrases()
     }
     const QString owner = main ? main->GetUserName() : QString();
     const QString caption = TranslateStrOr(2098, "Global variables");
-    TCustomQozFolder *trash = GetTrashFolder();
-    auto *folder = static_cast<TCustomQozFolder *>(
-        trash ? InsertNewBefore(trash, dtFolder, caption, owner, false)
-              : InsertNew(LastChild(), dtFolder, caption, owner, false));
+    // The folder an earlier conversion made takes the variables stored since:
+    // a variable set again after a restart updates its phrase there.
+    TCustomQozFolder *folder = nullptr;
+    for (TCustomQozData *d = FirstChild(); d && !folder; d = d->NextData())
+        if (TCustomQozFolder *f = d->AsFolder();
+            f && !f->IsTrashFolder() && d->Description() == caption)
+            folder = f;
     if (!folder) {
-        LogMessage(QStringLiteral("Variables not converted: no folder for them"), 1);
-        return false;
+        TCustomQozFolder *trash = GetTrashFolder();
+        folder = static_cast<TCustomQozFolder *>(
+            trash ? InsertNewBefore(trash, dtFolder, caption, owner, false)
+                  : InsertNew(LastChild(), dtFolder, caption, owner, false));
+        if (!folder) {
+            LogMessage(QStringLiteral("Variables not converted: no folder for them"), 1);
+            return false;
+        }
+        folder->SetShowInPopup(false);
+        if (folder->IsSQL())
+            folder->SaveAllSQL(true);
     }
-    folder->SetShowInPopup(false);
-    if (folder->IsSQL())
-        folder->SaveAllSQL(true);
 
     // Each variable becomes a phrase with its content (formatted content kept).
     TVariablePhraseMap map;
     for (const auto &v : fVars) {
-        auto *p = dynamic_cast<TQozPhrase *>(
-            folder->InsertNew(folder->LastChild(), dtPhrase, v->Name(), owner, false));
+        TQozPhrase *p = nullptr;
+        for (TCustomQozData *d = folder->FirstChild(); d && !p; d = d->NextData())
+            if (FoldName(d->Description()) == FoldName(v->Name()))
+                p = dynamic_cast<TQozPhrase *>(d);
+        if (!p)
+            p = dynamic_cast<TQozPhrase *>(
+                folder->InsertNew(folder->LastChild(), dtPhrase, v->Name(), owner, false));
         if (!p)
             continue;
         p->SetDataStream(v->PlainText(), v->RichText(), true, false, QString(), QString(), nullptr,

@@ -184,6 +184,20 @@ TEST_F(Choice, InsertOfSeveralPhrasesOnTheRoad)
     EXPECT_TRUE(exp.Road().PasteCanceled);
 }
 
+// A phrase referred to by its id, inserted or embedded (as a global variable
+// turned into a phrase is referred to), gives its text in place.
+TEST_F(Choice, APhraseReferredToByItsIdGivesItsText)
+{
+    const QString id = AddPhrase(QStringLiteral("city"), QStringLiteral("Rome"))->GetUUID();
+    for (const QString &text : {QStringLiteral("in {#insert -id %1}!").arg(id),
+                                QStringLiteral("in {#embed -id %1 -variablename city}!").arg(id)}) {
+        SCOPED_TRACE(text.toStdString());
+        QString r;
+        exp.InsertPhrase(tree.file, 1, text, -1, nullptr, {}, false, false, {}, {}, false, true, r);
+        EXPECT_EQ(r, QStringLiteral("in Rome!"));
+    }
+}
+
 TEST_F(Choice, UnresolvedReferences)
 {
     const QString id = a->GetUUID();

@@ -137,6 +137,28 @@ TEST_F(KeptChanges, GlobalVariablesOfALaterSchemaDatabaseComeBack)
     held = phraseIn(folders[0], QStringLiteral("welcome"));
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->GetPlainText(false), QStringLiteral("Hello {{name}} ✓"));
+
+    // Set again, and one new: the next start puts both into the same folder,
+    // the phrase of the variable set again with the new value.
+    h->GetOrAddVar(QStringLiteral("welcome"), nullptr, false)
+        ->SetData(QStringLiteral("Hello again"), {}, false);
+    h->GetOrAddVar(QStringLiteral("farewell"), nullptr, false)
+        ->SetData(QStringLiteral("Bye"), {}, false);
+    ASSERT_TRUE(h->SaveFile());
+    Close(h);
+    TQozFile *k = OpenAt(path);
+    folders = variableFolders(k);
+    ASSERT_EQ(folders.size(), 1u) << "a second folder of the variables";
+    int welcomes = 0;
+    for (TCustomQozData *d = folders[0]->FirstChild(); d; d = d->NextData())
+        welcomes += d->Description() == QLatin1String("welcome");
+    EXPECT_EQ(welcomes, 1);
+    held = phraseIn(folders[0], QStringLiteral("welcome"));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->GetPlainText(false), QStringLiteral("Hello again"));
+    TQozPhrase *added = phraseIn(folders[0], QStringLiteral("farewell"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->GetPlainText(false), QStringLiteral("Bye"));
 }
 
 TEST_F(KeptChanges, OneVariableIsStoredWithoutTheRestOfTheFile)

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -105,6 +106,12 @@ struct TRestartRun {
     std::unique_ptr<TLoginStandIn> Login;
     TProgramRun Run;
     QString Window;
+    // What every start after the first is given besides the debug log.
+    QStringList Args;
+    // What a row's change made, for its checks.
+    QString Kept;
+    // Once, while the next start comes up: what a user answers then.
+    std::function<::testing::AssertionResult(TRestartRun &)> AtStart;
 };
 
 // A new user's first start makes the user's files; the program ends.
@@ -126,13 +133,18 @@ struct TRestartRun {
 {
     R.KeepLogs();
     ClearLogs(R.Run);
-    if (!R.Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
-        !R.WaitLog(QStringLiteral("Application is ready"), 90000) ||
+    if (!R.Run.Start(QStringLiteral(BVX_PROGRAM),
+                     QStringList{QStringLiteral("-filedebug")} + R.Args))
+        return R.Fail(QStringLiteral("the start"));
+    if (R.AtStart)
+        if (auto answered = std::exchange(R.AtStart, {})(R); !answered)
+            return answered;
+    if (!R.WaitLog(QStringLiteral("Application is ready"), 90000) ||
         !WaitFor([&] { return R.Log().count(QLatin1String("File loaded in")) >= 2; }, 60000))
         return R.Fail(QStringLiteral("the start"));
     if (!R.WaitLog(QStringLiteral("Hook Ready")))
         return R.Fail(QStringLiteral("no keyboard hook"));
-    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
+    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), R.Args) != 0)
         return R.Fail(QStringLiteral("the second start"));
     // The program window by its caption: the tray icon is a window of the program too.
     WaitFor(
@@ -283,12 +295,16 @@ void AddPhrase(TQozFile *F, const QString &Description, const QString &Text)
 // starts, the change made through the window (it returns once the program
 // reported it saved), and the check after the restart, through the window of
 // the running program (Window) and in the files once it ended (Files).
+// Prepare readies the user's files after the first start (a returning
+// user's settings, a named settings file) and may give the later starts
+// their arguments.
 struct TRestartRow {
     const char *Name;
     std::function<void(TQozFile *)> Seed;
     std::function<::testing::AssertionResult(TRestartRun &)> Change;
     std::function<::testing::AssertionResult(TRestartRun &)> Window;
     std::function<::testing::AssertionResult(TRestartRun &)> Files;
+    std::function<::testing::AssertionResult(TRestartRun &)> Prepare = {};
 };
 
 std::ostream &operator<<(std::ostream &S, const TRestartRow &Row)
@@ -479,6 +495,523 @@ QString ListedOrder(TRestartRun &R)
     return ::testing::AssertionSuccess();
 }
 
+// Every item of the database by its folder path ("Trash/Old note"), with a
+// phrase's plain text (empty for a folder).
+QMap<QString, QString> StoredTree(TRestartRun &R)
+{
+    QMap<QString, QString> out;
+    WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+        std::function<void(TCustomQozData *, const QString &)> walk = [&](TCustomQozData *First,
+                                                                          const QString &Path) {
+            for (TCustomQozData *n = First; n; n = n->NextData()) {
+                const QString path = Path + n->NonEmptyDescription();
+                auto *p = dynamic_cast<TQozPhrase *>(n);
+                out.insert(path, p ? p->PlainTextForExecution() : QString());
+                if (TCustomQozFolder *folder = n->AsFolder())
+                    walk(folder->FirstChild(), path + u'/');
+            }
+        };
+        walk(f->FirstChild(), QString());
+    });
+    return out;
+}
+
+::testing::AssertionResult TreeHas(TRestartRun &R, const QStringList &Present,
+                                   const QStringList &Absent)
+{
+    const QMap<QString, QString> tree = StoredTree(R);
+    for (const QString &p : Present)
+        if (!tree.contains(p))
+            return ::testing::AssertionFailure()
+                   << "no " << p.toStdString() << " in " << tree.keys().join(u',').toStdString();
+    for (const QString &p : Absent)
+        if (tree.contains(p))
+            return ::testing::AssertionFailure() << "still " << p.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The autotext rows of the phrase Description as the database holds them.
+std::vector<TriggerSettings> StoredAutotexts(TRestartRun &R, const QString &Description)
+{
+    std::vector<TriggerSettings> found;
+    WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+        for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+            if (c->Description() == Description)
+                for (const TriggerEntry &e : Services().triggers->EventsForData(c, -1))
+                    if (e.settings.AType == 7)
+                        found.push_back(e.settings);
+    });
+    return found;
+}
+
+// A phrase whose autotext has the options a new trigger row gives: standard
+// characters before it, none needed after it.
+void AddPhraseWithAutotext(TQozFile *F, const QString &Description, const QString &Autotext,
+                           const QString &Text)
+{
+    auto *p = static_cast<TQozPhrase *>(
+        F->InsertNew(F->LastChild(), dtPhrase, Description, QString(), false));
+    p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+    TriggerSettings t;
+    t.AType = 7;
+    t.AValue = Autotext;
+    t.LeftAutoCharsMode = 2;
+    t.RightAutoCharsMode = 0;
+    t.Active = true;
+    t.Level = p->CurrentTriggerSaveLevel();
+    Services().triggers->Register(p, t);
+    p->SetTriggersModified(true);
+    p->SaveAllSQL(true);
+}
+
+// "Entire word" of the autotext's options menu (Default, At the end of the
+// word, In the middle of the word, Entire word, Expert settings), with no
+// other step: the choice is stored on its own.
+::testing::AssertionResult ChooseEntireWord(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Greeting")); !shown)
+        return shown;
+    const QPoint options = FieldPoint(R, QStringLiteral("AutotextOptions"));
+    if (options.isNull())
+        return R.Fail(QStringLiteral("no autotext options button"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Edit stored: Greeting"));
+    ClickScreen(options);
+    QThread::msleep(400);
+    for (int i = 0; i < 4; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(120);
+    }
+    SaveScreen(QStringLiteral("brevantix_restart_autotext_options.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitMore(QStringLiteral("Edit stored: Greeting"), stored))
+        return R.Fail(QStringLiteral("the chosen option was not stored"));
+    return ::testing::AssertionSuccess();
+}
+
+// A row of the phrase list renamed in place: F2, the new name, Return.
+::testing::AssertionResult RenameRow(TRestartRun &R, const QString &From, const QString &To)
+{
+    if (auto shown = ShowPhrase(R, From); !shown)
+        return shown;
+    PressKeys(R.Window, {"F2"});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(To);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // The renamed row is shown again once its new name is stored.
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/") + To + u' '))
+        return R.Fail(QStringLiteral("the row was not renamed"));
+    return ::testing::AssertionSuccess();
+}
+
+// The shown phrase goes to the trash with the Delete key.
+::testing::AssertionResult DeleteShown(TRestartRun &R, const QString &Description)
+{
+    if (auto shown = ShowPhrase(R, Description); !shown)
+        return shown;
+    const qsizetype trashed = R.Log().count(QStringLiteral("Moved to the trash: 1 items"));
+    PressKeys(R.Window, {"Delete"});
+    if (!R.WaitMore(QStringLiteral("Moved to the trash: 1 items"), trashed))
+        return R.Fail(QStringLiteral("not moved to the trash: ") + Description);
+    return ::testing::AssertionSuccess();
+}
+
+// Deleted, then brought back by the trash menu's Restore.
+::testing::AssertionResult DeleteAndRestore(TRestartRun &R)
+{
+    if (auto deleted = DeleteShown(R, QStringLiteral("Kept note")); !deleted)
+        return deleted;
+    QThread::msleep(300);
+    // The trash is the last row of the list; Return opens it.
+    PressKeys(R.Window, {"End"});
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/Trash ")))
+        return R.Fail(QStringLiteral("the trash was not reached"));
+    PressKeys(R.Window, {"Return"});
+    QThread::msleep(300);
+    PressKeys(R.Window, {"Tab", "Down"});
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/Trash/Kept note ")))
+        return R.Fail(QStringLiteral("the trash does not list the phrase"));
+    QThread::msleep(300);
+    PressKeys(R.Window, {"Menu"});
+    if (!R.WaitLog(QStringLiteral("Tree menu TrashPopup: Restore")))
+        return R.Fail(QStringLiteral("no trash menu"));
+    QThread::msleep(300);
+    for (const char *k : {"Down", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(150);
+    }
+    if (!R.WaitLog(QStringLiteral("Restored from the trash: 1 items")))
+        return R.Fail(QStringLiteral("not restored"));
+    return ::testing::AssertionSuccess();
+}
+
+QString ConfigFile(TRestartRun &R)
+{
+    return R.Data() + QStringLiteral("config.xml");
+}
+
+bool WriteText(const QString &Path, const QByteArray &Bytes)
+{
+    QFile f(Path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(Bytes) == Bytes.size();
+}
+
+QByteArray FileSum(const QString &Path)
+{
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// A returning user's settings file, written by a version that did not
+// store the characters before an autotext.
+::testing::AssertionResult DropCharsBefore(TRestartRun &R)
+{
+    QString config = ReadText(ConfigFile(R));
+    const qsizetype before = config.size();
+    config.remove(
+        QRegularExpression(QStringLiteral("<CharsBefore>[^<]*</CharsBefore>|<CharsBefore */>")));
+    if (config.size() == before || !WriteText(ConfigFile(R), config.toUtf8()))
+        return R.Fail(QStringLiteral("the settings file had no CharsBefore to take out"));
+    return ::testing::AssertionSuccess();
+}
+
+// Pieces typed one after the other in another application, each seen
+// there before the next (Unexpanded: what the target shows a moment after
+// the first piece, when it must not have expanded yet), until the target
+// shows Shown.
+::testing::AssertionResult TypedInTurn(TRestartRun &R, const QStringList &Pieces,
+                                       const QString &Shown, const QString &Unexpanded = {})
+{
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    const TActivationSeen seen(R.Run, target.Window());
+    if (auto ready = FocusEmptyTarget(target, keys); !ready)
+        return ready;
+    if (!seen.Wait())
+        return R.Fail(QStringLiteral("the program did not see the target's activation"));
+    QString typed;
+    for (const QString &piece : Pieces) {
+        typed += piece;
+        // A piece ending in a blank is not waited for by the typing itself.
+        if (!TypeSeen(keys, target, piece) || (&piece != &Pieces.back() && !target.WaitLine(typed)))
+            return R.Fail(QStringLiteral("typing showed: ") + target.Line());
+        if (&piece == &Pieces.front() && !Unexpanded.isEmpty()) {
+            QThread::msleep(800);
+            if (target.Line() != Unexpanded)
+                return R.Fail(QStringLiteral("expanded too soon: ") + target.Line());
+        }
+    }
+    if (!target.WaitLine(Shown))
+        return R.Fail(QStringLiteral("the target shows: ") + target.Line());
+    return ::testing::AssertionSuccess();
+}
+
+// "a btw " typed in another application: the autotext after a word and a
+// blank expands.
+::testing::AssertionResult TypedAfterAWord(TRestartRun &R)
+{
+    return TypedInTurn(R, {QStringLiteral("a "), QStringLiteral("btw ")},
+                       QStringLiteral("a by the way "));
+}
+
+const QString kNamedSettings = QStringLiteral("named-settings.xml");
+// A session on a settings file named on the command line: a copy of the
+// user's own, whose checksum is kept to be compared at the end.
+::testing::AssertionResult UseNamedSettings(TRestartRun &R)
+{
+    const QString named = R.Run.Folder(kNamedSettings);
+    if (!QFile::copy(ConfigFile(R), named))
+        return R.Fail(QStringLiteral("the named settings file was not made"));
+    R.Args = {QStringLiteral("-configfile=") + named};
+    WriteText(R.Run.Folder(QStringLiteral("own-config.sum")), FileSum(ConfigFile(R)));
+    return ::testing::AssertionSuccess();
+}
+
+// The settings file is overwritten with what does not parse.
+const QByteArray kBadSettings = "<?xml version=\"1.0\"?>\n<Settings><General><Version>9</Ver";
+::testing::AssertionResult SpoilSettings(TRestartRun &R)
+{
+    if (!WriteText(ConfigFile(R), kBadSettings))
+        return R.Fail(QStringLiteral("the settings file was not overwritten"));
+    // The start tells of the damaged file in a message; the user reads it
+    // and presses Return.
+    R.AtStart = [](TRestartRun &R) -> ::testing::AssertionResult {
+        if (!R.WaitLog(QStringLiteral("Damaged settings file kept as "), 60000))
+            return R.Fail(QStringLiteral("the damaged file was not kept"));
+        QString box;
+        WaitFor(
+            [&] {
+                for (const QString &id :
+                     Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"),
+                              QString::number(R.Run.Process().processId())})
+                         .split(u'\n', Qt::SkipEmptyParts))
+                    if (Xdotool({QStringLiteral("getwindowname"), id})
+                            .trimmed()
+                            .startsWith(QStringLiteral("Brevantix")))
+                        box = id;
+                return !box.isEmpty();
+            },
+            20000);
+        if (box.isEmpty())
+            return R.Fail(QStringLiteral("no message about the damaged file"));
+        QThread::msleep(300);
+        SaveScreen(QStringLiteral("brevantix_restart_damaged_settings.png"));
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return ::testing::AssertionSuccess();
+    };
+    return ::testing::AssertionSuccess();
+}
+
+// Ctrl+Alt+H pressed in another application writes the phrase there.
+::testing::AssertionResult HotkeyExpands(TRestartRun &R)
+{
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    const TActivationSeen seen(R.Run, target.Window());
+    if (auto ready = FocusEmptyTarget(target, keys); !ready)
+        return ready;
+    if (!seen.Wait())
+        return R.Fail(QStringLiteral("the program did not see the target's activation"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+h")});
+    if (!target.WaitLine(QStringLiteral("12 High Street")))
+        return R.Fail(QStringLiteral("the hotkey gave: ") + target.Line());
+    return ::testing::AssertionSuccess();
+}
+
+// The entries of the last tree menu shown, in the order the keyboard walks them.
+QStringList TreeMenuEntries(TRestartRun &R)
+{
+    const QString log = R.Log();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("Tree menu "));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+    return line.section(QStringLiteral(": "), 1).trimmed().split(QStringLiteral(" | "));
+}
+
+// The first colour of the tree menu's Color palette on the shown phrase.
+::testing::AssertionResult ColourFromTheTreeMenu(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Red note")); !shown)
+        return shown;
+    const qsizetype menus = R.Log().count(QStringLiteral("Tree menu "));
+    PressKeys(R.Window, {"Menu"});
+    if (!R.WaitMore(QStringLiteral("Tree menu "), menus, 10000))
+        return R.Fail(QStringLiteral("no tree menu"));
+    QThread::msleep(300);
+    const qsizetype colour = TreeMenuEntries(R).indexOf(QStringLiteral("Color"));
+    if (colour < 0)
+        return R.Fail(QStringLiteral("no Color in the tree menu"));
+    for (qsizetype i = 0; i <= colour; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(100);
+    }
+    // The palette: None, then the colours.
+    for (const char *k : {"Right", "Down"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(250);
+    }
+    SaveScreen(QStringLiteral("brevantix_restart_colour_menu.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitLog(QStringLiteral(" on 1 items")))
+        return R.Fail(QStringLiteral("no colour given"));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Colour #([0-9A-F]{6}) on 1 items")).match(R.Log());
+    if (!m.hasMatch())
+        return R.Fail(QStringLiteral("a colour of no value given"));
+    R.Kept = m.captured(1);
+    return ::testing::AssertionSuccess();
+}
+
+// A hotkey added through the trigger list's add button: Ctrl+Alt+H typed
+// into its field, then the field left.
+::testing::AssertionResult AddHotkey(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Address")); !shown)
+        return shown;
+    const QPoint add = FieldPoint(R, QStringLiteral("AddTrigger"));
+    if (add.isNull())
+        return R.Fail(QStringLiteral("no add trigger button"));
+    ClickScreen(add);
+    QThread::msleep(400);
+    // Autotext, another autotext kind, RegEx, Hotkey.
+    for (int i = 0; i < 4; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(120);
+    }
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(600);
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+h")});
+    QThread::msleep(400);
+    SaveScreen(QStringLiteral("brevantix_restart_hotkey.png"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Edit stored: Address"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
+    if (!R.WaitMore(QStringLiteral("Edit stored: Address"), stored))
+        return R.Fail(QStringLiteral("the hotkey was not stored"));
+    return HotkeyExpands(R);
+}
+
+// A tag added with the tag bar's add button: its name typed into the dialog.
+::testing::AssertionResult AddTag(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Tagged note")); !shown)
+        return shown;
+    const QPoint add = FieldPoint(R, QStringLiteral("TagAdd"));
+    if (add.isNull())
+        return R.Fail(QStringLiteral("no add tag button"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Edit stored: Tagged note"));
+    ClickScreen(add);
+    QString dialog;
+    WaitFor(
+        [&] {
+            dialog = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("tag")})
+                         .section(u'\n', -1)
+                         .trimmed();
+            return !dialog.isEmpty();
+        },
+        10000);
+    if (dialog.isEmpty())
+        return R.Fail(QStringLiteral("no tag dialog"));
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    Type(QStringLiteral("urgent"));
+    SaveScreen(QStringLiteral("brevantix_restart_tag_dialog.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitMore(QStringLiteral("Edit stored: Tagged note"), stored))
+        return R.Fail(QStringLiteral("the tag was not stored"));
+    return ::testing::AssertionSuccess();
+}
+
+// The panel widths of the last "Panels: " or "Window place stored: … panels"
+// line, and the screen points of the handles between them.
+QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
+{
+    const QString log = R.Log();
+    const qsizetype at = std::max(log.lastIndexOf(QStringLiteral("Panels: ")),
+                                  log.lastIndexOf(QStringLiteral(" panels ")));
+    if (at < 0)
+        return {};
+    const QString line = log.mid(at, log.indexOf(u'\n', at) - at);
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("anels:? ([0-9|]+) handles((?: -?\\d+,-?\\d+)*)"))
+            .match(line);
+    if (!m.hasMatch())
+        return {};
+    if (Handles)
+        for (const QString &p : m.captured(2).split(u' ', Qt::SkipEmptyParts))
+            *Handles << QPoint(p.section(u',', 0, 0).toInt(), p.section(u',', 1, 1).toInt());
+    return m.captured(1);
+}
+
+// The handle between the phrase list and the editor dragged 60 pixels to
+// the right: the tree panel grows.
+::testing::AssertionResult DragTheTreesHandle(TRestartRun &R)
+{
+    QList<QPoint> handles;
+    QString before;
+    WaitFor([&] { return !(before = LoggedPanels(R, &handles)).isEmpty(); }, 10000);
+    if (handles.isEmpty())
+        return R.Fail(QStringLiteral("no panel handles"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Window place stored: "));
+    const QPoint from = handles.back();
+    Xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
+    Xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int dx = 10; dx <= 60; dx += 10) {
+        QThread::msleep(60);
+        Xdotool({QStringLiteral("mousemove"), QString::number(from.x() + dx),
+                 QString::number(from.y())});
+    }
+    Xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (!R.WaitMore(QStringLiteral("Window place stored: "), stored))
+        return R.Fail(QStringLiteral("the panel widths were not stored"));
+    R.Kept = LoggedPanels(R);
+    if (R.Kept.section(u'|', 0, 1) == before.section(u'|', 0, 1))
+        return R.Fail(QStringLiteral("the drag did not move the handle: ") + before);
+    return ::testing::AssertionSuccess();
+}
+
+// The target "Paste into clipboard", the third of the target list.
+::testing::AssertionResult ChooseClipboardTarget(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Clip note")); !shown)
+        return shown;
+    const QPoint target = FieldPoint(R, QStringLiteral("Target"));
+    if (target.isNull())
+        return R.Fail(QStringLiteral("no target field"));
+    const qsizetype stored = R.Log().count(QStringLiteral("Edit stored: Clip note"));
+    ClickScreen(target);
+    QThread::msleep(400);
+    for (const char *k : {"Home", "Down", "Down"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(150);
+    }
+    SaveScreen(QStringLiteral("brevantix_restart_target.png"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitMore(QStringLiteral("Edit stored: Clip note"), stored))
+        return R.Fail(QStringLiteral("the target was not stored"));
+    return ::testing::AssertionSuccess();
+}
+
+const QString kVariablesArchive = QStringLiteral("variables.qzp");
+// An archive opened from the file manager whose phrase sets a variable with
+// {#set -save}, typed in another application.
+::testing::AssertionResult SetAVariableInAnArchive(TRestartRun &R)
+{
+    const QString path = R.Run.Folder(kVariablesArchive);
+    if (WritePhraseFile(
+            path,
+            {{QStringLiteral("qsa"), QStringLiteral("{#set -name town -content Paris -save}set")},
+             {QStringLiteral("qwa"), QStringLiteral("in {{town}}")}},
+            R.Run.Folder(QString()) + u'/')
+            .isEmpty())
+        return R.Fail(QStringLiteral("the archive was not written"));
+    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-open=") + path}) != 0 ||
+        !R.WaitLog(QStringLiteral("Phrase file opened: ") + path))
+        return R.Fail(QStringLiteral("the file was not opened"));
+    if (!WaitFor(
+            [&] {
+                return ReadText(R.Data() + QStringLiteral("config.xml"))
+                    .contains(kVariablesArchive);
+            },
+            10000))
+        return R.Fail(QStringLiteral("the settings file does not list the opened file"));
+    if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qsa "),
+                                  QStringLiteral("set "));
+        !typed)
+        return typed << "\n" << R.Log().right(3000).toStdString();
+    if (!R.WaitLog(QStringLiteral("Variable stored: town")) ||
+        !R.WaitLog(QStringLiteral("UnBlocking keyboard")))
+        return R.Fail(QStringLiteral("the variable was not stored"));
+    QThread::msleep(500);
+    return ::testing::AssertionSuccess();
+}
+
+// Cut from the list and pasted on a folder's row: the phrase moves into it.
+::testing::AssertionResult CutIntoAFolder(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Moved note")); !shown)
+        return shown;
+    PressKeys(R.Window, {"ctrl+x"});
+    if (!R.WaitLog(QStringLiteral("Copied 1 database items")))
+        return R.Fail(QStringLiteral("not cut"));
+    // The folder's row is the one above ("..", Letters, Moved note, Trash).
+    const qsizetype shown = R.Log().count(QStringLiteral("LoadFrame: phrases/Letters "));
+    PressKeys(R.Window, {"Up"});
+    if (!R.WaitMore(QStringLiteral("LoadFrame: phrases/Letters "), shown))
+        return R.Fail(QStringLiteral("the folder's row was not reached"));
+    PressKeys(R.Window, {"ctrl+v"});
+    // The paste is told once the cut phrase has left its place too.
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/Letters/Moved note ")) ||
+        !R.WaitLog(QStringLiteral("Pasted 1 items")))
+        return R.Fail(QStringLiteral("not moved into the folder"));
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -598,6 +1131,257 @@ const std::vector<TRestartRow> kRows = {
                     << "stored: " << order.toStdString() << ", sort field " << sortField;
          return ::testing::AssertionSuccess();
      }},
+    {"AutotextOptions",
+     [](TQozFile *F) {
+         AddPhraseWithAutotext(F, QStringLiteral("Greeting"), QStringLiteral("qgt"),
+                               QStringLiteral("Good morning"));
+     },
+     ChooseEntireWord,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // An entire word waits for the blank after it, where the default
+         // options expand as soon as the last letter is typed.
+         return TypedInTurn(R, {QStringLiteral("qgt"), QStringLiteral(" ")},
+                            QStringLiteral("Good morning "), QStringLiteral("qgt"));
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const std::vector<TriggerSettings> stored = StoredAutotexts(R, QStringLiteral("Greeting"));
+         if (stored.size() != 1 || stored.front().AValue != QLatin1String("qgt") ||
+             stored.front().LeftAutoCharsMode != 2 || stored.front().RightAutoCharsMode != 2)
+             return ::testing::AssertionFailure()
+                    << stored.size() << " autotexts, the first "
+                    << (stored.empty() ? 0 : stored.front().LeftAutoCharsMode) << '/'
+                    << (stored.empty() ? 0 : stored.front().RightAutoCharsMode);
+         return ::testing::AssertionSuccess();
+     }},
+    {"FolderName",
+     [](TQozFile *F) {
+         F->InsertNew(F->LastChild(), dtFolder, QStringLiteral("Drafts"), QString(), false)
+             ->SaveAllSQL(true);
+     },
+     [](TRestartRun &R) {
+         return RenameRow(R, QStringLiteral("Drafts"), QStringLiteral("Letters"));
+     },
+     [](TRestartRun &R) { return ShowPhrase(R, QStringLiteral("Letters")); },
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("Letters")}, {QStringLiteral("Drafts")});
+     }},
+    {"DeletedToTheTrash",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Old note"), QStringLiteral("Gone")); },
+     [](TRestartRun &R) { return DeleteShown(R, QStringLiteral("Old note")); },
+     {},
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("Trash/Old note")}, {QStringLiteral("Old note")});
+     }},
+    {"RestoredFromTheTrash",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Kept note"), QStringLiteral("Back")); },
+     DeleteAndRestore, [](TRestartRun &R) { return ShowPhrase(R, QStringLiteral("Kept note")); },
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("Kept note")}, {QStringLiteral("Trash/Kept note")});
+     }},
+    {"CharsBeforeOfAReturningUser",
+     [](TQozFile *F) { AddSavedPhrase(F, QStringLiteral("btw"), QStringLiteral("by the way")); },
+     TypedAfterAWord, TypedAfterAWord,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // Written back with the boundaries it was given, not as an empty value.
+         const QRegularExpressionMatch m =
+             QRegularExpression(QStringLiteral("<CharsBefore>([^<]*)</CharsBefore>"))
+                 .match(ReadText(ConfigFile(R)));
+         if (m.hasMatch() && !m.captured(1).contains(u' '))
+             return ::testing::AssertionFailure() << "written as: " << m.captured(1).toStdString();
+         return ::testing::AssertionSuccess();
+     },
+     DropCharsBefore},
+    {"NamedSettingsFile",
+     {},
+     MoveAndResize,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const QRect now = WindowRect(R.Window);
+         if (now != kPlace)
+             return ::testing::AssertionFailure() << "window at " << now.x() << ',' << now.y()
+                                                  << ' ' << now.width() << 'x' << now.height();
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!ReadText(R.Run.Folder(kNamedSettings))
+                  .contains(QStringLiteral("<Left>%1</Left>").arg(kPlace.x())))
+             return ::testing::AssertionFailure() << "the named file lost the place";
+         QFile sum(R.Run.Folder(QStringLiteral("own-config.sum")));
+         if (!sum.open(QIODevice::ReadOnly) || sum.readAll() != FileSum(ConfigFile(R)))
+             return ::testing::AssertionFailure() << "the user's own config.xml was written";
+         return ::testing::AssertionSuccess();
+     },
+     UseNamedSettings},
+    {"DamagedSettingsFile",
+     [](TQozFile *F) { AddSavedPhrase(F, QStringLiteral("qdm"), QStringLiteral("Still here")); },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // The phrases are the user's still.
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("qdm "), QStringLiteral("Still here "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         return MoveAndResize(R);
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (R.Log().contains(QStringLiteral("Damaged settings file")))
+             return R.Fail(QStringLiteral("the written settings file did not parse"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const QStringList kept =
+             QDir(R.Data()).entryList({QStringLiteral("config.xml.damaged-*")});
+         if (kept.size() != 1)
+             return ::testing::AssertionFailure() << kept.size() << " damaged copies kept";
+         QFile f(R.Data() + kept.front());
+         if (!f.open(QIODevice::ReadOnly) || f.readAll() != kBadSettings)
+             return ::testing::AssertionFailure() << "the kept copy is not the user's file";
+         if (!ReadText(ConfigFile(R)).contains(QStringLiteral("<Left>%1</Left>").arg(kPlace.x())))
+             return ::testing::AssertionFailure() << "the new settings file lost the place";
+         return ::testing::AssertionSuccess();
+     },
+     SpoilSettings},
+    {"Colour",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Red note"), QStringLiteral("Coloured")); },
+     ColourFromTheTreeMenu,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         quint32 colour = 0;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (n->Description() == QLatin1String("Red note"))
+                     colour = n->Color();
+         });
+         if (R.Kept.isEmpty() || colour != R.Kept.toUInt(nullptr, 16))
+             return ::testing::AssertionFailure()
+                    << "stored colour " << QString::number(colour, 16).toStdString() << ", given "
+                    << R.Kept.toStdString();
+         return ::testing::AssertionSuccess();
+     }},
+    {"Hotkey",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Address"), QStringLiteral("12 High Street")); },
+     AddHotkey,
+     HotkeyExpands,
+     {}},
+    {"Tags",
+     [](TQozFile *F) { AddPhrase(F, QStringLiteral("Tagged note"), QStringLiteral("Marked")); },
+     AddTag,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         QStringList tags;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             f->LoadChildrenTags();
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (auto *p = dynamic_cast<TQozPhrase *>(n);
+                     p && p->Description() == QLatin1String("Tagged note"))
+                     tags = p->Tags();
+         });
+         if (!tags.contains(QStringLiteral("urgent")))
+             return ::testing::AssertionFailure() << "tags: " << tags.join(u',').toStdString();
+         return ::testing::AssertionSuccess();
+     }},
+    {"GlobalVariable",
+     [](TQozFile *F) {
+         AddSavedPhrase(F, QStringLiteral("svr"),
+                        QStringLiteral("{#set -name city -content Rome -save}set"));
+         AddSavedPhrase(F, QStringLiteral("wvr"), QStringLiteral("in {{city}}"));
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("svr "), QStringLiteral("set "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         if (!R.WaitLog(QStringLiteral("Variable stored: city")))
+             return R.Fail(QStringLiteral("the variable was not stored"));
+         // The output ends and the keyboard is the user's again.
+         if (!R.WaitLog(QStringLiteral("UnBlocking keyboard")))
+             return R.Fail(QStringLiteral("the output did not end"));
+         QThread::msleep(500);
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("wvr "), QStringLiteral("in Rome "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         // Set again after the restart: the next start keeps one place for it.
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("svr "), QStringLiteral("set "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         if (!R.WaitLog(QStringLiteral("Variable stored: city")))
+             return R.Fail(QStringLiteral("the variable was not stored again"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // The folders of the variables, each with the values it holds.
+         QStringList folders;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (n->AsFolder() && n->Description() == QLatin1String("Global variables")) {
+                     QStringList held;
+                     for (TCustomQozData *c = n->AsFolder()->FirstChild(); c; c = c->NextData())
+                         if (auto *p = dynamic_cast<TQozPhrase *>(c))
+                             held << p->Description() + u'=' + p->PlainTextForExecution();
+                     folders << held.join(u',');
+                 }
+         });
+         if (folders != QStringList{QStringLiteral("city=Rome")})
+             return ::testing::AssertionFailure()
+                    << "the variables' folders: " << folders.join(u" | ").toStdString();
+         return ::testing::AssertionSuccess();
+     }},
+    {"SplitterPositions",
+     {},
+     DragTheTreesHandle,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         QString now;
+         WaitFor([&] { return !(now = LoggedPanels(R)).isEmpty(); }, 10000);
+         // The trees keep their widths; the editor takes the rest.
+         if (now.section(u'|', 0, 1) != R.Kept.section(u'|', 0, 1))
+             return R.Fail(QStringLiteral("panels %1, left at %2").arg(now, R.Kept));
+         return ::testing::AssertionSuccess();
+     },
+     {}},
+    {"Target",
+     [](TQozFile *F) {
+         AddPhrase(F, QStringLiteral("Clip note"), QStringLiteral("To the clipboard"));
+     },
+     ChooseClipboardTarget,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         int target = -1;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (auto *d = dynamic_cast<TQozData *>(n);
+                     d && d->Description() == QLatin1String("Clip note"))
+                     target = d->ExecPasteTarget();
+         });
+         // 1 the current application, 2 a program or window, 3 the clipboard.
+         if (target != 3)
+             return ::testing::AssertionFailure() << "stored target " << target;
+         return ::testing::AssertionSuccess();
+     }},
+    {"GlobalVariableInAnArchive",
+     {},
+     SetAVariableInAnArchive,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET),
+                                       QStringLiteral("qwa "), QStringLiteral("in Paris "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         return ::testing::AssertionSuccess();
+     },
+     {}},
+    {"MovedToAFolder",
+     [](TQozFile *F) {
+         F->InsertNew(F->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)
+             ->SaveAllSQL(true);
+         AddPhrase(F, QStringLiteral("Moved note"), QStringLiteral("Elsewhere"));
+     },
+     CutIntoAFolder,
+     {},
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("Letters/Moved note")}, {QStringLiteral("Moved note")});
+     }},
 };
 
 class RestartTable : public ::testing::TestWithParam<TRestartRow>
@@ -615,6 +1399,9 @@ TEST_P(RestartTable, TheChangeSurvivesEveryEnding)
         ASSERT_TRUE(r.Tray.Valid());
         ASSERT_TRUE(r.Login->Valid());
         ASSERT_TRUE(FirstStart(r));
+        if (row.Prepare) {
+            ASSERT_TRUE(row.Prepare(r));
+        }
         if (row.Seed) {
             ASSERT_TRUE(WriteDatabaseWith(r.Database(), r.Data(), row.Seed));
         }
@@ -629,7 +1416,9 @@ TEST_P(RestartTable, TheChangeSurvivesEveryEnding)
         SaveScreen(QStringLiteral("brevantix_restart_%1_%2.png")
                        .arg(QLatin1String(row.Name))
                        .arg(int(ending)));
-        ASSERT_EQ(r.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+        ASSERT_EQ(r.Run.StartAgain(QStringLiteral(BVX_PROGRAM),
+                                   r.Args + QStringList{QStringLiteral("-shutdown")}),
+                  0);
         ASSERT_TRUE(r.Run.Process().waitForFinished(30000));
         if (row.Files) {
             EXPECT_TRUE(row.Files(r));

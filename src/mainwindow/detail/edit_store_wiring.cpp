@@ -3,6 +3,7 @@
 // its file, changed archives written).
 #include "mainwindow/detail/edit_store.h"
 
+#include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
 #include "expansion/trigger_list_frame.h"
 #include "mainwindow/detail/editor_frames.h"
@@ -40,8 +41,11 @@ TEditStore *InstallEditStore(TqozMWnd4 *W)
     if (!frames)
         return nullptr;
     TPhraseFrame *editor = frames->PhraseFrame();
+    // The target row is docked below the trigger list, out of the editor's
+    // own frame: its choice is the editor's field too.
     auto *store = new TEditStore(
-        W, QList<QWidget *>{editor, frames->TriggersFrame()}, [W, frames, editor]() -> QString {
+        W, QList<QWidget *>{editor, frames->TriggersFrame(), editor->TargetEdit},
+        [W, frames, editor]() -> QString {
             TFrameHost *host = W->FrameHost();
             TPhraseFilesWiring *files = W->PhraseFiles();
             if (W->Closing() || !host || !files || files->MainFile().IsLoading())

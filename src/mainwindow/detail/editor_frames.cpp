@@ -15,6 +15,7 @@
 #include "platform/desktop/launcher.h"
 #include "ui/button_edit.h"
 #include "ui/dpi_icons.h"
+#include "ui/tag_view.h"
 #include "ui/theme_icons.h"
 
 #include <QAction>
@@ -231,6 +232,15 @@ void TEditorFrames::ShareFormatActions(const std::function<QAction *(const QStri
     }
 }
 
+// Where the tag bar's add button stands, for the "Editor fields" log line.
+static QString TagAddPoint(TTagView *Tags)
+{
+    if (!Tags || !Tags->isVisible() || Tags->AddBtnRect.isEmpty())
+        return {};
+    const QPoint p = Tags->mapToGlobal(Tags->AddBtnRect.center());
+    return QStringLiteral(" TagAdd %1,%2").arg(p.x()).arg(p.y());
+}
+
 void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
 {
     QStringList path;
@@ -252,11 +262,20 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
             auto *atext = fTriggers->SectionCount() > 0
                               ? qobject_cast<TTriggerAtextSectionFrame *>(fTriggers->Section(0))
                               : nullptr;
-            fLog(QStringLiteral("Editor fields: ") +
-                 EditorFieldPoints({{QStringLiteral("DescEdit"), fPhraseFrame->DescEdit},
-                                    {QStringLiteral("RichMemo"), fPhraseFrame->RichMemo},
-                                    {QStringLiteral("Autotext"),
-                                     atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr}}));
+            fLog(
+                QStringLiteral("Editor fields: ") +
+                EditorFieldPoints({{QStringLiteral("DescEdit"), fPhraseFrame->DescEdit},
+                                   {QStringLiteral("RichMemo"), fPhraseFrame->RichMemo},
+                                   {QStringLiteral("Autotext"),
+                                    atext ? static_cast<QWidget *>(atext->AbbrevEditEx) : nullptr},
+                                   {QStringLiteral("AutotextOptions"),
+                                    atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr},
+                                   {QStringLiteral("AddTrigger"), fTriggers->AddBtn},
+                                   {QStringLiteral("Target"),
+                                    fPhraseFrame->TargetEdit
+                                        ? static_cast<QWidget *>(fPhraseFrame->TargetEdit->TrgCombo)
+                                        : nullptr}}) +
+                TagAddPoint(fPhraseFrame->TagView));
         });
 }
 

@@ -22,6 +22,24 @@
 namespace bvx
 {
 
+namespace
+{
+// The panels' widths and where the handles between them stand on the
+// screen, for the debug log: "Panels: 180|240|560 handles 183,400 426,400".
+QString PanelsText(const QSplitter *S)
+{
+    QStringList widths, handles;
+    for (int w : S->sizes())
+        widths << QString::number(w);
+    for (int i = 1; i < S->count(); ++i)
+        if (const QSplitterHandle *h = S->handle(i); h && h->isVisible()) {
+            const QPoint c = h->mapToGlobal(h->rect().center());
+            handles << QStringLiteral("%1,%2").arg(c.x()).arg(c.y());
+        }
+    return widths.join(u'|') + QStringLiteral(" handles ") + handles.join(u' ');
+}
+} // namespace
+
 void TqozMWnd4::DoLog(const QString &S, int MsgType, bool AddTimeStamp)
 {
     if (!bvx::Log.Active())
@@ -63,7 +81,14 @@ void TqozMWnd4::ShowProgramWindow()
                 return;
             SaveSettings();
             const QRect r = geometry();
-            DoLog(QStringLiteral("Window place stored: %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()),
+            DoLog(QStringLiteral("Window place stored: %1,%2 %3x%4")
+                          .arg(r.x())
+                          .arg(r.y())
+                          .arg(r.width())
+                          .arg(r.height()) +
+                      (fPhraseViews
+                           ? QStringLiteral(" panels ") + PanelsText(fPhraseViews->Splitter())
+                           : QString()),
                   0);
         });
         if (fPhraseViews)
@@ -71,6 +96,11 @@ void TqozMWnd4::ShowProgramWindow()
         // The panels take their widths once the window has its size.
         QTimer::singleShot(0, this, [this, layout] {
             ApplyPanelWidths(layout.Panel1, layout.LeftPanel);
+            if (fPhraseViews)
+                QTimer::singleShot(0, this, [this] {
+                    if (fPhraseViews)
+                        DoLog(QStringLiteral("Panels: ") + PanelsText(fPhraseViews->Splitter()), 0);
+                });
             FocusStartFile();
             // The start file's tree has the keys, unless a caller moved them
             // on meanwhile (an editor opened with the window).

@@ -166,9 +166,36 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     // Only a settings file this command names is loaded: the one of the
     // program's own start stays loaded (reloading it would reload every
     // phrase file and drop the edits not saved yet).
+    // The settings file the program was started with stays the one it
+    // writes, whatever this start names.
+    const QString inUse = fSettings.Context().ConfigFileArg;
+    struct TKeepInUse {
+        QString &Path;
+        const QString InUse;
+        ~TKeepInUse() { Path = InUse; }
+    } keep{fCmd.ConfigPath, inUse};
     fCmd.ConfigPath.clear();
+    const QString exportBefore = fCmd.ExportOnStart;
     for (const QString &arg : SplitCommandTail(Tail))
         ProcCommandLine(arg);
+    // The settings file the program already reads and writes is nothing to
+    // load: such a start (a menu entry that names the file) is a start like
+    // any other, and one that asks for nothing else shows the window.
+    if (!fCmd.ConfigPath.isEmpty() &&
+        QFileInfo(fCmd.ConfigPath).absoluteFilePath() ==
+            QFileInfo(SettingsFileToWrite(fSettings.Context())).absoluteFilePath()) {
+        fCmd.ConfigPath.clear();
+        const bool asksMore =
+            fCmd.ShutdownRequested || !fCmd.OpenOnStart.isEmpty() ||
+            !fCmd.ImportOnStart.isEmpty() || !fCmd.AddFilePhraseOnStart.isEmpty() ||
+            !fCmd.EmbFileOnStart.isEmpty() || !fCmd.ExecPhraseOnStart.isEmpty() ||
+            !fCmd.EditPhraseOnStart.isEmpty() || fCmd.ExportOnStart != exportBefore ||
+            !fCmd.LoadMigOnStart.isEmpty() || !fCmd.ProtocolAct.isEmpty();
+        if (!asksMore) {
+            ShowProgramWindow();
+            return;
+        }
+    }
     const auto take = [](QString &Field) {
         QString v = Field;
         Field.clear();
@@ -188,8 +215,11 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
         EditPhraseByID(take(fCmd.EditPhraseOnStart));
     if (!fCmd.ExportOnStart.isEmpty())
         ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
-    if (!fCmd.ConfigPath.isEmpty())
-        LoadSettings(false, take(fCmd.ConfigPath), true);
+    if (!fCmd.ConfigPath.isEmpty()) {
+        const QString named = take(fCmd.ConfigPath);
+        fCmd.ConfigPath = inUse;
+        LoadSettings(false, named, true);
+    }
     if (!fCmd.LoadMigOnStart.isEmpty()) {
         const QString mig = take(fCmd.LoadMigOnStart);
         if (Confirm(QStringLiteral("Load the migration package %1?").arg(mig)))

@@ -301,10 +301,11 @@ void TItemMoves::PasteNodeActExecute()
             if (pasted.isEmpty())
                 return;
         }
-        DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
         if (!pasted.isEmpty())
             FinishCutPaste(marker, !error.isEmpty());
+        // Told once all of it is stored, the cut items' removal included.
+        DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         return;
     }
     if (mime->hasUrls()) {
@@ -343,10 +344,10 @@ void TItemMoves::PasteNodeActExecute()
             if (main)
                 main->EndUpdate();
         }
-        DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         SelectItems(after ? TPhraseViews::ttPhrasesTree : tree, pasted);
         if (!pasted.isEmpty())
             FinishCutPaste(marker, incomplete);
+        DoLog(QStringLiteral("Pasted %1 items").arg(pasted.size()), 0);
         return;
     }
     if (mime->hasText())
