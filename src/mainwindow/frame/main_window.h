@@ -725,6 +725,39 @@ public:
     // The path a backup or restore command asks for (empty: cancelled).
     std::function<QString(const QString &Caption, const QString &Default)> AskBackupPath;
 
+    // Phrase files made, opened, re-pointed, saved and closed (files/open_files.cpp).
+    void CreateFileActions();
+    void NewLocalFileActExecute();
+    void OpenLocalFileActExecute();
+    void NewSQLFileActExecute();
+    void OpenSQLFileActExecute();
+    void NewURLFileActExecute();
+    void OpenURLFileActExecute();
+    void NewAndroidFileActExecute();
+    void OpenAndroidFileActExecute();
+    void SaveActExecute();
+    void SaveAsActExecute();
+    void DelFileActExecute();
+    // Adds a local file or ".qozdb" database after After (null: the last
+    // file); asks for the path when FileName is empty. The new node or null.
+    TQozFile *OpenLocalPhraseFileEx(const QString &InitialDir, const QString &FileName,
+                                    TCustomQozData *After, bool Silent);
+    // Points File (null: the current item's) at another local file or
+    // database: 0 done, 5 cancelled or refused, else the file's error.
+    int ChangeFileLocation(const QString &InitialDir, const QString &FileName, TQozFile *File,
+                           bool Silent);
+    TQozFile *AddSQLPhraseFile(const QString &Location, bool Silent);
+    int ChangeSQLFileLocation(TQozFile *File, const QString &Location);
+    // The file dialogs of these commands (Save: a save dialog); tests answer
+    // them here. The chosen path, or empty.
+    std::function<QString(bool Save, const QString &Title, const QString &Folder,
+                          const QString &Filter)>
+        AskFilePath;
+    // The connection-path dialog of the database commands (tests answer it).
+    std::function<QString(const QString &Preset)> AskSQLPath;
+    // The one-line input of a web address (tests answer it).
+    std::function<QString(const QString &Default)> AskWebAddress;
+
     // New items (new_items.cpp). The place of a new item: into the current
     // folder, else right after the current item; the item's name is then
     // edited in its row.

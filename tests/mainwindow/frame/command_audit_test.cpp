@@ -53,10 +53,8 @@ namespace
 // hides them, or shows them disabled with the reason in the tool tip.
 // clang-format off
 const std::set<QString> kHiddenUntilBuilt = {
-    // The phrase-file commands: new, open, save, save as, close.
-    "SaveAct", "SaveAsAct", "NewLocalFileAct", "NewNetworkFileAct", "NewURLFileAct", "NewFTPFileAct",
-    "NewSQLFileAct", "NewAndroidFileAct", "OpenLocalFileAct", "OpenNetworkFileAct", "OpenURLFileAct",
-    "OpenFTPFileAct", "OpenSQLFileAct", "OpenTE5FileAct", "OpenAndroidFileAct", "DelFileAct",
+    // The network, FTP and snippet-folder files.
+    "NewNetworkFileAct", "NewFTPFileAct", "OpenNetworkFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportSQLAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct", "ImportWordAct", "ImportWordTextAct", "OLImportAct",
