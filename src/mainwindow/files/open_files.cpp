@@ -66,14 +66,17 @@ QString Shortened(const QString &Location)
     return ShortenText(Location, 60, 8, 6, u"/\\");
 }
 
-// The file of an item: the item itself when it is a phrase file.
+// The ordinary phrase file of an item (the item itself when it is one); a
+// special file (last used items, clipboard, learned texts) is never pointed
+// elsewhere or saved under another name.
 TQozFile *FileOfItem(TCustomQozData *Item)
 {
     if (!Item)
         return nullptr;
-    if (auto *f = dynamic_cast<TQozFile *>(Item))
-        return f;
-    return dynamic_cast<TQozFile *>(Item->ParentFile());
+    auto *f = dynamic_cast<TQozFile *>(Item);
+    if (!f)
+        f = dynamic_cast<TQozFile *>(Item->ParentFile());
+    return f && f->DataType() == dtFile ? f : nullptr;
 }
 
 // The ordinary open files (no special ones), in order.
