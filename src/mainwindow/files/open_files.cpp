@@ -16,7 +16,9 @@
 #include "foundation/text_shortening.h"
 #include "foundation/web_links.h"
 #include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/files/file_events.h"
 #include "phrasedata/nodes.h"
+#include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
@@ -805,6 +807,28 @@ void TqozMWnd4::DelFileActExecute()
         // The list of open files in the settings follows at once.
         SaveSettings();
     }
+}
+
+// ---------------------------------------------------------------- file events
+
+void TqozMWnd4::InstallFileEvents()
+{
+    if (!fPhraseFiles)
+        return;
+    fFileEvents = std::make_unique<TFileEvents>();
+    TFileEvents::THooks &h = fFileEvents->Hooks;
+    h.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
+    h.ProgressText = [this](const QString &Text) { StatusBar().UpdateWaitText(Text); };
+    h.CountersChanged = [this] { StatusBar().UpdateStatusBar(); };
+    h.Closing = [this] { return fClosing || fOsShutDown; };
+    h.CheckFileSizeWarning = [this](TCustomQozFile *File) { CheckFileSizeWarning(File); };
+    h.Message = [this](const QString &Caption, const QString &Text, int Flags) {
+        return ShowMessageBox(this, Text, Caption, Flags);
+    };
+    h.OpenWebPage = [this](const QString &Url) { OpenWebPage(Url); };
+    h.BackupCount = [] { return FileServices().BackupCount; };
+    h.MainFileLoaded = [this](TCustomQozFile *) { UpdateLevelsMenu(); };
+    fFileEvents->Install(fPhraseFiles->MainFile().Events);
 }
 
 } // namespace bvx

@@ -102,6 +102,7 @@ class TTriggersFrame;
 class TFindRepForm;
 class TCustomQozFolder;
 class TQozFile;
+class TFileEvents;
 class TQozPhrase;
 namespace x11
 {
@@ -753,6 +754,9 @@ public:
     std::function<QString(bool Save, const QString &Title, const QString &Folder,
                           const QString &Filter)>
         AskFilePath;
+    // The load and save counters and notices of the phrase files (files/file_events.h).
+    TFileEvents &FileEvents() const { return *fFileEvents; }
+    void InstallFileEvents();
     // The connection-path dialog of the database commands (tests answer it).
     std::function<QString(const QString &Preset)> AskSQLPath;
     // The one-line input of a web address (tests answer it).
@@ -1252,6 +1256,7 @@ private:
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
     // The shared-folder synchronisation (cloud_sync_wiring.cpp).
     std::unique_ptr<TCloudSyncCommands> fCloudSync;
+    std::unique_ptr<TFileEvents> fFileEvents;
     void CreateCloudSync();
     // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
     std::unique_ptr<TMainServices> fMainServices;
