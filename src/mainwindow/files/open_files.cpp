@@ -156,6 +156,7 @@ void TqozMWnd4::CreateFileActions()
     on("SaveAct", "Save all", [this] { SaveActExecute(); });
     on("SaveAsAct", "Save as", [this] { SaveAsActExecute(); });
     on("DelFileAct", "Close file", [this] { DelFileActExecute(); });
+    on("ManageLevelsAct", "Content levels", [this] { ManageLevelsActExecute(); });
 }
 
 // ---------------------------------------------------------------- dialogs

@@ -103,6 +103,7 @@ class TFindRepForm;
 class TCustomQozFolder;
 class TQozFile;
 class TFileEvents;
+class TLevelsDlg;
 class TQozPhrase;
 namespace x11
 {
@@ -754,6 +755,10 @@ public:
     std::function<QString(bool Save, const QString &Title, const QString &Folder,
                           const QString &Filter)>
         AskFilePath;
+    // "Content levels": the levels window of the current item's database
+    // (trees/levels_window.cpp), made once and kept.
+    void ManageLevelsActExecute();
+    TLevelsDlg *LevelsDialog() const { return fLevelsDlg; }
     // The load and save counters and notices of the phrase files (files/file_events.h).
     TFileEvents &FileEvents() const { return *fFileEvents; }
     void InstallFileEvents();
@@ -1257,6 +1262,7 @@ private:
     // The shared-folder synchronisation (cloud_sync_wiring.cpp).
     std::unique_ptr<TCloudSyncCommands> fCloudSync;
     std::unique_ptr<TFileEvents> fFileEvents;
+    TLevelsDlg *fLevelsDlg = nullptr;
     void CreateCloudSync();
     // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
     std::unique_ptr<TMainServices> fMainServices;

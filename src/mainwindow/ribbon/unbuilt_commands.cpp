@@ -18,7 +18,7 @@ namespace
 {
 
 // What is not built, hidden: the network, FTP and snippet-folder files,
-// import, export and print, the settings window, content levels, moving
+// import, export and print, the settings window, moving
 // items up and down by hand, translation, the extended functions,
 // bulk "Add text", the template-folder switch, and the sync users, options
 // and log windows.
@@ -47,7 +47,6 @@ constexpr const char *kUnbuilt[] = {
     "ImportSQLAct",
     "ImportWordAct",
     "ImportWordTextAct",
-    "ManageLevelsAct",
     "NewFTPFileAct",
     "NewNetworkFileAct",
     "OLImportAct",

@@ -62,9 +62,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // The settings window and the pop-up's entries that would open its pages.
     "SettingsMenu", "ExtraBtnHkItem", "PopupSettingsItem", "ConfirmHkItem",
-    // Content levels, moving by hand, translation, extended functions, bulk
-    // "Add text", the template-folder switch, the sync users, options and log.
-    "ManageLevelsAct", "UpAct", "DownAct", "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",
+    // Moving by hand, translation, extended functions, bulk "Add text", the
+    // template-folder switch, the sync users, options and log.
+    "UpAct", "DownAct", "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",
     "TemplateFolderAct", "SyncUsersAct", "SyncOptsAct", "SyncLogAct"};
 // clang-format on
 
