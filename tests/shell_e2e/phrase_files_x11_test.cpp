@@ -56,6 +56,20 @@ bool PickInFileDialog(const QString &Title, const QString &Path)
     return true;
 }
 
+// The ribbon scrolled to its right end, where the Files group is.
+void ScrollRibbonToEnd(TProgramRun &Run, const QString &Window)
+{
+    const QRegularExpressionMatch high =
+        QRegularExpression(QStringLiteral("tab bar \\d+ px, (\\d+) px high")).match(Run.LogText());
+    if (!high.hasMatch())
+        return;
+    const int width = WindowRect(Window).width();
+    for (int i = 0; i < 3; ++i) {
+        Click(Window, QPoint(width - 30, high.captured(1).toInt() - 5));
+        QThread::msleep(200);
+    }
+}
+
 // A ribbon button where the ribbon stands now: a change of tabs makes the
 // window log its buttons again.
 QPoint ButtonNow(TProgramRun &Run, const QString &Window, const QString &Name)
@@ -166,17 +180,25 @@ TEST(PhraseFilesOnDisplay, ANewFileSavedClosedAndOpenedAgainExpandsItsPhrase)
     ASSERT_FALSE(unload.isEmpty()) << run.LogText().right(3000).toStdString();
     QThread::msleep(400);
     SaveScreen(QStringLiteral("brevantix_close_file.png"));
+    const qsizetype shown = run.LogText().count(QStringLiteral("LoadFrame: phrases"));
     Keys({"alt+y"});
     QThread::msleep(1000);
+    SaveScreen(QStringLiteral("brevantix_file_closed.png"));
+    // The database is what the window shows once the file is gone.
+    ASSERT_TRUE(WaitFor(
+        [&] { return run.LogText().count(QStringLiteral("LoadFrame: phrases")) > shown; }, 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(500);
     EXPECT_TRUE(QFileInfo(work).isFile());
 
     // "Open" points the shown file at work.qzp.
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    // The user's database, below the last used items.
-    PressKeys(window, {"Home", "Down"});
-    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000)) << run.LogText().right(3000).toStdString();
+    ScrollRibbonToEnd(run, window);
     const QPoint open = ButtonNow(run, window, QStringLiteral("OpenLocalFileAct"));
-    ASSERT_FALSE(open.isNull());
+    ASSERT_FALSE(open.isNull()) << run.LogText()
+                                       .mid(run.LogText().lastIndexOf(QStringLiteral("Ribbon")))
+                                       .left(2000)
+                                       .toStdString();
     Click(window, open);
     ASSERT_TRUE(PickInFileDialog(QStringLiteral("Open phrase file"), work))
         << run.LogText().right(3000).toStdString();
@@ -187,4 +209,68 @@ TEST(PhraseFilesOnDisplay, ANewFileSavedClosedAndOpenedAgainExpandsItsPhrase)
     EXPECT_TRUE(TypedExpands(run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("qwk "),
                              QStringLiteral("Work phrase ")))
         << run.LogText().right(3000).toStdString();
+}
+
+TEST(PhraseFilesOnDisplay, ContentLevelsOpensTheLevelsWindowOfTheDatabase)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString window = OpenNewUsersWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"),
+             QStringLiteral("0")});
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1270"),
+             QStringLiteral("960")});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(500);
+    // The user's database shown, "Content levels" of the Database group.
+    PressKeys(window, {"Home", "Down"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    const QPoint levels = ButtonNow(run, window, QStringLiteral("ManageLevelsAct"));
+    ASSERT_FALSE(levels.isNull()) << run.LogText().right(3000).toStdString();
+    Click(window, levels);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Levels window: phrases, 1 levels"), 10000))
+        << run.LogText().right(3000).toStdString();
+    const QString dialog = WindowNamed(QStringLiteral("Manage levels"));
+    ASSERT_FALSE(dialog.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    QThread::msleep(400);
+    // "Add Level" adds a level and the tree switches to it; OK closes.
+    QPoint add, ok;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("Levels window buttons: AddBtn (\\d+),(\\d+) "
+                                                  "DelBtn \\d+,\\d+ OkBtn (\\d+),(\\d+)"))
+                    .match(run.LogText());
+            if (m.hasMatch()) {
+                add = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+                ok = QPoint(m.captured(3).toInt(), m.captured(4).toInt());
+            }
+            return m.hasMatch();
+        },
+        10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("mousemove"), QString::number(add.x()), QString::number(add.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Level switched: "), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QStringLiteral("Support")});
+    Keys({"Return"});
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_levels_window.png"));
+    Xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("Manage levels")})
+                .isEmpty();
+        },
+        10000));
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_levels_closed.png"));
 }

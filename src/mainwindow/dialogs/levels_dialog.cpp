@@ -46,8 +46,12 @@ public:
     }
     void setEditorData(QWidget *Editor, const QModelIndex &Index) const override
     {
-        if (auto *combo = qobject_cast<QComboBox *>(Editor))
+        if (auto *combo = qobject_cast<QComboBox *>(Editor)) {
             combo->setEditText(Index.data().toString());
+            // Typing replaces the name.
+            if (QLineEdit *edit = combo->lineEdit())
+                edit->selectAll();
+        }
     }
     void setModelData(QWidget *Editor, QAbstractItemModel *,
                       const QModelIndex &Index) const override

@@ -190,12 +190,14 @@ void TFileEvents::FileEndSync(TCustomQozFile *File)
         Progress(AppTextOr(2941, "Saving phrase files"));
 }
 
-void TFileEvents::FileLocationChanged(TCustomQozFile *File, const QString &OldPath, const QString &,
-                                      bool &ShouldSave)
+void TFileEvents::FileLocationChanged(TCustomQozFile *File, const QString &OldPath,
+                                      const QString &NewPath, bool &ShouldSave)
 {
     ShouldSave = true;
     auto *f = dynamic_cast<TQozFile *>(File);
-    if (!f || !Hooks.BackupCount || Hooks.BackupCount() <= 0)
+    // A file that is closed has no new place: its backups are the unload
+    // question's business.
+    if (!f || NewPath.isEmpty() || !Hooks.BackupCount || Hooks.BackupCount() <= 0)
         return;
     const int kind = f->QozFileType();
     if (kind != ftLocal && kind != 3 && kind != 5)

@@ -11,6 +11,8 @@
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace bvx
@@ -64,6 +66,15 @@ void TqozMWnd4::ManageLevelsActExecute()
           3);
     fLevelsDlg->show();
     fLevelsDlg->raise();
+    // Where its buttons stand, for the debug log once it is laid out.
+    QTimer::singleShot(200, fLevelsDlg, [this] {
+        QStringList at;
+        for (QPushButton *b : {fLevelsDlg->AddBtn, fLevelsDlg->DelBtn, fLevelsDlg->OkBtn}) {
+            const QPoint p = b->mapToGlobal(b->rect().center());
+            at << QStringLiteral("%1 %2,%3").arg(b->objectName()).arg(p.x()).arg(p.y());
+        }
+        DoLog(QStringLiteral("Levels window buttons: ") + at.join(u' '), 0);
+    });
 }
 
 } // namespace bvx

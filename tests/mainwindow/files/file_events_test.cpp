@@ -158,6 +158,19 @@ TEST_F(FileEvents, AFileThatMovesAsksAboutItsBackupsOnlyWhenThereAreAny)
         EXPECT_EQ(shouldSave, c.ShouldSave);
         EXPECT_EQ(QDir(backups).exists(), c.BackupsKept);
     }
+    // A file that is closed (no new place) is not asked about.
+    QDir().mkpath(backups);
+    {
+        QFile b(QDir(backups).filePath(QStringLiteral("moving.qzp.bak")));
+        ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+    }
+    fMessages.clear();
+    bool closing = false;
+    e.FileLocationChanged(file, fHome.Home.filePath(QStringLiteral("moving.qzp")), QString(),
+                          closing);
+    EXPECT_TRUE(closing);
+    EXPECT_TRUE(fMessages.isEmpty());
+    EXPECT_TRUE(QDir(backups).exists());
     // Without backups made at all, nothing is asked.
     e.Hooks.BackupCount = [] { return 0; };
     QDir().mkpath(backups);
