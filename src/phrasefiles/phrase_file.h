@@ -92,6 +92,10 @@ public:
     int SetLocation(const QString &newPath, int AFileType, bool Silent, bool UnBlockUI);
     // Why the last load or location change failed (a block reason).
     int LastFileError() const { return fLastFileError; }
+    // Writes the file under APath and keeps working there: a local file is
+    // written anew, a local SQLite database is copied and reopened at the
+    // copy; false for every other kind and when the copy failed.
+    bool SaveAs(const QString &APath);
     QString GetCurrentFile(bool getCache = true) const;
     // Names the file's node in the desktop document: its location by storage
     // kind, not a cache copy it may have been read from.

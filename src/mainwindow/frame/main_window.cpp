@@ -4,6 +4,7 @@
 #include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/files/file_events.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_tray.h"

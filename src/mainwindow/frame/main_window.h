@@ -103,6 +103,8 @@ class TTriggersFrame;
 class TFindRepForm;
 class TCustomQozFolder;
 class TQozFile;
+class TFileEvents;
+class TLevelsDlg;
 class TQozPhrase;
 namespace x11
 {
@@ -727,6 +729,46 @@ public:
     // The path a backup or restore command asks for (empty: cancelled).
     std::function<QString(const QString &Caption, const QString &Default)> AskBackupPath;
 
+    // Phrase files made, opened, re-pointed, saved and closed (files/open_files.cpp).
+    void CreateFileActions();
+    void NewLocalFileActExecute();
+    void OpenLocalFileActExecute();
+    void NewSQLFileActExecute();
+    void OpenSQLFileActExecute();
+    void NewURLFileActExecute();
+    void OpenURLFileActExecute();
+    void NewAndroidFileActExecute();
+    void OpenAndroidFileActExecute();
+    void SaveActExecute();
+    void SaveAsActExecute();
+    void DelFileActExecute();
+    // Adds a local file or ".qozdb" database after After (null: the last
+    // file); asks for the path when FileName is empty. The new node or null.
+    TQozFile *OpenLocalPhraseFileEx(const QString &InitialDir, const QString &FileName,
+                                    TCustomQozData *After, bool Silent);
+    // Points File (null: the current item's) at another local file or
+    // database: 0 done, 5 cancelled or refused, else the file's error.
+    int ChangeFileLocation(const QString &InitialDir, const QString &FileName, TQozFile *File,
+                           bool Silent);
+    TQozFile *AddSQLPhraseFile(const QString &Location, bool Silent);
+    int ChangeSQLFileLocation(TQozFile *File, const QString &Location);
+    // The file dialogs of these commands (Save: a save dialog); tests answer
+    // them here. The chosen path, or empty.
+    std::function<QString(bool Save, const QString &Title, const QString &Folder,
+                          const QString &Filter)>
+        AskFilePath;
+    // "Content levels": the levels window of the current item's database
+    // (trees/levels_window.cpp), made once and kept.
+    void ManageLevelsActExecute();
+    TLevelsDlg *LevelsDialog() const { return fLevelsDlg; }
+    // The load and save counters and notices of the phrase files (files/file_events.h).
+    TFileEvents &FileEvents() const { return *fFileEvents; }
+    void InstallFileEvents();
+    // The connection-path dialog of the database commands (tests answer it).
+    std::function<QString(const QString &Preset)> AskSQLPath;
+    // The one-line input of a web address (tests answer it).
+    std::function<QString(const QString &Default)> AskWebAddress;
+
     // New items (new_items.cpp). The place of a new item: into the current
     // folder, else right after the current item; the item's name is then
     // edited in its row.
@@ -1232,6 +1274,8 @@ private:
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
     // The shared-folder synchronisation (cloud_sync_wiring.cpp).
     std::unique_ptr<TCloudSyncCommands> fCloudSync;
+    std::unique_ptr<TFileEvents> fFileEvents;
+    TLevelsDlg *fLevelsDlg = nullptr;
     void CreateCloudSync();
     // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
     std::unique_ptr<TMainServices> fMainServices;

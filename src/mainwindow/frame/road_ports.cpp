@@ -173,11 +173,7 @@ void TqozMWnd4::InstallRoadPorts()
             if (Data == fCurLevelFile)
                 SetCurLevelFile(nullptr);
         };
-        // A saved file grown past 200 MiB is worth a warning.
-        fPhraseFiles->MainFile().Events.OnEndSave = [this](TCustomQozFile *File) {
-            if (!fClosing)
-                CheckFileSizeWarning(File);
-        };
+        // A saved file grown past 200 MiB is warned about by the file events.
         // The tray pop-up's fixed entries follow what the files allow: a new
         // phrase while one may be written, a reload while one is blocked.
         fPhraseFiles->MainFile().Events.OnEndLoad = [this](TCustomQozFile *File) {

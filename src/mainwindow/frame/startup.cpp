@@ -345,6 +345,7 @@ void TqozMWnd4::FormCreate()
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
         fPhraseViews->SetMainFile(&fPhraseFiles->MainFile());
         InstallRoadPorts();
+        InstallFileEvents();
         InstallMacroStateHooks();
     }
     fPhraseManagerReady = true;

@@ -82,6 +82,7 @@ void TqozMWnd4::CreatePhraseViews()
     CreateItemMoves();
     CreateRefreshActions();
     CreateBackupActions();
+    CreateFileActions();
     CreateFindReplace();
     // Edits are stored when a field is left and after a pause in typing.
     InstallEditStore(this);

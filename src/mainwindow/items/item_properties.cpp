@@ -259,7 +259,7 @@ void TqozMWnd4::FolderPropsActExecute()
         }
         break;
     case hdBrowsePath:
-        Forward(QStringLiteral("OpenLocalFileAct"));
+        OpenLocalFileActExecute();
         break;
     case hdHistory:
         HistoryActExecute();

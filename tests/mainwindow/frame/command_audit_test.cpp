@@ -53,10 +53,8 @@ namespace
 // hides them, or shows them disabled with the reason in the tool tip.
 // clang-format off
 const std::set<QString> kHiddenUntilBuilt = {
-    // The phrase-file commands: new, open, save, save as, close.
-    "SaveAct", "SaveAsAct", "NewLocalFileAct", "NewNetworkFileAct", "NewURLFileAct", "NewFTPFileAct",
-    "NewSQLFileAct", "NewAndroidFileAct", "OpenLocalFileAct", "OpenNetworkFileAct", "OpenURLFileAct",
-    "OpenFTPFileAct", "OpenSQLFileAct", "OpenTE5FileAct", "OpenAndroidFileAct", "DelFileAct",
+    // The network, FTP and snippet-folder files.
+    "NewNetworkFileAct", "NewFTPFileAct", "OpenNetworkFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportSQLAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct", "ImportWordAct", "ImportWordTextAct", "OLImportAct",
@@ -64,9 +62,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // The settings window and the pop-up's entries that would open its pages.
     "SettingsMenu", "ExtraBtnHkItem", "PopupSettingsItem", "ConfirmHkItem",
-    // Content levels, translation, extended functions, bulk "Add text", the
-    // template-folder switch, the sync users, options and log.
-    "ManageLevelsAct", "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",
+    // Translation, extended functions, bulk "Add text", the template-folder
+    // switch, the sync users, options and log.
+    "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",
     "TemplateFolderAct", "SyncUsersAct", "SyncOptsAct", "SyncLogAct"};
 // clang-format on
 

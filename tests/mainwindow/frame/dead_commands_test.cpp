@@ -272,13 +272,15 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
         // A group left without a command hides with them.
         EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
     }
-    for (const char *name : {"SaveAct", "OpenLocalFileAct", "ImportAct", "SettingsMenu", "SyncLogAct",
-                             "ManageLevelsAct", "TranslateItem", "ExtendedFunctionsItem"})
+    for (const char *name : {"OpenNetworkFileAct", "OpenTE5FileAct", "ImportAct", "SettingsMenu",
+                             "SyncLogAct", "TranslateItem", "ExtendedFunctionsItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
-    EXPECT_FALSE(IsUnbuiltCommand(QStringLiteral("NewPhraseAct")));
+    for (const char *name :
+         {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct"})
+        EXPECT_FALSE(IsUnbuiltCommand(QLatin1String(name))) << name;
     // Showing one again (a state refresh would) leaves it hidden.
-    Act("SaveAct")->setVisible(true);
-    EXPECT_FALSE(Act("SaveAct")->isVisible());
+    Act("ImportAct")->setVisible(true);
+    EXPECT_FALSE(Act("ImportAct")->isVisible());
 }
 
 TEST_F(DeadCommands, MoreOfTheSharingMenuSetsWhoMayReadAndWriteInTheDialog)

@@ -1,0 +1,835 @@
+// Phrase files the user makes, opens, points elsewhere, saves and closes from
+// the Files and Database groups: local files and SQLite databases, server
+// databases, files at a web address and the phone file in the Google Drive
+// folder.
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/named_commands.h"
+#include "mainwindow/items/item_moves.h"
+#include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/trees/phrase_views.h"
+
+#include "database/sql_path_dialog.h"
+#include "foundation/system_files.h"
+#include "foundation/system_shell.h"
+#include "foundation/text_addresses.h"
+#include "foundation/text_shortening.h"
+#include "foundation/web_links.h"
+#include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/files/file_events.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/file_hooks.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
+#include "ui/input_dialogs.h"
+#include "ui/language.h"
+#include "ui/optional_messages.h"
+#include "ui/text_format.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace bvx
+{
+
+namespace
+{
+
+QString T(int Id, const char *Fallback)
+{
+    return AppTextOr(Id, Fallback);
+}
+
+bool IsDatabasePath(const QString &Path)
+{
+    return Path.endsWith(QLatin1String(".qozdb"), Qt::CaseInsensitive);
+}
+
+// The location SetLocation takes for a local path, and its kind.
+std::pair<QString, int> LocalLocationOf(const QString &Path)
+{
+    if (IsDatabasePath(Path))
+        return {QStringLiteral("12|") + Path, ftSQL};
+    return {Path, ftLocal};
+}
+
+QString Shortened(const QString &Location)
+{
+    return ShortenText(Location, 60, 8, 6, u"/\\");
+}
+
+// The ordinary phrase file of an item (the item itself when it is one); a
+// special file (last used items, clipboard, learned texts) is never pointed
+// elsewhere or saved under another name.
+TQozFile *FileOfItem(TCustomQozData *Item)
+{
+    if (!Item)
+        return nullptr;
+    auto *f = dynamic_cast<TQozFile *>(Item);
+    if (!f)
+        f = dynamic_cast<TQozFile *>(Item->ParentFile());
+    return f && f->DataType() == dtFile ? f : nullptr;
+}
+
+// The ordinary open files (no special ones), in order.
+QList<TQozFile *> UserFiles(TMainFile &Main)
+{
+    QList<TQozFile *> out;
+    for (TCustomQozFile *f : Main.Files())
+        if (f->DataType() == dtFile)
+            if (auto *q = dynamic_cast<TQozFile *>(f))
+                out << q;
+    return out;
+}
+
+const char *const kPhraseFilter = "Phrase files (*.qozdb *.qzp)";
+
+// Why the file's last load failed; brNone when it is loaded (a new, empty
+// file counts as loaded).
+int LoadFailure(TQozFile *File)
+{
+    const int reason = File->BlockReason();
+    return reason == brEmptyNew ? brNone : reason;
+}
+
+// A new file's answer of SetLocation: a location that was set but could not
+// be read counts as unusable (0).
+int LoadedOrRefused(TQozFile *File, int Answer)
+{
+    return Answer == 1 && LoadFailure(File) != brNone ? 0 : Answer;
+}
+
+std::pair<QString, int> PresentLocation(TQozFile *File);
+
+// A file pointed elsewhere whose new location could not be read goes back
+// to where it was; Failure: why the new one failed.
+int MovedOrBack(TQozFile *File, int Answer, const std::pair<QString, int> &Before, int &Failure)
+{
+    Failure = Answer == 1 ? LoadFailure(File) : Answer == 0 ? brNotReadable : brNone;
+    if (Answer != 1 || Failure == brNone)
+        return Answer;
+    if (!Before.first.isEmpty())
+        File->SetLocation(Before.first, Before.second, true, false);
+    return 0;
+}
+
+// The file's present location as SetLocation takes it, and its kind.
+std::pair<QString, int> PresentLocation(TQozFile *File)
+{
+    switch (File->QozFileType()) {
+    case ftSQL:
+        return {File->SQLLocation(), ftSQL};
+    case ftURL:
+        return {File->URLLocation(), ftURL};
+    case ftNetwork:
+        return {File->ServerLocation(), ftNetwork};
+    default:
+        return {File->StoredLocalLocation(), File->QozFileType()};
+    }
+}
+
+} // namespace
+
+void TqozMWnd4::CreateFileActions()
+{
+    const auto on = [this](const char *Name, const char *Fallback, auto Handler) {
+        ConnectNamedCommand(*this, Name, QLatin1String(Fallback), Handler);
+    };
+    on("NewLocalFileAct", "New phrase file", [this] { NewLocalFileActExecute(); });
+    on("OpenLocalFileAct", "Open phrase file", [this] { OpenLocalFileActExecute(); });
+    on("NewSQLFileAct", "New database", [this] { NewSQLFileActExecute(); });
+    on("OpenSQLFileAct", "Open database", [this] { OpenSQLFileActExecute(); });
+    on("NewURLFileAct", "New web file", [this] { NewURLFileActExecute(); });
+    on("OpenURLFileAct", "Open web file", [this] { OpenURLFileActExecute(); });
+    on("NewAndroidFileAct", "New mobile file", [this] { NewAndroidFileActExecute(); });
+    on("OpenAndroidFileAct", "Open mobile file", [this] { OpenAndroidFileActExecute(); });
+    on("SaveAct", "Save all", [this] { SaveActExecute(); });
+    on("SaveAsAct", "Save as", [this] { SaveAsActExecute(); });
+    on("DelFileAct", "Close file", [this] { DelFileActExecute(); });
+    on("ManageLevelsAct", "Content levels", [this] { ManageLevelsActExecute(); });
+}
+
+// ---------------------------------------------------------------- dialogs
+
+namespace
+{
+
+QString PickPath(TqozMWnd4 &W, bool Save, const QString &Title, const QString &Folder,
+                 const QString &Filter, const QString &DefaultSuffix)
+{
+    if (W.AskFilePath)
+        return W.AskFilePath(Save, Title, Folder, Filter);
+    QFileDialog dlg(W.isVisible() ? &W : nullptr, Title, Folder, Filter + QStringLiteral(";;*"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(DefaultSuffix);
+    if (!Save)
+        dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    if (QFileInfo(Folder).isFile())
+        dlg.selectFile(Folder);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- opening
+
+TQozFile *TqozMWnd4::OpenLocalPhraseFileEx(const QString &InitialDir, const QString &FileName,
+                                           TCustomQozData *After, bool Silent)
+{
+    if (!fPhraseFiles || !fPhraseFiles->MainFile().GetConfigAllowed(true))
+        return nullptr;
+    TMainFile &main = fPhraseFiles->MainFile();
+    QString path = FileName;
+    if (path.isEmpty()) {
+        const QString dir = !InitialDir.isEmpty() ? InitialDir
+                            : fPaths.DoPortable   ? fPaths.ProgramFolder
+                                                  : fPaths.DocumentsFolder;
+        path = PickPath(*this, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
+                        QStringLiteral("qozdb"));
+        if (path.isEmpty())
+            return nullptr;
+    }
+    if (fPaths.DoPortable && !IsOnExeDrive(path)) {
+        AppMessageBox(this, T(928, "In portable mode phrase files must be on the program's drive."),
+                      T(837, "Information"), MB_OK);
+        return nullptr;
+    }
+    auto *file = dynamic_cast<TQozFile *>(main.InsertNew(After ? After : main.LastChild(), dtFile,
+                                                         T(2976, "Phrase file"), QString(), false));
+    if (!file)
+        return nullptr;
+    fPhraseViews->ResetPhraseSortOrder();
+    file->AskForPassword = true;
+    const auto [location, kind] = LocalLocationOf(path);
+    const int answer = LoadedOrRefused(file, file->SetLocation(location, kind, false, false));
+    if (answer != 1) {
+        DoLog(QStringLiteral("Phrase file not opened: ") + path, 8);
+        ShowMessageBox(this,
+                       answer == 2
+                           ? T(993, "This phrase file is open already.")
+                           : FillText(T(4700, "The phrase file %s could not be opened."), {path}),
+                       T(825, "Error"), MB_OK | MB_ICONWARNING);
+        file->Delete(true);
+        return nullptr;
+    }
+    DoLog(QStringLiteral("Phrase file opened: ") + path, 3);
+    fPhraseViews->DirModel().Flush();
+    fPhraseViews->SelectDataNode(file, true, true, true);
+    ShowDataHint(file, T(2593, "The phrase file is open."));
+    if (!Silent && HasNoReadPermsissions(file))
+        StatusBar().SetStatusBarHintMode(11);
+    // The settings keep the list of open files.
+    SaveSettings();
+    return file;
+}
+
+int TqozMWnd4::ChangeFileLocation(const QString &InitialDir, const QString &FileName,
+                                  TQozFile *File, bool Silent)
+{
+    if (!File)
+        File = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!File)
+        return 5;
+    File->AskForPassword = true;
+    QString path = FileName;
+    if (!Silent) {
+        QString dir = InitialDir;
+        if (dir.isEmpty()) {
+            const QString current = File->LocalLocation();
+            if (fPaths.DoPortable && (!IsOnExeDrive(current) || !QFileInfo::exists(current)))
+                dir = fPaths.ProgramFolder;
+            else if (!current.isEmpty() && QFileInfo(current).absoluteDir().exists())
+                dir = path.isEmpty() && QFileInfo::exists(current)
+                          ? current
+                          : QFileInfo(current).absolutePath();
+            else
+                dir = fPaths.DocumentsFolder;
+        }
+        path = PickPath(*this, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
+                        QStringLiteral("qozdb"));
+    }
+    if (path.isEmpty())
+        return 5;
+    if (fPaths.DoPortable && !IsOnExeDrive(path)) {
+        AppMessageBox(this, T(928, "In portable mode phrase files must be on the program's drive."),
+                      T(837, "Information"), MB_OK);
+        return 5;
+    }
+    const auto [location, kind] = LocalLocationOf(path);
+    StatusBar().StartWaitProgress(FillText(T(953, "Opening %s"), {Shortened(path)}), false, 0);
+    const auto before = PresentLocation(File);
+    int failure = brNone;
+    const int answer =
+        MovedOrBack(File, File->SetLocation(location, kind, Silent, false), before, failure);
+    StatusBar().StopWaitProgress();
+    DoLog(QStringLiteral("Phrase file location %1: %2").arg(answer).arg(path), 3);
+    if (answer == 2) {
+        ShowMessageBox(this, T(993, "This phrase file is open already."), T(825, "Error"),
+                       MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    if (answer == 1) {
+        ShowDataHint(File, T(2593, "The phrase file is open."));
+        if (!Silent && HasNoReadPermsissions(File))
+            StatusBar().SetStatusBarHintMode(11);
+        SaveSettings();
+        return 0;
+    }
+    // The file stays where it was; the user hears which file failed.
+    ShowMessageBox(this, FillText(T(4700, "The phrase file %s could not be opened."), {path}),
+                   T(825, "Error"), MB_OK | MB_ICONWARNING);
+    return failure;
+}
+
+namespace
+{
+
+// The open check and the choice between a further file and one in place of
+// an open file; false when the user ended it. Replace: the file chosen to
+// be replaced (null: open as a further file).
+bool ChooseHowToOpen(TqozMWnd4 &W, TMainFile &Main, const QString &Path, int Kind, bool AskCreate,
+                     TQozFile *&Replace)
+{
+    Replace = nullptr;
+    if (!W.CheckFileCanOpen(Path, Kind, AskCreate))
+        return false;
+    const QList<TQozFile *> files = UserFiles(Main);
+    QStringList names;
+    for (TQozFile *f : files)
+        names << f->Description();
+    int target = -1;
+    const int answer = ShowOpenChoiceDlg(names, false, false, target);
+    if (answer == 0)
+        return true;
+    if (answer != 2)
+        return false;
+    // The combo box's first row is its prompt.
+    const int index = names.size() == 1 ? 0 : target - 1;
+    if (index < 0 || index >= files.size())
+        return false;
+    Replace = files[index];
+    return true;
+}
+
+} // namespace
+
+void TqozMWnd4::NewLocalFileActExecute()
+{
+    if (!fPhraseFiles)
+        return;
+    const int notice = ShowCustomBtnDlg(
+        this, T(837, "Information"),
+        T(4114, "A phrase file can be shared with other users and devices through a "
+                "shared folder. Choose where the new phrase file is kept."),
+        T(4115, "About sharing"), dbAll, dbOK, DlgButtons({dbOK, dbCancel, dbAll}));
+    if (notice != mrOk) {
+        if (notice != mrCancel && notice != mrNone)
+            OpenWebPage(GetSharingDocsURL(AppLanguage().CurLanguageID()));
+        return;
+    }
+    QString dir;
+    if (TQozFile *current = FileOfItem(fPhraseViews->GetCurrentData()); current && current->IsQZP())
+        dir = QFileInfo(current->LocalLocation()).absolutePath();
+    if (dir.isEmpty())
+        dir = fPaths.UserDataFolder;
+    const QString path = PickPath(*this, true, T(800, "Open phrase file"), dir,
+                                  T(3924, kPhraseFilter), QStringLiteral("qozdb"));
+    if (path.isEmpty())
+        return;
+    if (IsMigrationFile(path)) {
+        if (ShowMessageBox(
+                this, T(4310, "Restore the settings and phrase files of this migration package?"),
+                T(840, "Note"), MB_YESNO | MB_ICONQUESTION) == IDYES)
+            Forward(QStringLiteral("LoadMigrationFile: ") + path);
+        return;
+    }
+    const auto [location, kind] = LocalLocationOf(path);
+    TQozFile *replace = nullptr;
+    if (!ChooseHowToOpen(*this, fPhraseFiles->MainFile(), kind == ftSQL ? location : path,
+                         kind == ftSQL ? 4 : 0, false, replace))
+        return;
+    if (replace)
+        ChangeFileLocation(QString(), path, replace, true);
+    else
+        OpenLocalPhraseFileEx(QString(), path, nullptr, false);
+}
+
+void TqozMWnd4::OpenLocalFileActExecute()
+{
+    TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file)
+        return;
+    const QString current = file->LocalLocation();
+    const QString path = PickPath(*this, false, T(800, "Open phrase file"),
+                                  current.isEmpty() ? fPaths.DocumentsFolder : current,
+                                  T(3924, kPhraseFilter), QStringLiteral("qozdb"));
+    if (!path.isEmpty())
+        ChangeFileLocation(QString(), path, file, true);
+}
+
+// ---------------------------------------------------------------- databases
+
+namespace
+{
+
+QString AskConnection(TqozMWnd4 &W, const QString &Preset)
+{
+    if (W.AskSQLPath)
+        return W.AskSQLPath(Preset);
+    return ShowSQLPathDlg(T(2430, "Phrase database"),
+                          T(2431, "The database that holds the phrases:"), Preset, {},
+                          QStringLiteral("qozphrases"));
+}
+
+} // namespace
+
+TQozFile *TqozMWnd4::AddSQLPhraseFile(const QString &Location, bool Silent)
+{
+    if (!fPhraseFiles)
+        return nullptr;
+    QString location = Location;
+    if (location.isEmpty())
+        location = AskConnection(*this, QString());
+    if (location.isEmpty())
+        return nullptr;
+    TMainFile &main = fPhraseFiles->MainFile();
+    auto *file = dynamic_cast<TQozFile *>(
+        main.InsertNew(main.LastChild(), dtFile, T(2980, "Phrase database"), QString(), false));
+    if (!file)
+        return nullptr;
+    fPhraseViews->ResetPhraseSortOrder();
+    file->AskForPassword = true;
+    const int answer = LoadedOrRefused(file, file->SetLocation(location, ftSQL, false, false));
+    if (answer != 1) {
+        ShowMessageBox(this,
+                       answer == 2 ? T(993, "This phrase file is open already.")
+                                   : FillText(T(4700, "The phrase file %s could not be opened."),
+                                              {StrAfterBar(location)}),
+                       T(825, "Error"), MB_OK | MB_ICONWARNING);
+        file->Delete(true);
+        return nullptr;
+    }
+    DoLog(QStringLiteral("Phrase database opened: ") + StrAfterBar(location), 3);
+    fPhraseViews->DirModel().Flush();
+    fPhraseViews->SelectDataNode(file, true, true, true);
+    if (!Silent) {
+        ShowDataHint(file, T(2593, "The phrase file is open."));
+        if (HasNoReadPermsissions(file))
+            StatusBar().SetStatusBarHintMode(11);
+    }
+    SaveSettings();
+    return file;
+}
+
+int TqozMWnd4::ChangeSQLFileLocation(TQozFile *File, const QString &Location)
+{
+    if (!File)
+        File = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!File)
+        return 5;
+    File->AskForPassword = true;
+    QString location = Location;
+    if (location.isEmpty())
+        location =
+            AskConnection(*this, File->QozFileType() == ftSQL ? File->SQLLocation() : QString());
+    if (location.isEmpty())
+        return 5;
+    StatusBar().StartWaitProgress(
+        FillText(T(953, "Opening %s"), {Shortened(StrAfterBar(location))}), false, 0);
+    const auto before = PresentLocation(File);
+    int failure = brNone;
+    const int answer =
+        MovedOrBack(File, File->SetLocation(location, ftSQL, false, false), before, failure);
+    StatusBar().StopWaitProgress();
+    if (answer == 1) {
+        ShowDataHint(File, T(2593, "The phrase file is open."));
+        if (HasNoReadPermsissions(File))
+            StatusBar().SetStatusBarHintMode(11);
+        SaveSettings();
+        return 0;
+    }
+    ShowMessageBox(this,
+                   answer == 2 ? T(993, "This phrase file is open already.")
+                               : FillText(T(4700, "The phrase file %s could not be opened."),
+                                          {StrAfterBar(location)}),
+                   T(825, "Error"), MB_OK | MB_ICONWARNING);
+    return 5;
+}
+
+void TqozMWnd4::NewSQLFileActExecute()
+{
+    AddSQLPhraseFile(QString(), false);
+}
+
+void TqozMWnd4::OpenSQLFileActExecute()
+{
+    if (!fPhraseFiles)
+        return;
+    TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file)
+        return;
+    const QString preset =
+        file->QozFileType() == ftSQL && !file->IsLocalSQLite() ? file->SQLLocation() : QString();
+    const QString location = AskConnection(*this, preset);
+    if (location.isEmpty())
+        return;
+    TQozFile *replace = nullptr;
+    if (!ChooseHowToOpen(*this, fPhraseFiles->MainFile(), location, 4, false, replace))
+        return;
+    if (replace)
+        ChangeSQLFileLocation(replace, location);
+    else
+        AddSQLPhraseFile(location, false);
+}
+
+// ---------------------------------------------------------------- web files
+
+namespace
+{
+
+// A web address the file may be read from: https, or plain http once the
+// user has agreed that the file travels unencrypted.
+bool WebAddressAllowed(TqozMWnd4 &W, const QString &Address)
+{
+    const QUrl url(Address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+        ShowMessageBox(&W, FillText(T(4701, "%s is not a web address."), {Address}),
+                       T(825, "Error"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (scheme == QLatin1String("https"))
+        return true;
+    return ShowMessageBox(
+               &W,
+               FillText(T(4702, "The address %s is not encrypted: the phrase file and what "
+                                "it holds travel readable to anyone on the way. Open it all "
+                                "the same?"),
+                        {Address}),
+               T(840, "Note"), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+}
+
+QString AskAddress(TqozMWnd4 &W, const QString &Default)
+{
+    if (W.AskWebAddress)
+        return W.AskWebAddress(Default);
+    return InputExBox(T(76, "Web phrase file"), T(77, "The web address of the phrase file:"),
+                      Default);
+}
+
+const char *const kExampleAddress = "https://www.example.com/phrases.qzp";
+
+} // namespace
+
+void TqozMWnd4::NewURLFileActExecute()
+{
+    if (!fPhraseFiles)
+        return;
+    const QString address = AskAddress(*this, QLatin1String(kExampleAddress)).trimmed();
+    if (address.isEmpty() || !WebAddressAllowed(*this, address))
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    auto *file = dynamic_cast<TQozFile *>(
+        main.InsertNew(main.LastChild(), dtFile, T(2978, "Web phrase file"), QString(), false));
+    if (!file)
+        return;
+    fPhraseViews->ResetPhraseSortOrder();
+    file->AskForPassword = true;
+    const int answer = LoadedOrRefused(file, file->SetLocation(address, ftURL, false, false));
+    if (answer != 1) {
+        ShowMessageBox(
+            this,
+            answer == 2 ? T(993, "This phrase file is open already.")
+                        : FillText(T(4700, "The phrase file %s could not be opened."), {address}),
+            T(825, "Error"), MB_OK | MB_ICONWARNING);
+        file->Delete(true);
+        return;
+    }
+    DoLog(QStringLiteral("Web phrase file opened: ") + address, 3);
+    fPhraseViews->DirModel().Flush();
+    fPhraseViews->SelectDataNode(file, true, true, true);
+    SaveSettings();
+}
+
+void TqozMWnd4::OpenURLFileActExecute()
+{
+    TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file)
+        return;
+    file->AskForPassword = true;
+    const QString stored = file->URLLocation();
+    const QString address =
+        AskAddress(*this, stored.isEmpty() ? QLatin1String(kExampleAddress) : stored).trimmed();
+    if (address.isEmpty() || !WebAddressAllowed(*this, address))
+        return;
+    StatusBar().StartWaitProgress(FillText(T(953, "Opening %s"), {Shortened(address)}), false, 0);
+    const auto before = PresentLocation(file);
+    int failure = brNone;
+    const int answer =
+        MovedOrBack(file, file->SetLocation(address, ftURL, false, false), before, failure);
+    StatusBar().StopWaitProgress();
+    if (answer == 1) {
+        SaveSettings();
+        return;
+    }
+    ShowMessageBox(this,
+                   answer == 2
+                       ? T(993, "This phrase file is open already.")
+                       : FillText(T(4700, "The phrase file %s could not be opened."), {address}),
+                   T(825, "Error"), MB_OK | MB_ICONWARNING);
+}
+
+// ---------------------------------------------------------------- phone files
+
+namespace
+{
+
+QString PhoneFileIn(const QString &Folder)
+{
+    return QDir(Folder).filePath(QStringLiteral("Brevantix/phrases.qza"));
+}
+
+} // namespace
+
+void TqozMWnd4::NewAndroidFileActExecute()
+{
+    if (!fPhraseFiles)
+        return;
+    const QString folder = GetGoogleDriveFolder();
+    if (folder.isEmpty()) {
+        if (ShowMessageBox(this,
+                           T(2688,
+                             "No Google Drive folder was found. Open the download page of Google "
+                             "Drive for the desktop?"),
+                           T(837, "Information"), MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
+        return;
+    }
+    const QString phone = PhoneFileIn(folder);
+    if (!QFileInfo::exists(phone)) {
+        ShowMessageBox(
+            this,
+            FillText(T(2595, "There is no phone phrase file in %s yet: save one from the "
+                             "phone first."),
+                     {QFileInfo(phone).absolutePath()}),
+            T(837, "Information"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    TQozFile *replace = nullptr;
+    if (!ChooseHowToOpen(*this, fPhraseFiles->MainFile(), phone, 0, false, replace))
+        return;
+    if (replace)
+        ChangeFileLocation(QString(), phone, replace, true);
+    else
+        OpenLocalPhraseFileEx(QString(), phone, nullptr, false);
+}
+
+void TqozMWnd4::OpenAndroidFileActExecute()
+{
+    if (!fPhraseFiles)
+        return;
+    const QString folder = GetGoogleDriveFolder();
+    const QString phone = folder.isEmpty() ? QString() : PhoneFileIn(folder);
+    if (!folder.isEmpty() && QDir(folder).exists() && QFileInfo::exists(phone)) {
+        TQozFile *replace = nullptr;
+        if (!ChooseHowToOpen(*this, fPhraseFiles->MainFile(), phone, 0, true, replace))
+            return;
+        if (replace)
+            ChangeFileLocation(QString(), phone, replace, true);
+        else
+            OpenLocalPhraseFileEx(QString(), phone, nullptr, false);
+        return;
+    }
+    if (!folder.isEmpty()) {
+        ShowMessageBox(
+            this,
+            FillText(T(2595, "There is no phone phrase file in %s yet: save one from the "
+                             "phone first."),
+                     {QFileInfo(phone).absolutePath()}),
+            T(837, "Information"), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // No Google Drive folder: the file may be elsewhere, or the program for
+    // the folder may be wanted.
+    const int answer = ShowMessageBox(
+        this,
+        T(4703, "No Google Drive folder was found. Yes opens a phone phrase file from another "
+                "folder, No opens the download page of Google Drive for the desktop."),
+        T(837, "Information"), MB_YESNOCANCEL | MB_ICONINFORMATION);
+    if (answer == IDYES)
+        OpenLocalFileActExecute();
+    else if (answer == IDNO)
+        OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
+}
+
+// ---------------------------------------------------------------- saving
+
+void TqozMWnd4::SaveActExecute()
+{
+    QAction *save = NamedAction(QStringLiteral("SaveAct"));
+    save->setEnabled(false);
+    StatusBar().StartWaitProgressText(T(2941, "Saving phrase files"));
+    struct TFinally {
+        TqozMWnd4 &W;
+        QAction *Save;
+        ~TFinally()
+        {
+            Save->setEnabled(W.fPhraseFiles && !W.fPhraseFiles->MainFile().AllFilesReadOnly());
+            W.StatusBar().StopWaitProgress();
+        }
+    } finally{*this, save};
+    if (fFrameHost)
+        fFrameHost->SaveCurrentData(false, false);
+    if (!fPhraseFiles)
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    const bool saved = main.AcceptChanges();
+    DoLog(saved ? QStringLiteral("Phrase files saved") : QStringLiteral("Phrase files not saved"),
+          saved ? 3 : 8);
+    TCustomQozData *last = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    if (last && last->IsSQL() && !last->IsSQLite()) {
+        last->SQLUnBlock();
+        last->SQLBlock(false);
+        UpdateMenuStatesFocused();
+    }
+}
+
+void TqozMWnd4::SaveAsActExecute()
+{
+    const int notice = ShowCustomBtnDlg(
+        this, T(837, "Information"),
+        T(4114, "A phrase file can be shared with other users and devices through a "
+                "shared folder. Choose where the new phrase file is kept."),
+        T(4115, "About sharing"), dbAll, dbOK, DlgButtons({dbOK, dbCancel, dbAll}));
+    if (notice != mrOk) {
+        if (notice != mrCancel && notice != mrNone)
+            OpenWebPage(GetSharingDocsURL(AppLanguage().CurLanguageID()));
+        return;
+    }
+    TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    if (!file)
+        return;
+    const QString current = file->GetCurrentFile(false);
+    const QString currentPath = file->QozFileType() == ftSQL ? StrAfterBar(current) : current;
+    const QString ext = QFileInfo(currentPath).suffix().toLower();
+    QString filter;
+    if (file->IsTE())
+        filter = T(588, "Snippet files (*.textexpander)");
+    else if (ext == QLatin1String("qzi"))
+        filter = T(587, "Cloud phrase index files (*.qzi)");
+    else if (ext == QLatin1String("qza"))
+        filter = T(578, "Phone phrase files (*.qza)");
+    else if (ext == QLatin1String("qzp"))
+        filter = T(579, "Phrase files (*.qzp)");
+    else
+        filter = T(3924, kPhraseFilter);
+    QString start = currentPath;
+    if (fPaths.DoPortable && !IsOnExeDrive(currentPath))
+        start = QDir(fPaths.ProgramFolder).filePath(QFileInfo(currentPath).fileName());
+    const QString target = PickPath(*this, true, T(799, "Save phrase file as"), start, filter, ext);
+    if (target.isEmpty())
+        return;
+    if (fPaths.DoPortable && !IsOnExeDrive(target)) {
+        AppMessageBox(this, T(928, "In portable mode phrase files must be on the program's drive."),
+                      T(837, "Information"), MB_OK);
+        return;
+    }
+    if (QFileInfo(target).absoluteFilePath() == QFileInfo(currentPath).absoluteFilePath())
+        return;
+    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+        // The system's own words for why the target stays.
+        const QByteArray native = QFile::encodeName(target);
+        const int error = ::unlink(native.constData()) == 0 ? 0 : errno;
+        ShowMessageBox(this,
+                       target + QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(error)),
+                       T(825, "Error"), MB_OK | MB_ICONERROR);
+        DoLog(QStringLiteral("Save as refused, target not deleted: ") + target, 8);
+        return;
+    }
+    if (file->IsLocalSQLite() && !file->HasSyncFolder() &&
+        IsInCloudFolder(QFileInfo(target).absolutePath())) {
+        if (ShowMessageBox(this,
+                           T(3974, "The folder is shared through a cloud service. Share the phrase "
+                                   "database through a hub file there instead of copying it?"),
+                           T(840, "Note"), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            const QFileInfo t(target);
+            const QString hub = QDir(QDir(t.absolutePath()).filePath(t.completeBaseName()))
+                                    .filePath(QFileInfo(StrAfterBar(current)).completeBaseName() +
+                                              QStringLiteral(".qozdbhub"));
+            CloudSync().SyncPhraseFile(file, hub, false, false, false, false);
+            return;
+        }
+    }
+    if (!file->SaveAs(target)) {
+        ShowMessageBox(this,
+                       FillText(T(4704, "The phrase file could not be saved as %s."), {target}),
+                       T(825, "Error"), MB_OK | MB_ICONERROR);
+        DoLog(QStringLiteral("Save as failed: ") + target, 8);
+        return;
+    }
+    DoLog(QStringLiteral("Phrase file saved as: ") + target, 3);
+    if (file->PassEnabled() && IsDlgEnabled(23))
+        ShowOptionalMsgDlg(23);
+    SaveSettings();
+}
+
+// ---------------------------------------------------------------- closing
+
+void TqozMWnd4::DelFileActExecute()
+{
+    if (!fPhraseViews || !fPhraseViews->LastSelected)
+        return;
+    TCustomQozData *item = fPhraseViews->LastSelected;
+    TCustomQozData *file = item->IsFileNode() ? item : item->ParentFile();
+    if (!file)
+        return;
+    fPhraseViews->DirModel().Flush();
+    fPhraseViews->SelectDataNode(file, true, true, true);
+    fPhraseViews->DirTree()->setFocus();
+    fPhraseViews->LastFocusTree = TPhraseViews::ttDirTree;
+    UpdateMenuStatesFocused();
+    if (QAction *del = NamedAction(QStringLiteral("DelAct")); del->isEnabled()) {
+        fItemMoves->DelActExecute();
+        // The list of open files in the settings follows at once.
+        SaveSettings();
+    }
+}
+
+// ---------------------------------------------------------------- file events
+
+void TqozMWnd4::InstallFileEvents()
+{
+    if (!fPhraseFiles)
+        return;
+    fFileEvents = std::make_unique<TFileEvents>();
+    TFileEvents::THooks &h = fFileEvents->Hooks;
+    h.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
+    h.ProgressText = [this](const QString &Text) { StatusBar().UpdateWaitText(Text); };
+    h.CountersChanged = [this] { StatusBar().UpdateStatusBar(); };
+    h.Closing = [this] { return fClosing || fOsShutDown; };
+    h.CheckFileSizeWarning = [this](TCustomQozFile *File) { CheckFileSizeWarning(File); };
+    h.Message = [this](const QString &Caption, const QString &Text, int Flags) {
+        return ShowMessageBox(this, Text, Caption, Flags);
+    };
+    h.OpenWebPage = [this](const QString &Url) { OpenWebPage(Url); };
+    h.BackupCount = [] { return FileServices().BackupCount; };
+    h.MainFileLoaded = [this](TCustomQozFile *) { UpdateLevelsMenu(); };
+    fFileEvents->Install(fPhraseFiles->MainFile().Events);
+}
+
+} // namespace bvx
