@@ -721,11 +721,6 @@ void TSettingsForm::ImpItemClick()
         return;
     }
     LoadSettings();
-    // The imported language takes effect at once.
-    if (fHost.TranslateUI) {
-        const int lang = Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("Language"));
-        fHost.TranslateUI(lang - 1, lang <= 0);
-    }
 }
 
 void TSettingsForm::ExpItemClick()

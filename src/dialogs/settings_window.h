@@ -96,12 +96,13 @@ struct TSettingsHost {
     std::function<void()> ResetCloudSync;
     std::function<void()> DeleteDBStats;
     std::function<int()> NetworkCount;
-    // The interface language changed (Index into the language library; Default:
-    // follow the desktop's language); retranslates every window.
-    std::function<void(int Index, bool Default)> TranslateUI;
+    // The clipboard cache and the last-used phrases folder.
+    std::function<bool()> ClipCacheOn, LastUsedOn;
+    std::function<void(bool On)> SetClipCacheOn, SetLastUsedOn;
     // The theme combo changed (0 automatic, 1 light, 2 dark).
     std::function<void(int Index)> ThemeChanged;
-    // Reads a settings file into the settings; false when it does not parse.
+    // Reads a settings file into the settings (and applies it: language,
+    // hotkeys); false when it does not parse.
     std::function<bool(const QString &FileName)> ImportSettings;
     // Writes the whole settings document to a file; false when that failed.
     std::function<bool(const QString &FileName)> ExportSettings;
