@@ -11,6 +11,8 @@
 
 #include "dialogs/settings_window.h"
 #include "expansion/hotkey_engine.h"
+#include "expansion/keybd.h"
+#include "foundation/system_shell.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -49,9 +51,9 @@ struct TSettingsBefore {
     }
     bool PopupChanged(const TSettingsBefore &After) const
     {
-        return PopupDisplayMode != After.PopupDisplayMode || PopupHintLength != After.PopupHintLength ||
-               PopupModifier != After.PopupModifier || PopupShortcutType != After.PopupShortcutType ||
-               PopupHint != After.PopupHint;
+        return PopupDisplayMode != After.PopupDisplayMode ||
+               PopupHintLength != After.PopupHintLength || PopupModifier != After.PopupModifier ||
+               PopupShortcutType != After.PopupShortcutType || PopupHint != After.PopupHint;
     }
 };
 
@@ -69,12 +71,32 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.ProgramFolder = fPaths.ProgramFolder;
     h.UserStartupFolder = fPaths.UserStartupFolder;
     h.CommonStartupFolder = fPaths.CommonStartupFolder;
+    h.UILanguageId = UserUILanguage;
     h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
+    // The known cloud files are forgotten: the next scan asks about them again.
+    h.ResetCloudSync = [this] {
+        fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"), QString());
+    };
+    h.ThemeChanged = [this](int Index) {
+        // The look changes at once; automatic follows the desktop from now on.
+        fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"),
+                           Index == 0);
+        if (Index == 0) {
+            bool appsLight = true, systemLight = true;
+            if (GetWindowsLightTheme(appsLight, systemLight))
+                fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
+                                   appsLight);
+        } else {
+            fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), Index == 1);
+        }
+    };
     h.DeleteDBStats = [this] {
         if (Tray().DeleteDBStats)
             Tray().DeleteDBStats();
     };
-    h.ClipCacheOn = [this] { return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive(); };
+    h.ClipCacheOn = [this] {
+        return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
+    };
     h.LastUsedOn = [this] { return fPhraseFiles && fPhraseFiles->MainFile().LastItemsActive(); };
     h.SetClipCacheOn = [this](bool On) { SetSpecialFileActive(0, On); };
     h.SetLastUsedOn = [this](bool On) { SetSpecialFileActive(1, On); };
@@ -87,7 +109,9 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
         }
         return QFileInfo::exists(File);
     };
-    h.HotkeyTakenBy = [this](int Code, const QString &Setting) { return HotkeyTakenBy(Code, Setting); };
+    h.HotkeyTakenBy = [this](int Code, const QString &Setting) {
+        return HotkeyTakenBy(Code, Setting);
+    };
     h.UpdatesEnabled = [this] { return Updates().UpdatesEnabled(); };
     h.UpdateState = [this] {
         if (Updates().NeedInstallUpdate && Updates().NeedInstallUpdate())
@@ -100,7 +124,9 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
         return Updates().GetUpdates(Automatic, ShowMessages, Local);
     };
     h.OpenUrl = [](const QString &Url) { QDesktopServices::openUrl(QUrl(Url)); };
-    h.ShowInFileManager = [](const QString &Path) { TFailedSaveDlg::ShowInFileManager()(Path, true); };
+    h.ShowInFileManager = [](const QString &Path) {
+        TFailedSaveDlg::ShowInFileManager()(Path, true);
+    };
     return h;
 }
 
@@ -134,7 +160,8 @@ void TqozMWnd4::ApplyHotkeyRestriction()
     if (!fSettingsForm)
         return;
     const bool restrict = fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
-    for (const char *name : {"NewPhraseHotkeyEdit", "LastUsedEdit", "ClearClbHKEdit", "OpenSetHKEdit", "ExecEdit"})
+    for (const char *name :
+         {"NewPhraseHotkeyEdit", "LastUsedEdit", "ClearClbHKEdit", "OpenSetHKEdit", "ExecEdit"})
         if (auto *e = fSettingsForm->findChild<TVisualHotkeyEdit *>(QLatin1String(name)))
             e->SetRestrictHotkeys(restrict);
 }
@@ -162,10 +189,11 @@ int TqozMWnd4::SettingsActExecute()
 {
     ProcSettingsWindowReady();
     if (!SettingsAllowed()) {
-        const QString text = GlobalCfgUser.isEmpty()
-                                 ? AppTextOr(4462, "The settings of this installation are managed centrally.")
-                                 : AppTextOr(4466, "The settings are managed by %s.")
-                                       .replace(QLatin1String("%s"), GlobalCfgUser);
+        const QString text =
+            GlobalCfgUser.isEmpty()
+                ? AppTextOr(4462, "The settings of this installation are managed centrally.")
+                : AppTextOr(4466, "The settings are managed by %s.")
+                      .replace(QLatin1String("%s"), GlobalCfgUser);
         ShowMessageBox(nullptr, text, AppTextOr(837, "Information"), MB_OK | MB_ICONWARNING);
         return 0;
     }
