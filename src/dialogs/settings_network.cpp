@@ -421,11 +421,11 @@ void TNetworkPages::Load(TSettingsForm &F)
         s.Bool(QStringLiteral("Network"), QStringLiteral("SQLHighLatency")));
     ProxyServEdit->setText(s.Str(kGeneral, QStringLiteral("ProxyServer")));
     const int port = s.Int(kGeneral, QStringLiteral("ProxyPort"));
-    // No stored port: the edit stays empty (and reads as 80).
-    if (port > 0)
-        ProxyPortEdit->SetPosition(port);
-    else
-        ProxyPortEdit->Edit->clear();
+    // No stored port: the edit shows the usual 80, which is stored only when
+    // the user changes it or gives a server.
+    ProxyPortEdit->SetPosition(port > 0 ? port : 80);
+    fStoredPort = port;
+    fLoadedPortText = ProxyPortEdit->Edit->text();
     UsrEdit->setText(s.Str(kGeneral, QStringLiteral("ProxyUsername")));
     PassEdit->setText(s.Str(kGeneral, QStringLiteral("ProxyPassword")));
 
@@ -458,12 +458,11 @@ void TNetworkPages::Save(TSettingsForm &F)
     s.SetValue(QStringLiteral("Network"), QStringLiteral("SQLHighLatency"),
                SQLHighLatencyCheck->isChecked());
     s.SetValue(kGeneral, QStringLiteral("BroadcastsEnabled"), DoNetworkCheck->isChecked());
-    const bool portGiven = !ProxyPortEdit->Edit->text().trimmed().isEmpty();
+    const bool server = !ProxyServEdit->text().trimmed().isEmpty();
     const int port = ProxyPortEdit->Position();
-    s.SetValue(kGeneral, QStringLiteral("DoProxy"),
-               !ProxyServEdit->text().trimmed().isEmpty() && portGiven && port > 0 ? 1 : 0);
+    s.SetValue(kGeneral, QStringLiteral("DoProxy"), server && port > 0 ? 1 : 0);
     s.SetValue(kGeneral, QStringLiteral("ProxyServer"), ProxyServEdit->text());
-    if (portGiven)
+    if (fStoredPort > 0 || server || ProxyPortEdit->Edit->text() != fLoadedPortText)
         s.SetValue(kGeneral, QStringLiteral("ProxyPort"), port);
     s.SetValue(kGeneral, QStringLiteral("ProxyUsername"), UsrEdit->text());
     s.SetValue(kGeneral, QStringLiteral("ProxyPassword"), PassEdit->text());

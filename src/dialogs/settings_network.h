@@ -79,6 +79,8 @@ private:
     void UpdateBackupControls();
     void FillUpdatesCombo();
     bool fChecking = false;
+    int fStoredPort = -1;
+    QString fLoadedPortText;
 };
 
 } // namespace bvx
