@@ -667,8 +667,8 @@ void TFeaturesPages::StartCheckClick(TSettingsForm &F)
         }
         return;
     }
-    const std::pair<QString, int> places[] = {{user, 2236},
-                                              {AutostartFile(F.Host().CommonStartupFolder), 2237}};
+    const std::pair<QString, int> places[] = {{user, 4826},
+                                              {AutostartFile(F.Host().CommonStartupFolder), 4827}};
     for (const auto &[file, text] : places) {
         if (file.isEmpty() || !QFileInfo::exists(file) || QFile::remove(file))
             continue;

@@ -385,10 +385,10 @@ void TNetworkPages::UpdateUIUpdate(TSettingsForm &F)
     UpdateStateLbl->setVisible(state == 1 || state == 2);
     if (state == 1)
         UpdateStateLbl->setText(
-            AppTextOr(3513, "An update is available. <a href=\"check\">Show it</a>"));
+            AppTextOr(3513, "Up to date"));
     else if (state == 2)
         UpdateStateLbl->setText(
-            AppTextOr(3514, "The program is up to date. <a href=\"check\">Check again</a>"));
+            AppTextOr(3514, "The last check for updates failed. <a href=\"check\">Try again</a>"));
     F.OptsLoading = was;
 }
 

@@ -116,8 +116,6 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.UpdateState = [this] {
         if (Updates().NeedInstallUpdate && Updates().NeedInstallUpdate())
             return 3;
-        if (Updates().UpdateAvailable && Updates().UpdateAvailable())
-            return 1;
         return 0;
     };
     h.GetUpdates = [this](bool Automatic, bool ShowMessages, bool Local) {
