@@ -224,6 +224,11 @@ int TqozMWnd4::SettingsActExecute()
 void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
 {
     Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
+    ShowSettingsWindow(BubbleHelp, SwitchToTab);
+}
+
+void TqozMWnd4::ShowSettingsWindow(int BubbleHelp, int SwitchToTab)
+{
     ProcSettingsWindowReady();
     fSettingsForm->PrepareBubbleHelp(BubbleHelp, SwitchToTab);
     if (fSettingsForm->isVisible()) {
@@ -238,7 +243,7 @@ void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
 void TqozMWnd4::OpenSettingsWindow()
 {
     Forward(QStringLiteral("OpenSettingsWindow"));
-    OpenSettings(-1, -1);
+    ShowSettingsWindow(-1, -1);
 }
 
 void TqozMWnd4::SetSpecialFileActive(int Kind, bool On)
