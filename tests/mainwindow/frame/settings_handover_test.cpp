@@ -206,6 +206,11 @@ TEST_F(SettingsHandover, OkWritesTheSettingsFileAndAppliesHotkeys)
         const QByteArray xml = f.readAll();
         EXPECT_TRUE(xml.contains("3152")) << "TrayPopupShortcut";
         fWnd.reset();
+        // After a restart with the same file the key is the program's again.
+        TqozMWnd4 &again = ownFile ? Start() : Start({QStringLiteral("-configfile=") + named});
+        EXPECT_EQ(again.Expansion().Hotkeys.TrayPopup, 0x0C50);
+        EXPECT_TRUE(again.Settings().Bool(QStringLiteral("General"), QStringLiteral("IgnoreCaps")));
+        fWnd.reset();
     }
 }
 
