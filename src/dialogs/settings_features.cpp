@@ -226,7 +226,7 @@ void TFeaturesPages::Build(TSettingsForm &F)
 
     StartupGroup = Group(F, spFeatures, "StartupGroup", 403, "Start-up");
     auto *sl = new QVBoxLayout(StartupGroup);
-    StartCheck = Check(StartupGroup, sl, "StartCheck", 404, "&Start with the desktop");
+    StartCheck = Check(StartupGroup, sl, "StartCheck", 404, "Start with the &desktop");
     DebugCheck = Check(StartupGroup, nullptr, "DebugCheck", 1097, "Start with a debug log");
     DebugImg =
         InfoImage(StartupGroup, "DebugImg", 1096,

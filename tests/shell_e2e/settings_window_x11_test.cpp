@@ -138,8 +138,8 @@ TEST_F(SettingsWindowOnDisplay, StartWithTheDesktopAndTheLastPage)
     EXPECT_EQ(LastPage(), QStringLiteral("FeaturesTab"));
     EXPECT_EQ(Count(QStringLiteral("Creating settings window...")), 1);
     Shot(QStringLiteral("settings_features.png"));
-    // Alt+S ticks "Start with the desktop": the entry is there at once.
-    Key(fDpy, {XK_Alt_L, XK_s});
+    // Alt+D ticks "Start with the desktop": the entry is there at once.
+    Key(fDpy, {XK_Alt_L, XK_d});
     ASSERT_TRUE(Wait([&] { return QFile::exists(entry); }, 10000));
     QFile f(entry);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -159,7 +159,7 @@ TEST_F(SettingsWindowOnDisplay, StartWithTheDesktopAndTheLastPage)
     ASSERT_TRUE(OpenFromTray());
     EXPECT_EQ(Count(QStringLiteral("Creating settings window...")), 1);
     EXPECT_EQ(LastPage(), QStringLiteral("FeaturesTab"));
-    Key(fDpy, {XK_Alt_L, XK_s});
+    Key(fDpy, {XK_Alt_L, XK_d});
     ASSERT_TRUE(Wait([&] { return !QFile::exists(entry); }, 10000));
     Shot(QStringLiteral("settings_features_unticked.png"));
     Key(fDpy, {XK_Escape});
