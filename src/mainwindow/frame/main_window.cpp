@@ -433,10 +433,6 @@ void TqozMWnd4::ExecText(const QString &Text, bool Literal)
         fExpansion->ExecTextOut(text);
 }
 void TqozMWnd4::ExecCtrlCommand(const QString &Path) { Forward(QStringLiteral("ExecCtrlCommand: ") + Path); }
-void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
-{
-    Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
-}
 void TqozMWnd4::EditPhrases()
 {
     ShowProgramWindow();
@@ -460,7 +456,6 @@ void TqozMWnd4::EditPhraseByID(const QString &Id)
     }
     EditPopupData(node);
 }
-void TqozMWnd4::OpenSettingsWindow() { Forward(QStringLiteral("OpenSettingsWindow")); }
 void TqozMWnd4::StartTimedDisable()
 {
     Forward(QStringLiteral("StartTimedDisable"));

@@ -18,8 +18,7 @@ namespace
 {
 
 // What is not built, hidden: the network, FTP and snippet-folder files,
-// import, export and print, the settings window, translation, the extended
-// functions,
+// import, export and print, translation, the extended functions,
 // bulk "Add text", the template-folder switch, and the sync users, options
 // and log windows.
 // Sorted, for the binary search.
@@ -54,7 +53,6 @@ constexpr const char *kUnbuilt[] = {
     "OpenTE5FileAct",
     "PrintAct",
     "PrintSelAct",
-    "SettingsMenu",
     "SyncLogAct",
     "SyncOptsAct",
     "SyncUsersAct",

@@ -272,11 +272,12 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
         // A group left without a command hides with them.
         EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
     }
-    for (const char *name : {"OpenNetworkFileAct", "OpenTE5FileAct", "ImportAct", "SettingsMenu",
-                             "SyncLogAct", "TranslateItem", "ExtendedFunctionsItem"})
+    for (const char *name : {"OpenNetworkFileAct", "OpenTE5FileAct", "ImportAct", "SyncLogAct",
+                             "TranslateItem", "ExtendedFunctionsItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     for (const char *name :
-         {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct"})
+         {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct",
+          "SettingsMenu"})
         EXPECT_FALSE(IsUnbuiltCommand(QLatin1String(name))) << name;
     // Showing one again (a state refresh would) leaves it hidden.
     Act("ImportAct")->setVisible(true);
