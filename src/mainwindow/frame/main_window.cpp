@@ -428,7 +428,6 @@ void TqozMWnd4::ExecText(const QString &Text, bool Literal)
     if (fExpansion)
         fExpansion->ExecTextOut(text);
 }
-void TqozMWnd4::ExecCtrlCommand(const QString &Path) { Forward(QStringLiteral("ExecCtrlCommand: ") + Path); }
 void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
 {
     Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));

@@ -12,6 +12,7 @@
 
 #include "expansion/main_expansion.h"
 #include "mainwindow/frame/command_line.h"
+#include "mainwindow/frame/outside_requests.h"
 #include "mainwindow/frame/paths.h"
 #include "mainwindow/ribbon/small_commands.h"
 #include "mainwindow/frame/theme.h"
@@ -247,6 +248,24 @@ public:
     void ExecPhraseByID(const QString &Id) override;
     void CloseMainWindow() override;
     void ReloadSettings() override;
+    // Loads the settings of another file; a balloon names it, a file that
+    // cannot be loaded gives an error box.
+    void ReloadSettings(const QString &FileName);
+    // The network server of a phrase file (null: the current item's file):
+    // an empty Server asks with the server choice, "auto" looks for the
+    // file's server again. 0 done, 5 failed.
+    int SetFileServer(TQozFile *File, const QString &Server);
+    // The server choice of SetFileServer; tests install their own.
+    std::function<QString(const QString &Server, bool Auto)> ChooseFileServer;
+    // Answers of the search for servers on the local network: a phrase
+    // server, a database server ("kind|database|…|statistics database").
+    void DoUDPServerFound(const QString &NewServer);
+    void DoUDPSQLFound(const QString &NewServer);
+    TServerDiscovery &Discovery() { return fDiscovery; }
+    // Whether the search keeps running, from the open files and settings.
+    void ReevaluateDiscovery();
+    // Opens the phrase database at a location ("kind|database") as a further file.
+    bool OpenSQLPhraseFile(const QString &Location);
     void ExportCommand(const QString &Command) override;
     void ProcInstanceCommand(const QString &Tail) override;
     void AddNewPhrase(const QString &Text, const QString &Description) override;
@@ -1212,6 +1231,7 @@ private:
     std::unique_ptr<TMainTray> fMainTray;
     std::unique_ptr<TMainStatusBar> fStatusBar;
     TCommandLine fCmd;
+    TServerDiscovery fDiscovery;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
     // The phrase preview window (freed by the next preview and at the end).

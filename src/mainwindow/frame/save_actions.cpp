@@ -132,39 +132,13 @@ void TqozMWnd4::SaveClientPwd()
     }
 }
 
-void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, int Type, const QString &Value)
-{
-    SaveSettings(QString(), true);
-    const QString file = ChooseSettingsFile(fSettings.Context(), QString(), nullptr);
-    try {
-        TXMLConfigFile ini(file, QStringLiteral("utf-8"), kSettingsSkeleton);
-        switch (Type) {
-        case 1:
-            ini.WriteInteger(Section, Name, Value.trimmed().toInt());
-            break;
-        case 2: {
-            const QString v = Value.trimmed().toLower();
-            ini.WriteBool(Section, Name, !(v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("false")));
-            break;
-        }
-        default:
-            ini.WriteString(Section, Name, Value);
-        }
-        ini.UpdateFile(false);
-    } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Could not write the setting: ") + QString::fromUtf8(e.what()), 8);
-        return;
-    }
-    LoadSettings(false, QString(), false);
-}
-
 void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
 {
     // Only a settings file this command names is loaded: the one of the
     // program's own start stays loaded (reloading it would reload every
     // phrase file and drop the edits not saved yet).
     fCmd.ConfigPath.clear();
-    for (const QString &arg : SplitCommandTail(Tail))
+    for (const QString &arg : SplitInstanceArguments(Tail))
         ProcCommandLine(arg);
     const auto take = [](QString &Field) {
         QString v = Field;
@@ -176,9 +150,9 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     if (!fCmd.ImportOnStart.isEmpty())
         ImportFile(take(fCmd.ImportOnStart));
     if (!fCmd.AddFilePhraseOnStart.isEmpty())
-        Forward(QStringLiteral("AddFilePhrase: ") + take(fCmd.AddFilePhraseOnStart));
+        AppendNewPhrase(take(fCmd.AddFilePhraseOnStart));
     if (!fCmd.EmbFileOnStart.isEmpty())
-        Forward(QStringLiteral("EmbedFilePhrase: ") + take(fCmd.EmbFileOnStart));
+        AppendNewPhrase(take(fCmd.EmbFileOnStart));
     if (!fCmd.ExecPhraseOnStart.isEmpty())
         ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
     if (!fCmd.EditPhraseOnStart.isEmpty())
@@ -186,7 +160,7 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     if (!fCmd.ExportOnStart.isEmpty())
         ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
     if (!fCmd.ConfigPath.isEmpty())
-        LoadSettings(false, take(fCmd.ConfigPath), true);
+        ReloadSettings(take(fCmd.ConfigPath));
     if (!fCmd.LoadMigOnStart.isEmpty()) {
         const QString mig = take(fCmd.LoadMigOnStart);
         if (Confirm(QStringLiteral("Load the migration package %1?").arg(mig)))
