@@ -428,10 +428,6 @@ void TqozMWnd4::ExecText(const QString &Text, bool Literal)
     if (fExpansion)
         fExpansion->ExecTextOut(text);
 }
-void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
-{
-    Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
-}
 void TqozMWnd4::EditPhrases()
 {
     ShowProgramWindow();
@@ -455,7 +451,6 @@ void TqozMWnd4::EditPhraseByID(const QString &Id)
     }
     EditPopupData(node);
 }
-void TqozMWnd4::OpenSettingsWindow() { Forward(QStringLiteral("OpenSettingsWindow")); }
 void TqozMWnd4::StartTimedDisable()
 {
     Forward(QStringLiteral("StartTimedDisable"));

@@ -76,6 +76,8 @@ class TCustomQozFolder;
 class TPhraseViews;
 class TMainPopups;
 class TFrameHost;
+class TSettingsForm;
+struct TSettingsHost;
 class TEditorFrames;
 class TPhraseFrame;
 class TRichForm;
@@ -297,6 +299,13 @@ public:
     void NewPhraseFromSelection() override;
     void EditPhrases() override;
     void OpenSettingsWindow() override;
+    // The settings window (frame/settings_handover.cpp): made on first
+    // demand, shown modally by the Settings action, its result applied.
+    void ProcSettingsWindowReady();
+    int SettingsActExecute();
+    TSettingsForm *SettingsForm() const { return fSettingsForm; }
+    // The user who manages a shared configuration; empty: none.
+    QString GlobalCfgUser;
     void FlushClipboardCache() override;
     void ShowTrayPopup() override;
     void StartTimedDisable() override;
@@ -1233,6 +1242,13 @@ private:
     TCommandLine fCmd;
     TServerDiscovery fDiscovery;
     TSettings fSettings;
+    TSettingsForm *fSettingsForm = nullptr; // a child of this window, made on first demand
+    TSettingsHost MakeSettingsHost();
+    void ApplyHotkeyRestriction();
+    bool SettingsAllowed() const;
+    QString HotkeyTakenBy(int Code, const QString &Setting) const;
+    void SetSpecialFileActive(int Kind, bool On);
+    void ShowSpecialFolder(int Kind);
     std::unique_ptr<TMainExpansion> fExpansion;
     // The phrase preview window (freed by the next preview and at the end).
     QPointer<TRichForm> fPreviewForm;

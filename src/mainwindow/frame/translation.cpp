@@ -6,6 +6,8 @@
 #include "expansion/trigger_list_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "dialogs/settings_window.h"
+#include "ui/hotkey_edits.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "ui/input_dialogs.h"
@@ -51,6 +53,11 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         UpdateTreeViewMode();
         UpdateLevelsMenu();
         UpdateHistoryMenu();
+    }
+    // The settings window, once made, follows the language (also while it is open).
+    if (fSettingsForm) {
+        fSettingsForm->Translate();
+        TranslateHotkeyEdits(fSettingsForm);
     }
     // The listing word is rebuilt from its text each time, never appended to.
     const QString word = lang.TranslateStr(82);

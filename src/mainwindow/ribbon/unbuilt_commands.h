@@ -14,9 +14,7 @@ class TRibbon;
 
 // The object names of the commands not built yet.
 bool IsUnbuiltCommand(const QString &Name);
-// A, when it is one of them, hidden now and from then on; an entry of the
-// pop-up's menus that would open a settings page stays shown but disabled,
-// its reason in the tool tip.
+// A, when it is one of them, hidden now and from then on.
 void KeepUnbuiltHidden(QAction *A);
 // Hides every group of the ribbon that has no shown command (a "More" button
 // counts when its menu has one).

@@ -1,0 +1,19 @@
+#pragma once
+// The database, backup, network and updates pages of the settings window.
+
+#include "dialogs/settings_page_group.h"
+
+namespace bvx
+{
+
+class TNetworkPages : public TSettingsPageGroup
+{
+public:
+    bool Owns(int Page) const override;
+    void Build(TSettingsForm &Form) override;
+    void Load(TSettingsForm &Form) override;
+    void Save(TSettingsForm &Form) override;
+    void Reset(TSettingsForm &Form, int Page) override;
+};
+
+} // namespace bvx

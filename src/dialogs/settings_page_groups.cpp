@@ -1,0 +1,16 @@
+#include "dialogs/settings_page_group.h"
+
+namespace bvx
+{
+
+// The page groups of the settings window, in load order. A group added in its
+// own file adds one line here.
+std::vector<std::unique_ptr<TSettingsPageGroup>> MakeSettingsPageGroups()
+{
+    std::vector<std::unique_ptr<TSettingsPageGroup>> groups;
+    groups.push_back(MakeFeaturesPageGroup());
+    groups.push_back(MakeNetworkPageGroup());
+    return groups;
+}
+
+} // namespace bvx

@@ -1,0 +1,261 @@
+// The settings window's hand-over: made once on first demand, shown modally
+// from the Settings action, and what changed applied after it closes.
+#include "mainwindow/frame/settings_handover.h"
+
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/services/main_updates.h"
+#include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/tray/main_tray.h"
+#include "mainwindow/trees/phrase_views.h"
+
+#include "dialogs/settings_window.h"
+#include "expansion/hotkey_engine.h"
+#include "phrasedata/nodes.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
+#include "ui/dialog_windows.h"
+#include "ui/hotkey_edits.h"
+#include "ui/language.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QUrl>
+
+namespace bvx
+{
+
+namespace
+{
+
+// What the window is shown with, to see afterwards what it changed.
+struct TSettingsBefore {
+    int PopupDisplayMode = 0, PopupHintLength = 0, PopupModifier = 0, PopupShortcutType = 0;
+    bool PopupHint = false, SaveMeta = false, LoadAllSQL = false;
+
+    static TSettingsBefore Take(const TSettings &S)
+    {
+        TSettingsBefore b;
+        b.PopupDisplayMode = S.Int(QStringLiteral("General"), QStringLiteral("PopupDisplayMode"));
+        b.PopupHintLength = S.Int(QStringLiteral("Popup"), QStringLiteral("PopupHintLength"));
+        b.PopupModifier = S.Int(QStringLiteral("General"), QStringLiteral("PopupModifier"));
+        b.PopupShortcutType = S.Int(QStringLiteral("General"), QStringLiteral("PopupShortcutType"));
+        b.PopupHint = S.Int(QStringLiteral("Popup"), QStringLiteral("PopupHintLength")) > 0;
+        b.SaveMeta = S.Bool(QStringLiteral("Expert"), QStringLiteral("SaveMeta"));
+        b.LoadAllSQL = S.Bool(QStringLiteral("Phrase File"), QStringLiteral("LoadAllSQLData"));
+        return b;
+    }
+    bool PopupChanged(const TSettingsBefore &After) const
+    {
+        return PopupDisplayMode != After.PopupDisplayMode || PopupHintLength != After.PopupHintLength ||
+               PopupModifier != After.PopupModifier || PopupShortcutType != After.PopupShortcutType ||
+               PopupHint != After.PopupHint;
+    }
+};
+
+} // namespace
+
+TSettingsHost TqozMWnd4::MakeSettingsHost()
+{
+    TSettingsHost h;
+    h.Settings = &fSettings;
+    h.Portable = fPaths.DoPortable;
+    h.AdminMode = !fCmd.RootUser.isEmpty();
+    h.ProgramPath = QCoreApplication::applicationFilePath();
+    h.ProgramVersion = AppVersionText;
+    h.UserDataFolder = fPaths.UserDataFolder;
+    h.ProgramFolder = fPaths.ProgramFolder;
+    h.UserStartupFolder = fPaths.UserStartupFolder;
+    h.CommonStartupFolder = fPaths.CommonStartupFolder;
+    h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
+    h.DeleteDBStats = [this] {
+        if (Tray().DeleteDBStats)
+            Tray().DeleteDBStats();
+    };
+    h.ClipCacheOn = [this] { return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive(); };
+    h.LastUsedOn = [this] { return fPhraseFiles && fPhraseFiles->MainFile().LastItemsActive(); };
+    h.SetClipCacheOn = [this](bool On) { SetSpecialFileActive(0, On); };
+    h.SetLastUsedOn = [this](bool On) { SetSpecialFileActive(1, On); };
+    h.ImportSettings = [this](const QString &File) { return LoadSettings(false, File, true); };
+    h.ExportSettings = [this](const QString &File) {
+        try {
+            SaveSettings(File, true);
+        } catch (...) {
+            return false;
+        }
+        return QFileInfo::exists(File);
+    };
+    h.HotkeyTakenBy = [this](int Code, const QString &Setting) { return HotkeyTakenBy(Code, Setting); };
+    h.UpdatesEnabled = [this] { return Updates().UpdatesEnabled(); };
+    h.UpdateState = [this] {
+        if (Updates().NeedInstallUpdate && Updates().NeedInstallUpdate())
+            return 3;
+        if (Updates().UpdateAvailable && Updates().UpdateAvailable())
+            return 1;
+        return 0;
+    };
+    h.GetUpdates = [this](bool Automatic, bool ShowMessages, bool Local) {
+        return Updates().GetUpdates(Automatic, ShowMessages, Local);
+    };
+    h.OpenUrl = [](const QString &Url) { QDesktopServices::openUrl(QUrl(Url)); };
+    h.ShowInFileManager = [](const QString &Path) { TFailedSaveDlg::ShowInFileManager()(Path, true); };
+    return h;
+}
+
+void TqozMWnd4::ProcSettingsWindowReady()
+{
+    if (fSettingsForm)
+        return;
+    DoLog(QStringLiteral("Creating settings window..."), 0);
+    const QString wait = AppTextOr(957, "Please wait...");
+    StatusBar().StartWaitProgress(wait, false, 0);
+    EnableProgram(false);
+    struct TFinally {
+        TqozMWnd4 *W;
+        ~TFinally()
+        {
+            W->EnableProgram(true);
+            W->StatusBar().StopWaitProgress();
+        }
+    } finally{this};
+    QElapsedTimer t;
+    t.start();
+    fSettingsForm = new TSettingsForm(MakeSettingsHost(), this);
+    DoLog(QStringLiteral("Settings window created in %1 ms").arg(t.elapsed()), 0);
+    ApplyHotkeyRestriction();
+    fSettingsForm->Translate();
+    TranslateHotkeyEdits(fSettingsForm);
+}
+
+void TqozMWnd4::ApplyHotkeyRestriction()
+{
+    if (!fSettingsForm)
+        return;
+    const bool restrict = fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
+    for (const char *name : {"NewPhraseHotkeyEdit", "LastUsedEdit", "ClearClbHKEdit", "OpenSetHKEdit", "ExecEdit"})
+        if (auto *e = fSettingsForm->findChild<TVisualHotkeyEdit *>(QLatin1String(name)))
+            e->SetRestrictHotkeys(restrict);
+}
+
+QString TqozMWnd4::HotkeyTakenBy(int Code, const QString &Setting) const
+{
+    (void)Setting;
+    if (!Code || !fHotkeyEngine)
+        return {};
+    // The program's own hotkeys are in the table without data; phrases with theirs.
+    QList<void *> owners;
+    fHotkeyEngine->FindActiveHotkeys(TExShortcut(Code), owners);
+    for (void *o : owners)
+        if (o)
+            return AppTextOr(4801, "a phrase");
+    return {};
+}
+
+bool TqozMWnd4::SettingsAllowed() const
+{
+    return !fNoSettings && (!fPhraseFiles || fPhraseFiles->MainFile().GetConfigAllowed(false));
+}
+
+int TqozMWnd4::SettingsActExecute()
+{
+    ProcSettingsWindowReady();
+    if (!SettingsAllowed()) {
+        const QString text = GlobalCfgUser.isEmpty()
+                                 ? AppTextOr(4462, "The settings of this installation are managed centrally.")
+                                 : AppTextOr(4466, "The settings are managed by %s.")
+                                       .replace(QLatin1String("%s"), GlobalCfgUser);
+        ShowMessageBox(nullptr, text, AppTextOr(837, "Information"), MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    if (fSettingsForm->isVisible()) {
+        fSettingsForm->raise();
+        fSettingsForm->activateWindow();
+        return 0;
+    }
+    const TSettingsBefore before = TSettingsBefore::Take(fSettings);
+    const int result = RunModal(*fSettingsForm);
+    const TSettingsBefore after = TSettingsBefore::Take(fSettings);
+    if (result != IDCANCEL) {
+        SaveSettings();
+        if (before.SaveMeta && !after.SaveMeta)
+            DoLog(QStringLiteral("Saving metadata switched off"), 0);
+        if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
+            UpdatePopupColors();
+            UpdatePopupQuickKeys();
+            UpdatePopupPosition();
+        }
+        UpdateMenuStatesFocused();
+    }
+    if (before.LoadAllSQL != after.LoadAllSQL)
+        RefreshAllActExecute();
+    if (result == srOpenClipCache || result == srOpenLastUsed)
+        ShowSpecialFolder(result == srOpenClipCache ? 0 : 1);
+    return result;
+}
+
+void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
+{
+    Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
+    ProcSettingsWindowReady();
+    fSettingsForm->PrepareBubbleHelp(BubbleHelp, SwitchToTab);
+    if (fSettingsForm->isVisible()) {
+        fSettingsForm->raise();
+        fSettingsForm->activateWindow();
+        fSettingsForm->ShowHelpHint();
+        return;
+    }
+    SettingsActExecute();
+}
+
+void TqozMWnd4::OpenSettingsWindow()
+{
+    Forward(QStringLiteral("OpenSettingsWindow"));
+    OpenSettings(-1, -1);
+}
+
+void TqozMWnd4::SetSpecialFileActive(int Kind, bool On)
+{
+    if (!fPhraseFiles)
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    TExtendedFile *file = Kind == 0 ? main.ClipboardCache() : main.LastItemsFolder();
+    const bool now = Kind == 0 ? main.ClipboardCacheActive() : main.LastItemsActive();
+    if (now == On)
+        return;
+    // Switching a feature off removes its file: the views and the editor let
+    // go of its nodes first.
+    if (!On && file && fPhraseViews &&
+        (fPhraseViews->LastSelected == file ||
+         (fPhraseViews->LastSelected && fPhraseViews->LastSelected->ParentFile() == file))) {
+        if (FrameHost())
+            FrameHost()->ClearFrameData();
+        fPhraseViews->LastSelected = nullptr;
+    }
+    if (Kind == 0)
+        main.SetClipboardCacheActive(On);
+    else
+        main.SetLastItemsActive(On);
+}
+
+void TqozMWnd4::ShowSpecialFolder(int Kind)
+{
+    if (!fPhraseFiles)
+        return;
+    TMainFile &main = fPhraseFiles->MainFile();
+    TExtendedFile *file = Kind == 0 ? main.ClipboardCache() : main.LastItemsFolder();
+    if (!file)
+        return;
+    fEditPhrasesItem = file;
+    ShowProgramWindow();
+    QTimer::singleShot(0, this, [this, file, Kind] {
+        if (!fPhraseViews || !fPhraseFiles)
+            return;
+        TMainFile &m = fPhraseFiles->MainFile();
+        if ((Kind == 0 ? m.ClipboardCache() : m.LastItemsFolder()) == file)
+            fPhraseViews->SelectDataNode(file, true, true, true);
+    });
+}
+
+} // namespace bvx
