@@ -117,6 +117,11 @@ struct TSettingsHost {
     std::function<QString()> DownloadUrl;
     // Shows a file selected in the file manager.
     std::function<void(const QString &Path)> ShowInFileManager;
+    // The pop-ups lose their item limit and take the default width (written at once).
+    std::function<void()> ResetPopupSize;
+    // Num Lock's state and switching it on (unset: the X server's keyboard).
+    std::function<bool()> NumLockOn;
+    std::function<void()> TurnNumLockOn;
     // Tree nodes that depend on the AI and translation engines.
     std::function<bool()> TextEngineHasCustomInstructions;
     std::function<bool()> TranslateEngineHasIgnoredWords;

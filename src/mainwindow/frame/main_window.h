@@ -387,7 +387,7 @@ public:
     // "Revert to default size": the toolbar the entry menu came from, or
     // else the pop-ups, lose their item limit and take the default width.
     void ResetPopupSize();
-    static constexpr int kDefaultMaxPopupWidth = 800;
+    static constexpr int kDefaultMaxPopupWidth = 400;
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;

@@ -70,6 +70,7 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.UserStartupFolder = fPaths.UserStartupFolder;
     h.CommonStartupFolder = fPaths.CommonStartupFolder;
     h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
+    h.ResetPopupSize = [this] { ResetPopupSize(); };
     h.DeleteDBStats = [this] {
         if (Tray().DeleteDBStats)
             Tray().DeleteDBStats();

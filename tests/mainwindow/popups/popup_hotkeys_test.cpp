@@ -699,13 +699,13 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     s.SetValue("Popup", "MaxPopupWidth", 300);
     entry(menu, "Reverttodefault2")->trigger();
     EXPECT_EQ(s.Int("General", "PopupMaxItems"), 0);
-    EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), 800);
-    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), std::min(800, MaxPopupWidthLimit()));
+    EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), TqozMWnd4::kDefaultMaxPopupWidth);
+    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), std::min(TqozMWnd4::kDefaultMaxPopupWidth, MaxPopupWidthLimit()));
     Settle();
     EXPECT_FALSE(m.IsVisible());
     TExPopupMenu &reset = ShowChoice({a, b});
     menu = entryMenu(reset, "Alpha");
-    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > 800);
+    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > TqozMWnd4::kDefaultMaxPopupWidth);
     // "More..." closes the pop-up and opens the settings.
     entry(menu, "PopupSettingsItem")->trigger();
     Settle();
