@@ -60,5 +60,6 @@ std::vector<std::unique_ptr<TSettingsPageGroup>> MakeSettingsPageGroups();
 std::unique_ptr<TSettingsPageGroup> MakeFeaturesPageGroup();
 std::unique_ptr<TSettingsPageGroup> MakeNetworkPageGroup();
 std::unique_ptr<TSettingsPageGroup> MakePopupPageGroup();
+std::unique_ptr<TSettingsPageGroup> MakeExpertPageGroup();
 
 } // namespace bvx

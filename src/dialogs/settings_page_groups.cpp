@@ -11,6 +11,7 @@ std::vector<std::unique_ptr<TSettingsPageGroup>> MakeSettingsPageGroups()
     groups.push_back(MakeFeaturesPageGroup());
     groups.push_back(MakeNetworkPageGroup());
     groups.push_back(MakePopupPageGroup());
+    groups.push_back(MakeExpertPageGroup());
     return groups;
 }
 

@@ -4,6 +4,7 @@
 // answers of the search for servers on the local network.
 #include "mainwindow/frame/outside_requests.h"
 
+#include "dialogs/settings_window.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_tray.h"
@@ -146,6 +147,11 @@ TSQLServerAnswer ParseSQLServerAnswer(const QString &Answer)
 void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, int Type,
                                  const QString &Value)
 {
+    // An open settings window hands over what it shows first, and shows the
+    // new value afterwards.
+    const bool windowShown = fSettingsForm && fSettingsForm->isVisible();
+    if (windowShown)
+        fSettingsForm->SaveSettings();
     SaveSettings(QString(), true);
     const QString file = ChooseSettingsFile(fSettings.Context(), QString(), nullptr);
     try {
@@ -166,6 +172,8 @@ void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, in
         return;
     }
     LoadSettings(false, QString(), false);
+    if (windowShown)
+        fSettingsForm->LoadSettings();
     // The balloon's click opens the settings where the setting is, when
     // there is such a place.
     const int bubble = SettingsBubbleOfKey(Name);

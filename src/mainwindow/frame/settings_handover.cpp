@@ -71,6 +71,9 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.CommonStartupFolder = fPaths.CommonStartupFolder;
     h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
     h.ResetPopupSize = [this] { ResetPopupSize(); };
+    h.EditAppLists = [this](QString &Allowed, QString &Declined) {
+        return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+    };
     h.DeleteDBStats = [this] {
         if (Tray().DeleteDBStats)
             Tray().DeleteDBStats();
