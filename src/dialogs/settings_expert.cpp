@@ -269,6 +269,7 @@ void TExpertPages::Build(TSettingsForm &Form)
     clbLenEdit->SetMin(1);
     clbLenEdit->SetMax(kAlwaysKeys);
     clbLenEdit->SetDefaultValue(300);
+    clbLenEdit->setFixedWidth(ScaleFor96(80, clbLenEdit));
     auto *useRow = new QHBoxLayout;
     useRow->addSpacing(ScaleFor96(20, go));
     useRow->addWidget(AutoCheck);
@@ -306,6 +307,7 @@ void TExpertPages::Build(TSettingsForm &Form)
     AutoCapsEdit->SetMin(1);
     AutoCapsEdit->SetMax(99);
     AutoCapsEdit->SetDefaultValue(2);
+    AutoCapsEdit->setFixedWidth(ScaleFor96(60, AutoCapsEdit));
     auto *hc = new QHBoxLayout;
     hc->addWidget(AutoCapsCheck);
     hc->addWidget(AutoCapsEdit);
@@ -506,10 +508,16 @@ void TExpertPages::UpdateAppsLabels()
     AllowAppsCheck2->setChecked(global);
     const QString methods = s.Str(kExpert, QStringLiteral("AppMethods"));
     const bool methodsOn = !names(methods, u':').isEmpty();
-    AllowAppsLbl3->setText(methodsOn
-                               ? AppTextOr(2911, "Own output methods for %s")
-                                     .replace(QLatin1String("%s"), names(methods, u':'))
-                               : AppTextOr(2910, "The same output method in every application"));
+    QString methodsText = AppTextOr(2910, "The same output method in every application");
+    if (methodsOn) {
+        // The names when they fit beside the link, else the short form.
+        methodsText = AppTextOr(2911, "Own output methods for %s")
+                          .replace(QLatin1String("%s"), names(methods, u':'));
+        if (AllowAppsLbl3->fontMetrics().horizontalAdvance(methodsText) >
+            ScaleFor96(420, AllowAppsLbl3))
+            methodsText = AppTextOr(2912, "Own output methods for several applications");
+    }
+    AllowAppsLbl3->setText(methodsText);
     AllowAppsMoreLbl3->setVisible(methodsOn);
     AllowAppsCheck3->setChecked(methodsOn);
     fForm->SkipCheck = skip;
