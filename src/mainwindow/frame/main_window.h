@@ -130,6 +130,15 @@ constexpr uint32_t WM_FITPANELS = WM_USER + 39;
 // The user wants a phrase blocked in the program in front used there (wParam: the item).
 constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
 
+// What the debug tools' scan of the phrase files found: one line per
+// finding, the phrases whose formatted text is saved beside them.
+struct TFormattingScan {
+    QStringList Lines;
+    QList<TQozPhrase *> Phrases;
+    int Critical = 0;
+    bool Cancelled = false;
+};
+
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
 {
     Q_OBJECT
@@ -266,6 +275,15 @@ public:
     TServerDiscovery &Discovery() { return fDiscovery; }
     // Whether the search keeps running, from the open files and settings.
     void ReevaluateDiscovery();
+    // The scan of the debug tools (formatting_scan.cpp): formatted texts
+    // that do not load, references to phrases that are gone; the results go
+    // to "Scan Results" in a folder the user chooses.
+    TFormattingScan ScanPhrases(bool Formatting, bool Links);
+    static bool WriteScanResults(const TFormattingScan &Scan, const QString &Folder, QString &ErrorsFile);
+    void ScanRVFBtnClick();
+    // The folder of the results and the wait window's Cancel; tests install their own.
+    std::function<QString(const QString &Start)> ChooseScanFolder;
+    std::function<bool()> ScanCanceled;
     // Opens the phrase database at a location ("kind|database") as a further file.
     bool OpenSQLPhraseFile(const QString &Location);
     void ExportCommand(const QString &Command) override;

@@ -71,6 +71,8 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.CommonStartupFolder = fPaths.CommonStartupFolder;
     h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
     h.ResetPopupSize = [this] { ResetPopupSize(); };
+    h.ShowDebug = fCmd.doDebug;
+    h.ScanPhrases = [this] { ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
         return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
     };

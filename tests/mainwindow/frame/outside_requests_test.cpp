@@ -251,7 +251,10 @@ TEST_F(OutsideWindow, ADatabaseToOpenAndAPhraseToRunArriveInThatOrder)
     const QString path = fHome.Home.filePath(QStringLiteral("A B.qozdb"));
     ASSERT_TRUE(QFile::copy(OwnDatabase(), path));
     const int before = FileCount();
+    // The open choice: opened beside the user's files.
+    AnswerQuestions(mrOk);
     fWnd->ProcInstanceCommand(QStringLiteral("-exec=Team/Greeting \"-open=%1\"").arg(path));
+    EXPECT_EQ(fQuestions.size(), 1);
     EXPECT_EQ(FileCount(), before + 1) << "the quoted path arrived whole";
     const QStringList done = fWnd->ForwardedActions();
     const qsizetype opened = done.indexOf(QStringLiteral("OpenPhraseFile: ") + path);
@@ -347,4 +350,42 @@ TEST_F(OutsideWindow, AFileNamedForANewPhraseGetsOne)
         fWnd->ProcInstanceCommand(QLatin1String(sw) + QLatin1Char('"') + doc + QLatin1Char('"'));
         EXPECT_EQ(named(), ++expected);
     }
+}
+
+TEST_F(OutsideWindow, APhraseFileNamedFromOutsideIsOpenedOrTakenAsTheNewPlaceOfOne)
+{
+    TQozFile *own = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(own, nullptr);
+    const QString moved = fHome.Home.filePath(QStringLiteral("moved.qozdb"));
+    ASSERT_TRUE(QFile::copy(OwnDatabase(), moved));
+    const int before = FileCount();
+    struct Case {
+        const char *what;
+        int result;   // of the choice window
+        bool replace; // "take the location" chosen
+        int files;    // added
+    };
+    for (const Case c :
+         {Case{"cancelled", mrCancel, false, 0}, Case{"its place taken", mrOk, true, 0}}) {
+        SCOPED_TRACE(c.what);
+        SetModalRunner([&](QDialog &D) {
+            if (auto *choice = dynamic_cast<TOpenDialogEx *>(&D); choice && c.replace)
+                choice->ReplaceRd->setChecked(true);
+            return c.result;
+        });
+        fWnd->OpenPhraseFile(moved);
+        EXPECT_EQ(FileCount(), before + c.files);
+    }
+    EXPECT_EQ(own->SQLLocation().section(u'|', 1), moved) << "the user's file now lives there";
+    // The choice switched off: opened as a further file without a question.
+    const QString another = fHome.Home.filePath(QStringLiteral("another.qozdb"));
+    ASSERT_TRUE(QFile::copy(moved, another));
+    DlgFlags[25] = false;
+    AnswerQuestions(mrCancel);
+    fWnd->OpenPhraseFile(another);
+    EXPECT_TRUE(fQuestions.isEmpty());
+    EXPECT_EQ(FileCount(), before + 1);
+    // A file that cannot be opened says so.
+    fWnd->OpenPhraseFile(fHome.Home.filePath(QStringLiteral("missing.qozdb")));
+    EXPECT_TRUE(Balloon().contains(QStringLiteral("missing.qozdb"))) << Balloon().toStdString();
 }
