@@ -4,6 +4,7 @@
 // and the answers of the search for servers on the local network.
 #include "mainwindow/window_home.h"
 
+#include "dialogs/settings_window.h"
 #include "mainwindow/frame/outside_requests.h"
 #include "mainwindow/tray/main_tray.h"
 #include "settings/settings_file.h"
@@ -161,7 +162,13 @@ TEST_F(OutsideWindow, ASetSettingWritesTheFileAndItsBalloonLeadsToTheSetting)
                            QStringLiteral("12"));
     EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Expert"), QStringLiteral("KeyDelay")), 12);
     // Its click opens the settings with the balloon of that setting.
+    AnswerQuestions(mrCancel);
     fWnd->Expansion().ProcBalloonClick(QString());
+    EXPECT_EQ(fQuestions.size(), 1) << "the settings window";
+    ASSERT_NE(fWnd->SettingsForm(), nullptr);
+    // Balloon 34 points at the delays.
+    EXPECT_EQ(fWnd->SettingsForm()->BubbleTextInd, 2517 + 34);
+    EXPECT_EQ(fWnd->SettingsForm()->SwitchToTab, int(spDelays));
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 34, -1")))
         << fWnd->ForwardedActions().join(u'\n').toStdString();
 }
