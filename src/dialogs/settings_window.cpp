@@ -1,6 +1,7 @@
 #include "dialogs/settings_window.h"
 
 #include "dialogs/settings_page_group.h"
+#include "foundation/logger.h"
 #include "settings/settings.h"
 #include "ui/balloons.h"
 #include "ui/dialog_windows.h"
@@ -606,14 +607,15 @@ void TSettingsForm::SelectPage(int Index)
         return true;
     });
     if (target) {
-        OptionsTree->setCurrentItem(target);
+        if (OptionsTree->currentItem() == target)
+            PageShown(Index);
+        else
+            OptionsTree->setCurrentItem(target); // shows the page
     } else if (Index == spHidden || Index == spTransPrompt) {
         // Pages without a node are reached by code only.
         OptPageControl->setCurrentIndex(Index);
-    } else {
-        return;
+        PageShown(Index);
     }
-    PageShown(Index);
 }
 
 void TSettingsForm::TreeSelectionChanged(QTreeWidgetItem *Current, QTreeWidgetItem *Previous)
@@ -627,10 +629,14 @@ void TSettingsForm::TreeSelectionChanged(QTreeWidgetItem *Current, QTreeWidgetIt
         return;
     }
     OptPageControl->setCurrentIndex(Current->data(0, Qt::UserRole).toInt());
+    PageShown(ActivePage());
 }
 
 void TSettingsForm::PageShown(int Index)
 {
+    if (Index >= 0 && Index < spPageCount)
+        Log.Add(QStringLiteral("Settings page: ") +
+                QLatin1String(SettingsPageTable()[size_t(Index)].Name));
     if (TSettingsPageGroup *g = OwnerOf(Index))
         g->PageShown(*this, Index);
 }

@@ -90,6 +90,7 @@ struct TSettingsHost {
     QString ProgramFolder;       // with trailing "/"
     QString UserStartupFolder;   // ~/.config/autostart/
     QString CommonStartupFolder; // /etc/xdg/autostart/
+    int UILanguageId = 0;        // the desktop's language number
 
     // Main-window operations that act at once.
     std::function<void()> ResetFirstStart;

@@ -1267,6 +1267,7 @@ private:
     QString HotkeyTakenBy(int Code, const QString &Setting) const;
     void SetSpecialFileActive(int Kind, bool On);
     void ShowSpecialFolder(int Kind);
+    void ShowSettingsWindow(int BubbleHelp, int SwitchToTab);
     std::unique_ptr<TMainExpansion> fExpansion;
     // The phrase preview window (freed by the next preview and at the end).
     QPointer<TRichForm> fPreviewForm;

@@ -11,6 +11,8 @@
 
 #include "dialogs/settings_window.h"
 #include "expansion/hotkey_engine.h"
+#include "expansion/keybd.h"
+#include "foundation/system_shell.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -49,9 +51,9 @@ struct TSettingsBefore {
     }
     bool PopupChanged(const TSettingsBefore &After) const
     {
-        return PopupDisplayMode != After.PopupDisplayMode || PopupHintLength != After.PopupHintLength ||
-               PopupModifier != After.PopupModifier || PopupShortcutType != After.PopupShortcutType ||
-               PopupHint != After.PopupHint;
+        return PopupDisplayMode != After.PopupDisplayMode ||
+               PopupHintLength != After.PopupHintLength || PopupModifier != After.PopupModifier ||
+               PopupShortcutType != After.PopupShortcutType || PopupHint != After.PopupHint;
     }
 };
 
@@ -69,6 +71,7 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.ProgramFolder = fPaths.ProgramFolder;
     h.UserStartupFolder = fPaths.UserStartupFolder;
     h.CommonStartupFolder = fPaths.CommonStartupFolder;
+    h.UILanguageId = UserUILanguage;
     h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
     h.ResetPopupSize = [this] { ResetPopupSize(); };
     h.ShowDebug = fCmd.doDebug;
@@ -76,11 +79,30 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
         return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
     };
+    // The known cloud files are forgotten: the next scan asks about them again.
+    h.ResetCloudSync = [this] {
+        fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"), QString());
+    };
+    h.ThemeChanged = [this](int Index) {
+        // The look changes at once; automatic follows the desktop from now on.
+        fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"),
+                           Index == 0);
+        if (Index == 0) {
+            bool appsLight = true, systemLight = true;
+            if (GetWindowsLightTheme(appsLight, systemLight))
+                fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
+                                   appsLight);
+        } else {
+            fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), Index == 1);
+        }
+    };
     h.DeleteDBStats = [this] {
         if (Tray().DeleteDBStats)
             Tray().DeleteDBStats();
     };
-    h.ClipCacheOn = [this] { return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive(); };
+    h.ClipCacheOn = [this] {
+        return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
+    };
     h.LastUsedOn = [this] { return fPhraseFiles && fPhraseFiles->MainFile().LastItemsActive(); };
     h.SetClipCacheOn = [this](bool On) { SetSpecialFileActive(0, On); };
     h.SetLastUsedOn = [this](bool On) { SetSpecialFileActive(1, On); };
@@ -93,20 +115,22 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
         }
         return QFileInfo::exists(File);
     };
-    h.HotkeyTakenBy = [this](int Code, const QString &Setting) { return HotkeyTakenBy(Code, Setting); };
+    h.HotkeyTakenBy = [this](int Code, const QString &Setting) {
+        return HotkeyTakenBy(Code, Setting);
+    };
     h.UpdatesEnabled = [this] { return Updates().UpdatesEnabled(); };
     h.UpdateState = [this] {
         if (Updates().NeedInstallUpdate && Updates().NeedInstallUpdate())
             return 3;
-        if (Updates().UpdateAvailable && Updates().UpdateAvailable())
-            return 1;
         return 0;
     };
     h.GetUpdates = [this](bool Automatic, bool ShowMessages, bool Local) {
         return Updates().GetUpdates(Automatic, ShowMessages, Local);
     };
     h.OpenUrl = [](const QString &Url) { QDesktopServices::openUrl(QUrl(Url)); };
-    h.ShowInFileManager = [](const QString &Path) { TFailedSaveDlg::ShowInFileManager()(Path, true); };
+    h.ShowInFileManager = [](const QString &Path) {
+        TFailedSaveDlg::ShowInFileManager()(Path, true);
+    };
     return h;
 }
 
@@ -140,7 +164,8 @@ void TqozMWnd4::ApplyHotkeyRestriction()
     if (!fSettingsForm)
         return;
     const bool restrict = fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
-    for (const char *name : {"NewPhraseHotkeyEdit", "LastUsedEdit", "ClearClbHKEdit", "OpenSetHKEdit", "ExecEdit"})
+    for (const char *name :
+         {"NewPhraseHotkeyEdit", "LastUsedEdit", "ClearClbHKEdit", "OpenSetHKEdit", "ExecEdit"})
         if (auto *e = fSettingsForm->findChild<TVisualHotkeyEdit *>(QLatin1String(name)))
             e->SetRestrictHotkeys(restrict);
 }
@@ -168,10 +193,11 @@ int TqozMWnd4::SettingsActExecute()
 {
     ProcSettingsWindowReady();
     if (!SettingsAllowed()) {
-        const QString text = GlobalCfgUser.isEmpty()
-                                 ? AppTextOr(4462, "The settings of this installation are managed centrally.")
-                                 : AppTextOr(4466, "The settings are managed by %s.")
-                                       .replace(QLatin1String("%s"), GlobalCfgUser);
+        const QString text =
+            GlobalCfgUser.isEmpty()
+                ? AppTextOr(4462, "The settings of this installation are managed centrally.")
+                : AppTextOr(4466, "The settings are managed by %s.")
+                      .replace(QLatin1String("%s"), GlobalCfgUser);
         ShowMessageBox(nullptr, text, AppTextOr(837, "Information"), MB_OK | MB_ICONWARNING);
         return 0;
     }
@@ -204,6 +230,11 @@ int TqozMWnd4::SettingsActExecute()
 void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
 {
     Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
+    ShowSettingsWindow(BubbleHelp, SwitchToTab);
+}
+
+void TqozMWnd4::ShowSettingsWindow(int BubbleHelp, int SwitchToTab)
+{
     ProcSettingsWindowReady();
     fSettingsForm->PrepareBubbleHelp(BubbleHelp, SwitchToTab);
     if (fSettingsForm->isVisible()) {
@@ -218,7 +249,7 @@ void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
 void TqozMWnd4::OpenSettingsWindow()
 {
     Forward(QStringLiteral("OpenSettingsWindow"));
-    OpenSettings(-1, -1);
+    ShowSettingsWindow(-1, -1);
 }
 
 void TqozMWnd4::SetSpecialFileActive(int Kind, bool On)

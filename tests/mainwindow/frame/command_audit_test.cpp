@@ -62,8 +62,6 @@ const std::set<QString> kHiddenUntilBuilt = {
     "TextExpImportAct", "GhostAct", "ImpWizAct", "ImportWordAct", "ImportWordTextAct", "OLImportAct",
     "ExcelImportAct", "ExportAct", "ExportActRibbon", "Export1", "Export3", "ExportTextFileAct",
     "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
-    // The settings window and the pop-up's entries that would open its pages.
-    "SettingsMenu", "ExtraBtnHkItem", "PopupSettingsItem", "ConfirmHkItem",
     // Content levels, moving by hand, translation, extended functions, bulk
     // "Add text", the template-folder switch, the sync users, options and log.
     "ManageLevelsAct", "UpAct", "DownAct", "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",

@@ -272,7 +272,7 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
         // A group left without a command hides with them.
         EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
     }
-    for (const char *name : {"SaveAct", "OpenLocalFileAct", "ImportAct", "SettingsMenu", "UpAct",
+    for (const char *name : {"SaveAct", "OpenLocalFileAct", "ImportAct", "UpAct",
                              "ManageLevelsAct", "TranslateItem", "ExtendedFunctionsItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     EXPECT_FALSE(IsUnbuiltCommand(QStringLiteral("NewPhraseAct")));

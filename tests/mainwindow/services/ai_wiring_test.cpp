@@ -112,7 +112,9 @@ TMet ClickRibbonMacro(TqozMWnd4 &W, int Row, QMessageBox::StandardButton Answer,
         }
     });
     SetModalRunner([&](QDialog &Dialog) {
-        met.Dialog = Dialog.windowTitle();
+        // The settings window the question offers is no macro dialog.
+        if (!Dialog.inherits("bvx::TSettingsForm"))
+            met.Dialog = Dialog.windowTitle();
         return int(QDialog::Rejected);
     });
     answer.start(50);

@@ -1,0 +1,253 @@
+// The settings window as the main window hands it over: made once, opened on
+// the page each caller asks for, and what its OK, Cancel and folder buttons
+// leave in the program and in the settings file.
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/window_home.h"
+
+#include "dialogs/settings_features.h"
+#include "dialogs/settings_network.h"
+#include "dialogs/settings_window.h"
+#include "expansion/main_expansion.h"
+#include "expansion/trigger_section_frame.h"
+#include "ui/dialog_windows.h"
+#include "ui/hotkey_edits.h"
+#include "ui/spin_edit.h"
+#include "ui/ui_test_support.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+
+namespace
+{
+
+class SettingsHandover : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(fHome.Prepare()); }
+    TqozMWnd4 &Start(const QStringList &Extra = {})
+    {
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options(Extra));
+        fWnd->AskUser = [](const QString &) { return true; };
+        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        return *fWnd;
+    }
+    int LogCount(const QString &Part) const
+    {
+        int n = 0;
+        for (const QString &l : Log.LogStrings())
+            n += l.contains(Part);
+        return n;
+    }
+    QString ConfigFile() const
+    {
+        return fWnd->Paths().UserDataFolder + QStringLiteral("config.xml");
+    }
+    test::TWindowHome fHome;
+    std::unique_ptr<TqozMWnd4> fWnd;
+};
+
+// Plays the user in the settings window: shown as the modal run shows it,
+// then Act decides how it closes.
+struct SettingsUser {
+    int Runs = 0;
+    std::function<int(TSettingsForm &)> Act;
+    explicit SettingsUser(std::function<int(TSettingsForm &)> A) : Act(std::move(A))
+    {
+        SetModalRunner([this](QDialog &D) {
+            ++Runs;
+            auto *f = qobject_cast<TSettingsForm *>(&D);
+            if (!f)
+                return int(IDCANCEL);
+            f->setResult(0);
+            f->show();
+            test::SettleEvents();
+            const int r = Act(*f);
+            if (f->isVisible()) {
+                f->done(r);
+            }
+            return f->result() ? f->result() : r;
+        });
+    }
+    ~SettingsUser() { SetModalRunner({}); }
+};
+
+} // namespace
+
+TEST_F(SettingsHandover, MadeOnceAndOpenedOnTheLastPage)
+{
+    TqozMWnd4 &w = Start();
+    QList<int> pages;
+    SettingsUser user([&](TSettingsForm &F) {
+        pages << F.ActivePage();
+        F.SelectPage(spSync);
+        return int(IDCANCEL);
+    });
+    const int before = LogCount(QStringLiteral("Creating settings window..."));
+    w.OpenSettings(-1, -1);
+    TSettingsForm *form = w.SettingsForm();
+    ASSERT_NE(form, nullptr);
+    w.OpenSettings(-1, -1);
+    EXPECT_EQ(w.SettingsForm(), form);
+    EXPECT_EQ(LogCount(QStringLiteral("Creating settings window...")), before + 1);
+    EXPECT_EQ(LogCount(QStringLiteral("Settings window created in ")), 1);
+    EXPECT_EQ(pages, (QList<int>{spFeatures, spSync}));
+    EXPECT_EQ(user.Runs, 2);
+}
+
+TEST_F(SettingsHandover, EveryCallerOpensItsPageAndBalloon)
+{
+    TqozMWnd4 &w = Start();
+    struct Case {
+        const char *name;
+        std::function<void()> open;
+        int bubble; // the balloon number asked for, -1: none
+        int page;   // the page expected when the balloon's control is not there
+    };
+    TMainExpansion &x = w.Expansion();
+    auto balloon = [&](int Kind) {
+        return [&x, Kind] {
+            x.BalloonKind = Kind;
+            x.ProcBalloonClick(QString());
+        };
+    };
+    const Case cases[] = {
+        {"tray menu", [&] { w.findChild<QAction *>(QStringLiteral("SettingsMenu"))->trigger(); },
+         -1, spFeatures},
+        {"balloon 3", balloon(3), 10, spFeatures},
+        {"balloon 5", balloon(5), 3, spFeatures},
+        {"balloon 10", balloon(10), 6, spFeatures},
+        {"balloon 13", balloon(13), 12, spFeatures},
+        {"balloon 20", balloon(20), 38, spFeatures},
+        {"balloon 25", balloon(25), -1, spFeatures},
+        {"pop-up configuration button", [&] { w.PopupSettingsItemClick(); }, 20, spFeatures},
+        {"trigger list link", [&] { TTriggerSectionFrame::OpenSettingsHook()(4, -1); }, 4,
+         spFeatures},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int page = -1, text = -2;
+        SettingsUser user([&](TSettingsForm &F) {
+            page = F.ActivePage();
+            text = F.BubbleTextInd;
+            // The window reopens on its first page for the next case.
+            F.SelectPage(spFeatures);
+            return int(IDCANCEL);
+        });
+        c.open();
+        test::SettleEvents();
+        ASSERT_EQ(user.Runs, 1);
+        TSettingsForm *form = w.SettingsForm();
+        ASSERT_NE(form, nullptr);
+        // Where the balloon's control exists, the page that holds it and its text.
+        if (c.bubble >= 0) {
+            form->PrepareBubbleHelp(c.bubble, -1);
+            QWidget *ctrl = form->BubbleCtrl;
+            if (ctrl) {
+                EXPECT_EQ(text, 2517 + c.bubble);
+                EXPECT_EQ(page, form->SwitchToTab);
+            } else {
+                EXPECT_EQ(text, -1);
+                EXPECT_EQ(page, c.page);
+            }
+            form->PrepareBubbleHelp(-1, -1);
+            form->SwitchToTab = spFeatures;
+        } else {
+            EXPECT_EQ(text, -1);
+            EXPECT_EQ(page, c.page);
+        }
+    }
+    // The features page's balloons point at its own boxes.
+    SettingsUser user([](TSettingsForm &) { return int(IDCANCEL); });
+    w.OpenSettings(-1, -1);
+    for (auto [bubble, name] : {std::pair{10, "AutoSkipCheck"}, std::pair{3, "NoCapsCheck"}}) {
+        w.SettingsForm()->PrepareBubbleHelp(bubble, -1);
+        ASSERT_NE(w.SettingsForm()->BubbleCtrl, nullptr);
+        EXPECT_EQ(w.SettingsForm()->BubbleCtrl->objectName(), QLatin1String(name));
+        EXPECT_EQ(w.SettingsForm()->SwitchToTab, spFeatures);
+    }
+}
+
+TEST_F(SettingsHandover, OkWritesTheSettingsFileAndAppliesHotkeys)
+{
+    for (bool ownFile : {true, false}) {
+        SCOPED_TRACE(ownFile);
+        const QString named = fHome.Home.filePath(QStringLiteral("named-config.xml"));
+        TqozMWnd4 &w = ownFile ? Start() : Start({QStringLiteral("-configfile=") + named});
+        const QString target = ownFile ? ConfigFile() : named;
+        QFile::remove(ConfigFile());
+        QFile::remove(named);
+        SettingsUser user([&](TSettingsForm &F) {
+            auto *tray = F.findChild<TVisualHotkeyEdit *>(QStringLiteral("TrayPopupHKEdit"));
+            tray->SetHotkey(0x0C50); // Ctrl+Alt+P
+            F.findChild<QCheckBox *>(QStringLiteral("NoCapsCheck"))->setChecked(true);
+            F.OkBtn->click();
+            return F.result();
+        });
+        EXPECT_EQ(w.SettingsActExecute(), IDOK);
+        // At once, without a restart.
+        EXPECT_EQ(w.Expansion().Hotkeys.TrayPopup, 0x0C50);
+        ASSERT_TRUE(QFile::exists(target));
+        EXPECT_EQ(QFile::exists(ConfigFile()), ownFile);
+        EXPECT_EQ(
+            QFileInfo(target).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray xml = f.readAll();
+        EXPECT_TRUE(xml.contains("3152")) << "TrayPopupShortcut";
+        fWnd.reset();
+    }
+}
+
+TEST_F(SettingsHandover, CancelWritesNothing)
+{
+    TqozMWnd4 &w = Start();
+    QFile::remove(ConfigFile());
+    SettingsUser user([&](TSettingsForm &F) {
+        F.findChild<QCheckBox *>(QStringLiteral("NoCapsCheck"))->setChecked(true);
+        F.CancelBtn->click();
+        return F.result();
+    });
+    EXPECT_EQ(w.SettingsActExecute(), IDCANCEL);
+    EXPECT_FALSE(w.Settings().Bool(QStringLiteral("General"), QStringLiteral("IgnoreCaps")));
+    EXPECT_FALSE(QFile::exists(ConfigFile()));
+}
+
+TEST_F(SettingsHandover, SettingsPressedWhileOpenOnlyRaisesIt)
+{
+    TqozMWnd4 &w = Start();
+    int inner = -1;
+    SettingsUser user([&](TSettingsForm &) {
+        inner = w.SettingsActExecute();
+        return int(IDCANCEL);
+    });
+    w.SettingsActExecute();
+    EXPECT_EQ(user.Runs, 1);
+    EXPECT_EQ(inner, 0);
+}
+
+TEST_F(SettingsHandover, ManagedConfigurationNamesItsUser)
+{
+    for (QString manager : {QStringLiteral("admin"), QString()}) {
+        SCOPED_TRACE(manager.toStdString());
+        TqozMWnd4 &w = Start({QStringLiteral("-nosettings")});
+        w.GlobalCfgUser = manager;
+        test::CapturedMessages messages;
+        SettingsUser user([](TSettingsForm &) { return int(IDCANCEL); });
+        EXPECT_EQ(w.SettingsActExecute(), 0);
+        EXPECT_EQ(user.Runs, 0);
+        ASSERT_EQ(messages.Texts.size(), 1);
+        EXPECT_EQ(messages.Texts[0].contains(QStringLiteral("admin")), !manager.isEmpty());
+        fWnd.reset();
+    }
+}

@@ -1,0 +1,166 @@
+// The settings window of a new user's program on the real display: the tray
+// menu's "Settings" opens it on the features page, "Start with the desktop"
+// writes and removes the desktop's autostart entry, and a second opening
+// shows the page the window was closed on.
+#include "e2e/e2e_xdotool.h"
+#include "support/program_run.h"
+#include "support/screen_grab.h"
+#include "support/tray_host.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+using namespace bvx::test;
+
+namespace
+{
+
+void Key(Display *D, std::initializer_list<KeySym> Syms)
+{
+    for (KeySym s : Syms)
+        XTestFakeKeyEvent(D, XKeysymToKeycode(D, s), True, 0);
+    for (auto it = std::rbegin(Syms); it != std::rend(Syms); ++it)
+        XTestFakeKeyEvent(D, XKeysymToKeycode(D, *it), False, 0);
+    XFlush(D);
+    QThread::msleep(100);
+}
+
+void ClickAt(Display *D, int X, int Y, unsigned Button)
+{
+    XTestFakeMotionEvent(D, -1, X, Y, 0);
+    XFlush(D);
+    QThread::msleep(50);
+    XTestFakeButtonEvent(D, Button, True, 0);
+    XTestFakeButtonEvent(D, Button, False, 0);
+    XFlush(D);
+}
+
+class SettingsWindowOnDisplay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fTray.Valid());
+        fRun.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        ASSERT_TRUE(fRun.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+        ASSERT_TRUE(fRun.WaitLog(QStringLiteral("First ready")));
+        fDpy = XOpenDisplay(nullptr);
+        ASSERT_NE(fDpy, nullptr);
+        fShots = qEnvironmentVariable("BVX_SHOTS", fRun.Folder(QStringLiteral("shots")));
+        QDir().mkpath(fShots);
+    }
+    void TearDown() override
+    {
+        if (fRun.Running())
+            fRun.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")});
+        fRun.Process().waitForFinished(10000);
+        fRun.Stop();
+        if (fDpy)
+            XCloseDisplay(fDpy);
+    }
+    bool Wait(const std::function<bool()> &Cond, int Ms = 30000)
+    {
+        return WaitFor(
+                   [&] {
+                       QCoreApplication::processEvents();
+                       return !fRun.Running() || Cond();
+                   },
+                   Ms) &&
+               Cond();
+    }
+    int Count(const QString &Text) const { return int(fRun.LogText().count(Text)); }
+    QString LastPage() const
+    {
+        const QString log = fRun.LogText();
+        const qsizetype at = log.lastIndexOf(QStringLiteral("Settings page: "));
+        return at < 0 ? QString()
+                      : log.mid(at + 15).section(QRegularExpression(QStringLiteral("\\s")), 0, 0);
+    }
+    // The tray menu's next to last entry, "Settings"; true once the window shows.
+    bool OpenFromTray()
+    {
+        const int before = Count(QStringLiteral("Settings page: "));
+        int x = 0, y = 0;
+        if (!Wait([&] { return fTray.IconCenter(x, y); }, 10000))
+            return false;
+        const int menus = Count(QStringLiteral("Tray menu shown"));
+        ClickAt(fDpy, x, y, 3);
+        if (!Wait([&] { return Count(QStringLiteral("Tray menu shown")) > menus; }, 10000))
+            return false;
+        QThread::msleep(300);
+        Key(fDpy, {XK_Up});
+        Key(fDpy, {XK_Up});
+        Key(fDpy, {XK_Return});
+        if (!Wait([&] { return Count(QStringLiteral("Settings page: ")) > before; }, 30000))
+            return false;
+        // The window takes the keys.
+        QString window;
+        Wait(
+            [&] {
+                window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QStringLiteral("^Settings")})
+                             .section(u'\n', 0, 0);
+                return !window.isEmpty();
+            },
+            10000);
+        if (window.isEmpty())
+            return false;
+        Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QThread::msleep(300);
+        return true;
+    }
+    void Shot(const QString &Name) { GrabRootWindow(fDpy).save(fShots + u'/' + Name); }
+
+    TTrayHost fTray;
+    TProgramRun fRun;
+    Display *fDpy = nullptr;
+    QString fShots;
+};
+
+} // namespace
+
+TEST_F(SettingsWindowOnDisplay, StartWithTheDesktopAndTheLastPage)
+{
+    const QString entry =
+        fRun.Folder(QStringLiteral("XDG_CONFIG_HOME/autostart/brevantix.desktop"));
+    ASSERT_FALSE(QFile::exists(entry));
+    ASSERT_TRUE(OpenFromTray()) << fRun.LogText().right(3000).toStdString();
+    EXPECT_EQ(LastPage(), QStringLiteral("FeaturesTab"));
+    EXPECT_EQ(Count(QStringLiteral("Creating settings window...")), 1);
+    Shot(QStringLiteral("settings_features.png"));
+    // Alt+S ticks "Start with the desktop": the entry is there at once.
+    Key(fDpy, {XK_Alt_L, XK_s});
+    ASSERT_TRUE(Wait([&] { return QFile::exists(entry); }, 10000));
+    QFile f(entry);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Exec=\"")) << entry.toStdString();
+    f.close();
+    // OK: Return goes to the window's default button.
+    Key(fDpy, {XK_Return});
+    ASSERT_TRUE(Wait(
+        [&] {
+            return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^Settings")})
+                .trimmed()
+                .isEmpty();
+        },
+        10000));
+    // The second opening makes no window and unticking removes the entry.
+    ASSERT_TRUE(OpenFromTray());
+    EXPECT_EQ(Count(QStringLiteral("Creating settings window...")), 1);
+    EXPECT_EQ(LastPage(), QStringLiteral("FeaturesTab"));
+    Key(fDpy, {XK_Alt_L, XK_s});
+    ASSERT_TRUE(Wait([&] { return !QFile::exists(entry); }, 10000));
+    Shot(QStringLiteral("settings_features_unticked.png"));
+    Key(fDpy, {XK_Escape});
+}
