@@ -40,11 +40,12 @@ protected:
         fServer->Answer("/v2/glossaries", 200, "{\"glossaries\":[]}");
         fServer->Answer("/v2/translate", 200, "{\"translations\":[{\"text\":\"Guten Morgen\"}]}");
         fData = std::make_unique<QTemporaryDir>();
-        const QString list = WritePhraseFile(fData->filePath(QStringLiteral("ai.qzp")),
-                                             {{QStringLiteral("aig"), QStringLiteral("{#openai -input Say hello}!")},
-                                              {QStringLiteral("atr"),
-                                               QStringLiteral("{#translate -text Good morning -tolang DE}.")}},
-                                             fData->path() + u'/');
+        const QString list =
+            WritePhraseFile(fData->filePath(QStringLiteral("ai.qzp")),
+                            {{QStringLiteral("aig"), QStringLiteral("{#openai -input Say hello}!")},
+                             {QStringLiteral("atr"),
+                              QStringLiteral("{#translate -text Good morning -tolang DE}.")}},
+                            fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         // A user who entered a key for the engine and points it at the local
         // service, billed to an organization of the account.
@@ -58,8 +59,9 @@ protected:
                 .arg(Base64EncodeStr(ScrambleStr(kKey, GetBuiltinKey())), fServer->Root()),
             list));
         ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-        for (const QString &line : {QStringLiteral("Init plugin: Deepl"), QStringLiteral("Init plugin: OpenAI"),
-                                    QStringLiteral("Main window ready")})
+        for (const QString &line :
+             {QStringLiteral("Init plugin: Deepl"), QStringLiteral("Init plugin: OpenAI"),
+              QStringLiteral("Main window ready")})
             ASSERT_TRUE(fSession->WaitLog(line)) << fSession->LogText().toStdString();
         fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET), false);
         ASSERT_NE(fTarget->Window(), 0u);
@@ -128,7 +130,8 @@ protected:
             {{QStringLiteral("anx"), QStringLiteral("{#openai -input Say hello}x")},
              {QStringLiteral("tnx"), QStringLiteral("{#translate -text Good morning -tolang DE}y")},
              {QStringLiteral("bnx"),
-              QStringLiteral("{#translate -text Good morning -tolang DE}{#openai -input Say hello}z")}},
+              QStringLiteral(
+                  "{#translate -text Good morning -tolang DE}{#openai -input Say hello}z")}},
             fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
         StartProgram(list, QString(), {QStringLiteral("Main window ready")});
@@ -142,12 +145,14 @@ protected:
     QString WaitForQuestion()
     {
         QString window;
-        WaitFor([&] {
-            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                              QStringLiteral("^Information$")})
-                         .section(u'\n', 0, 0);
-            return !window.isEmpty();
-        }, 20000);
+        WaitFor(
+            [&] {
+                window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QStringLiteral("^Information$")})
+                             .section(u'\n', 0, 0);
+                return !window.isEmpty();
+            },
+            20000);
         return window;
     }
     // Answers the question shown in Window with Key (Return: yes, Escape: no)
@@ -156,18 +161,21 @@ protected:
     {
         Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), Window});
         Xdotool({QStringLiteral("key"), QLatin1String(Key)});
-        return WaitFor([&] {
-            return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                             QStringLiteral("^Information$")})
-                        .split(u'\n')
-                        .contains(Window);
-        }, 10000);
+        return WaitFor(
+            [&] {
+                return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                 QStringLiteral("--name"), QStringLiteral("^Information$")})
+                            .split(u'\n')
+                            .contains(Window);
+            },
+            10000);
     }
     static void ScreenShot(const char *Name)
     {
         if (QScreen *screen = QGuiApplication::primaryScreen())
-            screen->grabWindow(0).toImage().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
-                                                 QLatin1String(Name) + QStringLiteral(".png"));
+            screen->grabWindow(0).toImage().save(
+                qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' +
+                QLatin1String(Name) + QStringLiteral(".png"));
     }
     int Count(const QString &Line) const { return int(fSession->LogText().count(Line)); }
 };
@@ -184,7 +192,8 @@ TEST_F(AIEnginesMissingOnDisplay, TextMacroWithoutEngineOffersTheAISettingsAfter
     ASSERT_FALSE(box.isEmpty()) << fSession->LogText().right(3000).toStdString();
     ScreenShot("brevantix_ai_engine_missing");
     ASSERT_TRUE(Answer(box, "Return"));
-    EXPECT_TRUE(WaitFor([&] { return Count(QStringLiteral("OpenSettings: -1, 16")) == before + 1; }, 10000))
+    EXPECT_TRUE(
+        WaitFor([&] { return Count(QStringLiteral("OpenSettings: -1, 16")) == before + 1; }, 10000))
         << fSession->LogText().right(3000).toStdString();
     EXPECT_EQ(fTarget->Line(), QStringLiteral("x "));
 }
@@ -203,9 +212,31 @@ TEST_F(AIEnginesMissingOnDisplay, BothMacrosAskForTranslationFirstAndNoKeepsTheS
     box = WaitForQuestion();
     ASSERT_FALSE(box.isEmpty()) << fSession->LogText().right(3000).toStdString();
     ASSERT_TRUE(Answer(box, "Return"));
-    EXPECT_TRUE(WaitFor([&] { return Count(QStringLiteral("OpenSettings: -1, 16")) == text + 1; }, 10000))
+    EXPECT_TRUE(
+        WaitFor([&] { return Count(QStringLiteral("OpenSettings: -1, 16")) == text + 1; }, 10000))
         << fSession->LogText().right(3000).toStdString();
     EXPECT_EQ(Count(QStringLiteral("OpenSettings: -1, 5")), translation);
+    // The settings window that opened is closed as the user closes it.
+    QString settings;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            settings = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("^Settings")})
+                           .section(u'\n', 0, 0);
+            return !settings.isEmpty();
+        },
+        10000));
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), settings});
+    Xdotool(
+        {QStringLiteral("key"), QStringLiteral("--window"), settings, QStringLiteral("Escape")});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^Settings")})
+                .trimmed()
+                .isEmpty();
+        },
+        10000));
     // A translation alone asks once more; yes opens the translation settings.
     ASSERT_NO_FATAL_FAILURE(FocusTarget(true));
     ASSERT_TRUE(fTarget->Clear());
@@ -214,7 +245,8 @@ TEST_F(AIEnginesMissingOnDisplay, BothMacrosAskForTranslationFirstAndNoKeepsTheS
     box = WaitForQuestion();
     ASSERT_FALSE(box.isEmpty());
     ASSERT_TRUE(Answer(box, "Return"));
-    EXPECT_TRUE(WaitFor([&] { return Count(QStringLiteral("OpenSettings: -1, 5")) == translation + 1; }, 10000))
+    EXPECT_TRUE(WaitFor(
+        [&] { return Count(QStringLiteral("OpenSettings: -1, 5")) == translation + 1; }, 10000))
         << fSession->LogText().right(3000).toStdString();
 }
 
@@ -231,9 +263,10 @@ protected:
         fServer = std::make_unique<TAIMockServer>();
         fServer->Answer("/v1/chat/completions", 200, ChatAnswer({"Answered with the stored key"}));
         fData = std::make_unique<QTemporaryDir>();
-        fList = WritePhraseFile(fData->filePath(QStringLiteral("keys.qzp")),
-                                {{QStringLiteral("akk"), QStringLiteral("{#openai -input Say hello}")}},
-                                fData->path() + u'/');
+        fList =
+            WritePhraseFile(fData->filePath(QStringLiteral("keys.qzp")),
+                            {{QStringLiteral("akk"), QStringLiteral("{#openai -input Say hello}")}},
+                            fData->path() + u'/');
         ASSERT_FALSE(fList.isEmpty());
     }
     static void TearDownTestSuite()
@@ -257,13 +290,16 @@ TEST_F(AIKeysAfterASave, ConfigHoldsNoKeyAfterASaveAndTheNextStartStillUsesIt)
     const QString scrambled = Base64EncodeStr(ScrambleStr(kKey, GetBuiltinKey()));
     fSession = std::make_unique<TProgramSession>(fList, QString());
     ASSERT_TRUE(fSession->WriteSettings(
-        QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>").arg(scrambled, fServer->Root()),
+        QStringLiteral("<AI><OpenAIAPIKey>%1</OpenAIAPIKey><OpenAIRoot>%2</OpenAIRoot></AI>")
+            .arg(scrambled, fServer->Root()),
         fList));
     ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready"))) << fSession->LogText().toStdString();
+    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")))
+        << fSession->LogText().toStdString();
     // The end of the program saves the settings.
     fSession->Stop();
-    ASSERT_TRUE(fSession->LogText().contains(QStringLiteral("Closing..."))) << fSession->LogText().toStdString();
+    ASSERT_TRUE(fSession->LogText().contains(QStringLiteral("Closing...")))
+        << fSession->LogText().toStdString();
     const QString saved = ConfigText();
     ASSERT_TRUE(saved.contains(QStringLiteral("<OpenAIRoot>"))) << saved.toStdString();
     EXPECT_FALSE(saved.contains(scrambled)) << saved.toStdString();
@@ -275,7 +311,8 @@ TEST_F(AIKeysAfterASave, ConfigHoldsNoKeyAfterASaveAndTheNextStartStillUsesIt)
     for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
         QFile::remove(logs.filePath(f));
     ASSERT_TRUE(fSession->Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready"))) << fSession->LogText().toStdString();
+    ASSERT_TRUE(fSession->WaitLog(QStringLiteral("Main window ready")))
+        << fSession->LogText().toStdString();
     fTarget = std::make_unique<TTextTarget>(QStringLiteral(BVX_TEXT_TARGET), false);
     ASSERT_NE(fTarget->Window(), 0u);
     ASSERT_NO_FATAL_FAILURE(FocusTarget(true));

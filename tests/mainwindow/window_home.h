@@ -7,6 +7,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -49,6 +50,22 @@ inline TCustomQozData *AddItem(TCustomQozData *Parent, TQozDataType Kind, const 
     TCustomQozFolder *f = Parent->AsFolder();
     return f->InsertNew(f->LastChild(), Kind, QLatin1String(Name), QString(), false);
 }
+
+// The settings window closes as by Cancel as soon as it opens, for the tests
+// of commands that open it; other modal windows run as they would.
+struct TSettingsWindowCancels {
+    int Opened = 0;
+    TSettingsWindowCancels()
+    {
+        SetModalRunner([this](QDialog &D) {
+            if (!D.inherits("bvx::TSettingsForm"))
+                return D.exec();
+            ++Opened;
+            return int(IDCANCEL);
+        });
+    }
+    ~TSettingsWindowCancels() { SetModalRunner({}); }
+};
 
 struct TWindowHome {
     QTemporaryDir Home;

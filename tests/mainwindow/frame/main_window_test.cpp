@@ -42,6 +42,8 @@ namespace
 class MainWindow : public ::testing::Test
 {
 protected:
+    // Commands here open the settings window; it closes as by Cancel.
+    test::TSettingsWindowCancels fSettingsCancels;
     void SetUp() override
     {
         ASSERT_TRUE(fHomeDir.Prepare());

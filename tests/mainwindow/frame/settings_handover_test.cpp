@@ -94,13 +94,14 @@ TEST_F(SettingsHandover, MadeOnceAndOpenedOnTheLastPage)
         return int(IDCANCEL);
     });
     const int before = LogCount(QStringLiteral("Creating settings window..."));
+    const int createdBefore = LogCount(QStringLiteral("Settings window created in "));
     w.OpenSettings(-1, -1);
     TSettingsForm *form = w.SettingsForm();
     ASSERT_NE(form, nullptr);
     w.OpenSettings(-1, -1);
     EXPECT_EQ(w.SettingsForm(), form);
     EXPECT_EQ(LogCount(QStringLiteral("Creating settings window...")), before + 1);
-    EXPECT_EQ(LogCount(QStringLiteral("Settings window created in ")), 1);
+    EXPECT_EQ(LogCount(QStringLiteral("Settings window created in ")), createdBefore + 1);
     EXPECT_EQ(pages, (QList<int>{spFeatures, spSync}));
     EXPECT_EQ(user.Runs, 2);
 }
@@ -205,6 +206,11 @@ TEST_F(SettingsHandover, OkWritesTheSettingsFileAndAppliesHotkeys)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray xml = f.readAll();
         EXPECT_TRUE(xml.contains("3152")) << "TrayPopupShortcut";
+        fWnd.reset();
+        // After a restart with the same file the key is the program's again.
+        TqozMWnd4 &again = ownFile ? Start() : Start({QStringLiteral("-configfile=") + named});
+        EXPECT_EQ(again.Expansion().Hotkeys.TrayPopup, 0x0C50);
+        EXPECT_TRUE(again.Settings().Bool(QStringLiteral("General"), QStringLiteral("IgnoreCaps")));
         fWnd.reset();
     }
 }

@@ -71,6 +71,8 @@ constexpr uint8_t kTab = 9, kEnter = 13, kEscape = 27, kPageDown = 34, kLeft = 3
 class PopupHotkeys : public ::testing::Test
 {
 protected:
+    // Commands here open the settings window; it closes as by Cancel.
+    test::TSettingsWindowCancels fSettingsCancels;
     void SetUp() override
     {
         ASSERT_TRUE(fHome.Prepare());
@@ -707,6 +709,7 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     menu = entryMenu(reset, "Alpha");
     EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > TqozMWnd4::kDefaultMaxPopupWidth);
     // "More..." closes the pop-up and opens the settings.
+    test::TSettingsWindowCancels settings;
     entry(menu, "PopupSettingsItem")->trigger();
     Settle();
     EXPECT_FALSE(reset.IsVisible());
@@ -947,14 +950,14 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntrysPreviewOffersToSetItsText)
     EXPECT_EQ(asked, QStringLiteral("Beta's own preview"));
     EXPECT_EQ(b->Hint(), QStringLiteral("New preview"));
     EXPECT_EQ(a->Hint(), QString());
-    // The confirmation hotkey's entry would open its setting: without a
-    // settings window it is disabled and says why. Its handler closes the
-    // pop-up and asks for that page.
+    // The confirmation hotkey's entry opens its setting: its handler closes
+    // the pop-up and asks for that page of the settings window.
     ShowChoice({a, b});
     fWnd->CursorPopupHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
-    EXPECT_FALSE(entry("ConfirmHkItem")->isEnabled());
-    EXPECT_FALSE(entry("ConfirmHkItem")->toolTip().isEmpty());
+    EXPECT_TRUE(entry("ConfirmHkItem")->isEnabled());
+    test::TSettingsWindowCancels settings;
     fWnd->ConfirmHkItemClick();
+    EXPECT_EQ(settings.Opened, 1);
     Settle();
     EXPECT_FALSE(m.IsVisible());
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 4, -1")));
@@ -1767,6 +1770,7 @@ TEST_F(PopupHotkeys, PositionEntriesChooseWhereTheCaretPopupOpensAndMoreOpensThe
     EXPECT_EQ(m.Left(), 120);
     EXPECT_EQ(m.Top(), 90);
     // "More...": the pop-up closes and the settings open with their help bubble.
+    test::TSettingsWindowCancels settings;
     fWnd->PopupSettingsItemClick();
     Settle();
     EXPECT_FALSE(m.IsVisible());
@@ -2101,6 +2105,7 @@ TEST_F(PopupHotkeys, APreviewsFolderLinkShowsThatFolderAndItsCloseButtonTheSetti
     ASSERT_TRUE(m.PassThrough.OnHintCloseClick);
     ShowChoice({inner, other});
     ASSERT_TRUE(m.IsVisible());
+    test::TSettingsWindowCancels settings;
     m.PassThrough.OnHintCloseClick(&m);
     Settle();
     EXPECT_FALSE(m.IsVisible());

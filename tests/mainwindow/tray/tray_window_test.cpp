@@ -71,6 +71,8 @@ namespace
 class TrayWindow : public ::testing::Test
 {
 protected:
+    // Commands here open the settings window; it closes as by Cancel.
+    test::TSettingsWindowCancels fSettingsCancels;
     void SetUp() override
     {
         ASSERT_TRUE(fHome.Prepare());
