@@ -210,6 +210,7 @@ void TqozMWnd4::ExecCtrlCommand(const QString &Path)
         names.truncate(semi);
     }
     names = names.trimmed();
+    Forward(QStringLiteral("ExecCtrlCommand: ") + Path);
     QObject *target = this;
     if (!names.isEmpty() && names != objectName()) {
         // Each name among what the one before holds, from the window down.
@@ -224,7 +225,6 @@ void TqozMWnd4::ExecCtrlCommand(const QString &Path)
             return;
         }
     }
-    DoLog(QStringLiteral("ExecCtrlCommand: ") + Path, 0);
     OpenMain();
     if (fPhraseViews && fPhraseViews->DirTree()->model()) {
         QTreeView *tree = fPhraseViews->DirTree();
