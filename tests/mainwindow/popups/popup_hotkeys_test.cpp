@@ -1,8 +1,8 @@
 // The caret pop-up driven by keys from the hook, the tray pop-up hotkey,
 // content-level hotkeys and phrase hotkeys, on the main window with its
 // phrase files and Qt pop-up menus (offscreen).
-#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
+#include "mainwindow/tray/main_tray.h"
 
 #include "e2e/e2e_rich.h"
 #include "platform/ipc/message_numbers.h"
@@ -15,10 +15,10 @@
 #include "foundation/hotkey_codes.h"
 #include "foundation/logger.h"
 #include "keyhook/hook_messages.h"
-#include "mainwindow/files/phrase_files_wiring.h"
-#include "mainwindow/frame/program_state.h"
 #include "mainwindow/popups/floating_toolbars.h"
+#include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/frame/program_state.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
@@ -65,8 +65,8 @@ using namespace bvx;
 namespace
 {
 
-constexpr uint8_t kTab = 9, kEnter = 13, kEscape = 27, kPageDown = 34, kLeft = 37, kUp = 38,
-                  kRight = 39, kDown = 40, kShift = 0x02, kCtrlAlt = 0x0C;
+constexpr uint8_t kTab = 9, kEnter = 13, kEscape = 27, kPageDown = 34, kLeft = 37, kUp = 38, kRight = 39, kDown = 40,
+                  kShift = 0x02, kCtrlAlt = 0x0C;
 
 class PopupHotkeys : public ::testing::Test
 {
@@ -104,8 +104,7 @@ protected:
                        TCustomQozFolder *Parent = nullptr)
     {
         TCustomQozFolder *in = Parent ? Parent : fFile;
-        auto *p = static_cast<TQozPhrase *>(
-            in->InsertNew(in->LastChild(), dtPhrase, Description, QString(), false));
+        auto *p = static_cast<TQozPhrase *>(in->InsertNew(in->LastChild(), dtPhrase, Description, QString(), false));
         p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
         if (Hotkey) {
             TriggerSettings t;
@@ -137,8 +136,7 @@ protected:
         QStringList r;
         for (int i = 0; i < Level.AllCount(); ++i) {
             TExCustomMenuItem *e = Level.AllItem(i);
-            r << (e->IsSplitter() ? QStringLiteral("-")
-                                  : static_cast<TExMenuItem *>(e)->MenuText());
+            r << (e->IsSplitter() ? QStringLiteral("-") : static_cast<TExMenuItem *>(e)->MenuText());
         }
         return r;
     }
@@ -248,8 +246,7 @@ TEST_F(PopupHotkeys, EnterTabAndArrowsAreHeldFromTheOpeningAndGoOnWhenUnused)
     // the application once, after it is done with them.
     TQozPhrase *a = Phrase("Alpha", "alpha text");
     TQozPhrase *b = Phrase("Beta", "beta text");
-    fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("ExecKey"),
-                              int(kRight | 0x400));
+    fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("ExecKey"), int(kRight | 0x400));
     fWnd->Expansion().Hotkeys.Exec = TExShortcut(kRight | 0x400);
     struct Case {
         const char *Name;
@@ -311,19 +308,20 @@ TEST_F(PopupHotkeys, NumberedKeysWithEveryModifierRunThePagesEntry)
     TQozPhrase *c3 = Phrase("Gamma", "gamma text");
     struct Case {
         const char *Name;
-        int Modifier;  // PopupModifier
-        uint8_t State; // modifiers held with the digit
+        int Modifier;    // PopupModifier
+        uint8_t State;   // modifiers held with the digit
     } cases[] = {
-        {"no modifier", 0, 0}, {"Shift", 1, 0x02}, {"Alt", 2, 0x04},
-        {"Ctrl", 3, 0x08},     {"Win", 4, 0x10},
+        {"no modifier", 0, 0},
+        {"Shift", 1, 0x02},
+        {"Alt", 2, 0x04},
+        {"Ctrl", 3, 0x08},
+        {"Win", 4, 0x10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         fClipboard.Text.clear();
-        fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupShortcutType"),
-                                  1);
-        fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupModifier"),
-                                  c.Modifier);
+        fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupShortcutType"), 1);
+        fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupModifier"), c.Modifier);
         fWnd->UpdatePopupQuickKeys();
         TExPopupMenu &m = ShowChoice({a, b, c3});
         ASSERT_TRUE(m.IsVisible());
@@ -342,8 +340,8 @@ TEST_F(PopupHotkeys, NumberedKeysWithEveryModifierRunThePagesEntry)
 
 TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
 {
-    auto *folder = static_cast<TCustomQozFolder *>(fFile->InsertNew(
-        fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    auto *folder = static_cast<TCustomQozFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
     folder->SetShowInPopup(true);
     Phrase("Inner", "inner text", 0, folder);
     TQozPhrase *a = Phrase("Alpha", "alpha text");
@@ -370,11 +368,11 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
     };
     // Below the item's own entries the menu's: the quick-search options,
     // where the caret pop-up opens, the tray filter and the settings.
-    const QStringList caretMenu = {"ShowPreviewItem",   "qsInlineItem2",    "qsCaseItem2",
-                                   "qsRecurseItem2",    "qsQuickJumpItem2", "PosItem",
+    const QStringList caretMenu = {"ShowPreviewItem",  "qsInlineItem2",    "qsCaseItem2",
+                                   "qsRecurseItem2",   "qsQuickJumpItem2", "PosItem",
                                    "PopupSettingsItem", "Reverttodefault2"};
-    const QStringList trayMenu = {"ShowPreviewItem",   "qsInlineItem2",    "qsCaseItem2",
-                                  "qsRecurseItem2",    "qsQuickJumpItem2", "FilterTrayItem",
+    const QStringList trayMenu = {"ShowPreviewItem",  "qsInlineItem2",    "qsCaseItem2",
+                                  "qsRecurseItem2",   "qsQuickJumpItem2", "FilterTrayItem",
                                   "PopupSettingsItem", "Reverttodefault2"};
     struct Case {
         const char *Name;
@@ -704,14 +702,12 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     entry(menu, "Reverttodefault2")->trigger();
     EXPECT_EQ(s.Int("General", "PopupMaxItems"), 0);
     EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), TqozMWnd4::kDefaultMaxPopupWidth);
-    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(),
-              std::min(TqozMWnd4::kDefaultMaxPopupWidth, MaxPopupWidthLimit()));
+    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), std::min(TqozMWnd4::kDefaultMaxPopupWidth, MaxPopupWidthLimit()));
     Settle();
     EXPECT_FALSE(m.IsVisible());
     TExPopupMenu &reset = ShowChoice({a, b});
     menu = entryMenu(reset, "Alpha");
-    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(),
-              MaxPopupWidthLimit() > TqozMWnd4::kDefaultMaxPopupWidth);
+    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > TqozMWnd4::kDefaultMaxPopupWidth);
     // "More..." closes the pop-up and opens the settings.
     test::TSettingsWindowCancels settings;
     entry(menu, "PopupSettingsItem")->trigger();
@@ -844,8 +840,7 @@ TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
         const char *Item;
         int Items, Width; // the settings afterwards
     };
-    for (const Case &c : {Case{"MaxHeightItem", 0, 300},
-                          Case{"MaxWidthItem", 3, TqozMWnd4::kDefaultMaxPopupWidth}}) {
+    for (const Case &c : {Case{"MaxHeightItem", 0, 300}, Case{"MaxWidthItem", 3, TqozMWnd4::kDefaultMaxPopupWidth}}) {
         SCOPED_TRACE(c.Item);
         s.SetValue("General", "PopupMaxItems", 3);
         s.SetValue("Popup", "MaxPopupWidth", 300);
@@ -987,8 +982,7 @@ TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
                     edit = e;
     }
     ASSERT_NE(edit, nullptr);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(4, 4),
-                              edit->mapToGlobal(QPoint(4, 4)));
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
     QCoreApplication::sendEvent(edit, &request);
     QMenu *options = fWnd->qsPopup();
     EXPECT_TRUE(options->isVisible());
@@ -997,8 +991,7 @@ TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
         if (act->isVisible())
             offered << act->objectName() + (act->isChecked() ? QStringLiteral("+") : QString());
     // A new user's options: sub-folders, inside the text, no case, quick jump.
-    EXPECT_EQ(offered,
-              (QStringList{"qsRecurseItem+", "qsInlineItem+", "qsCaseItem", "qsQuickJumpItem+"}));
+    EXPECT_EQ(offered, (QStringList{"qsRecurseItem+", "qsInlineItem+", "qsCaseItem", "qsQuickJumpItem+"}));
     options->hide();
     t.HideMenu(hrUserClose);
 }
@@ -1070,8 +1063,8 @@ TEST_F(PopupHotkeys, AClipboardHistoryEntryGoesOutWithTheEntriesBeforeItJoinedBy
 
 TEST_F(PopupHotkeys, ExecuteKeyRunsTheSelectionAndOpensFolders)
 {
-    auto *folder = static_cast<TCustomQozFolder *>(fFile->InsertNew(
-        fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
+    auto *folder = static_cast<TCustomQozFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false));
     TQozPhrase *inner = Phrase("Inner", "inner text", 0, folder);
     TQozPhrase *a = Phrase("Alpha", "alpha text");
     // The target program decides which folders show their content.
@@ -1113,15 +1106,13 @@ TEST_F(PopupHotkeys, TrayHotkeyShowsTheFilesFirstLevel)
             expected << d->Description();
     // The first level, a line, then the fixed entry for a new phrase.
     EXPECT_EQ(Captions(m->Items()), (expected + QStringList{"-", "New phrase from the clipboard"}));
-    EXPECT_TRUE(expected.contains("Alpha") && expected.contains("Letters") &&
-                expected.contains("Beta"));
+    EXPECT_TRUE(expected.contains("Alpha") && expected.contains("Letters") && expected.contains("Beta"));
     m->HideMenu(hrUserClose);
 }
 
 TEST_F(PopupHotkeys, LevelHotkeySwitchesTheCurrentLevel)
 {
-    const TExShortcut de = KeyStateToHotkeyCode('D', kCtrlAlt),
-                      en = KeyStateToHotkeyCode('E', kCtrlAlt);
+    const TExShortcut de = KeyStateToHotkeyCode('D', kCtrlAlt), en = KeyStateToHotkeyCode('E', kCtrlAlt);
     Main().RegisterLevel(std::make_unique<TQozLevel>("English", "en", 1, en, fFile));
     Main().RegisterLevel(std::make_unique<TQozLevel>("Deutsch", "de", 2, de, fFile));
     ASSERT_EQ(fFile->CurPhraseLevel(), 1);
@@ -1137,8 +1128,7 @@ TEST_F(PopupHotkeys, LevelHotkeySwitchesTheCurrentLevel)
 
 TEST_F(PopupHotkeys, PhraseHotkeysExecuteOneOrOfferSeveral)
 {
-    const TExShortcut one = KeyStateToHotkeyCode('1', kCtrlAlt),
-                      two = KeyStateToHotkeyCode('2', kCtrlAlt),
+    const TExShortcut one = KeyStateToHotkeyCode('1', kCtrlAlt), two = KeyStateToHotkeyCode('2', kCtrlAlt),
                       other = KeyStateToHotkeyCode('3', kCtrlAlt);
     Phrase("Single", "single text", one);
     Phrase("First", "first text", two);
@@ -1227,8 +1217,7 @@ TEST_F(PopupHotkeys, FiredTriggersRunOnePhraseOrOfferAChoice)
 {
     // Triggers fired outside typing (window, clipboard, time): one that runs
     // at once executes its phrase; two, or one that asks, open the choice.
-    const TExShortcut k1 = KeyStateToHotkeyCode('7', kCtrlAlt),
-                      k2 = KeyStateToHotkeyCode('8', kCtrlAlt),
+    const TExShortcut k1 = KeyStateToHotkeyCode('7', kCtrlAlt), k2 = KeyStateToHotkeyCode('8', kCtrlAlt),
                       k3 = KeyStateToHotkeyCode('9', kCtrlAlt);
     TQozPhrase *now = Phrase("Now", "now text", k1);
     TQozPhrase *other = Phrase("Other", "other text", k2);
@@ -1293,8 +1282,8 @@ TEST_F(PopupHotkeys, PostedExecutionsOfAClosedFileRunNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         fClipboard.Text.clear();
-        auto *file = static_cast<TQozFile *>(Main().InsertNew(
-            Main().LastChild(), dtFile, QStringLiteral("Second"), QString(), false));
+        auto *file = static_cast<TQozFile *>(
+            Main().InsertNew(Main().LastChild(), dtFile, QStringLiteral("Second"), QString(), false));
         TQozPhrase *p = Phrase("Posted", "posted text", key, file);
         if (c.ByTrigger) {
             TTriggerEvent *trigger = TriggerOf(p);
@@ -1341,7 +1330,8 @@ TEST_F(PopupHotkeys, CaretPopupListsEachItemOnceFoldersLast)
     fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("SoundFile1"),
                               fHome.Home.path() + QStringLiteral("/no-such-sound.wav"));
 
-    struct Case {
+    struct Case
+    {
         const char *Name;
         QList<TQozData *> List;
         QStringList Top;
@@ -1444,8 +1434,8 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
     web->SetData(QStringLiteral("web"), {}, false, false, {}, {}, nullptr, nullptr,
                  QStringLiteral("<b>bold</b> words"));
     web->SetViewMode(3);
-    auto *counter = static_cast<TQozVariable *>(fFile->InsertNew(
-        fFile->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), false));
+    auto *counter = static_cast<TQozVariable *>(
+        fFile->InsertNew(fFile->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), false));
     counter->SetValue(5);
     QClipboard *system = QGuiApplication::clipboard();
     TExPopupMenu &m = ShowChoice({a, form, web});
@@ -1467,10 +1457,7 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
     // A cancelled form leaves the clipboard as it was and tells nothing.
     const int notices = Log.LogStrings().filter(QStringLiteral("Copied: ")).size();
     int formsShown = 0;
-    SetModalRunner([&formsShown](QDialog &) {
-        ++formsShown;
-        return 0;
-    });
+    SetModalRunner([&formsShown](QDialog &) { ++formsShown; return 0; });
     fWnd->PopupItemClick(&m, form, nullptr);
     SetModalRunner({});
     EXPECT_EQ(formsShown, 1);
@@ -1564,8 +1551,8 @@ TEST_F(PopupHotkeys, DraggedOutEntriesCarryTheirFinishedTextRenderedOnce)
     web->SetData(QStringLiteral("web"), {}, false, false, {}, {}, nullptr, nullptr,
                  QStringLiteral("<b>bold</b> words"));
     web->SetViewMode(3);
-    auto *counter = static_cast<TQozVariable *>(fFile->InsertNew(
-        fFile->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), false));
+    auto *counter = static_cast<TQozVariable *>(
+        fFile->InsertNew(fFile->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), false));
     counter->SetValue(5);
     // Nothing is rendered until the drop target asks.
     std::unique_ptr<QMimeData> plain = fWnd->DragMimeData(a);
@@ -1627,8 +1614,7 @@ TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
     } cases[] = {{"five seconds", 5, true}, {"no timeout", 0, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        fWnd->Settings().SetValue(QStringLiteral("Expert"), QStringLiteral("PopupHideTime"),
-                                  c.Seconds);
+        fWnd->Settings().SetValue(QStringLiteral("Expert"), QStringLiteral("PopupHideTime"), c.Seconds);
         ShowChoice({a, b});
         ASSERT_TRUE(m.IsVisible());
         EXPECT_EQ(fWnd->CursorPopupHideTimer().isActive(), c.Closes);
@@ -1660,9 +1646,8 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
 {
     TQozPhrase *beta = Phrase("beta", "b");
     TQozPhrase *alpha = Phrase("Alpha", "a");
-    auto *letters =
-        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)
-            ->AsFolder();
+    auto *letters = fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Letters"), QString(), false)
+                        ->AsFolder();
     Phrase("zeta", "z", 0, letters);
     Phrase("Dear", "d", 0, letters);
     TQozPhrase *gamma = Phrase("Gamma long", "g");
@@ -1686,28 +1671,21 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
     };
     const std::vector<TCase> cases = {
         {"as given (a new user's setting)", 0, 0, {"beta", "Alpha", "Letters", "Gamma long"}},
-        {"by text, sub-menus first, case ignored",
-         1,
-         0,
-         {"Letters", "Alpha", "beta", "Gamma long"}},
-        {"by text descending: only the texts turn",
-         1,
-         1,
-         {"Letters", "Gamma long", "beta", "Alpha"}},
+        {"by text, sub-menus first, case ignored", 1, 0, {"Letters", "Alpha", "beta", "Gamma long"}},
+        {"by text descending: only the texts turn", 1, 1, {"Letters", "Gamma long", "beta", "Alpha"}},
         {"by length", 2, 0, {"Letters", "beta", "Alpha", "Gamma long"}},
         {"by last use, latest first", 4, 1, {"Letters", "beta", "Gamma long", "Alpha"}},
     };
     // The fixed entry stays below the phrases, parted by a line, whatever the order.
     for (const TCase &c : cases)
-        EXPECT_EQ(show(c.Mode, c.Dir),
-                  (c.Order + QStringList{"-", "New phrase from the clipboard"}))
+        EXPECT_EQ(show(c.Mode, c.Dir), (c.Order + QStringList{"-", "New phrase from the clipboard"}))
             << c.What;
 }
 
 TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbreviation)
 {
-    auto *folder = static_cast<TCustomQozFolder *>(fFile->InsertNew(
-        fFile->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false));
+    auto *folder = static_cast<TCustomQozFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Greetings"), QString(), false));
     folder->AddDefaultAutotextTriggerWithText(QStringLiteral("grx"));
     Phrase("Hello", "Hello there", 0, folder);
     Phrase("Bye", "Goodbye now", 0, folder);
@@ -1732,8 +1710,7 @@ TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbr
         // The abbreviation typed as the hook reports it.
         for (QChar ch : QStringLiteral("grx ")) {
             intptr_t r = 0;
-            x.HookMessage(WM_HOOKCHAR, ch.unicode(),
-                          ch.isLetter() ? ch.toUpper().unicode() : ch.unicode(), r);
+            x.HookMessage(WM_HOOKCHAR, ch.unicode(), ch.isLetter() ? ch.toUpper().unicode() : ch.unicode(), r);
         }
         TExPopupMenu &m = *fWnd->CursorPopup();
         QDeadlineTimer shown(10000);
@@ -1772,12 +1749,9 @@ TEST_F(PopupHotkeys, PositionEntriesChooseWhereTheCaretPopupOpensAndMoreOpensThe
         const char *Name;
         int Tag, Mode;
     } cases[] = {
-        {"Below", 3481, 1},
-        {"Cursor", 3483, 3},
-        {"Tray is no choice here", 3484, 3},
-        {"out of range", 3486, 3},
-        {"Fixed: where it opened", 3485, 5},
-        {"Automatic", 3480, 0},
+        {"Below", 3481, 1}, {"Cursor", 3483, 3},
+        {"Tray is no choice here", 3484, 3}, {"out of range", 3486, 3},
+        {"Fixed: where it opened", 3485, 5}, {"Automatic", 3480, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
