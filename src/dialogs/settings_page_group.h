@@ -59,5 +59,7 @@ std::vector<std::unique_ptr<TSettingsPageGroup>> MakeSettingsPageGroups();
 // Makers of the groups (one per file).
 std::unique_ptr<TSettingsPageGroup> MakeFeaturesPageGroup();
 std::unique_ptr<TSettingsPageGroup> MakeNetworkPageGroup();
+std::unique_ptr<TSettingsPageGroup> MakePopupPageGroup();
+std::unique_ptr<TSettingsPageGroup> MakeExpertPageGroup();
 
 } // namespace bvx

@@ -10,6 +10,8 @@ std::vector<std::unique_ptr<TSettingsPageGroup>> MakeSettingsPageGroups()
     std::vector<std::unique_ptr<TSettingsPageGroup>> groups;
     groups.push_back(MakeFeaturesPageGroup());
     groups.push_back(MakeNetworkPageGroup());
+    groups.push_back(MakePopupPageGroup());
+    groups.push_back(MakeExpertPageGroup());
     return groups;
 }
 

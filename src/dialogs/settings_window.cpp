@@ -722,7 +722,7 @@ void TSettingsForm::ImpItemClick()
     if (file.isEmpty())
         return;
     if (!fHost.ImportSettings || !fHost.ImportSettings(file)) {
-        ShowMessageBox(this, AppTextOr(695, "The file is not a valid settings file."),
+        ShowMessageBox(this, AppTextOr(695, "The settings file could not be loaded."),
                        AppTextOr(825, "Error"), MB_OK | MB_ICONERROR);
         return;
     }

@@ -118,6 +118,20 @@ struct TSettingsHost {
     std::function<QString()> DownloadUrl;
     // Shows a file selected in the file manager.
     std::function<void(const QString &Path)> ShowInFileManager;
+    // The pop-ups lose their item limit and take the default width (written at once).
+    std::function<void()> ResetPopupSize;
+    // Num Lock's state and switching it on (unset: the X server's keyboard).
+    std::function<bool()> NumLockOn;
+    std::function<void()> TurnNumLockOn;
+    // The global application lists in the application dialog; false: cancelled.
+    std::function<bool(QString &Allowed, QString &Declined)> EditAppLists;
+    // Learned data of a kind (0 words, 1 sentences, 2 corrections) exists.
+    std::function<bool(int Kind)> LearnedHasEntries;
+    // A mail account for the outbox method exists.
+    std::function<bool()> MailAccountExists;
+    // The formatting scan of the phrase files (the debug tools).
+    std::function<void()> ScanPhrases;
+    bool ShowDebug = false;
     // Tree nodes that depend on the AI and translation engines.
     std::function<bool()> TextEngineHasCustomInstructions;
     std::function<bool()> TranslateEngineHasIgnoredWords;

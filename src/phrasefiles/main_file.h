@@ -71,6 +71,8 @@ public:
     QByteArray SaveFileList();
     void LoadFromXML(const QString &xml);
     bool IsLoading() const { return fLoading; }
+    // Network files wait for the search to find their server.
+    bool HasUDPWaitingFiles() const { return !fUDPWaitList.empty(); }
     // The first level of the tray pop-up: each special file itself, the
     // direct children of each ordinary file (files not shown in pop-ups left out).
     void GetPopupFirstLevel(std::vector<TCustomQozData *> &AList) const;

@@ -385,19 +385,6 @@ void TqozMWnd4::Forward(const QString &Action)
     DoLog(Action, 0);
 }
 
-void TqozMWnd4::OpenPhraseFile(const QString &Path)
-{
-    // The choice between opening and importing is not built: phrase files and
-    // databases that exist open as further files, other files are imports.
-    Forward(QStringLiteral("OpenPhraseFile: ") + Path);
-    const QString suffix = QFileInfo(Path).suffix().toLower();
-    if (suffix != QLatin1String("qozdb") && suffix != QLatin1String("qzp")) {
-        ImportFile(Path);
-        return;
-    }
-    OpenLocalPhraseFile(Path);
-}
-
 bool TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
 {
     if (!QFileInfo(Path).isFile()) {
@@ -432,7 +419,6 @@ void TqozMWnd4::ExecText(const QString &Text, bool Literal)
     if (fExpansion)
         fExpansion->ExecTextOut(text);
 }
-void TqozMWnd4::ExecCtrlCommand(const QString &Path) { Forward(QStringLiteral("ExecCtrlCommand: ") + Path); }
 void TqozMWnd4::EditPhrases()
 {
     ShowProgramWindow();

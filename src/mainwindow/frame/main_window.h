@@ -12,6 +12,7 @@
 
 #include "expansion/main_expansion.h"
 #include "mainwindow/frame/command_line.h"
+#include "mainwindow/frame/outside_requests.h"
 #include "mainwindow/frame/paths.h"
 #include "mainwindow/ribbon/small_commands.h"
 #include "mainwindow/frame/theme.h"
@@ -131,6 +132,15 @@ struct TMainWindowOptions {
 constexpr uint32_t WM_FITPANELS = WM_USER + 39;
 // The user wants a phrase blocked in the program in front used there (wParam: the item).
 constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
+
+// What the debug tools' scan of the phrase files found: one line per
+// finding, the phrases whose formatted text is saved beside them.
+struct TFormattingScan {
+    QStringList Lines;
+    QList<TQozPhrase *> Phrases;
+    int Critical = 0;
+    bool Cancelled = false;
+};
 
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
 {
@@ -253,6 +263,33 @@ public:
     void ExecPhraseByID(const QString &Id) override;
     void CloseMainWindow() override;
     void ReloadSettings() override;
+    // Loads the settings of another file; a balloon names it, a file that
+    // cannot be loaded gives an error box.
+    void ReloadSettings(const QString &FileName);
+    // The network server of a phrase file (null: the current item's file):
+    // an empty Server asks with the server choice, "auto" looks for the
+    // file's server again. 0 done, 5 failed.
+    int SetFileServer(TQozFile *File, const QString &Server);
+    // The server choice of SetFileServer; tests install their own.
+    std::function<QString(const QString &Server, bool Auto)> ChooseFileServer;
+    // Answers of the search for servers on the local network: a phrase
+    // server, a database server ("kind|database|…|statistics database").
+    void DoUDPServerFound(const QString &NewServer);
+    void DoUDPSQLFound(const QString &NewServer);
+    TServerDiscovery &Discovery() { return fDiscovery; }
+    // Whether the search keeps running, from the open files and settings.
+    void ReevaluateDiscovery();
+    // The scan of the debug tools (formatting_scan.cpp): formatted texts
+    // that do not load, references to phrases that are gone; the results go
+    // to "Scan Results" in a folder the user chooses.
+    TFormattingScan ScanPhrases(bool Formatting, bool Links);
+    static bool WriteScanResults(const TFormattingScan &Scan, const QString &Folder, QString &ErrorsFile);
+    void ScanRVFBtnClick();
+    // The folder of the results and the wait window's Cancel; tests install their own.
+    std::function<QString(const QString &Start)> ChooseScanFolder;
+    std::function<bool()> ScanCanceled;
+    // Opens the phrase database at a location ("kind|database") as a further file.
+    bool OpenSQLPhraseFile(const QString &Location);
     void ExportCommand(const QString &Command) override;
     void ProcInstanceCommand(const QString &Tail) override;
     void AddNewPhrase(const QString &Text, const QString &Description) override;
@@ -372,7 +409,7 @@ public:
     // "Revert to default size": the toolbar the entry menu came from, or
     // else the pop-ups, lose their item limit and take the default width.
     void ResetPopupSize();
-    static constexpr int kDefaultMaxPopupWidth = 800;
+    static constexpr int kDefaultMaxPopupWidth = 400;
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;
@@ -1276,6 +1313,7 @@ private:
     std::unique_ptr<TMainTray> fMainTray;
     std::unique_ptr<TMainStatusBar> fStatusBar;
     TCommandLine fCmd;
+    TServerDiscovery fDiscovery;
     TSettings fSettings;
     TSettingsForm *fSettingsForm = nullptr; // a child of this window, made on first demand
     TSettingsHost MakeSettingsHost();

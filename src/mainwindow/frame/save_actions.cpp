@@ -135,32 +135,6 @@ void TqozMWnd4::SaveClientPwd()
     }
 }
 
-void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, int Type, const QString &Value)
-{
-    SaveSettings(QString(), true);
-    const QString file = ChooseSettingsFile(fSettings.Context(), QString(), nullptr);
-    try {
-        TXMLConfigFile ini(file, QStringLiteral("utf-8"), kSettingsSkeleton);
-        switch (Type) {
-        case 1:
-            ini.WriteInteger(Section, Name, Value.trimmed().toInt());
-            break;
-        case 2: {
-            const QString v = Value.trimmed().toLower();
-            ini.WriteBool(Section, Name, !(v.isEmpty() || v == QLatin1String("0") || v == QLatin1String("false")));
-            break;
-        }
-        default:
-            ini.WriteString(Section, Name, Value);
-        }
-        ini.UpdateFile(false);
-    } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Could not write the setting: ") + QString::fromUtf8(e.what()), 8);
-        return;
-    }
-    LoadSettings(false, QString(), false);
-}
-
 void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
 {
     // Only a settings file this command names is loaded: the one of the
@@ -176,7 +150,7 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     } keep{fCmd.ConfigPath, inUse};
     fCmd.ConfigPath.clear();
     const QString exportBefore = fCmd.ExportOnStart;
-    for (const QString &arg : SplitCommandTail(Tail))
+    for (const QString &arg : SplitInstanceArguments(Tail))
         ProcCommandLine(arg);
     // The settings file the program already reads and writes is nothing to
     // load: such a start (a menu entry that names the file) is a start like
@@ -218,7 +192,7 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     if (!fCmd.ConfigPath.isEmpty()) {
         const QString named = take(fCmd.ConfigPath);
         fCmd.ConfigPath = inUse;
-        LoadSettings(false, named, true);
+        ReloadSettings(named);
     }
     if (!fCmd.LoadMigOnStart.isEmpty()) {
         const QString mig = take(fCmd.LoadMigOnStart);

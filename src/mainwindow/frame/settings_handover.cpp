@@ -73,6 +73,12 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.CommonStartupFolder = fPaths.CommonStartupFolder;
     h.UILanguageId = UserUILanguage;
     h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
+    h.ResetPopupSize = [this] { ResetPopupSize(); };
+    h.ShowDebug = fCmd.doDebug;
+    h.ScanPhrases = [this] { ScanRVFBtnClick(); };
+    h.EditAppLists = [this](QString &Allowed, QString &Declined) {
+        return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+    };
     // The known cloud files are forgotten: the next scan asks about them again.
     h.ResetCloudSync = [this] {
         fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"), QString());

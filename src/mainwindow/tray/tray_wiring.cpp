@@ -13,6 +13,7 @@
 #include "mainwindow/tray/tray_events.h"
 #include "expansion/output_ports.h"
 #include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
 #include "popupmenu/qt_popup_menu.h"
 #include "ui/language.h"
 #include "ui/tray_icon.h"
@@ -57,7 +58,22 @@ void TqozMWnd4::CreateTray()
     t.DialogParent = [this]() -> QWidget * { return this; };
     t.CanConfigGlobal = [this] { return !fNoSettings; };
     t.CanResetStats = [this] { return fCmd.doCanResetStats; };
-    t.DeleteDBStats = [this] { Forward(QStringLiteral("DeleteDBStats")); };
+    // The stored usage statistics of every open file, in the list's order.
+    t.DeleteDBStats = [this] {
+        if (!fPhraseFiles)
+            return;
+        for (TCustomQozFile *f : fPhraseFiles->MainFile().Files()) {
+            auto *file = dynamic_cast<TQozFile *>(f);
+            if (!file)
+                continue;
+            try {
+                file->ResetStats();
+            } catch (const std::exception &e) {
+                DoLog(QStringLiteral("Statistics not deleted: ") + QString::fromUtf8(e.what()), 8);
+            }
+        }
+        DoLog(QStringLiteral("Stored statistics deleted"), 0);
+    };
     t.Help = [this](const QString &Topic) { HelpKeyword(Topic); };
     t.AskUser = [this] { return AskUser; };
     t.MainFile = [this]() -> TMainFile * {

@@ -701,13 +701,13 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     s.SetValue("Popup", "MaxPopupWidth", 300);
     entry(menu, "Reverttodefault2")->trigger();
     EXPECT_EQ(s.Int("General", "PopupMaxItems"), 0);
-    EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), 800);
-    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), std::min(800, MaxPopupWidthLimit()));
+    EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), TqozMWnd4::kDefaultMaxPopupWidth);
+    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), std::min(TqozMWnd4::kDefaultMaxPopupWidth, MaxPopupWidthLimit()));
     Settle();
     EXPECT_FALSE(m.IsVisible());
     TExPopupMenu &reset = ShowChoice({a, b});
     menu = entryMenu(reset, "Alpha");
-    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > 800);
+    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > TqozMWnd4::kDefaultMaxPopupWidth);
     // "More..." closes the pop-up and opens the settings.
     test::TSettingsWindowCancels settings;
     entry(menu, "PopupSettingsItem")->trigger();
@@ -840,7 +840,7 @@ TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
         const char *Item;
         int Items, Width; // the settings afterwards
     };
-    for (const Case &c : {Case{"MaxHeightItem", 0, 300}, Case{"MaxWidthItem", 3, 800}}) {
+    for (const Case &c : {Case{"MaxHeightItem", 0, 300}, Case{"MaxWidthItem", 3, TqozMWnd4::kDefaultMaxPopupWidth}}) {
         SCOPED_TRACE(c.Item);
         s.SetValue("General", "PopupMaxItems", 3);
         s.SetValue("Popup", "MaxPopupWidth", 300);
