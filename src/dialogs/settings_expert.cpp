@@ -1,6 +1,9 @@
 #include "dialogs/settings_expert.h"
 
+#include "foundation/text_delimiters.h"
+
 #include "dialogs/paste_methods_dialog.h"
+#include "dialogs/settings_controls.h"
 #include "dialogs/settings_window.h"
 #include "foundation/system_processes.h"
 #include "foundation/system_versions.h"
@@ -28,43 +31,14 @@
 namespace bvx
 {
 
+using namespace settingscontrols;
+
 namespace
 {
 
 const QString kExpert = QStringLiteral("Expert"), kAutoLearn = QStringLiteral("AutoLearn"),
               kEdit = QStringLiteral("Edit"), kUI = QStringLiteral("UI");
 constexpr int kAlwaysKeys = 99999;
-
-QVariant DefaultOf(const QString &Section, const QString &Name)
-{
-    const int i = FindSettingKey(Section, Name);
-    return i < 0 ? QVariant() : SettingsCatalog()[size_t(i)].Default;
-}
-
-QCheckBox *Check(QWidget *Parent, const char *Name, int Text, const char *English)
-{
-    auto *c = new QCheckBox(AppTextOr(Text, English), Parent);
-    c->setObjectName(QLatin1String(Name));
-    SetObjectTag(c, Text);
-    return c;
-}
-
-QRadioButton *Radio(QWidget *Parent, const char *Name, int Text, const char *English)
-{
-    auto *c = new QRadioButton(AppTextOr(Text, English), Parent);
-    c->setObjectName(QLatin1String(Name));
-    SetObjectTag(c, Text);
-    return c;
-}
-
-QGroupBox *Group(TSettingsForm &Form, int Page, const char *Name, int Text, const char *English)
-{
-    auto *g = new QGroupBox(AppTextOr(Text, English));
-    g->setObjectName(QLatin1String(Name));
-    SetObjectTag(g, Text);
-    Form.PageLayout(Page)->addWidget(g);
-    return g;
-}
 
 QLabel *MoreLink(QWidget *Parent, const char *Name)
 {
@@ -84,52 +58,6 @@ const TDelayRow kDelays[4] = {
     {"FocusDelay", 200}, {"PlainClbDelay2", 50}, {"SimKeyDelay", 90}, {"RestoreClbDelay", 450}};
 
 } // namespace
-
-QString EncodeDelimiters(const QString &Chars)
-{
-    QString out;
-    for (QChar c : Chars) {
-        switch (c.unicode()) {
-        case 0:
-            out += QStringLiteral("#0");
-            break;
-        case 9:
-            out += QStringLiteral("#9");
-            break;
-        case 10:
-            out += QStringLiteral("#10");
-            break;
-        case 13:
-            out += QStringLiteral("#13");
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString DecodeDelimiters(const QString &Text)
-{
-    QString out;
-    for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (Text[i] == u'#') {
-            const QStringView rest = QStringView(Text).mid(i + 1);
-            if (rest.startsWith(u"10") || rest.startsWith(u"13")) {
-                out += QChar(rest.startsWith(u"10") ? 10 : 13);
-                i += 2;
-                continue;
-            }
-            if (rest.startsWith(u'9') || rest.startsWith(u'0')) {
-                out += QChar(rest.startsWith(u'9') ? 9 : 0);
-                i += 1;
-                continue;
-            }
-        }
-        out += Text[i];
-    }
-    return out;
-}
 
 int FormatToIndex(int Format)
 {
@@ -211,7 +139,7 @@ void TExpertPages::Build(TSettingsForm &Form)
             if (!edit->text().isEmpty() || fForm->OptsLoading || !IsDlgEnabled(6))
                 return;
             if (ShowOptionalMsgDlgOwned(fForm, 6, AppLanguage().TranslateStr(829)) == mrYes)
-                edit->setText(EncodeDelimiters(fForm->Settings().Str(kExpert, QLatin1String(key))));
+                edit->setText(EncodeDelimiterChars(fForm->Settings().Str(kExpert, QLatin1String(key))));
         });
     }
     auto *ga = Group(Form, spExpert, "AppsGroup2", 690, "Programs");
@@ -557,8 +485,8 @@ void TExpertPages::Load(TSettingsForm &Form)
     SentenceBigCheck->setChecked(s.Bool(kAutoLearn, QStringLiteral("BigSentence")));
     SentenceNumCheck->setChecked(s.Bool(kAutoLearn, QStringLiteral("NumberSentence")));
     SentenceSpecCheck->setChecked(s.Bool(kAutoLearn, QStringLiteral("SpecSentence")));
-    BeforeCharsEdit->setText(EncodeDelimiters(s.Str(kExpert, QStringLiteral("CharsBefore"))));
-    AfterCharsEdit->setText(EncodeDelimiters(s.Str(kExpert, QStringLiteral("CharsAfter"))));
+    BeforeCharsEdit->setText(EncodeDelimiterChars(s.Str(kExpert, QStringLiteral("CharsBefore"))));
+    AfterCharsEdit->setText(EncodeDelimiterChars(s.Str(kExpert, QStringLiteral("CharsAfter"))));
     EnterCheck->setChecked(s.Bool(kExpert, QStringLiteral("DoRouteEnter")));
     const bool account = !Form.Host().MailAccountExists || Form.Host().MailAccountExists();
     OLRadio->setEnabled(account);
@@ -609,8 +537,8 @@ void TExpertPages::Save(TSettingsForm &Form)
     s.SetValue(kAutoLearn, QStringLiteral("BigSentence"), SentenceBigCheck->isChecked());
     s.SetValue(kAutoLearn, QStringLiteral("NumberSentence"), SentenceNumCheck->isChecked());
     s.SetValue(kAutoLearn, QStringLiteral("SpecSentence"), SentenceSpecCheck->isChecked());
-    s.SetValue(kExpert, QStringLiteral("CharsBefore"), DecodeDelimiters(BeforeCharsEdit->text()));
-    s.SetValue(kExpert, QStringLiteral("CharsAfter"), DecodeDelimiters(AfterCharsEdit->text()));
+    s.SetValue(kExpert, QStringLiteral("CharsBefore"), DecodeDelimiterChars(BeforeCharsEdit->text()));
+    s.SetValue(kExpert, QStringLiteral("CharsAfter"), DecodeDelimiterChars(AfterCharsEdit->text()));
     s.SetValue(kExpert, QStringLiteral("DoRouteEnter"), EnterCheck->isChecked());
     const QRadioButton *mail[4] = {MailToRadio, MAPIRadio, OLRadio, GMailRadio};
     for (int i = 0; i < 4; ++i)
@@ -657,8 +585,8 @@ void TExpertPages::Reset(TSettingsForm &Form, int Page)
         SentenceSpecCheck->setChecked(def(kAutoLearn, "SpecSentence").toBool());
         break;
     case spExpert:
-        BeforeCharsEdit->setText(EncodeDelimiters(def(kExpert, "CharsBefore").toString()));
-        AfterCharsEdit->setText(EncodeDelimiters(def(kExpert, "CharsAfter").toString()));
+        BeforeCharsEdit->setText(EncodeDelimiterChars(def(kExpert, "CharsBefore").toString()));
+        AfterCharsEdit->setText(EncodeDelimiterChars(def(kExpert, "CharsAfter").toString()));
         EnterCheck->setChecked(def(kExpert, "DoRouteEnter").toBool());
         // The application lists go at once.
         s.SetValue(kExpert, QStringLiteral("AllowedApps"), QString());

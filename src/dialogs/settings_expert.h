@@ -25,10 +25,6 @@ namespace bvx
 class TStdSpinEdit;
 class TSettings;
 
-// Delimiter characters as the page shows them: NUL, tab, line feed and
-// carriage return as "#0", "#9", "#10" and "#13".
-QString EncodeDelimiters(const QString &Chars);
-QString DecodeDelimiters(const QString &Text);
 // The entry of the format list for a stored format, and back.
 int FormatToIndex(int Format);
 int IndexToFormat(int Index);

@@ -1,6 +1,7 @@
 #include "dialogs/settings_popup.h"
 
 #include "dialogs/num_lock.h"
+#include "dialogs/settings_controls.h"
 #include "dialogs/settings_window.h"
 #include "settings/settings.h"
 #include "settings/settings_catalog.h"
@@ -27,6 +28,8 @@
 namespace bvx
 {
 
+using namespace settingscontrols;
+
 namespace
 {
 
@@ -42,20 +45,6 @@ QString TextKey(int Column, bool Selected)
         .arg(QLatin1String(kTextSets[Column]), Selected ? QStringLiteral("Selected") : QString());
 }
 
-QVariant DefaultOf(const QString &Section, const QString &Name)
-{
-    const int i = FindSettingKey(Section, Name);
-    return i < 0 ? QVariant() : SettingsCatalog()[size_t(i)].Default;
-}
-
-QCheckBox *Check(QWidget *Parent, const char *Name, int Text, const char *English)
-{
-    auto *c = new QCheckBox(AppTextOr(Text, English), Parent);
-    c->setObjectName(QLatin1String(Name));
-    SetObjectTag(c, Text);
-    return c;
-}
-
 QComboBox *Combo(QWidget *Parent, const char *Name, std::initializer_list<const char *> Items)
 {
     auto *c = new QComboBox(Parent);
@@ -63,15 +52,6 @@ QComboBox *Combo(QWidget *Parent, const char *Name, std::initializer_list<const 
     for (const char *i : Items)
         c->addItem(QCoreApplication::translate("bvx::TPopupPages", i));
     return c;
-}
-
-QGroupBox *Group(TSettingsForm &Form, int Page, const char *Name, int Text, const char *English)
-{
-    auto *g = new QGroupBox(AppTextOr(Text, English));
-    g->setObjectName(QLatin1String(Name));
-    SetObjectTag(g, Text);
-    Form.PageLayout(Page)->addWidget(g);
-    return g;
 }
 
 QFont MenuSystemFont()

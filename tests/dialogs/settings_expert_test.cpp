@@ -3,6 +3,7 @@
 // phrases, the delays, the delimiters, the mail method, the per-application
 // lists that act at once, and the round trip of every value.
 #include "dialogs/settings_expert.h"
+#include "foundation/text_delimiters.h"
 #include "dialogs/settings_window.h"
 
 #include "settings/settings.h"
@@ -158,11 +159,13 @@ TEST(ExpertPages, DelaysShowTheStoredValuesAndMarkTooShortOnes)
 TEST(ExpertPages, DelimitersAreShownEncodedAndAnEmptyListStaysWhenNotConfirmed)
 {
     const QString chars = QString(QChar(0)) + QStringLiteral("\n\t\r \"#1");
-    EXPECT_EQ(EncodeDelimiters(chars), QStringLiteral("#0#10#9#13 \"#1"));
-    EXPECT_EQ(DecodeDelimiters(EncodeDelimiters(chars)), chars);
+    // The trigger registry's stored form; a "#" before a digit is written as
+    // its own code, so it comes back as typed.
+    EXPECT_EQ(EncodeDelimiterChars(chars), QStringLiteral("#0#10#9#13 \"#351"));
+    EXPECT_EQ(DecodeDelimiterChars(EncodeDelimiterChars(chars)), chars);
     ExpertWindow w;
     w.Load();
-    EXPECT_EQ(DecodeDelimiters(w.Pages->AfterCharsEdit->text()),
+    EXPECT_EQ(DecodeDelimiterChars(w.Pages->AfterCharsEdit->text()),
               w.Settings.Str("Expert", "CharsAfter"));
     DlgFlags[6] = false;
     w.Pages->BeforeCharsEdit->clear();
