@@ -405,6 +405,37 @@ const QRect kPlace(140, 90, 900, 640);
     return ::testing::AssertionSuccess();
 }
 
+// A phrase file handed over by a second start: the running program asks
+// whether it opens beside the others or takes the place of one; the user
+// keeps "open" and presses Return.
+::testing::AssertionResult AnswerOpenChoice(TRestartRun &R)
+{
+    QString box;
+    QStringList seen;
+    WaitFor(
+        [&] {
+            seen.clear();
+            for (const QString &id :
+                 Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(R.Run.Process().processId())})
+                     .split(u'\n', Qt::SkipEmptyParts)) {
+                const QString name = Xdotool({QStringLiteral("getwindowname"), id}).trimmed();
+                seen << name;
+                if (name.startsWith(QLatin1String("What do you want to do?")))
+                    box = id;
+            }
+            return !box.isEmpty();
+        },
+        20000);
+    SaveScreen(QStringLiteral("brevantix_restart_open_choice.png"));
+    if (box.isEmpty())
+        return R.Fail(QStringLiteral("no open choice; windows: ") +
+                      seen.join(QStringLiteral(" | ")));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    return ::testing::AssertionSuccess();
+}
+
 const QString kArchiveName = QStringLiteral("opened.qzp");
 // A phrase file opened from the file manager (a second start with the file).
 ::testing::AssertionResult OpenArchive(TRestartRun &R)
@@ -414,8 +445,11 @@ const QString kArchiveName = QStringLiteral("opened.qzp");
                         R.Run.Folder(QString()) + u'/')
             .isEmpty())
         return R.Fail(QStringLiteral("the archive was not written"));
-    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-open=") + path}) != 0 ||
-        !R.WaitLog(QStringLiteral("Phrase file opened: ") + path))
+    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-open=") + path}) != 0)
+        return R.Fail(QStringLiteral("the second start failed"));
+    if (auto answered = AnswerOpenChoice(R); !answered)
+        return answered;
+    if (!R.WaitLog(QStringLiteral("Phrase file opened: ") + path))
         return R.Fail(QStringLiteral("the file was not opened"));
     // Saved: the settings file lists it.
     if (!WaitFor(
@@ -970,8 +1004,11 @@ const QString kVariablesArchive = QStringLiteral("variables.qzp");
             R.Run.Folder(QString()) + u'/')
             .isEmpty())
         return R.Fail(QStringLiteral("the archive was not written"));
-    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-open=") + path}) != 0 ||
-        !R.WaitLog(QStringLiteral("Phrase file opened: ") + path))
+    if (R.Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-open=") + path}) != 0)
+        return R.Fail(QStringLiteral("the second start failed"));
+    if (auto answered = AnswerOpenChoice(R); !answered)
+        return answered;
+    if (!R.WaitLog(QStringLiteral("Phrase file opened: ") + path))
         return R.Fail(QStringLiteral("the file was not opened"));
     if (!WaitFor(
             [&] {

@@ -112,7 +112,7 @@ TEST(TemplatesOnDisplay, FromTemplateInTheNewGroupMakesAPhraseOfTheChosenTemplat
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Phrase from template: Letter"), 10000))
         << run.LogText().right(3000).toStdString();
-    EXPECT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/New Phrase "), 10000))
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/New phrase "), 10000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(600);
     SaveScreen(QStringLiteral("brevantix_from_template_made.png"));
@@ -126,7 +126,7 @@ TEST(TemplatesOnDisplay, FromTemplateInTheNewGroupMakesAPhraseOfTheChosenTemplat
         for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData()) {
             order << n->Description();
             if (auto *p = dynamic_cast<TQozPhrase *>(n);
-                p && n->Description() == QLatin1String("New Phrase")) {
+                p && n->Description() == QLatin1String("New phrase")) {
                 p->CheckSQLLoaded(true);
                 text = p->GetPlainText(false);
             }
@@ -135,6 +135,6 @@ TEST(TemplatesOnDisplay, FromTemplateInTheNewGroupMakesAPhraseOfTheChosenTemplat
     const qsizetype at = order.indexOf(QStringLiteral("Greeting"));
     ASSERT_GE(at, 0);
     ASSERT_LT(at + 1, order.size());
-    EXPECT_EQ(order.at(at + 1), QStringLiteral("New Phrase"));
+    EXPECT_EQ(order.at(at + 1), QStringLiteral("New phrase"));
     EXPECT_TRUE(text.startsWith(QLatin1String("Dear Sir,"))) << text.toStdString();
 }

@@ -18,7 +18,8 @@ namespace
 {
 
 // What is not built, hidden: the network, FTP and snippet-folder files,
-// import, export and print, translation, the extended functions,
+// import, export and print, working offline on a server database's copy,
+// translation, the extended functions,
 // bulk "Add text", the template-folder switch, and the sync users, options
 // and log windows.
 // Sorted, for the binary search.
@@ -48,6 +49,8 @@ constexpr const char *kUnbuilt[] = {
     "NewFTPFileAct",
     "NewNetworkFileAct",
     "OLImportAct",
+    "OfflineAct",
+    "OfflineRibbonAct",
     "OpenFTPFileAct",
     "OpenNetworkFileAct",
     "OpenTE5FileAct",
@@ -62,25 +65,12 @@ constexpr const char *kUnbuilt[] = {
     "TranslateItem",
 };
 
-// The pop-up's menu entries that would open a page of the settings window:
-// shown where the settings would be offered, but disabled, with the reason
-// in their tool tip. Sorted.
-constexpr const char *kNeedSettings[] = {"ConfirmHkItem", "ExtraBtnHkItem", "PopupSettingsItem"};
-
 bool Less(const char *A, const char *B)
 {
     return qstrcmp(A, B) < 0;
 }
 
-const bool kSorted = std::is_sorted(std::begin(kUnbuilt), std::end(kUnbuilt), Less) &&
-                     std::is_sorted(std::begin(kNeedSettings), std::end(kNeedSettings), Less);
-
-bool NeedsSettingsWindow(const QString &Name)
-{
-    const QByteArray n = Name.toLatin1();
-    return std::binary_search(std::begin(kNeedSettings), std::end(kNeedSettings), n.constData(),
-                              Less);
-}
+const bool kSorted = std::is_sorted(std::begin(kUnbuilt), std::end(kUnbuilt), Less);
 
 bool HasShownCommand(const QList<QAction *> &Actions)
 {
@@ -111,20 +101,6 @@ void KeepUnbuiltHidden(QAction *A)
 {
     if (!A || A->property("bvxUnbuilt").toBool())
         return;
-    if (NeedsSettingsWindow(A->objectName())) {
-        A->setProperty("bvxUnbuilt", true);
-        A->setEnabled(false);
-        A->setToolTip(QStringLiteral(
-            "There is no settings window yet: this setting is changed in the settings "
-            "file (config.xml)."));
-        if (auto *menu = qobject_cast<QMenu *>(A->parent()))
-            menu->setToolTipsVisible(true);
-        QObject::connect(A, &QAction::enabledChanged, A, [A](bool On) {
-            if (On)
-                A->setEnabled(false);
-        });
-        return;
-    }
     if (!IsUnbuiltCommand(A->objectName()))
         return;
     A->setProperty("bvxUnbuilt", true);

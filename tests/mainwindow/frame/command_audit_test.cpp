@@ -62,7 +62,7 @@ const std::set<QString> kHiddenUntilBuilt = {
     "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // Translation, extended functions, bulk "Add text", the template-folder
     // switch, the sync users, options and log.
-    "TranslateItem", "ExtendedFunctionsItem", "TextAddAct",
+    "TranslateItem", "ExtendedFunctionsItem", "TextAddAct", "OfflineAct", "OfflineRibbonAct",
     "TemplateFolderAct", "SyncUsersAct", "SyncOptsAct", "SyncLogAct"};
 // clang-format on
 
