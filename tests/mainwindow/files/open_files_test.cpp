@@ -20,6 +20,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
