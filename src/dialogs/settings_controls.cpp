@@ -36,9 +36,27 @@ QRadioButton *Radio(QWidget *Parent, const char *Name, int Text, const char *Eng
     return c;
 }
 
+QCheckBox *Check(QWidget *Parent, QBoxLayout *Layout, const char *Name, int Text,
+                 const char *English)
+{
+    QCheckBox *c = Check(Parent, Name, Text, English);
+    if (Layout)
+        Layout->addWidget(c);
+    return c;
+}
+
+QRadioButton *Radio(QWidget *Parent, QBoxLayout *Layout, const char *Name, int Text,
+                    const char *English)
+{
+    QRadioButton *r = Radio(Parent, Name, Text, English);
+    if (Layout)
+        Layout->addWidget(r);
+    return r;
+}
+
 QGroupBox *Group(TSettingsForm &Form, int Page, const char *Name, int Text, const char *English)
 {
-    auto *g = new QGroupBox(AppTextOr(Text, English));
+    auto *g = new QGroupBox(AppTextOr(Text, English), Form.Page(Page));
     g->setObjectName(QLatin1String(Name));
     SetObjectTag(g, Text);
     Form.PageLayout(Page)->addWidget(g);

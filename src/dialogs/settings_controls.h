@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QRadioButton;
@@ -24,6 +25,11 @@ QVariant DefaultOf(const QString &Section, const QString &Name);
 
 QCheckBox *Check(QWidget *Parent, const char *Name, int Text, const char *English);
 QRadioButton *Radio(QWidget *Parent, const char *Name, int Text, const char *English);
+// The same, added to the end of Layout when there is one.
+QCheckBox *Check(QWidget *Parent, QBoxLayout *Layout, const char *Name, int Text,
+                 const char *English);
+QRadioButton *Radio(QWidget *Parent, QBoxLayout *Layout, const char *Name, int Text,
+                    const char *English);
 // A group box added to the end of the form's page.
 QGroupBox *Group(TSettingsForm &Form, int Page, const char *Name, int Text, const char *English);
 

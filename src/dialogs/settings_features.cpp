@@ -1,5 +1,6 @@
 #include "dialogs/settings_features.h"
 
+#include "dialogs/settings_controls.h"
 #include "dialogs/settings_window.h"
 #include "foundation/hotkey_codes.h"
 #include "foundation/system_shell.h"
@@ -30,6 +31,8 @@
 
 namespace bvx
 {
+
+using namespace settingscontrols;
 
 // Plays the sound files of the sounds page; a playing sound ends when the
 // window hides.
@@ -92,25 +95,6 @@ void SetDlgFlag(TSettingsForm &F, int Index, bool On)
     const char *name = DlgFlagNames[size_t(Index)];
     if (name && *name && FindSettingKey(kDialogs, QLatin1String(name)) >= 0)
         F.Settings().SetValue(kDialogs, QLatin1String(name), On);
-}
-
-QCheckBox *Check(QWidget *Parent, QBoxLayout *L, const char *Name, int Tag, const char *Text)
-{
-    auto *c = new QCheckBox(AppTextOr(Tag, Text), Parent);
-    c->setObjectName(QLatin1String(Name));
-    SetObjectTag(c, Tag);
-    if (L)
-        L->addWidget(c);
-    return c;
-}
-
-QGroupBox *Group(TSettingsForm &F, int Page, const char *Name, int Tag, const char *Text)
-{
-    auto *g = new QGroupBox(AppTextOr(Tag, Text), F.Page(Page));
-    g->setObjectName(QLatin1String(Name));
-    SetObjectTag(g, Tag);
-    F.PageLayout(Page)->addWidget(g);
-    return g;
 }
 
 // A small picture button beside a box: its hint is shown as a message on a click.

@@ -1,5 +1,6 @@
 #include "dialogs/settings_network.h"
 
+#include "dialogs/settings_controls.h"
 #include "dialogs/settings_window.h"
 #include "foundation/system_files.h"
 #include "foundation/system_shell.h"
@@ -28,6 +29,8 @@
 namespace bvx
 {
 
+using namespace settingscontrols;
+
 const QString kBackupFolderName = QStringLiteral("BrevantixBackup");
 
 namespace
@@ -35,34 +38,6 @@ namespace
 
 const QString kGeneral = QStringLiteral("General");
 const QString kFile = QStringLiteral("Phrase File");
-
-QCheckBox *Check(QWidget *Parent, QBoxLayout *L, const char *Name, int Tag, const char *Text)
-{
-    auto *c = new QCheckBox(AppTextOr(Tag, Text), Parent);
-    c->setObjectName(QLatin1String(Name));
-    SetObjectTag(c, Tag);
-    if (L)
-        L->addWidget(c);
-    return c;
-}
-
-QRadioButton *Radio(QWidget *Parent, QBoxLayout *L, const char *Name, int Tag, const char *Text)
-{
-    auto *r = new QRadioButton(AppTextOr(Tag, Text), Parent);
-    r->setObjectName(QLatin1String(Name));
-    SetObjectTag(r, Tag);
-    L->addWidget(r);
-    return r;
-}
-
-QGroupBox *Group(TSettingsForm &F, int Page, const char *Name, int Tag, const char *Text)
-{
-    auto *g = new QGroupBox(AppTextOr(Tag, Text), F.Page(Page));
-    g->setObjectName(QLatin1String(Name));
-    SetObjectTag(g, Tag);
-    F.PageLayout(Page)->addWidget(g);
-    return g;
-}
 
 QLabel *Label(QWidget *Parent, int Tag, const char *Text)
 {
