@@ -298,6 +298,20 @@ int TqozMWnd4::ChangeFileLocation(const QString &InitialDir, const QString &File
 namespace
 {
 
+// The notice before a new file is made: a phrase file can be shared. Its
+// third button opens the page about sharing; false unless OK was chosen.
+bool SharingNoticeAccepted(TqozMWnd4 &W)
+{
+    const int notice = ShowCustomBtnDlg(
+        &W, T(837, "Information"),
+        T(4114, "A phrase file can be shared with other users and devices through a "
+                "shared folder. Choose where the new phrase file is kept."),
+        T(4115, "About sharing"), dbAll, dbOK, DlgButtons({dbOK, dbCancel, dbAll}));
+    if (notice != mrOk && notice != mrCancel && notice != mrNone)
+        W.OpenWebPage(GetSharingDocsURL(AppLanguage().CurLanguageID()));
+    return notice == mrOk;
+}
+
 // The open check and the choice between a further file and one in place of
 // an open file; false when the user ended it. Replace: the file chosen to
 // be replaced (null: open as a further file).
@@ -331,16 +345,8 @@ void TqozMWnd4::NewLocalFileActExecute()
 {
     if (!fPhraseFiles)
         return;
-    const int notice = ShowCustomBtnDlg(
-        this, T(837, "Information"),
-        T(4114, "A phrase file can be shared with other users and devices through a "
-                "shared folder. Choose where the new phrase file is kept."),
-        T(4115, "About sharing"), dbAll, dbOK, DlgButtons({dbOK, dbCancel, dbAll}));
-    if (notice != mrOk) {
-        if (notice != mrCancel && notice != mrNone)
-            OpenWebPage(GetSharingDocsURL(AppLanguage().CurLanguageID()));
+    if (!SharingNoticeAccepted(*this))
         return;
-    }
     QString dir;
     if (TQozFile *current = FileOfItem(fPhraseViews->GetCurrentData()); current && current->IsQZP())
         dir = QFileInfo(current->LocalLocation()).absolutePath();
@@ -711,16 +717,8 @@ void TqozMWnd4::SaveActExecute()
 
 void TqozMWnd4::SaveAsActExecute()
 {
-    const int notice = ShowCustomBtnDlg(
-        this, T(837, "Information"),
-        T(4114, "A phrase file can be shared with other users and devices through a "
-                "shared folder. Choose where the new phrase file is kept."),
-        T(4115, "About sharing"), dbAll, dbOK, DlgButtons({dbOK, dbCancel, dbAll}));
-    if (notice != mrOk) {
-        if (notice != mrCancel && notice != mrNone)
-            OpenWebPage(GetSharingDocsURL(AppLanguage().CurLanguageID()));
+    if (!SharingNoticeAccepted(*this))
         return;
-    }
     TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
     if (!file)
         return;
