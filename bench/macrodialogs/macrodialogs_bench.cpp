@@ -71,14 +71,21 @@ void BM_EditorTypeAtEnd(benchmark::State &State)
 }
 BENCHMARK(BM_EditorTypeAtEnd)->Unit(benchmark::kMicrosecond);
 
-void BM_VarsFileRoundTrip(benchmark::State &State)
+// The pairs the variables file carries in both of its benchmarks.
+QList<std::pair<QString, QString>> TenThousandPairs()
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("vars.dat"));
     QList<std::pair<QString, QString>> values;
     for (int i = 0; i < 10000; ++i)
         values.append(
             {QStringLiteral("name%1").arg(i), QStringLiteral("value of the pair %1").arg(i)});
+    return values;
+}
+
+void BM_VarsFileRoundTrip(benchmark::State &State)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("vars.dat"));
+    const QList<std::pair<QString, QString>> values = TenThousandPairs();
     for (auto _ : State) {
         SaveMacroVarsFile(file, values);
         int n = 0;
@@ -94,10 +101,7 @@ void BM_VarsFileBytesOnly(benchmark::State &State)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("vars.dat"));
-    QList<std::pair<QString, QString>> values;
-    for (int i = 0; i < 10000; ++i)
-        values.append(
-            {QStringLiteral("name%1").arg(i), QStringLiteral("value of the pair %1").arg(i)});
+    const QList<std::pair<QString, QString>> values = TenThousandPairs();
     SaveMacroVarsFile(file, values);
     const QByteArray bytes(QFileInfo(file).size(), 'x');
     for (auto _ : State) {
