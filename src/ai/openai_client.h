@@ -214,6 +214,9 @@ public:
     QString ErrorMessage() const { return fErrorMessage; }
     int StatusCode() const { return fStatusCode; }
     QByteArray BodyContent() const { return fBodyContent; }
+    // Takes the server's answer to the current request: its status and body
+    // (an error answer gives the message the user sees).
+    void AfterExecute(long Status, const QByteArray &Content);
 
     TChatCompletions &Chat() { return fChat; }
     TCompletions &Completions() { return fCompletions; }
@@ -229,7 +232,6 @@ public:
 private:
     enum class TBody { Json, ImageEdit, Upload };
     void Send(const char *Method, const QString &URL, const std::string &Body, TBody Kind);
-    void AfterExecute(long Status, const QByteArray &Content);
     // The pieces of the answer's Array read by Read, joined by Sep; empty
     // unless the request succeeded.
     template <class F>

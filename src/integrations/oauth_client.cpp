@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <openssl/rand.h>
@@ -379,6 +381,36 @@ bool TOAuthClient::GrantRefresh()
     return Grant(form);
 }
 
+TTokenAnswer ReadTokenAnswer(const QByteArray &Body)
+{
+    TTokenAnswer a;
+    const auto json = nlohmann::json::parse(Body.constData(), Body.constData() + Body.size(), nullptr, false);
+    if (!json.is_object())
+        return a;
+    const auto text = [&](const char *Name) {
+        const auto it = json.find(Name);
+        return it != json.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                   : QString();
+    };
+    a.Access = text("access_token");
+    a.Refresh = text("refresh_token");
+    a.Error = text("error");
+    const auto e = json.find("expires_in");
+    if (e != json.end()) {
+        // A lifetime beyond any real token's is taken as the longest one, so
+        // that the date it gives stays a date; text that is no number is 0.
+        if (e->is_number_unsigned())
+            a.ExpiresIn = e->get<quint64>() > quint64(kMaxTokenLifetime) ? kMaxTokenLifetime
+                                                                          : qint64(e->get<quint64>());
+        else if (e->is_number_integer())
+            a.ExpiresIn = std::clamp<qint64>(e->get<qint64>(), 0, kMaxTokenLifetime);
+        else if (e->is_string())
+            a.ExpiresIn = std::clamp<qint64>(QString::fromStdString(e->get<std::string>()).toLongLong(), 0,
+                                             kMaxTokenLifetime);
+    }
+    return a;
+}
+
 bool TOAuthClient::Grant(const QByteArray &Fields)
 {
     const TOAuthSettings s = Settings();
@@ -404,31 +436,16 @@ bool TOAuthClient::Grant(const QByteArray &Fields)
         SetError(QStringLiteral("token request failed: ") + reply.Error);
         return false;
     }
-    const auto json = nlohmann::json::parse(
-        reply.Body.constData(), reply.Body.constData() + reply.Body.size(), nullptr, false);
-    const auto text = [&](const char *Name) {
-        const auto it = json.is_object() ? json.find(Name) : json.end();
-        return it != json.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
-                                                   : QString();
-    };
-    const QString access = text("access_token");
-    if (!reply.Success() || access.isEmpty()) {
+    const TTokenAnswer answer = ReadTokenAnswer(reply.Body);
+    if (!reply.Success() || answer.Access.isEmpty()) {
         // The server's error code only: its description may quote what was sent.
-        const QString code = text("error");
         SetError(QStringLiteral("token request refused: HTTP %1%2")
                      .arg(reply.Status)
-                     .arg(code.isEmpty() ? QString() : QStringLiteral(" ") + code.left(100)));
+                     .arg(answer.Error.isEmpty() ? QString() : QStringLiteral(" ") + answer.Error.left(100)));
         return false;
     }
-    qint64 expiresIn = 3600;
-    if (json.is_object() && json.contains("expires_in")) {
-        const auto &e = json["expires_in"];
-        if (e.is_number_integer())
-            expiresIn = e.get<qint64>();
-        else if (e.is_string())
-            expiresIn = QString::fromStdString(e.get<std::string>()).toLongLong();
-    }
-    const QString refresh = text("refresh_token");
+    const QString &access = answer.Access, &refresh = answer.Refresh;
+    const qint64 expiresIn = answer.ExpiresIn;
     {
         std::lock_guard lock(fMutex);
         fAccToken = access;

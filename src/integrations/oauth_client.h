@@ -35,6 +35,16 @@ struct TOAuthSettings {
     int SignInTimeoutMs = 5 * 60 * 1000;
 };
 
+// The token server's answer: the tokens, their lifetime in seconds (3600
+// when it names none) and the error code of a refusal.
+struct TTokenAnswer {
+    QString Access, Refresh, Error;
+    qint64 ExpiresIn = 3600;
+};
+// The longest lifetime taken from an answer: ten years.
+constexpr qint64 kMaxTokenLifetime = 10LL * 366 * 24 * 3600;
+TTokenAnswer ReadTokenAnswer(const QByteArray &Body);
+
 class TOAuthClient : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "foundation/text_encoding.h"
 #include "foundation/text_numbers.h"
 #include "foundation/xml_config_file.h"
+#include "integrations/oauth_client.h"
 #include "macros/qstring_print.h"
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/secret_store.h"
@@ -312,5 +313,37 @@ TEST(DirectoryUser, InitialsAndDomain)
         ad.LoadCredentials(ini, QString());
         EXPECT_EQ(ad.UserInitials(), QString::fromUtf8(c.initials)) << c.display << "|" << c.name;
         EXPECT_EQ(ad.UserDomain(), QString::fromUtf8(c.domain)) << c.name;
+    }
+}
+
+// The token server's answer as the sign-in reads it: a lifetime of any size
+// or type gives a date, a refusal keeps only its code.
+TEST(DirectoryTokenAnswer, ReadsTokensLifetimesAndRefusals)
+{
+    struct Case {
+        const char *body, *access, *refresh, *error;
+        qint64 expiresIn;
+    } cases[] = {
+        {R"({"access_token":"a1","refresh_token":"r1","expires_in":1800})", "a1", "r1", "", 1800},
+        {R"({"access_token":"a1","expires_in":"900"})", "a1", "", "", 900},
+        {R"({"access_token":"a1"})", "a1", "", "", 3600},
+        {R"({"access_token":"a1","expires_in":"soon"})", "a1", "", "", 0},
+        {R"({"access_token":"a1","expires_in":-5})", "a1", "", "", 0},
+        {R"({"access_token":"a1","expires_in":9223372036854775807})", "a1", "", "", kMaxTokenLifetime},
+        {R"({"access_token":"a1","expires_in":18446744073709551615})", "a1", "", "", kMaxTokenLifetime},
+        {R"({"access_token":"a1","expires_in":"99999999999999999999"})", "a1", "", "", 0},
+        {R"({"access_token":"a1","expires_in":12.5})", "a1", "", "", 3600},
+        {R"({"error":"invalid_grant","error_description":"code abc was used"})", "", "", "invalid_grant", 3600},
+        {R"({"access_token":7,"refresh_token":null})", "", "", "", 3600},
+        {R"(["access_token","a1"])", "", "", "", 3600},
+        {"not json", "", "", "", 3600},
+    };
+    for (const Case &c : cases) {
+        const TTokenAnswer a = ReadTokenAnswer(QByteArray(c.body));
+        EXPECT_EQ(a.Access, QString::fromUtf8(c.access)) << c.body;
+        EXPECT_EQ(a.Refresh, QString::fromUtf8(c.refresh)) << c.body;
+        EXPECT_EQ(a.Error, QString::fromUtf8(c.error)) << c.body;
+        EXPECT_EQ(a.ExpiresIn, c.expiresIn) << c.body;
+        EXPECT_TRUE(QDateTime::currentDateTimeUtc().addSecs(a.ExpiresIn).isValid()) << c.body;
     }
 }
