@@ -38,24 +38,6 @@ using namespace bvx::test;
 namespace
 {
 
-// A visible window of the program whose name matches Name (empty: none came).
-QString WindowNamed(TProgramRun &Run, const QString &Name, const QString &Except = QString())
-{
-    QString window;
-    WaitFor([&] {
-        const QStringList ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"), QString::number(Run.Process().processId())})
-                                    .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString &id : ids)
-            if (id != Except && Xdotool({QStringLiteral("getwindowname"), id}).contains(Name, Qt::CaseInsensitive)) {
-                window = id;
-                return true;
-            }
-        return false;
-    }, 10000);
-    return window;
-}
-
 // A first start makes a new user's files in Data; the program ends and Fill
 // adds to its phrase database.
 ::testing::AssertionResult FirstStartThenAdd(TProgramRun &Run, const QString &Data,
@@ -136,7 +118,7 @@ TEST(ItemEditingOnDisplay, TheNewPhraseHotkeyAsksForTheDescription)
     ASSERT_TRUE(target.SelectLine());
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+c")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New phrase dialog"), 10000)) << run.LogText().right(3000).toStdString();
-    const QString dialog = WindowNamed(run, QStringLiteral("description"));
+    const QString dialog = ProgramWindowNamed(run, QStringLiteral("description"));
     ASSERT_FALSE(dialog.isEmpty()) << run.LogText().right(2000).toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
     QThread::msleep(400);
@@ -197,7 +179,7 @@ TEST(ItemEditingOnDisplay, PropertiesOfThePhraseDatabaseAndTheCommentPanel)
     // The phrase database's properties.
     Xdotool({QStringLiteral("key"), QStringLiteral("alt+Return")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Properties: "), 10000)) << run.LogText().right(3000).toStdString();
-    const QString props = WindowNamed(run, QStringLiteral("phrases"), window);
+    const QString props = ProgramWindowNamed(run, QStringLiteral("phrases"), window);
     QThread::msleep(500);
     SaveScreen(QStringLiteral("brevantix_properties.png"));
     ASSERT_FALSE(props.isEmpty());
@@ -434,7 +416,7 @@ TEST(ItemEditingOnDisplay, TheRibbonsHistoryButtonOpensTheVersionsOfAPhrase)
     Click(window, history);
     ASSERT_TRUE(run.WaitLog(QStringLiteral("History window: Versioned phrase"), 10000))
         << run.LogText().right(3000).toStdString();
-    const QString dialog = WindowNamed(run, QStringLiteral("Versioned phrase"), window);
+    const QString dialog = ProgramWindowNamed(run, QStringLiteral("Versioned phrase"), window);
     ASSERT_FALSE(dialog.isEmpty()) << run.LogText().right(2000).toStdString();
     QThread::msleep(600);
     SaveScreen(QStringLiteral("brevantix_history_window.png"));

@@ -18,42 +18,12 @@ using namespace bvx::test;
 namespace
 {
 
-// The first visible window whose title holds Name, once it shows.
-QString WindowNamed(const QString &Name)
-{
-    QString found;
-    WaitFor(
-        [&] {
-            found = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                             QStringLiteral("--name"), Name})
-                        .section(u'\n', 0, 0);
-            return !found.isEmpty();
-        },
-        10000);
-    return found;
-}
-
 void Keys(std::initializer_list<const char *> Keys)
 {
     for (const char *k : Keys) {
         Xdotool({QStringLiteral("key"), QLatin1String(k)});
         QThread::msleep(250);
     }
-}
-
-// A file dialog of the program: the path typed into its name field.
-bool PickInFileDialog(const QString &Title, const QString &Path)
-{
-    const QString dialog = WindowNamed(Title);
-    if (dialog.isEmpty())
-        return false;
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
-    QThread::msleep(500);
-    Keys({"ctrl+a"});
-    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Path});
-    QThread::msleep(300);
-    Keys({"Return"});
-    return true;
 }
 
 // The ribbon scrolled to its right end, where the Files group is.
@@ -107,12 +77,12 @@ TEST(PhraseFilesOnDisplay, ANewFileSavedClosedAndOpenedAgainExpandsItsPhrase)
     const QPoint create = ButtonAt(run, QStringLiteral("NewLocalFileAct"));
     ASSERT_FALSE(create.isNull()) << run.LogText().right(3000).toStdString();
     Click(window, create);
-    const QString notice = WindowNamed(QStringLiteral("Information"));
+    const QString notice = ProgramWindowNamed(run, QStringLiteral("Information"));
     ASSERT_FALSE(notice.isEmpty()) << run.LogText().right(3000).toStdString();
     QThread::msleep(400);
     SaveScreen(QStringLiteral("brevantix_new_file_notice.png"));
     Keys({"Return"});
-    ASSERT_TRUE(PickInFileDialog(QStringLiteral("Open phrase file"), work))
+    ASSERT_TRUE(PickInFileDialog(run, QStringLiteral("Open phrase file"), work))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(1000);
     SaveScreen(QStringLiteral("brevantix_new_file_choice.png"));
@@ -176,7 +146,7 @@ TEST(PhraseFilesOnDisplay, ANewFileSavedClosedAndOpenedAgainExpandsItsPhrase)
     const QPoint close = ButtonNow(run, window, QStringLiteral("DelFileAct"));
     ASSERT_FALSE(close.isNull());
     Click(window, close);
-    const QString unload = WindowNamed(QStringLiteral("Please confirm"));
+    const QString unload = ProgramWindowNamed(run, QStringLiteral("Please confirm"));
     ASSERT_FALSE(unload.isEmpty()) << run.LogText().right(3000).toStdString();
     QThread::msleep(400);
     SaveScreen(QStringLiteral("brevantix_close_file.png"));
@@ -200,7 +170,7 @@ TEST(PhraseFilesOnDisplay, ANewFileSavedClosedAndOpenedAgainExpandsItsPhrase)
                                        .left(2000)
                                        .toStdString();
     Click(window, open);
-    ASSERT_TRUE(PickInFileDialog(QStringLiteral("Open phrase file"), work))
+    ASSERT_TRUE(PickInFileDialog(run, QStringLiteral("Open phrase file"), work))
         << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Phrase file location 1: ") + work, 10000))
         << run.LogText().right(3000).toStdString();
@@ -232,7 +202,7 @@ TEST(PhraseFilesOnDisplay, ContentLevelsOpensTheLevelsWindowOfTheDatabase)
     Click(window, levels);
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Levels window: phrases, 1 levels"), 10000))
         << run.LogText().right(3000).toStdString();
-    const QString dialog = WindowNamed(QStringLiteral("Manage levels"));
+    const QString dialog = ProgramWindowNamed(run, QStringLiteral("Manage levels"));
     ASSERT_FALSE(dialog.isEmpty());
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
     QThread::msleep(400);

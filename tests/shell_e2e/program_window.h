@@ -208,4 +208,45 @@ inline bool ClickRibbonCommand(TProgramRun &Session, const QString &Window, cons
     return true;
 }
 
+// A visible window of the program whose name holds Name, once it shows
+// (empty: none came); Except is left out.
+inline QString ProgramWindowNamed(TProgramRun &Run, const QString &Name, const QString &Except = QString())
+{
+    QString window;
+    WaitFor(
+        [&] {
+            const QStringList ids =
+                Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                         QString::number(Run.Process().processId())})
+                    .split(u'\n', Qt::SkipEmptyParts);
+            for (const QString &id : ids)
+                if (id != Except &&
+                    Xdotool({QStringLiteral("getwindowname"), id}).contains(Name, Qt::CaseInsensitive)) {
+                    window = id;
+                    return true;
+                }
+            return false;
+        },
+        10000);
+    return window;
+}
+
+// A file dialog of the program titled Title: Path typed into its name field
+// and taken with Enter. False when no such dialog came.
+inline bool PickInFileDialog(TProgramRun &Run, const QString &Title, const QString &Path)
+{
+    const QString dialog = ProgramWindowNamed(Run, Title);
+    if (dialog.isEmpty())
+        return false;
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    QThread::msleep(500);
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    QThread::msleep(250);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), Path});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(250);
+    return true;
+}
+
 } // namespace bvx::test

@@ -20,6 +20,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -1049,6 +1050,70 @@ const QString kVariablesArchive = QStringLiteral("variables.qzp");
     return ::testing::AssertionSuccess();
 }
 
+const QString kNewFileName = QStringLiteral("work.qzp");
+// "New phrase file" of the ribbon's Files group: the notice, the file dialog
+// given the new file's path, the choice to open it beside the database. The
+// settings file lists it once it is made.
+::testing::AssertionResult CreatePhraseFile(TRestartRun &R)
+{
+    const QString work = R.Data() + kNewFileName;
+    // Wide enough for the Files group, below the notification area's icons
+    // (the Exit ending reaches the tray menu there).
+    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), R.Window, QStringLiteral("0"),
+             QStringLiteral("48")});
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), R.Window, QStringLiteral("1270"),
+             QStringLiteral("900")});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
+    QThread::msleep(500);
+    if (!ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) ||
+        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases")))
+        return R.Fail(QStringLiteral("no ribbon tabs"));
+    const QPoint create = ButtonAt(R.Run, QStringLiteral("NewLocalFileAct"));
+    if (create.isNull())
+        return R.Fail(QStringLiteral("no New phrase file button"));
+    Click(R.Window, create);
+    if (ProgramWindowNamed(R.Run, QStringLiteral("Information")).isEmpty())
+        return R.Fail(QStringLiteral("no notice before the file dialog"));
+    QThread::msleep(400);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!PickInFileDialog(R.Run, QStringLiteral("Open phrase file"), work))
+        return R.Fail(QStringLiteral("no file dialog"));
+    QThread::msleep(1000);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitLog(QStringLiteral("Phrase file opened: ") + work))
+        return R.Fail(QStringLiteral("the new file was not opened"));
+    if (!WaitFor([&] { return ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName); },
+                 10000))
+        return R.Fail(QStringLiteral("the settings file does not list the new file"));
+    QThread::msleep(500);
+    return ::testing::AssertionSuccess();
+}
+
+// A new phrase file made, then "Close file" (Yes of the question): the
+// settings file lists it no more.
+::testing::AssertionResult CreateAndCloseAPhraseFile(TRestartRun &R)
+{
+    if (auto made = CreatePhraseFile(R); !made)
+        return made;
+    if (!ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) ||
+        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases")))
+        return R.Fail(QStringLiteral("no ribbon tabs"));
+    QThread::msleep(300);
+    const QPoint close = ButtonAt(R.Run, QStringLiteral("DelFileAct"));
+    if (close.isNull())
+        return R.Fail(QStringLiteral("no Close file button"));
+    Click(R.Window, close);
+    if (ProgramWindowNamed(R.Run, QStringLiteral("Please confirm")).isEmpty())
+        return R.Fail(QStringLiteral("no question before the file is closed"));
+    QThread::msleep(400);
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    if (!WaitFor([&] { return !ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName); },
+                 10000))
+        return R.Fail(QStringLiteral("the settings file still lists the closed file"));
+    QThread::msleep(500);
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -1418,6 +1483,34 @@ const std::vector<TRestartRow> kRows = {
      {},
      [](TRestartRun &R) {
          return TreeHas(R, {QStringLiteral("Letters/Moved note")}, {QStringLiteral("Moved note")});
+     }},
+    {"NewPhraseFile",
+     {},
+     CreatePhraseFile,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!R.WaitLog(R.Data() + kNewFileName))
+             return R.Fail(QStringLiteral("the new file was not loaded again"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!QFileInfo(R.Data() + kNewFileName).isFile())
+             return ::testing::AssertionFailure() << "the new file is not on the disk";
+         if (!ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName))
+             return ::testing::AssertionFailure() << "the file list lost the new file";
+         return ::testing::AssertionSuccess();
+     }},
+    {"ClosedPhraseFile",
+     {},
+     CreateAndCloseAPhraseFile,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (R.Log().contains(R.Data() + kNewFileName))
+             return R.Fail(QStringLiteral("the closed file was loaded again"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName))
+             return ::testing::AssertionFailure() << "the file list still has the closed file";
+         return ::testing::AssertionSuccess();
      }},
 };
 
