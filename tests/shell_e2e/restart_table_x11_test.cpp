@@ -1114,6 +1114,54 @@ const QString kNewFileName = QStringLiteral("work.qzp");
     return ::testing::AssertionSuccess();
 }
 
+// The autostart entry "Start with the desktop" writes.
+QString AutostartEntry(TRestartRun &R)
+{
+    return R.Run.Folder(QStringLiteral("XDG_CONFIG_HOME/autostart/brevantix.desktop"));
+}
+
+// The settings window from the tray menu's "Settings" (its next to last
+// entry), "Start with the desktop" ticked by its key, OK.
+::testing::AssertionResult StartWithTheDesktop(TRestartRun &R)
+{
+    int x = 0, y = 0;
+    if (!WaitFor([&] { return R.Tray.IconCenter(x, y); }, 10000))
+        return R.Fail(QStringLiteral("no tray icon"));
+    const qsizetype pages = R.Log().count(QStringLiteral("Settings page: "));
+    const qsizetype menus = R.Log().count(QStringLiteral("Tray menu shown"));
+    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+             QStringLiteral("3")});
+    if (!R.WaitMore(QStringLiteral("Tray menu shown"), menus, 10000))
+        return R.Fail(QStringLiteral("no tray menu"));
+    QThread::msleep(300);
+    for (const char *k : {"Up", "Up", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+    if (!R.WaitMore(QStringLiteral("Settings page: "), pages, 30000))
+        return R.Fail(QStringLiteral("the settings window did not open"));
+    const QString window = ProgramWindowNamed(R.Run, QStringLiteral("Settings"));
+    if (window.isEmpty())
+        return R.Fail(QStringLiteral("no settings window"));
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+d")});
+    if (!WaitFor([&] { return QFileInfo::exists(AutostartEntry(R)); }, 10000))
+        return R.Fail(QStringLiteral("no autostart entry"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!WaitFor(
+            [&] {
+                return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("^Settings")})
+                    .trimmed()
+                    .isEmpty();
+            },
+            10000))
+        return R.Fail(QStringLiteral("the settings window did not close"));
+    QThread::msleep(500);
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -1510,6 +1558,16 @@ const std::vector<TRestartRow> kRows = {
      [](TRestartRun &R) -> ::testing::AssertionResult {
          if (ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName))
              return ::testing::AssertionFailure() << "the file list still has the closed file";
+         return ::testing::AssertionSuccess();
+     }},
+    {"StartWithTheDesktop",
+     {},
+     StartWithTheDesktop,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const QString entry = ReadText(AutostartEntry(R));
+         if (!entry.contains(QStringLiteral("Exec=\"")))
+             return ::testing::AssertionFailure() << "autostart entry: " << entry.toStdString();
          return ::testing::AssertionSuccess();
      }},
 };
