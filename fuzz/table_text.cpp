@@ -1,0 +1,34 @@
+// Delimited text tables (CSV and the like) as the table macros, data-fed
+// folders and imports read them: the separator found or given, the header,
+// every cell and row text, column names and letters.
+#include "fuzz_target.h"
+
+#include "foundation/table_reader.h"
+
+using namespace bvx;
+
+BVX_FUZZ_TARGET
+{
+    const QString text = fuzz::Utf8(Data, Size);
+    for (const bool detect : {true, false}) {
+        ClearTableFileCache();
+        SetTableFileFormat(QStringLiteral(";"), QStringLiteral("\r\n"), u'"');
+        if (!LoadTableText(text, detect))
+            continue;
+        LoadTableHeader();
+        const TTableReaderState &t = TableReader();
+        const int rows = TableRowCount();
+        for (int r = -1; r <= rows && r < 64; ++r) {
+            for (int c = -1; c <= t.ColCount && c < 64; ++c)
+                (void)GetTableFileCell(r, c);
+            (void)GetTableFileRowText(0, r, -1, QStringLiteral("|"));
+            (void)GetTableFileRowText(1, r, 2, QStringLiteral(","));
+        }
+        for (const QString &h : t.Header.mid(0, 16))
+            (void)TableColumnIndex(h);
+    }
+    (void)ColumnIndexFromText(text.left(32), -1);
+    (void)DetectSeparator(text.split(u'\n').mid(0, 60));
+    ClearTableFileCache();
+    return 0;
+}
