@@ -14,6 +14,12 @@ namespace bvx
 namespace
 {
 constexpr QStringView kEsc3 = u"\\\\\\";
+// Macros nested deeper than a phrase's expansion goes (its interpreter stops
+// at the same depth) are not run: each level holds a copy of the text inside
+// it, so a long text of nested macros would otherwise take time and memory
+// that grow with the square of its length.
+constexpr int kMaxStaticDepth = 20;
+thread_local int tStaticDepth = 0;
 
 TCustomQozData *DefaultChoice(const QList<TCustomQozData *> &c, int item)
 {
@@ -84,6 +90,11 @@ QString ExpandMacrosStatic(const QString &Text)
     if (!wasPreview)
         SetMacroPreviewMode(true, true);
     const auto &h = PhraseLookupHooks();
+    struct TDepth {
+        TDepth() { ++tStaticDepth; }
+        ~TDepth() { --tStaticDepth; }
+    } depth;
+    const bool tooDeep = tStaticDepth > kMaxStaticDepth;
     QString result;
     QStringView rest(Text);
     for (;;) {
@@ -99,7 +110,9 @@ QString ExpandMacrosStatic(const QString &Text)
         TQozMacroType kind = 0;
         ParseMacroOccurrence(occ, varName, name, normalized, kind, params);
         const int row = MacroIndexOf(name);
-        if (kind == 1 && IsStaticMacro(row)) {
+        if (tooDeep) {
+            result += u'[' + name + u']';
+        } else if (kind == 1 && IsStaticMacro(row)) {
             if (row == 110)
                 IncTempNesting();
             const QString expanded = ExpandMacrosStatic(params);

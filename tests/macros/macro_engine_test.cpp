@@ -208,6 +208,16 @@ TEST(StaticExpander, Previews)
     EXPECT_EQ(ExpandMacrosStatic(u"{#textfile /etc/passwd}"_qs), u"[textfile]"_qs);
     EXPECT_FALSE(IsMacroPreviewMode());
 
+    // Nested as deep as a phrase's expansion goes, every level runs; deeper
+    // levels stay names, however long the text (5,000 levels are 60 KB).
+    const auto nested = [](int Levels) {
+        return QString(u"{#uppercase "_qs).repeated(Levels) + u"x"_qs + QString(u"}"_qs).repeated(Levels);
+    };
+    EXPECT_EQ(ExpandMacrosStatic(nested(20)), u"X"_qs);
+    EXPECT_EQ(ExpandMacrosStatic(nested(21)), u"[UPPERCASE]"_qs);
+    EXPECT_EQ(ExpandMacrosStatic(u"a "_qs + nested(5000) + u" b"_qs), u"a [UPPERCASE] b"_qs);
+    EXPECT_EQ(ExpandMacrosStatic(nested(3)), u"X"_qs);
+
     // phrase references through the lookup hooks
     TFakeNode one{u"first"_qs}, two{u"second"_qs};
     auto *n1 = reinterpret_cast<TCustomQozData *>(&one);
