@@ -1162,6 +1162,81 @@ QString AutostartEntry(TRestartRun &R)
     return ::testing::AssertionSuccess();
 }
 
+// "Content levels" of the ribbon for the shown database: its levels window,
+// logged with the count of its levels. Empty: it did not open.
+QString OpenLevelsWindow(TRestartRun &R)
+{
+    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), R.Window, QStringLiteral("0"),
+             QStringLiteral("48")});
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), R.Window, QStringLiteral("1270"),
+             QStringLiteral("900")});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
+    QThread::msleep(500);
+    PressKeys(R.Window, {"Home", "Down"});
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000) ||
+        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) ||
+        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases")))
+        return {};
+    QThread::msleep(300);
+    const QPoint levels = ButtonAt(R.Run, QStringLiteral("ManageLevelsAct"));
+    if (levels.isNull())
+        return {};
+    const qsizetype shown = R.Log().count(QStringLiteral("Levels window: "));
+    Click(R.Window, levels);
+    if (!R.WaitMore(QStringLiteral("Levels window: "), shown, 10000))
+        return {};
+    return LastLogLine(R.Run, QStringLiteral("Levels window: "));
+}
+
+// A level "Support" added in the levels window of the database, then OK.
+::testing::AssertionResult AddContentLevel(TRestartRun &R)
+{
+    const QString line = OpenLevelsWindow(R);
+    if (!line.contains(QStringLiteral("phrases, 1 levels")))
+        return R.Fail(QStringLiteral("no levels window with one level: ") + line);
+    const QString dialog = ProgramWindowNamed(R.Run, QStringLiteral("Manage levels"));
+    if (dialog.isEmpty())
+        return R.Fail(QStringLiteral("no levels window"));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    QThread::msleep(400);
+    QPoint add, ok;
+    if (!WaitFor(
+            [&] {
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QStringLiteral("Levels window buttons: AddBtn (\\d+),(\\d+) "
+                                                      "DelBtn \\d+,\\d+ OkBtn (\\d+),(\\d+)"))
+                        .match(R.Log());
+                if (m.hasMatch()) {
+                    add = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+                    ok = QPoint(m.captured(3).toInt(), m.captured(4).toInt());
+                }
+                return m.hasMatch();
+            },
+            10000))
+        return R.Fail(QStringLiteral("the levels window's buttons were not logged"));
+    const qsizetype switched = R.Log().count(QStringLiteral("Level switched: "));
+    Xdotool({QStringLiteral("mousemove"), QString::number(add.x()), QString::number(add.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    if (!R.WaitMore(QStringLiteral("Level switched: "), switched, 10000))
+        return R.Fail(QStringLiteral("no level added"));
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("Support")});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(500);
+    Xdotool({QStringLiteral("mousemove"), QString::number(ok.x()), QString::number(ok.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    if (!WaitFor(
+            [&] {
+                return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                QStringLiteral("--name"), QStringLiteral("Manage levels")})
+                    .isEmpty();
+            },
+            10000))
+        return R.Fail(QStringLiteral("the levels window did not close"));
+    QThread::msleep(800);
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -1570,6 +1645,18 @@ const std::vector<TRestartRow> kRows = {
              return ::testing::AssertionFailure() << "autostart entry: " << entry.toStdString();
          return ::testing::AssertionSuccess();
      }},
+    {"ContentLevel",
+     {},
+     AddContentLevel,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const QString line = OpenLevelsWindow(R);
+         if (!line.contains(QStringLiteral("phrases, 2 levels")))
+             return R.Fail(QStringLiteral("the levels window after the restart: ") + line);
+         Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+         QThread::msleep(300);
+         return ::testing::AssertionSuccess();
+     },
+     {}},
 };
 
 class RestartTable : public ::testing::TestWithParam<TRestartRow>
