@@ -4,6 +4,7 @@
 // bare search for an equal entry.
 #include "common/offscreen_app.h" // bench/
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -78,7 +79,7 @@ void BM_CaptureDuplicateInA5000History(benchmark::State &State)
         copied = NextText(turn);
         clip->setText(copied);
         State.ResumeTiming();
-        w.Wnd->DoAddClipboardItem();
+        w.Wnd->NewItems().DoAddClipboardItem();
     }
     auto *first = dynamic_cast<TQozPhrase *>(w.History->FirstChild());
     if (w.History->Count() != kEntries || !first || first->GetPlainText(false) != copied)

@@ -9,6 +9,7 @@
 #include "common/offscreen_app.h" // bench/
 #include "foundation/text_encoding.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/sql_rows.h"
 #include "phrasefiles/main_file.h"
@@ -129,7 +130,7 @@ void BM_CreateLinksSQLMariaDB(benchmark::State &State)
         State.PauseTiming();
         d.DropLinks();
         State.ResumeTiming();
-        const int made = d.Wnd->CreateLinksSQL(d.File, 1, nullptr, d.Links, &d.Items);
+        const int made = d.Wnd->NewItems().CreateLinksSQL(d.File, 1, nullptr, d.Links, &d.Items);
         State.PauseTiming();
         const bool ok =
             made == kTargets && d.Links->Count() == kTargets && d.StoredLinks() == kTargets;

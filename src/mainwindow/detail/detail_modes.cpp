@@ -1,6 +1,7 @@
 // Simple and expert mode: in the simple mode the detail frames and the
 // new-phrase window leave their details out, and "Expert Mode" is unchecked.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
@@ -40,8 +41,8 @@ void TqozMWnd4::UpdateDetailsVisibility()
     const bool details = !SimpleMode();
     if (fEditorFrames && fEditorFrames->PhraseFrame())
         fEditorFrames->PhraseFrame()->SetDetailsVisible(details);
-    if (fNewPhraseDesc)
-        fNewPhraseDesc->SetDetailsVisible(details);
+    if (TNewPhraseDesc *desc = NewItems().MadeNewPhraseDescDialog())
+        desc->SetDetailsVisible(details);
 }
 
 void TqozMWnd4::CreateModeCommands()

@@ -4,6 +4,7 @@
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 
 #include "expansion/output_keys.h"
 #include "expansion/output_ports.h"
@@ -68,11 +69,11 @@ constexpr int kInputWaitMs = 200;
 
 } // namespace
 
-bool TqozMWnd4::GetDataBusy() const
+bool TNewItems::GetDataBusy() const
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return false;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     if (main.IsLoading())
         return true;
     for (TCustomQozData *d = main.FirstChild(); d; d = d->NextData())
@@ -83,27 +84,37 @@ bool TqozMWnd4::GetDataBusy() const
 
 void TqozMWnd4::NewPhraseFromSelection()
 {
-    NewPhraseFromSelection(nullptr, fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr);
+    NewItems().NewPhraseFromSelection();
 }
 
-void TqozMWnd4::NewPhraseFromSelection(QObject *Menu, TCustomQozData *Parent)
+void TqozMWnd4::NewPhraseWizard(TCustomQozData *Folder)
+{
+    NewItems().NewPhraseWizard(Folder);
+}
+
+void TNewItems::NewPhraseFromSelection()
+{
+    NewPhraseFromSelection(nullptr, W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr);
+}
+
+void TNewItems::NewPhraseFromSelection(QObject *Menu, TCustomQozData *Parent)
 {
     Q_UNUSED(Menu);
     // The copy keys must not start another run: the waits below process
     // events, the hotkey's among them while its keys are still held.
     static bool running = false;
-    if (running || GetDataBusy() || IsPasting())
+    if (running || GetDataBusy() || W.IsPasting())
         return;
     struct TRunning {
         TRunning() { running = true; }
         ~TRunning() { running = false; }
     } guard;
-    TMainExpansion &exp = *fExpansion;
+    TMainExpansion &exp = W.Expansion();
     const TWnd target = TWnd(exp.Road().WndBeforePopup);
     if (target)
         exp.OutWindows->ForceForeground(target);
     exp.ResetCursorPopupInfo();
-    if (!Parent || !fPhraseFiles)
+    if (!Parent || !W.PhraseFiles())
         return;
     if (QWidget *modal = QApplication::activeModalWidget()) {
         modal->raise();
@@ -119,7 +130,7 @@ void TqozMWnd4::NewPhraseFromSelection(QObject *Menu, TCustomQozData *Parent)
     bool copied = false;
     try {
         exp.PrepareTargetForInput(target, kInputWaitMs, true, true, false, false);
-        DoLog(QStringLiteral("Blocking keyboard for new phrase creation: %1").arg(target), 0);
+        W.DoLog(QStringLiteral("Blocking keyboard for new phrase creation: %1").arg(target), 0);
         exp.OutHook->BlockKeyboard(-1);
         QThread::msleep(kInputWaitMs);
         SaveClipboard(true, false);
@@ -128,9 +139,9 @@ void TqozMWnd4::NewPhraseFromSelection(QObject *Menu, TCustomQozData *Parent)
         SendCopyKeys(0);
         copied = changes.Wait(kCopyWaitMs);
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("New phrase from selection: ") + QString::fromUtf8(e.what()), 8);
+        W.DoLog(QStringLiteral("New phrase from selection: ") + QString::fromUtf8(e.what()), 8);
     }
-    DoLog(QStringLiteral("UnBlocking keyboard after copy for new phrase creation"), 0);
+    W.DoLog(QStringLiteral("UnBlocking keyboard after copy for new phrase creation"), 0);
     exp.OutHook->BlockKeyboard(0);
 
     QString text, rtf, pictureExt, html;
@@ -139,30 +150,30 @@ void TqozMWnd4::NewPhraseFromSelection(QObject *Menu, TCustomQozData *Parent)
     // The user's clipboard comes back whatever the copy gave.
     RestoreClipboard(true, false);
     if (text.isEmpty() && rtf.isEmpty() && html.isEmpty()) {
-        DoLog(QStringLiteral("Nothing selected for a new phrase in ") + exe, 0);
+        W.DoLog(QStringLiteral("Nothing selected for a new phrase in ") + exe, 0);
         NewPhraseWizard(Parent);
         return;
     }
-    DoLog(QStringLiteral("New phrase from the selection in ") + exe, 0);
+    W.DoLog(QStringLiteral("New phrase from the selection in ") + exe, 0);
     AddNewPhrase(Parent, nullptr, QString(), text, rtf.toLatin1(), html, QString(), nullptr, nullptr);
 }
 
-void TqozMWnd4::NewPhraseWizard(TCustomQozData *Folder)
+void TNewItems::NewPhraseWizard(TCustomQozData *Folder)
 {
-    ShowProgramWindow();
-    if (!isVisible() || !fPhraseFiles)
+    W.ShowProgramWindow();
+    if (!W.isVisible() || !W.PhraseFiles())
         return;
     if (Folder && !Folder->IsFolder() && Folder->ParentData() && Folder->ParentData()->IsFolder())
         Folder = Folder->ParentData();
     if (!Folder || !Folder->IsFolder() || Folder->DataType() == dtMainFile)
-        Folder = fPhraseFiles->MainFile().MainPhraseFile();
+        Folder = W.PhraseFiles()->MainFile().MainPhraseFile();
     TCustomQozData *phrase = CreateNewPhrase(Folder);
     if (!phrase)
         return;
-    DoLog(QStringLiteral("New phrase wizard: ") + phrase->GetDataPath(QStringLiteral("/"), false),
+    W.DoLog(QStringLiteral("New phrase wizard: ") + phrase->GetDataPath(QStringLiteral("/"), false),
           0);
     // The editor shows the new phrase: its balloons lead through it.
-    if (TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    if (TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
         frame && frame->curData == phrase)
         frame->ShowNewPhraseWizard();
 }

@@ -4,6 +4,7 @@
 // ribbon that points out the sync buttons of a newly shared file.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_status_bar.h"
 
 #include "mainwindow/items/item_moves.h"
@@ -71,7 +72,7 @@ void TqozMWnd4::CreateCloudSync()
     c.Closing = [this] { return fClosing; };
     c.NoSettings = [this] { return fNoSettings; };
     c.AskUserHook = [this] { return AskUser; };
-    c.PickFileHook = [this] { return PickFile; };
+    c.PickFileHook = [this] { return NewItems().PickFile; };
 }
 
 } // namespace bvx

@@ -4,6 +4,7 @@
 // folder.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -356,7 +357,7 @@ void TqozMWnd4::NewLocalFileActExecute()
                                   T(3924, kPhraseFilter), QStringLiteral("qozdb"));
     if (path.isEmpty())
         return;
-    if (IsMigrationFile(path)) {
+    if (TNewItems::IsMigrationFile(path)) {
         if (ShowMessageBox(
                 this, T(4310, "Restore the settings and phrase files of this migration package?"),
                 T(840, "Note"), MB_YESNO | MB_ICONQUESTION) == IDYES)

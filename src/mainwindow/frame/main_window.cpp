@@ -19,6 +19,7 @@
 #include "macroforms/form_window.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "mainwindow/items/item_moves.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_hotkey_notice.h"
 
 #include "popupmenu/find_box.h"
@@ -74,6 +75,7 @@ namespace bvx
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
+    fNewItems = std::make_unique<TNewItems>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -456,7 +458,7 @@ void TqozMWnd4::StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress)
 void TqozMWnd4::CloseMainWindow()
 {
     // Phrases run in the last moment still join the tasks and last-used items.
-    FlushLastUsed(true);
+    NewItems().FlushLastUsed(true);
     fClosing = true;
     close();
     QCoreApplication::quit();

@@ -2,6 +2,7 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -139,13 +140,9 @@ void TqozMWnd4::InstallRoadPorts()
             TTypedRoad &road = fExpansion->Road();
             if (road.IgnoredPhrase == Data)
                 road.IgnoredPhrase = nullptr;
-            if (fEditPhrasesItem == Data)
-                fEditPhrasesItem = nullptr;
+            NewItems().NodeFreed(Data);
             if (LastPopupPhrase == Data)
                 LastPopupPhrase = nullptr;
-            if (fLastExecuted == Data)
-                fLastExecuted = nullptr;
-            fLastUsedQueue.removeAll(Data);
             if (road.BalloonPhrase == Data)
                 road.BalloonPhrase = nullptr;
             if (road.PhraseOutputNow == Data)

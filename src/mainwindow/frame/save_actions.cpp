@@ -3,6 +3,7 @@
 #include "mainwindow/frame/optional_flags.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/window_place.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
@@ -180,9 +181,9 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     if (!fCmd.ImportOnStart.isEmpty())
         ImportFile(take(fCmd.ImportOnStart));
     if (!fCmd.AddFilePhraseOnStart.isEmpty())
-        AddHandedFile(take(fCmd.AddFilePhraseOnStart), false);
+        NewItems().AddHandedFile(take(fCmd.AddFilePhraseOnStart), false);
     if (!fCmd.EmbFileOnStart.isEmpty())
-        AddHandedFile(take(fCmd.EmbFileOnStart), true);
+        NewItems().AddHandedFile(take(fCmd.EmbFileOnStart), true);
     if (!fCmd.ExecPhraseOnStart.isEmpty())
         ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
     if (!fCmd.EditPhraseOnStart.isEmpty())

@@ -4,6 +4,7 @@
 
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -285,7 +286,7 @@ void TqozMWnd4::ShowSpecialFolder(int Kind)
     TExtendedFile *file = Kind == 0 ? main.ClipboardCache() : main.LastItemsFolder();
     if (!file)
         return;
-    fEditPhrasesItem = file;
+    NewItems().SetEditPhrasesItem(file);
     ShowProgramWindow();
     QTimer::singleShot(0, this, [this, file, Kind] {
         if (!fPhraseViews || !fPhraseFiles)

@@ -1,6 +1,7 @@
 // The ordered end of the main window.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/main_updates.h"
 
@@ -39,7 +40,7 @@ void TqozMWnd4::FormDestroy()
     QElapsedTimer tick;
     tick.start();
     // Phrases run in the last moment still join the tasks and last-used items.
-    FlushLastUsed(true);
+    NewItems().FlushLastUsed(true);
     // The editor's last edits reach the phrase files before the program ends.
     try {
         if (fFrameHost)

@@ -3,6 +3,7 @@
 #include "ai/ai_presets.h"
 #include "ai/ai_translation.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "ai/ai_macros.h"
@@ -77,8 +78,8 @@ void TqozMWnd4::CreatePhraseViews()
     CreateTreeMenus();
     CreateWindowActions();
     CreateActionCatalogue();
-    CreateNewItemActions();
-    CreateTemplatesMenu();
+    NewItems().CreateNewItemActions();
+    NewItems().CreateTemplatesMenu();
     CreateItemMoves();
     CreateRefreshActions();
     CreateBackupActions();
@@ -113,7 +114,7 @@ void TqozMWnd4::CreatePhraseViews()
         frame->PictureSizeAnswer = 0;
         for (const QString &file : Files)
             if (!file.isEmpty() && frame->curData == Item)
-                InsertDroppedFile(file);
+                NewItems().InsertDroppedFile(file);
         frame->PictureSizeAnswer = 0;
     };
     // The data model's lookups of items by unique path and by autotext.
@@ -308,7 +309,7 @@ void TqozMWnd4::CreateTreeMenus()
             monitor.EnumAutotextTriggers(copy);
     };
     m.AddMergedPhrase = [this](TCustomQozData *Parent, TCustomQozData *After, const QString &Text) {
-        AddMergedPhrase(Parent, After, Text);
+        NewItems().AddMergedPhrase(Parent, After, Text);
     };
     m.AskDelimiter = [this](QString &Delimiter) {
         bool ok = false;

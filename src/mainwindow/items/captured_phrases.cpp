@@ -2,6 +2,7 @@
 // another program becomes the first item of the clipboard history (an equal
 // item moves to the top instead), and the history can be emptied. Typed
 // sentences, word sequences and corrections become learned phrases.
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_tray.h"
 
@@ -45,11 +46,11 @@ bool ClipboardHoldsSecret()
 
 } // namespace
 
-void TqozMWnd4::DoAddClipboardItem()
+void TNewItems::DoAddClipboardItem()
 {
-    if (fClosing || !fPhraseFiles || IsPasting())
+    if (W.Closing() || !W.PhraseFiles() || W.IsPasting())
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     TExtendedFile *history = main.ClipboardCache();
     if (!history || !main.ClipboardCacheActive() || history->Loading())
         return;
@@ -57,17 +58,17 @@ void TqozMWnd4::DoAddClipboardItem()
         return;
     const QString section = QStringLiteral("ClipCache");
     QString plain, rtf, pictureExt, html;
-    GetDataFromClipboard(nullptr, plain, rtf, !fSettings.Bool(section, QStringLiteral("PlainOnly")), false, false,
+    GetDataFromClipboard(nullptr, plain, rtf, !W.Settings().Bool(section, QStringLiteral("PlainOnly")), false, false,
                          pictureExt, nullptr, nullptr, html);
     // Very large content is left out.
     if (qint64(plain.size()) + rtf.size() + html.size() > kMaxClipboardItemSize)
         return;
-    if (fSettings.Bool(section, QStringLiteral("TrimSpaces")))
+    if (W.Settings().Bool(section, QStringLiteral("TrimSpaces")))
         plain = plain.trimmed();
     if (plain.isEmpty() && rtf.isEmpty() && html.isEmpty())
         return;
     const QByteArray rich = rtf.toLatin1();
-    if (fSettings.Bool(section, QStringLiteral("FilterDups"))) {
+    if (W.Settings().Bool(section, QStringLiteral("FilterDups"))) {
         if (TQozPhrase *same = history->FindPhraseText(plain, rich, html)) {
             if (same != history->FirstChild()) {
                 const TAddMode was = history->AddMode();
@@ -85,14 +86,14 @@ void TqozMWnd4::DoAddClipboardItem()
     if (desc.isEmpty())
         return;
     if (history->Loading() || history->IsSaving() || history->IsClearing()) {
-        DoLog(QStringLiteral("Can't add item to clipboard cache. Phrase file is currently loading."), 0);
+        W.DoLog(QStringLiteral("Can't add item to clipboard cache. Phrase file is currently loading."), 0);
         return;
     }
     TQozPhrase *phrase = nullptr;
     try {
         phrase = dynamic_cast<TQozPhrase *>(history->InsertNew(nullptr, dtPhrase, desc, QString(), true));
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("DoAddClipboardItem: ") + QString::fromUtf8(e.what()), 1);
+        W.DoLog(QStringLiteral("DoAddClipboardItem: ") + QString::fromUtf8(e.what()), 1);
         return;
     }
     if (!phrase)
@@ -107,17 +108,17 @@ void TqozMWnd4::DoAddClipboardItem()
     }
     history->UpdateFloat();
     phrase->SaveAllSQL(true);
-    DoLog(QStringLiteral("Clipboard item added"), 3);
-    PlayEventSound(5);
+    W.DoLog(QStringLiteral("Clipboard item added"), 3);
+    W.PlayEventSound(5);
     AutoCollectClipboard(history);
 }
 
-void TqozMWnd4::AutoCollectClipboard(TExtendedFile *History)
+void TNewItems::AutoCollectClipboard(TExtendedFile *History)
 {
     // Several items copied one after another (none more than 100 s after
     // the one before) open the history as a floating toolbar.
     const QString section = QStringLiteral("ClipCache");
-    const bool collect = fSettings.Bool(section, QStringLiteral("AutoCollect"));
+    const bool collect = W.Settings().Bool(section, QStringLiteral("AutoCollect"));
     const qint64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
@@ -126,17 +127,17 @@ void TqozMWnd4::AutoCollectClipboard(TExtendedFile *History)
     LastClipTime = now;
     if (!collect || !History || History->ToolbarVisible())
         return;
-    if (++AutoClipCount < fSettings.Int(section, QStringLiteral("AutoCollectCount")))
+    if (++AutoClipCount < W.Settings().Int(section, QStringLiteral("AutoCollectCount")))
         return;
     AutoClipCount = 0;
-    ShowFolderToolbarAtFreePlace(History);
+    W.ShowFolderToolbarAtFreePlace(History);
     fEditPhrasesItem = History;
-    Tray().ShowBubble(TranslateStrOr(2447, "The clipboard history is shown as a floating toolbar"),
+    W.Tray().ShowBubble(TranslateStrOr(2447, "The clipboard history is shown as a floating toolbar"),
                       26, false);
-    DoLog(QStringLiteral("Clipboard history opened for collecting"), 0);
+    W.DoLog(QStringLiteral("Clipboard history opened for collecting"), 0);
 }
 
-bool TqozMWnd4::FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item)
+bool TNewItems::FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item)
 {
     TCustomQozFolder *f = Folder ? Folder->AsFolder() : nullptr;
     if (!f || !Item)
@@ -147,7 +148,7 @@ bool TqozMWnd4::FolderHasLinkTo(TCustomQozData *Folder, TCustomQozData *Item)
     return false;
 }
 
-void TqozMWnd4::DoAddLastUsed(TCustomQozData *Phrase)
+void TNewItems::DoAddLastUsed(TCustomQozData *Phrase)
 {
     if (!Phrase)
         return;
@@ -155,16 +156,16 @@ void TqozMWnd4::DoAddLastUsed(TCustomQozData *Phrase)
     fLastExecuted = Phrase;
     // The desktop's task list of the program: the ten phrases run last, each once.
     const QString args = QStringLiteral("-execid=%1").arg(Phrase->IDStr());
-    QList<TSettingsTask> &tasks = fSettings.Tasks;
+    QList<TSettingsTask> &tasks = W.Settings().Tasks;
     if (std::none_of(tasks.begin(), tasks.end(), [&](const TSettingsTask &T) { return T.Args == args; })) {
         if (tasks.size() > 9)
             tasks.removeFirst();
         tasks.push_back({args, Phrase->Description()});
-        SaveSettings();
+        W.SaveSettings();
     }
-    if (fClosing || !fPhraseFiles)
+    if (W.Closing() || !W.PhraseFiles())
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     TExtendedFile *last = main.LastItemsFolder();
     if (!last || !main.LastItemsActive())
         return;
@@ -180,7 +181,7 @@ void TqozMWnd4::DoAddLastUsed(TCustomQozData *Phrase)
     last->UpdateFloat();
 }
 
-void TqozMWnd4::QueueLastUsed(TCustomQozData *Phrase)
+void TNewItems::QueueLastUsed(TCustomQozData *Phrase)
 {
     if (!Phrase)
         return;
@@ -196,9 +197,9 @@ void TqozMWnd4::QueueLastUsed(TCustomQozData *Phrase)
         fLastUsedTimer.start(kLastUsedQuietMs);
 }
 
-void TqozMWnd4::FlushLastUsed(bool Force)
+void TNewItems::FlushLastUsed(bool Force)
 {
-    if (!Force && fExpansion && fExpansion->Road().PasteCount > 0) {
+    if (!Force && W.Expansion().Road().PasteCount > 0) {
         fLastUsedTimer.start(kLastUsedQuietMs);
         return;
     }
@@ -207,13 +208,27 @@ void TqozMWnd4::FlushLastUsed(bool Force)
         DoAddLastUsed(p);
 }
 
+void TNewItems::NodeFreed(TCustomQozData *Data)
+{
+    if (fEditPhrasesItem == Data)
+        fEditPhrasesItem = nullptr;
+    if (fLastExecuted == Data)
+        fLastExecuted = nullptr;
+    fLastUsedQueue.removeAll(Data);
+}
+
 void TqozMWnd4::FlushClipboardCache()
 {
-    if (!fPhraseFiles)
+    NewItems().FlushClipboardCache();
+}
+
+void TNewItems::FlushClipboardCache()
+{
+    if (!W.PhraseFiles())
         return;
-    if (TExtendedFile *history = fPhraseFiles->MainFile().ClipboardCache()) {
+    if (TExtendedFile *history = W.PhraseFiles()->MainFile().ClipboardCache()) {
         history->Flush();
-        DoLog(QStringLiteral("Clipboard history cleared"), 0);
+        W.DoLog(QStringLiteral("Clipboard history cleared"), 0);
     }
 }
 
@@ -235,13 +250,13 @@ bool WholeEntryAt(const QString &List, qsizetype From, qsizetype Len)
 
 } // namespace
 
-bool TqozMWnd4::IsNeitherPrefix(const QString &A, const QString &B)
+bool TNewItems::IsNeitherPrefix(const QString &A, const QString &B)
 {
     return CompareTextInvariant(A, QStringView(B).left(A.size())) != 0 &&
            CompareTextInvariant(B, QStringView(A).left(B.size())) != 0;
 }
 
-int TqozMWnd4::MergeAutotextList(const QString &Autotext, const QString &NewList, QString &Result)
+int TNewItems::MergeAutotextList(const QString &Autotext, const QString &NewList, QString &Result)
 {
     Result = Autotext;
     int changes = 0;
@@ -259,7 +274,7 @@ int TqozMWnd4::MergeAutotextList(const QString &Autotext, const QString &NewList
     return appended ? changes + 1 : changes;
 }
 
-int TqozMWnd4::FindPipeListEntry(const QString &List, const QString &Entry)
+int TNewItems::FindPipeListEntry(const QString &List, const QString &Entry)
 {
     if (List.isEmpty() || Entry.isEmpty() || Entry.size() > List.size())
         return -1;
@@ -269,7 +284,7 @@ int TqozMWnd4::FindPipeListEntry(const QString &List, const QString &Entry)
     return -1;
 }
 
-bool TqozMWnd4::FolderHasEqualPhrase(TCustomQozData *Folder, const QString *Desc, const QString *PlainText,
+bool TNewItems::FolderHasEqualPhrase(TCustomQozData *Folder, const QString *Desc, const QString *PlainText,
                                      const QByteArray *RichText, const QString *HTMLText)
 {
     TCustomQozFolder *f = Folder ? Folder->AsFolder() : nullptr;
@@ -294,18 +309,18 @@ bool TqozMWnd4::FolderHasEqualPhrase(TCustomQozData *Folder, const QString *Desc
     return false;
 }
 
-bool TqozMWnd4::LearningAllowedHere()
+bool TNewItems::LearningAllowedHere()
 {
-    TExtendedFile *learned = fPhraseFiles ? fPhraseFiles->MainFile().LastSentenceFolder() : nullptr;
-    const AutoWordRec *b = fExpansion ? fExpansion->FindInputBuffer(fExpansion->Road().WndBeforePopup) : nullptr;
+    TExtendedFile *learned = W.PhraseFiles() ? W.PhraseFiles()->MainFile().LastSentenceFolder() : nullptr;
+    const AutoWordRec *b = W.Expansion().FindInputBuffer(W.Expansion().Road().WndBeforePopup);
     if (!b)
         return true;
-    const QString title = fAppTitle.left(513);
-    return Tray().IsAppAllowedGlobally(b->AppExe, title) &&
+    const QString title = W.TargetAppTitle().left(513);
+    return W.Tray().IsAppAllowedGlobally(b->AppExe, title) &&
            (!learned || learned->CanPasteToApp(b->AppExe, title));
 }
 
-bool TqozMWnd4::IsSentenceStart(const QString &Text) const
+bool TNewItems::IsSentenceStart(const QString &Text) const
 {
     const QString t = Text.trimmed();
     if (t.isEmpty())
@@ -313,17 +328,17 @@ bool TqozMWnd4::IsSentenceStart(const QString &Text) const
     const QChar c = t[0];
     const QString section = QStringLiteral("AutoLearn");
     if (c.isUpper())
-        return fSettings.Bool(section, QStringLiteral("BigSentence"));
+        return W.Settings().Bool(section, QStringLiteral("BigSentence"));
     if (c.isLower())
-        return fSettings.Bool(section, QStringLiteral("SmallSentence"));
+        return W.Settings().Bool(section, QStringLiteral("SmallSentence"));
     if (c.isDigit())
-        return fSettings.Bool(section, QStringLiteral("NumberSentence"));
-    return fSettings.Bool(section, QStringLiteral("SpecSentence"));
+        return W.Settings().Bool(section, QStringLiteral("NumberSentence"));
+    return W.Settings().Bool(section, QStringLiteral("SpecSentence"));
 }
 
-TCustomQozFolder *TqozMWnd4::LearnedFolder(int Tag)
+TCustomQozFolder *TNewItems::LearnedFolder(int Tag)
 {
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     TExtendedFile *learned = main.LastSentenceFolder();
     if (!learned)
         return nullptr;
@@ -344,7 +359,7 @@ TCustomQozFolder *TqozMWnd4::LearnedFolder(int Tag)
     return f;
 }
 
-TQozPhrase *TqozMWnd4::AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text,
+TQozPhrase *TNewItems::AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text,
                                         const QString &Autotext, int Mode, bool Append)
 {
     TCustomQozData *made =
@@ -360,14 +375,14 @@ TQozPhrase *TqozMWnd4::AddLearnedPhrase(TCustomQozFolder *Folder, const QString 
     return p;
 }
 
-bool TqozMWnd4::LearnedFileReady()
+bool TNewItems::LearnedFileReady()
 {
-    return !fClosing && fPhraseFiles && fPhraseFiles->MainFile().LastSentenceActive();
+    return !W.Closing() && W.PhraseFiles() && W.PhraseFiles()->MainFile().LastSentenceActive();
 }
 
-void TqozMWnd4::DoAddLastSentence(const QString &Text)
+void TNewItems::DoAddLastSentence(const QString &Text)
 {
-    if (!fSettings.Bool(QStringLiteral("AutoLearn"), QStringLiteral("LastSentences")))
+    if (!W.Settings().Bool(QStringLiteral("AutoLearn"), QStringLiteral("LastSentences")))
         return;
     const QString t = Text.trimmed();
     // A sentence ends in one of these.
@@ -376,9 +391,9 @@ void TqozMWnd4::DoAddLastSentence(const QString &Text)
     DoAddAnySentence(Text);
 }
 
-void TqozMWnd4::DoAddAnySentence(const QString &Text)
+void TNewItems::DoAddAnySentence(const QString &Text)
 {
-    if (!LearnedFileReady() || Text.size() < fSettings.Int(QStringLiteral("LastText"), QStringLiteral("MinLength")))
+    if (!LearnedFileReady() || Text.size() < W.Settings().Int(QStringLiteral("LastText"), QStringLiteral("MinLength")))
         return;
     if (!LearningAllowedHere() || !IsSentenceStart(Text))
         return;
@@ -389,12 +404,12 @@ void TqozMWnd4::DoAddAnySentence(const QString &Text)
     if (FolderHasEqualPhrase(folder, &desc, &Text, nullptr, nullptr))
         return;
     AddLearnedPhrase(folder, desc, Text, Text, 3, false);
-    DoLog(QStringLiteral("Sentence learned"), 0);
+    W.DoLog(QStringLiteral("Sentence learned"), 0);
 }
 
-void TqozMWnd4::DoAddLastWords(const QString &Text)
+void TNewItems::DoAddLastWords(const QString &Text)
 {
-    if (!fSettings.Bool(QStringLiteral("AutoLearn"), QStringLiteral("LastWords")) || !LearnedFileReady())
+    if (!W.Settings().Bool(QStringLiteral("AutoLearn"), QStringLiteral("LastWords")) || !LearnedFileReady())
         return;
     // Word separators off both ends.
     qsizetype from = 0, to = Text.size();
@@ -404,7 +419,7 @@ void TqozMWnd4::DoAddLastWords(const QString &Text)
     while (to > from && separator(Text[to - 1]))
         --to;
     const QString words = Text.mid(from, to - from).left(maxDescLength);
-    if (words.size() < fSettings.Int(QStringLiteral("LastText"), QStringLiteral("MinLength")) ||
+    if (words.size() < W.Settings().Int(QStringLiteral("LastText"), QStringLiteral("MinLength")) ||
         !IsSentenceStart(words) || !LearningAllowedHere())
         return;
     TCustomQozFolder *folder = LearnedFolder(1);
@@ -413,7 +428,7 @@ void TqozMWnd4::DoAddLastWords(const QString &Text)
     AddLearnedPhrase(folder, words, words, words, 3, false);
 }
 
-void TqozMWnd4::DoAddAutoCorrect(const QString &Correct, const QString &Typed)
+void TNewItems::DoAddAutoCorrect(const QString &Correct, const QString &Typed)
 {
     if (!LearnedFileReady() || Correct.isEmpty() || !LearningAllowedHere())
         return;
@@ -421,7 +436,7 @@ void TqozMWnd4::DoAddAutoCorrect(const QString &Correct, const QString &Typed)
     if (correct.isEmpty())
         return;
     // A phrase that already types the correct word for this abbreviation.
-    for (TCustomQozData *n : fPhraseFiles->NodesWithAutotext(Typed))
+    for (TCustomQozData *n : W.PhraseFiles()->NodesWithAutotext(Typed))
         if (auto *p = dynamic_cast<TQozPhrase *>(n); p && p->CheckSQLLoaded(true) && p->GetPlainText(false) == correct)
             return;
     if (!IsNeitherPrefix(correct, Typed))
@@ -462,9 +477,9 @@ void TqozMWnd4::DoAddAutoCorrect(const QString &Correct, const QString &Typed)
     for (const QString &arg : {typed, correct})
         if (const qsizetype at = notice.indexOf(QLatin1String("%s")); at >= 0)
             notice.replace(at, 2, arg);
-    Tray().ShowBubble(notice, 1, false);
-    PlayEventSound(4);
-    DoLog(QStringLiteral("Auto-correction learned"), 0);
+    W.Tray().ShowBubble(notice, 1, false);
+    W.PlayEventSound(4);
+    W.DoLog(QStringLiteral("Auto-correction learned"), 0);
 }
 
 } // namespace bvx

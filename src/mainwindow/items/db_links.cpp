@@ -2,6 +2,7 @@
 // table lists the links to make (new key, target, folder, position), the
 // items behind each block move down, the link rows and the targets' rights
 // are copied in one statement each, and the folders load the new rows.
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "database/db_connection.h"
@@ -40,7 +41,7 @@ void Run(TDBQuery *q, const QString &Sql)
 
 } // namespace
 
-int TqozMWnd4::CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, TCustomQozData *TargetFolder,
+int TNewItems::CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, TCustomQozData *TargetFolder,
                               const QList<TCustomQozData *> *Items)
 {
     TDBQuery *q = File && File->FileType() == ftSQL ? File->Query2() : nullptr;
@@ -58,8 +59,8 @@ int TqozMWnd4::CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, T
     QList<TCustomQozData *> rows;
     if (Items)
         rows = *Items;
-    else if (fPhraseViews)
-        for (TCustomQozData *d : fPhraseViews->SelectedItems(TPhraseViews::TTree(Tree)))
+    else if (W.PhraseViews())
+        for (TCustomQozData *d : W.PhraseViews()->SelectedItems(TPhraseViews::TTree(Tree)))
             if (d->CheckCanCopy())
                 rows << d;
     std::vector<TLinkRow> links;
@@ -101,7 +102,7 @@ int TqozMWnd4::CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, T
                 CommitIfActive(q);
             }
         } catch (const std::exception &e) {
-            DoLog(QStringLiteral("Links: clean-up failed: ") + QString::fromUtf8(e.what()), 8);
+            W.DoLog(QStringLiteral("Links: clean-up failed: ") + QString::fromUtf8(e.what()), 8);
         }
     };
     try {
@@ -167,7 +168,7 @@ int TqozMWnd4::CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, T
                        .arg(t, w, col));
         }
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Links failed: ") + QString::fromUtf8(e.what()), 8);
+        W.DoLog(QStringLiteral("Links failed: ") + QString::fromUtf8(e.what()), 8);
         cleanUp();
         throw;
     }
@@ -175,7 +176,7 @@ int TqozMWnd4::CreateLinksSQL(TQozFile *File, int Tree, TCustomQozData *After, T
     // The folders show the new rows without a full reload.
     for (const TFolderBlock &b : blocks)
         b.Folder->LoadSQLChildrenInsert(b.Start + 1, maxRow, false, false);
-    DoLog(QStringLiteral("Links made in the database: %1").arg(links.size()), 0);
+    W.DoLog(QStringLiteral("Links made in the database: %1").arg(links.size()), 0);
     return int(links.size());
 }
 

@@ -2,6 +2,7 @@
 // are read in by the item moves; every other file becomes a phrase: known
 // content (text, formatted text, web pages, pictures, tables) the way the
 // user chooses once, anything else as a phrase that opens the file.
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_tray.h"
 #include "editors/item_dialogs.h"
@@ -73,7 +74,7 @@ bool PictureExt(const QString &Ext)
 // window exported.
 bool SettingsDropFile(const QFileInfo &Info)
 {
-    return Info.isFile() && TqozMWnd4::IsSettingsFile(Info.fileName());
+    return Info.isFile() && TNewItems::IsSettingsFile(Info.fileName());
 }
 
 // Phrase files, other programs' snippet files and migration packages: taken
@@ -81,8 +82,8 @@ bool SettingsDropFile(const QFileInfo &Info)
 bool SpecialDropFile(const QFileInfo &Info)
 {
     const QString ext = Info.suffix().toLower();
-    return TqozMWnd4::IsPhraseFileExt(ext) || TqozMWnd4::IsForeignSnippetExt(ext) ||
-           TqozMWnd4::IsMigrationFile(Info.fileName());
+    return TNewItems::IsPhraseFileExt(ext) || TNewItems::IsForeignSnippetExt(ext) ||
+           TNewItems::IsMigrationFile(Info.fileName());
 }
 
 // A text file: by its byte-order mark, else UTF-8 when it reads as such,
@@ -100,35 +101,35 @@ QString DecodeText(const QByteArray &Bytes)
 
 } // namespace
 
-bool TqozMWnd4::IsMigrationFile(const QString &FileName)
+bool TNewItems::IsMigrationFile(const QString &FileName)
 {
     return QFileInfo(FileName).suffix().compare(QLatin1String("qozmigration"), Qt::CaseInsensitive) == 0;
 }
 
-bool TqozMWnd4::IsSettingsFile(const QString &FileName)
+bool TNewItems::IsSettingsFile(const QString &FileName)
 {
     const QFileInfo info(FileName);
     return info.fileName().compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0 ||
            info.suffix().compare(QLatin1String("pcf"), Qt::CaseInsensitive) == 0;
 }
 
-bool TqozMWnd4::IsPhraseFileExt(const QString &Ext)
+bool TNewItems::IsPhraseFileExt(const QString &Ext)
 {
     const QString e = Ext.startsWith(u'.') ? Ext.mid(1).toLower() : Ext.toLower();
     return ExtIn(e,
                  {"qzp", "qz3", "atx", "textexpander", "qza", "qzi", "tbv", "qozdb", "qozdbupd"});
 }
 
-bool TqozMWnd4::IsForeignSnippetExt(const QString &Ext)
+bool TNewItems::IsForeignSnippetExt(const QString &Ext)
 {
     const QString e = Ext.startsWith(u'.') ? Ext.mid(1).toLower() : Ext.toLower();
     return ExtIn(e, {"gtx", "dta", "textexpander", "texter", "ahk", "glo", "spf", "bvy"});
 }
 
-TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Action,
+TCustomQozData *TNewItems::AddDroppedFilePhrase(const QString &FileName, int Action,
                                                 TCustomQozFolder *Folder, TCustomQozData *After)
 {
-    if (!Folder || !fPhraseFiles)
+    if (!Folder || !W.PhraseFiles())
         return nullptr;
     const QFileInfo info(FileName);
     const QString ext = info.suffix().toLower();
@@ -155,7 +156,7 @@ TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Act
     if (Action == 7) {
         QFile f(FileName);
         if (!f.open(QIODevice::ReadOnly)) {
-            DoLog(QStringLiteral("Dropped file not readable: ") + FileName, 1);
+            W.DoLog(QStringLiteral("Dropped file not readable: ") + FileName, 1);
             return nullptr;
         }
         const QByteArray bytes = f.read(kMaxDroppedContent);
@@ -165,7 +166,7 @@ TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Act
             int choice = isFullSize;
             if (info.size() > kReducePictureAbove) {
                 if (fDropPictureAnswer < 2)
-                    fDropPictureAnswer = ShowImageSizeDlg(FileName, info.size(), this);
+                    fDropPictureAnswer = ShowImageSizeDlg(FileName, info.size(), &W);
                 choice = fDropPictureAnswer;
             }
             if (choice == isCancel)
@@ -199,7 +200,7 @@ TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Act
             text = DecodeText(bytes);
         }
     }
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     auto *phrase = dynamic_cast<TQozPhrase *>(
         Folder->InsertNew(After, dtPhrase, desc, main.GetUserName(), true));
     if (!phrase)
@@ -234,11 +235,11 @@ TCustomQozData *TqozMWnd4::AddDroppedFilePhrase(const QString &FileName, int Act
     return phrase;
 }
 
-QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
+QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
                                                     TCustomQozFolder *Folder, TCustomQozData *After)
 {
     QList<TCustomQozData *> placed;
-    if (!Folder || !fPhraseFiles)
+    if (!Folder || !W.PhraseFiles())
         return placed;
     bool forAll = false;
     fDropPictureAnswer = 0;
@@ -255,13 +256,13 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
         if (SettingsDropFile(info)) {
             // Loaded once the drop is over: the new settings reload the
             // phrase files the drop is working in.
-            if (Confirm(TranslateStrOr(
+            if (W.Confirm(TranslateStrOr(
                             3208,
                             "Load the settings of this file? They replace your current settings.") +
                         QStringLiteral("\n") + name))
                 QTimer::singleShot(0, this, [this, name] {
-                    const bool loaded = LoadSettings(false, name, true);
-                    DoLog(QStringLiteral("Settings from a dropped file %1: %2")
+                    const bool loaded = W.LoadSettings(false, name, true);
+                    W.DoLog(QStringLiteral("Settings from a dropped file %1: %2")
                               .arg(loaded ? QStringLiteral("loaded") : QStringLiteral("refused"),
                                    name),
                           0);
@@ -270,7 +271,7 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
             continue;
         }
         if (SpecialDropFile(info)) {
-            DoLog(QStringLiteral("Dropped file not imported: ") + name, 1);
+            W.DoLog(QStringLiteral("Dropped file not imported: ") + name, 1);
             continue;
         }
         const QString ext = info.suffix().toLower();
@@ -291,7 +292,7 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
                     ShowDropActionDlg(name, int(Files.size() - i), true, false, false, false, false,
                                       true, false, false, forAll);
                 if (answer < 0) {
-                    DoLog(QStringLiteral("Drop cancelled at: ") + name, 0);
+                    W.DoLog(QStringLiteral("Drop cancelled at: ") + name, 0);
                     cancelled = true;
                     break;
                 }
@@ -306,7 +307,7 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
         if (action == 999)
             continue;
         if (TCustomQozData *phrase = AddDroppedFilePhrase(name, action, Folder, after)) {
-            DoLog(QStringLiteral("Dropped file as a phrase (%1): %2").arg(action).arg(name), 0);
+            W.DoLog(QStringLiteral("Dropped file as a phrase (%1): %2").arg(action).arg(name), 0);
             placed << phrase;
             after = phrase;
         }
@@ -318,21 +319,21 @@ QList<TCustomQozData *> TqozMWnd4::ProcDroppedFiles(const QStringList &Files,
         auto *file = dynamic_cast<TQozFile *>(placed.first()->ParentFile());
         const int id = placed.first()->ID();
         QTimer::singleShot(300, this, [this, file, id] {
-            if (!fPhraseFiles || !file)
+            if (!W.PhraseFiles() || !file)
                 return;
-            const std::vector<TCustomQozFile *> &open = fPhraseFiles->MainFile().Files();
+            const std::vector<TCustomQozFile *> &open = W.PhraseFiles()->MainFile().Files();
             if (std::find(open.begin(), open.end(), static_cast<TCustomQozFile *>(file)) ==
                 open.end())
                 return;
             if (TCustomQozData *first = file->GetDataByID(id)) {
-                DoLog(QStringLiteral("Dropped item pointed out: ") + first->NonEmptyDescription(),
+                W.DoLog(QStringLiteral("Dropped item pointed out: ") + first->NonEmptyDescription(),
                       0);
-                ShowNodeHint(first, 0);
+                W.ShowNodeHint(first, 0);
             }
         });
     } else if (!cancelled && !toldOf) {
-        DoLog(QStringLiteral("Nothing added by the drop"), 0);
-        Tray().ShowBubble(AppTextOr(887, "Nothing was added."), 0, false);
+        W.DoLog(QStringLiteral("Nothing added by the drop"), 0);
+        W.Tray().ShowBubble(AppTextOr(887, "Nothing was added."), 0, false);
     }
     return placed;
 }

@@ -2,6 +2,7 @@
 // "-addfolder=", "-embfile="): a file manager's "send to" becomes a phrase.
 // Another program decides which file comes, so nothing is added before the
 // user said Yes to a question that names the file and the folder.
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -36,32 +37,32 @@ QString HandedText(int Id, const char *Fallback, const QString &A, const QString
 
 } // namespace
 
-void TqozMWnd4::AddHandedFile(const QString &FileName, bool Embed)
+void TNewItems::AddHandedFile(const QString &FileName, bool Embed)
 {
     const QFileInfo info(FileName);
     if (!info.exists() || (!info.isDir() && !info.isReadable())) {
         const QString text =
             HandedText(4900, "The file %s cannot be read: no phrase was made of it.", FileName);
-        DoLog(text, 8);
-        ShowErrorMessage(text);
+        W.DoLog(text, 8);
+        W.ShowErrorMessage(text);
         return;
     }
-    if (!fPhraseFiles || !fPhraseViews)
+    if (!W.PhraseFiles() || !W.PhraseViews())
         return;
     // The current folder (of the current item), else the main phrase file.
-    TCustomQozData *current = fPhraseViews->GetCurrentData();
+    TCustomQozData *current = W.PhraseViews()->GetCurrentData();
     TCustomQozData *folder =
         current && current->IsFolder() ? current : (current ? current->ParentData() : nullptr);
     if (!folder || folder->DataType() == dtMainFile || folder->DataType() == dtExtendedFile ||
         folder->IsTrashFolder() || folder->IsInTrash() || !folder->CheckCanChange(false, false))
-        folder = fPhraseFiles->MainFile().MainPhraseFile();
+        folder = W.PhraseFiles()->MainFile().MainPhraseFile();
     if (!folder)
         return;
     const QString question = HandedText(4901, "Add a phrase for the file %s to the folder %s?",
                                         QDir::toNativeSeparators(info.absoluteFilePath()),
                                         folder->NonEmptyDescription());
-    if (!Confirm(question)) {
-        DoLog(QStringLiteral("Handed file not added: ") + FileName, 0);
+    if (!W.Confirm(question)) {
+        W.DoLog(QStringLiteral("Handed file not added: ") + FileName, 0);
         return;
     }
     const QString path = info.absoluteFilePath();

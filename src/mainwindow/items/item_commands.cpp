@@ -2,6 +2,7 @@
 // switched active, a special file's feature switched, the last output run
 // again, and the clipboard history emptied or opened for editing.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_status_bar.h"
 
 #include "expansion/output_ports.h"
@@ -130,7 +131,7 @@ void TqozMWnd4::Active1Click()
 
 void TqozMWnd4::RepeatLastOutputActExecute()
 {
-    auto *phrase = dynamic_cast<TQozData *>(fLastExecuted);
+    auto *phrase = dynamic_cast<TQozData *>(NewItems().LastExecuted());
     if (!phrase || !fExpansion)
         return;
     DoLog(QStringLiteral("Repeat last output: ") + phrase->NonEmptyDescription(), 0);
@@ -187,7 +188,7 @@ void TqozMWnd4::ClbCacheConfigItemClick()
     if (!fPhraseFiles || !fPhraseFiles->MainFile().ClipboardCacheActive())
         return;
     TExtendedFile *cache = fPhraseFiles->MainFile().ClipboardCache();
-    fEditPhrasesItem = cache;
+    NewItems().SetEditPhrasesItem(cache);
     ShowProgramWindow();
     // After the start file a first showing focuses.
     QTimer::singleShot(0, this, [this, cache] {

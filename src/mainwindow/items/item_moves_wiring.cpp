@@ -3,6 +3,7 @@
 #include "dialogs/data_select.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/tree_menus.h"
@@ -69,7 +70,7 @@ void TqozMWnd4::CreateItemMoves()
     m.ShowInfo = [this](const QString &Text) { ShowInfoMessage(Text); };
     m.DropOtherFiles = [this](const QStringList &Files, TCustomQozFolder *Folder,
                               TCustomQozData *After) {
-        return ProcDroppedFiles(Files, Folder, After);
+        return NewItems().ProcDroppedFiles(Files, Folder, After);
     };
     const auto askUnload = [this](const QString &Text, bool &DeleteFile, bool OfferBackups,
                                   bool &DeleteBackups) {

@@ -4,6 +4,7 @@
 #include "macros/macro_menu.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 
@@ -73,7 +74,7 @@ void NewMacroActExecute(TqozMWnd4 &W)
 {
     TPhraseViews *views = W.PhraseViews();
     const TCustomQozData *before = views ? views->LastSelected : nullptr;
-    W.NewPhraseActExecute();
+    W.NewItems().NewPhraseActExecute();
     TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
     // Only a phrase made now gets the macro choice.
     if (!views || views->LastSelected == before || !frame || frame->curData != views->LastSelected)

@@ -4,6 +4,7 @@
 // captured content and DoAppendNewPhrase one of a file name handed over by
 // another process.
 #include "macros/macro_syntax.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -89,60 +90,65 @@ bool InSnippetFolder(TCustomQozData *Item)
 
 } // namespace
 
-void TqozMWnd4::CreateNewItemActions()
+TNewItems::TNewItems(TqozMWnd4 &Window) : W(Window) {}
+
+TNewItems::~TNewItems() = default;
+
+void TNewItems::CreateNewItemActions()
 {
     struct TDef {
         const char *Name;
         const char *Caption;
         QKeySequence Key;
-        void (TqozMWnd4::*Run)();
+        void (TNewItems::*Run)();
     };
     const TDef defs[] = {
         {"NewPhraseAct", "&Phrase", QKeySequence(Qt::CTRL | Qt::Key_N),
-         &TqozMWnd4::NewPhraseActExecute},
-        {"NewPhraseSelectTargetAct", "&Phrase", {}, &TqozMWnd4::NewPhraseActExecute},
-        {"NewRTFPhraseAct", "RTF Phrase", {}, &TqozMWnd4::NewRTFPhraseActExecute},
-        {"NewHTMLPhraseAct", "HTML Phrase", {}, &TqozMWnd4::NewHTMLPhraseActExecute},
-        {"NewBmpPhraseAct", "New Bitmap Phrase", {}, &TqozMWnd4::NewBmpPhraseActExecute},
-        {"NewFilePhraseAct", "File Phrase", {}, &TqozMWnd4::NewFilePhraseActExecute},
-        {"NewFolderAct", "&Folder", {}, &TqozMWnd4::NewFolderActExecute},
+         &TNewItems::NewPhraseActExecute},
+        {"NewPhraseSelectTargetAct", "&Phrase", {}, &TNewItems::NewPhraseActExecute},
+        {"NewRTFPhraseAct", "RTF Phrase", {}, &TNewItems::NewRTFPhraseActExecute},
+        {"NewHTMLPhraseAct", "HTML Phrase", {}, &TNewItems::NewHTMLPhraseActExecute},
+        {"NewBmpPhraseAct", "New Bitmap Phrase", {}, &TNewItems::NewBmpPhraseActExecute},
+        {"NewFilePhraseAct", "File Phrase", {}, &TNewItems::NewFilePhraseActExecute},
+        {"NewFolderAct", "&Folder", {}, &TNewItems::NewFolderActExecute},
         {"NewFolderSelectTargetAct", "Folder", QKeySequence(Qt::CTRL | Qt::Key_O),
-         &TqozMWnd4::NewFolderActExecute},
-        {"NewFolderParentAct", "Folder beside", {}, &TqozMWnd4::NewFolderParentActExecute},
+         &TNewItems::NewFolderActExecute},
+        {"NewFolderParentAct", "Folder beside", {}, &TNewItems::NewFolderParentActExecute},
         {"NewTemplateFolderAct",
          "New Template Folder",
          {},
-         &TqozMWnd4::NewTemplateFolderActExecute},
-        {"NewDynFolderAct", "New dynamic folder", {}, &TqozMWnd4::NewDynFolderActExecute},
-        {"NewSepAct", "New &Separator", {}, &TqozMWnd4::NewSepActExecute},
-        {"NewVarAct", "Varia&ble", {}, &TqozMWnd4::NewVarActExecute},
-        {"NewPhraseLinkAct", "Link", {}, &TqozMWnd4::NewPhraseLinkActExecute},
+         &TNewItems::NewTemplateFolderActExecute},
+        {"NewDynFolderAct", "New dynamic folder", {}, &TNewItems::NewDynFolderActExecute},
+        {"NewSepAct", "New &Separator", {}, &TNewItems::NewSepActExecute},
+        {"NewVarAct", "Varia&ble", {}, &TNewItems::NewVarActExecute},
+        {"NewPhraseLinkAct", "Link", {}, &TNewItems::NewPhraseLinkActExecute},
     };
     for (const TDef &d : defs)
-        ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run, d.Key);
-    CreateItemPropertyActions();
-    CreateCommentsPanel();
-    CreateBulkAutotextActions();
-    CreateFormatCommands();
-    CreatePasteTargetCommand();
-    CreateFrameChangeHandlers();
-    CreateItemCommandActions();
-    CreateFontBar();
+        ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption), [this, Run = d.Run] { (this->*Run)(); },
+                            d.Key);
+    W.CreateItemPropertyActions();
+    W.CreateCommentsPanel();
+    W.CreateBulkAutotextActions();
+    W.CreateFormatCommands();
+    W.CreatePasteTargetCommand();
+    W.CreateFrameChangeHandlers();
+    W.CreateItemCommandActions();
+    W.CreateFontBar();
     // Word documents have no editor here.
-    NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
+    W.NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
     // The trees' menu reaches the two everyday ones.
-    if (fTreeMenus) {
-        QMenu *tree = fTreeMenus->TreePopup();
+    if (W.TreeMenus()) {
+        QMenu *tree = W.TreeMenus()->TreePopup();
         tree->addSeparator();
-        tree->addAction(NamedAction(QStringLiteral("NewPhraseAct")));
-        tree->addAction(NamedAction(QStringLiteral("NewFolderAct")));
-        tree->addAction(NamedAction(QStringLiteral("NewPhraseLinkAct")));
+        tree->addAction(W.NamedAction(QStringLiteral("NewPhraseAct")));
+        tree->addAction(W.NamedAction(QStringLiteral("NewFolderAct")));
+        tree->addAction(W.NamedAction(QStringLiteral("NewPhraseLinkAct")));
         // A folder's switch, last: shown for folders only.
-        tree->addAction(NamedAction(QStringLiteral("ActiveAct")));
+        tree->addAction(W.NamedAction(QStringLiteral("ActiveAct")));
     }
 }
 
-uint8_t TqozMWnd4::NewItemKeyFlags() const
+uint8_t TNewItems::NewItemKeyFlags() const
 {
     if (KeyFlags)
         return KeyFlags();
@@ -151,27 +157,27 @@ uint8_t TqozMWnd4::NewItemKeyFlags() const
     return flags;
 }
 
-TCustomQozData *TqozMWnd4::NewItemPlace(bool CtrlRule, TCustomQozData *&After)
+TCustomQozData *TNewItems::NewItemPlace(bool CtrlRule, TCustomQozData *&After)
 {
     After = nullptr;
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return nullptr;
     TCustomQozData *current = nullptr;
-    if (fPhraseViews->ListSubfolders()) {
+    if (W.PhraseViews()->ListSubfolders()) {
         // The new item must be seen: the list shows its folder's own items again.
-        current = fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree);
-        if (fTreeMenus)
-            fTreeMenus->ListSubfoldersToggleActExecute();
+        current = W.PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree);
+        if (W.TreeMenus())
+            W.TreeMenus()->ListSubfoldersToggleActExecute();
         else
-            fPhraseViews->SetListSubfolders(false);
+            W.PhraseViews()->SetListSubfolders(false);
     } else {
-        current = fPhraseViews->GetCurrentData();
+        current = W.PhraseViews()->GetCurrentData();
     }
     if (!current || current->DataType() == dtMainFile)
         return nullptr;
     if (current->IsFolder()) {
-        if (fFrameHost)
-            fFrameHost->SaveCurrentData(false, false);
+        if (W.FrameHost())
+            W.FrameHost()->SaveCurrentData(false, false);
         // Ctrl alone (flag byte exactly Ctrl: no Caps Lock either) puts a new
         // folder beside a folder that is not directly below a file.
         if (CtrlRule && NewItemKeyFlags() == kKeyFlagCtrl && current->ParentData() &&
@@ -183,23 +189,23 @@ TCustomQozData *TqozMWnd4::NewItemPlace(bool CtrlRule, TCustomQozData *&After)
     return current->ParentData();
 }
 
-void TqozMWnd4::FinishNewItem(TCustomQozData *Item, bool Rename)
+void TNewItems::FinishNewItem(TCustomQozData *Item, bool Rename)
 {
-    if (!Item || !fPhraseViews)
+    if (!Item || !W.PhraseViews())
         return;
-    fPhraseViews->ResetPhraseSortOrder();
+    W.PhraseViews()->ResetPhraseSortOrder();
     // The rows of the new item now, not at the next turn of the loop.
-    fPhraseViews->DirModel().Flush();
-    fPhraseViews->ListModel().Flush();
-    const int tree = fPhraseViews->SelectDataNode(Item, true, true, Item->IsFolder());
-    fPhraseViews->ListModel().Flush();
-    DoLog(QStringLiteral("New item: ") + Item->GetDataPath(QStringLiteral("/"), false), 0);
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->ListModel().Flush();
+    const int tree = W.PhraseViews()->SelectDataNode(Item, true, true, Item->IsFolder());
+    W.PhraseViews()->ListModel().Flush();
+    W.DoLog(QStringLiteral("New item: ") + Item->GetDataPath(QStringLiteral("/"), false), 0);
     // The name of the new item is edited in its row.
     if (Rename && tree >= 0)
-        EditRowName(Item, tree);
+        W.EditRowName(Item, tree);
 }
 
-TCustomQozData *TqozMWnd4::CreateNewPhrase(TCustomQozData *Item)
+TCustomQozData *TNewItems::CreateNewPhrase(TCustomQozData *Item)
 {
     if (!Item)
         return nullptr;
@@ -210,8 +216,8 @@ TCustomQozData *TqozMWnd4::CreateNewPhrase(TCustomQozData *Item)
     }
     if (!folder)
         return nullptr;
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
     TCustomQozData *phrase = nullptr;
     if (InSnippetFolder(folder)) {
         if (folder->IsFileNode()) {
@@ -226,11 +232,11 @@ TCustomQozData *TqozMWnd4::CreateNewPhrase(TCustomQozData *Item)
         phrase = InsertInto(folder, after, dtPhrase, TranslateStrOr(1001, "New Phrase"));
     }
     FinishNewItem(phrase, true);
-    ShowNodeHint(phrase, 1);
+    W.ShowNodeHint(phrase, 1);
     return phrase;
 }
 
-TCustomQozData *TqozMWnd4::AddNewFolder(TCustomQozData *Place, TCustomQozData *After)
+TCustomQozData *TNewItems::AddNewFolder(TCustomQozData *Place, TCustomQozData *After)
 {
     if (!Place)
         return nullptr;
@@ -240,8 +246,8 @@ TCustomQozData *TqozMWnd4::AddNewFolder(TCustomQozData *Place, TCustomQozData *A
         if (!Place)
             return nullptr;
     }
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
     TCustomQozData *folder = nullptr;
     if (InSnippetFolder(Place)) {
         TCustomQozData *file = FileOf(Place);
@@ -260,11 +266,11 @@ TCustomQozData *TqozMWnd4::AddNewFolder(TCustomQozData *Place, TCustomQozData *A
     return folder;
 }
 
-TCustomQozData *TqozMWnd4::AddMergedPhrase(TCustomQozData *Parent, TCustomQozData *After,
+TCustomQozData *TNewItems::AddMergedPhrase(TCustomQozData *Parent, TCustomQozData *After,
                                            const QString &Text)
 {
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
     auto *phrase = dynamic_cast<TQozPhrase *>(
         InsertInto(Parent, After, dtPhrase, TranslateStrOr(1001, "New Phrase")));
     if (!phrase)
@@ -277,14 +283,14 @@ TCustomQozData *TqozMWnd4::AddMergedPhrase(TCustomQozData *Parent, TCustomQozDat
 
 // ---------------------------------------------------------------- the actions
 
-void TqozMWnd4::NewPhraseActExecute()
+void TNewItems::NewPhraseActExecute()
 {
     TCustomQozData *after = nullptr;
     TCustomQozData *place = NewItemPlace(false, after);
     CreateNewPhrase(after ? after : place);
 }
 
-void TqozMWnd4::NewFolderActExecute()
+void TNewItems::NewFolderActExecute()
 {
     // Not while the text of a phrase is being edited.
     if (QWidget *focus = QApplication::focusWidget(); focus && focus->inherits("QTextEdit"))
@@ -294,7 +300,7 @@ void TqozMWnd4::NewFolderActExecute()
     AddNewFolder(place, after);
 }
 
-void TqozMWnd4::NewFolderParentActExecute()
+void TNewItems::NewFolderParentActExecute()
 {
     TCustomQozData *after = nullptr;
     TCustomQozData *place = NewItemPlace(false, after);
@@ -308,7 +314,7 @@ void TqozMWnd4::NewFolderParentActExecute()
     AddNewFolder(place, after);
 }
 
-TCustomQozData *TqozMWnd4::NewKindAtPlace(bool CtrlRule, quint8 Kind, const QString &Description)
+TCustomQozData *TNewItems::NewKindAtPlace(bool CtrlRule, quint8 Kind, const QString &Description)
 {
     TCustomQozData *after = nullptr;
     TCustomQozData *place = NewItemPlace(CtrlRule, after);
@@ -317,7 +323,7 @@ TCustomQozData *TqozMWnd4::NewKindAtPlace(bool CtrlRule, quint8 Kind, const QStr
     return InsertInto(place, after, Kind, Description);
 }
 
-void TqozMWnd4::NewTemplateFolderActExecute()
+void TNewItems::NewTemplateFolderActExecute()
 {
     TCustomQozData *folder =
         NewKindAtPlace(true, dtFolder, TranslateStrOr(1046, "New Template Folder"));
@@ -329,7 +335,7 @@ void TqozMWnd4::NewTemplateFolderActExecute()
     FinishNewItem(folder, true);
 }
 
-void TqozMWnd4::NewDynFolderActExecute()
+void TNewItems::NewDynFolderActExecute()
 {
     TCustomQozData *after = nullptr;
     TCustomQozData *place = NewItemPlace(true, after);
@@ -338,7 +344,7 @@ void TqozMWnd4::NewDynFolderActExecute()
     TCustomQozData *folder =
         InsertInto(place, after, dtDynamicFolder, TranslateStrOr(1048, "New Dynamic Folder"));
     if (!folder) {
-        DoLog(QStringLiteral("Dynamic folders cannot be made here"), 0);
+        W.DoLog(QStringLiteral("Dynamic folders cannot be made here"), 0);
         return;
     }
     if (auto *f = folder->AsFolder())
@@ -347,13 +353,13 @@ void TqozMWnd4::NewDynFolderActExecute()
     FinishNewItem(folder, true);
 }
 
-void TqozMWnd4::NewSepActExecute()
+void TNewItems::NewSepActExecute()
 {
     // A separator stores itself; its row has no name to edit.
     FinishNewItem(NewKindAtPlace(false, dtSeparator, QStringLiteral("-")), false);
 }
 
-void TqozMWnd4::NewVarActExecute()
+void TNewItems::NewVarActExecute()
 {
     TCustomQozData *var = NewKindAtPlace(false, dtVariable, TranslateStrOr(1006, "New Variable"));
     if (auto *v = dynamic_cast<TQozVariable *>(var)) {
@@ -364,7 +370,7 @@ void TqozMWnd4::NewVarActExecute()
     FinishNewItem(var, true);
 }
 
-void TqozMWnd4::NewRTFPhraseActExecute()
+void TNewItems::NewRTFPhraseActExecute()
 {
     TCustomQozData *after = nullptr;
     TCustomQozData *place = NewItemPlace(false, after);
@@ -389,7 +395,7 @@ void TqozMWnd4::NewRTFPhraseActExecute()
     FinishNewItem(phrase, true);
 }
 
-void TqozMWnd4::NewHTMLPhraseActExecute()
+void TNewItems::NewHTMLPhraseActExecute()
 {
     TCustomQozData *phrase =
         NewKindAtPlace(false, dtPhrase, TranslateStrOr(999, "New HTML Phrase"));
@@ -400,7 +406,7 @@ void TqozMWnd4::NewHTMLPhraseActExecute()
     FinishNewItem(phrase, true);
 }
 
-void TqozMWnd4::NewBmpPhraseActExecute()
+void TNewItems::NewBmpPhraseActExecute()
 {
     QString path;
     if (PickFile)
@@ -409,7 +415,7 @@ void TqozMWnd4::NewBmpPhraseActExecute()
         QStringList patterns;
         for (const QByteArray &f : QImageReader::supportedImageFormats())
             patterns << QStringLiteral("*.") + QString::fromLatin1(f);
-        path = QFileDialog::getOpenFileName(this, QString(), QString(),
+        path = QFileDialog::getOpenFileName(&W, QString(), QString(),
                                             TranslateStrOr(1003, "Pictures") +
                                                 QStringLiteral(" (") + patterns.join(u' ') + u')');
     }
@@ -430,11 +436,11 @@ void TqozMWnd4::NewBmpPhraseActExecute()
     FinishNewItem(phrase, true);
 }
 
-void TqozMWnd4::NewFilePhraseActExecute()
+void TNewItems::NewFilePhraseActExecute()
 {
     const QString path =
         PickFile ? PickFile(2)
-                 : QFileDialog::getOpenFileName(this, TranslateStrOr(4263, "Embed file"), QString(),
+                 : QFileDialog::getOpenFileName(&W, TranslateStrOr(4263, "Embed file"), QString(),
                                                 QStringLiteral("*.*"));
     if (path.isEmpty())
         return;
@@ -450,12 +456,12 @@ void TqozMWnd4::NewFilePhraseActExecute()
     FinishNewItem(phrase, true);
 }
 
-void TqozMWnd4::NewPhraseLinkActExecute()
+void TNewItems::NewPhraseLinkActExecute()
 {
-    if (!fPhraseViews || !fPhraseFiles)
+    if (!W.PhraseViews() || !W.PhraseFiles())
         return;
     const QList<TCustomQozData *> selection =
-        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+        W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree());
     if (selection.isEmpty())
         return;
     TCustomQozData *anchor = selection.first();
@@ -463,37 +469,37 @@ void TqozMWnd4::NewPhraseLinkActExecute()
     // Snippet folders hold no links.
     if (!folder || InSnippetFolder(folder) || !folder->AsFolder())
         return;
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
-    SetTempDisabled(true);
-    TMainFile &main = fPhraseFiles->MainFile();
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    W.SetTempDisabled(true);
+    TMainFile &main = W.PhraseFiles()->MainFile();
     main.BeginUpdate();
     // Several items of a database: one pass of statements.
     if (auto *db = dynamic_cast<TQozFile *>(anchor->ParentFile());
         selection.size() > 1 && db && db->FileType() == ftSQL) {
-        StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+        W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
         try {
-            CreateLinksSQL(db, int(fPhraseViews->ActiveTree()), nullptr, nullptr, nullptr);
+            CreateLinksSQL(db, int(W.PhraseViews()->ActiveTree()), nullptr, nullptr, nullptr);
         } catch (const std::exception &) {
             // Logged; the links made so far stay.
         }
-        StatusBar().StopWaitProgress();
+        W.StatusBar().StopWaitProgress();
         main.EndUpdate();
-        SetTempDisabled(false);
+        W.SetTempDisabled(false);
         folder->UpdateFloat();
         return;
     }
-    StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true,
+    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true,
                                   int(selection.size()));
     TCustomQozData *after = anchor, *last = nullptr;
     int made = 0;
     bool cancelled = false;
     for (TCustomQozData *item : selection) {
-        if (StatusBar().ProgressCancelRequested) {
+        if (W.StatusBar().ProgressCancelRequested) {
             cancelled = true;
             break;
         }
-        StatusBar().UpdateWaitProgress(0);
+        W.StatusBar().UpdateWaitProgress(0);
         // Links of links, and of items that may not be copied, are not made.
         if (item->IsLink() || !item->CheckCanCopy() || item->DataType() == dtMainFile ||
             item->IsFileNode())
@@ -508,10 +514,10 @@ void TqozMWnd4::NewPhraseLinkActExecute()
         after = last = link;
         ++made;
     }
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
     main.EndUpdate();
-    SetTempDisabled(false);
-    DoLog(QStringLiteral("Links made: %1").arg(made), 0);
+    W.SetTempDisabled(false);
+    W.DoLog(QStringLiteral("Links made: %1").arg(made), 0);
     if (last && !cancelled) {
         folder->UpdateFloat();
         FinishNewItem(last, false);
@@ -520,13 +526,13 @@ void TqozMWnd4::NewPhraseLinkActExecute()
 
 // ---------------------------------------------------------------- captured content
 
-TCustomQozData *TqozMWnd4::DefaultNewPhraseFolder()
+TCustomQozData *TNewItems::DefaultNewPhraseFolder()
 {
-    TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    TMainFile *main = W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr;
     if (!main)
         return nullptr;
     const QString last =
-        fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
+        W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
     if (!last.isEmpty())
         if (TCustomQozData *d = main->FindDataByPath(last, false);
             d && d->IsFolder() && d->CheckCanChange(false, false))
@@ -534,7 +540,7 @@ TCustomQozData *TqozMWnd4::DefaultNewPhraseFolder()
     return main->MainPhraseFile();
 }
 
-void TqozMWnd4::DataListToPaths(const QList<TCustomQozData *> &List, QString &Text)
+void TNewItems::DataListToPaths(const QList<TCustomQozData *> &List, QString &Text)
 {
     Text.clear();
     for (TCustomQozData *d : List) {
@@ -544,18 +550,18 @@ void TqozMWnd4::DataListToPaths(const QList<TCustomQozData *> &List, QString &Te
     }
 }
 
-void TqozMWnd4::PathsToDataList(const QString &Text, QList<TCustomQozData *> &List)
+void TNewItems::PathsToDataList(const QString &Text, QList<TCustomQozData *> &List)
 {
     List.clear();
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (const QString &line : Text.split(lineBreak, Qt::SkipEmptyParts))
-        if (TCustomQozData *d = fPhraseFiles->MainFile().FindDataByPath(line, false))
+        if (TCustomQozData *d = W.PhraseFiles()->MainFile().FindDataByPath(line, false))
             List << d;
 }
 
-void TqozMWnd4::GetURLMacro(const QString &Text, QString &Macro)
+void TNewItems::GetURLMacro(const QString &Text, QString &Macro)
 {
     Macro = QStringLiteral("{#url ") + Text.trimmed() + u'}';
 }
@@ -581,43 +587,43 @@ QString PourIntoTemplate(const QString &Template, const QString &Content)
 
 } // namespace
 
-TNewPhraseDesc *TqozMWnd4::NewPhraseDescDialog()
+TNewPhraseDesc *TNewItems::NewPhraseDescDialog()
 {
     ProcNewPhraseDescReady();
     return fNewPhraseDesc.get();
 }
 
-void TqozMWnd4::ProcNewPhraseDescReady()
+void TNewItems::ProcNewPhraseDescReady()
 {
     if (!fNewPhraseDesc) {
         fNewPhraseDesc = std::make_shared<TNewPhraseDesc>();
         fNewPhraseDesc->EditApps = [this](QString &Allowed, QString &Declined) {
-            return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+            return !W.EditAppLists || W.EditAppLists(Allowed, Declined, W.TargetAppExe(), W.TargetAppTitle());
         };
         fNewPhraseDesc->PickFolder = [this](TCustomQozData *Current) -> TCustomQozData * {
-            if (!fPhraseFiles)
+            if (!W.PhraseFiles())
                 return nullptr;
-            return SelectData(TranslateStrOr(2797, "Select folder"), &fPhraseFiles->MainFile(),
+            return SelectData(TranslateStrOr(2797, "Select folder"), &W.PhraseFiles()->MainFile(),
                               Current, atFolders, true, true, true);
         };
-        fNewPhraseDesc->SetDetailsVisible(!SimpleMode());
+        fNewPhraseDesc->SetDetailsVisible(!W.SimpleMode());
         fNewPhraseDesc->Translate();
     }
 }
 
-QList<TQozPhrase *> TqozMWnd4::UsableTemplates() const
+QList<TQozPhrase *> TNewItems::UsableTemplates() const
 {
     QList<TQozPhrase *> list;
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return list;
-    for (TCustomQozFolder *f : fPhraseFiles->MainFile().TemplateFolders())
+    for (TCustomQozFolder *f : W.PhraseFiles()->MainFile().TemplateFolders())
         for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
             if (auto *p = dynamic_cast<TQozPhrase *>(c))
                 list << p;
     return list;
 }
 
-void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
+void TNewItems::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
                              const QString &Description, const QString &PlainText,
                              const QByteArray &RichText, const QString &HTMLText,
                              const QString &PictureExt, const QByteArray *PictureStream,
@@ -648,7 +654,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
         file->EndChanges();
         return;
     }
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     main.BeginUpdate();
     TQozPhrase *phrase = nullptr;
     int result = 1;
@@ -670,7 +676,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
     if (!withDialog) {
         phrase = dynamic_cast<TQozPhrase *>(InsertInto(Folder, After, dtPhrase, desc));
         if (phrase) {
-            fPhraseViews->ResetPhraseSortOrder();
+            W.PhraseViews()->ResetPhraseSortOrder();
             if (!RichText.isEmpty() || HTMLText.isEmpty())
                 phrase->SetDataStream(PlainText, RichText, false, false, QString(), PictureExt,
                                       OLEStream, PictureStream, HTMLText);
@@ -688,7 +694,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
         dlg->TriggersEdit->Clear();
         QList<TCustomQozData *> history;
         PathsToDataList(
-            fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
+            W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
             history);
         history.removeIf([](TCustomQozData *d) { return !d->IsFolder(); });
         dlg->SetTargetList(history);
@@ -697,22 +703,22 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
         dlg->Touched = false;
         dlg->SetTargetData(Folder);
         dlg->SetTemplateList(UsableTemplates());
-        dlg->SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
+        dlg->SetSelectedFormat(W.Settings().Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
         const QString lastTemplate =
-            fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"));
+            W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate"));
         if (!lastTemplate.isEmpty())
             dlg->SetTemplate(dynamic_cast<TQozPhrase *>(main.FindDataByPath(lastTemplate, false)));
         dlg->SetDlgFocusControl(
-            fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
-        DoLog(QStringLiteral("New phrase dialog"), 0);
+            W.Settings().Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
+        W.DoLog(QStringLiteral("New phrase dialog"), 0);
         result = RunModal(*dlg);
-        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"),
+        W.Settings().SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"),
                            dlg->DlgFocusControl());
         if (result == 1 || result == 6) {
             TCustomQozData *target = dlg->TargetData();
             if (target && target != Folder && target->IsFolder()) {
                 if (fromMain)
-                    fSettings.SetValue(QStringLiteral("Phrase File"),
+                    W.Settings().SetValue(QStringLiteral("Phrase File"),
                                        QStringLiteral("LastSaveTarget"),
                                        target->GetUniqueDataPath());
                 Folder = target;
@@ -720,20 +726,20 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
             }
             QString paths;
             DataListToPaths(dlg->TargetList(), paths);
-            fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"),
+            W.Settings().SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"),
                                paths);
             const QString edited = dlg->DescEdit->text();
             auto *folder = Folder->AsFolder();
             // The same description in the folder: replace its content or add a second one.
             if (TQozPhrase *same = folder ? folder->FindPhrase(edited) : nullptr;
                 same &&
-                ShowMessageBox(this, FormatText(2213, edited, "This folder already holds a phrase \"%s\". Replace its text?"), TranslateStrOr(840, "Question"),
+                ShowMessageBox(&W, FormatText(2213, edited, "This folder already holds a phrase \"%s\". Replace its text?"), TranslateStrOr(840, "Question"),
                                MB_YESNO | MB_ICONQUESTION) == IDYES)
                 phrase = same;
             else
                 phrase = dynamic_cast<TQozPhrase *>(InsertInto(Folder, After, dtPhrase, edited));
             if (phrase) {
-                fPhraseViews->ResetPhraseSortOrder();
+                W.PhraseViews()->ResetPhraseSortOrder();
                 bool registered = false;
                 if (dlg->AutotextActive &&
                     dlg->TriggersEdit->Save(phrase, phrase->IsActive(true), registered,
@@ -743,7 +749,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
                 QString plain = PlainText;
                 QByteArray rich = RichText;
                 if (TQozPhrase *tmpl = dlg->Template()) {
-                    fSettings.SetValue(QStringLiteral("Phrase File"),
+                    W.Settings().SetValue(QStringLiteral("Phrase File"),
                                        QStringLiteral("LastSaveTemplate"),
                                        tmpl->GetUniqueDataPath());
                     // The template's text with the content poured in; its
@@ -753,7 +759,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
                     plain = PourIntoTemplate(tmpl->GetPlainText(false), PlainText);
                     rich.clear();
                 } else {
-                    fSettings.SetValue(QStringLiteral("Phrase File"),
+                    W.Settings().SetValue(QStringLiteral("Phrase File"),
                                        QStringLiteral("LastSaveTemplate"), QString());
                 }
                 switch (format) {
@@ -790,13 +796,13 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
                     break;
                 }
                 if (dlg->SelectionAvailable() &&
-                    fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat")))
-                    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"),
+                    W.Settings().Bool(QStringLiteral("Edit"), QStringLiteral("DoLastUsedFormat")))
+                    W.Settings().SetValue(QStringLiteral("Edit"), QStringLiteral("LastFormat"),
                                        dlg->SelectedFormat());
                 phrase->SetAllowedApps(dlg->AllowedApps());
                 phrase->SetDeclinedApps(dlg->DeclinedApps());
                 phrase->SaveAllSQL(true);
-                phrase->UpdateAppVisibility(fAppExe, fAppTitle);
+                phrase->UpdateAppVisibility(W.TargetAppExe(), W.TargetAppTitle());
                 DlgFlags[0] = !dlg->NoInsertDlgCheck->isChecked();
             }
         }
@@ -809,19 +815,19 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
     if (!phrase)
         return;
     fEditPhrasesItem = phrase;
-    fPhraseViews->SelectDataNode(phrase, false, true, false);
-    DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
-    Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\"), "New phrase \"%s\" added"),
+    W.PhraseViews()->SelectDataNode(phrase, false, true, false);
+    W.DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
+    W.Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\"), "New phrase \"%s\" added"),
                             QString(), 2000, QString());
     // OK with Shift: the window opens on the new phrase.
     if (result == 6)
-        EditPopupData(phrase);
+        W.EditPopupData(phrase);
 }
 
-void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile,
+void TNewItems::DoAppendNewPhrase(const QString &FileName, TCustomQozData *TargetFile,
                                   TCustomQozData *After, const QString &Content)
 {
-    if (!TargetFile || !fPhraseFiles || !fPhraseFiles->MainFile().GetConfigAllowed(true))
+    if (!TargetFile || !W.PhraseFiles() || !W.PhraseFiles()->MainFile().GetConfigAllowed(true))
         return;
     if (After && After->ParentData() != TargetFile)
         After = nullptr;
@@ -833,37 +839,37 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         // A dialog of its own: a file handed over may come while the shared one is open.
         TNewPhraseDesc dlg;
         dlg.EditApps = [this](QString &Allowed, QString &Declined) {
-            return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+            return !W.EditAppLists || W.EditAppLists(Allowed, Declined, W.TargetAppExe(), W.TargetAppTitle());
         };
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);
-        dlg.SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
-        dlg.SetDetailsVisible(!SimpleMode());
+        dlg.SetSelectedFormat(W.Settings().Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
+        dlg.SetDetailsVisible(!W.SimpleMode());
         QList<TCustomQozData *> history;
         PathsToDataList(
-            fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
+            W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
             history);
         history.removeIf([](TCustomQozData *d) { return !d->IsFolder(); });
         dlg.SetTargetList(history);
         TCustomQozData *target = TargetFile;
         const QString last =
-            fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
+            W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"));
         if (TCustomQozData *d =
-                last.isEmpty() ? nullptr : fPhraseFiles->MainFile().FindDataByPath(last, false);
+                last.isEmpty() ? nullptr : W.PhraseFiles()->MainFile().FindDataByPath(last, false);
             d && d->IsFolder() && d->CheckCanChange(false, false))
             target = d;
         dlg.SetTargetData(target);
         dlg.SetDlgFocusControl(
-            fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
-        DoLog(QStringLiteral("New phrase dialog"), 0);
+            W.Settings().Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")));
+        W.DoLog(QStringLiteral("New phrase dialog"), 0);
         const int result = RunModal(dlg);
-        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"),
+        W.Settings().SetValue(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus"),
                            dlg.DlgFocusControl());
         if (result != 1)
             return;
         QString paths;
         DataListToPaths(dlg.TargetList(), paths);
-        fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"),
+        W.Settings().SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"),
                            paths);
         target = dlg.TargetData() ? dlg.TargetData() : TargetFile;
         phrase =
@@ -888,9 +894,9 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
     }
     phrase->SaveAllSQL(true);
     fEditPhrasesItem = phrase;
-    fPhraseViews->SelectDataNode(phrase, false, true, false);
-    DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
-    Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\"), "New phrase \"%s\" added"),
+    W.PhraseViews()->SelectDataNode(phrase, false, true, false);
+    W.DoLog(QStringLiteral("New phrase: ") + phrase->GetDataPath(QStringLiteral("/"), false), 0);
+    W.Tray().ShowNotification(FormatText(2218, ShortenText(phrase->Description(), 16, 8, 6, u"/\\"), "New phrase \"%s\" added"),
                             QString(), 2000, QString());
 }
 
@@ -908,7 +914,7 @@ QString PathParam(const QString &Path)
 
 } // namespace
 
-QString TqozMWnd4::GetOpenFileMacro(const QString &FileName)
+QString TNewItems::GetOpenFileMacro(const QString &FileName)
 {
     const QFileInfo info(FileName);
     const QString ext = info.suffix().toLower();
@@ -929,14 +935,14 @@ QString TqozMWnd4::GetOpenFileMacro(const QString &FileName)
     return QStringLiteral("{#open ") + PathParam(FileName) + u'}';
 }
 
-QString TqozMWnd4::GetInsertFileMacro(const QString &FileName)
+QString TNewItems::GetInsertFileMacro(const QString &FileName)
 {
     if (QFileInfo(FileName).isDir())
         return QStringLiteral("{#openfolder ") + PathParam(FileName) + u'}';
     return QStringLiteral("{#embedfile ") + PathParam(FileName) + u'}';
 }
 
-QString TqozMWnd4::GetDropFileMacro(const QString &FileName)
+QString TNewItems::GetDropFileMacro(const QString &FileName)
 {
     const QFileInfo info(FileName);
     const QString ext = info.suffix().toLower();
@@ -946,9 +952,9 @@ QString TqozMWnd4::GetDropFileMacro(const QString &FileName)
     return opens ? GetOpenFileMacro(FileName) : GetInsertFileMacro(FileName);
 }
 
-bool TqozMWnd4::InsertDroppedFile(const QString &FileName)
+bool TNewItems::InsertDroppedFile(const QString &FileName)
 {
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
     if (!frame || !frame->curData)
         return false;
     const QFileInfo info(FileName);
@@ -976,19 +982,29 @@ bool TqozMWnd4::InsertDroppedFile(const QString &FileName)
 
 // The outside commands of other processes.
 
-void TqozMWnd4::AddNewPhrase(const QString &Text, const QString &Description)
+void TNewItems::AddNewPhrase(const QString &Text, const QString &Description)
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    AddNewPhrase(&fPhraseFiles->MainFile(), nullptr, Description, Text, {}, QString(), QString(),
+    AddNewPhrase(&W.PhraseFiles()->MainFile(), nullptr, Description, Text, {}, QString(), QString(),
                  nullptr, nullptr);
 }
 
-void TqozMWnd4::AppendNewPhrase(const QString &Text)
+void TNewItems::AppendNewPhrase(const QString &Text)
 {
     TCustomQozData *target = DefaultNewPhraseFolder();
     DoAppendNewPhrase(Text, target ? static_cast<TCustomQozData *>(FileOf(target)) : nullptr,
                       nullptr);
+}
+
+void TqozMWnd4::AddNewPhrase(const QString &Text, const QString &Description)
+{
+    NewItems().AddNewPhrase(Text, Description);
+}
+
+void TqozMWnd4::AppendNewPhrase(const QString &Text)
+{
+    NewItems().AppendNewPhrase(Text);
 }
 
 } // namespace bvx

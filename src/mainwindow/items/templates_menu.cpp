@@ -2,6 +2,7 @@
 // plain and formatted phrases right inside the template folders); a choice
 // makes a new phrase at the current item with the template's text, and the
 // editor drops the template's "content" placeholders.
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "editors/phrase_frame.h"
@@ -32,33 +33,33 @@ QString TemplateText(int Id, const char *Fallback)
 
 } // namespace
 
-void TqozMWnd4::CreateTemplatesMenu()
+void TNewItems::CreateTemplatesMenu()
 {
-    QAction *item = NamedAction(QStringLiteral("FromTemplateItem"));
+    QAction *item = W.NamedAction(QStringLiteral("FromTemplateItem"));
     if (item->text().isEmpty())
         item->setText(QStringLiteral("From template"));
-    auto *menu = new QMenu(this);
+    auto *menu = new QMenu(&W);
     menu->setObjectName(QStringLiteral("FromTemplatePopup"));
     item->setMenu(menu);
     // The entries are made when the menu opens, so they never name a phrase
     // that has gone; the command shows only with templates to offer.
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateTemplatesMenu(); });
     connect(item, &QAction::hovered, this,
-            [this] { DoLog(QStringLiteral("Menu entry: FromTemplateItem"), 3); });
-    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this,
+            [this] { W.DoLog(QStringLiteral("Menu entry: FromTemplateItem"), 3); });
+    connect(W.PhraseViews(), &TPhraseViews::CurrentItemChanged, this,
             [this] { UpdateTemplatesMenu(); });
     UpdateTemplatesMenu();
 }
 
-void TqozMWnd4::UpdateTemplatesMenu()
+void TNewItems::UpdateTemplatesMenu()
 {
-    QAction *item = NamedAction(QStringLiteral("FromTemplateItem"));
+    QAction *item = W.NamedAction(QStringLiteral("FromTemplateItem"));
     QMenu *menu = item->menu();
     if (!menu)
         return;
     menu->clear();
     const QList<TQozPhrase *> templates =
-        fPhraseFiles ? fPhraseFiles->MainFile().GetTemplates(QString(), QString())
+        W.PhraseFiles() ? W.PhraseFiles()->MainFile().GetTemplates(QString(), QString())
                      : QList<TQozPhrase *>();
     for (TQozPhrase *t : templates) {
         QAction *a = menu->addAction(t->NonEmptyDescription());
@@ -67,14 +68,14 @@ void TqozMWnd4::UpdateTemplatesMenu()
         connect(a, &QAction::triggered, this, [this, t] {
             QTimer::singleShot(0, this, [this, t] {
                 // Only a template that is still one.
-                if (fPhraseFiles &&
-                    fPhraseFiles->MainFile().GetTemplates(QString(), QString()).contains(t))
+                if (W.PhraseFiles() &&
+                    W.PhraseFiles()->MainFile().GetTemplates(QString(), QString()).contains(t))
                     NewPhraseFromTemplate(t);
             });
         });
     }
     // Not offered inside a template folder: a new item there is a template itself.
-    TCustomQozData *current = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
     bool place = true;
     if (current && current->IsFolder())
         place = !current->AsFolder()->IsTemplate();
@@ -83,19 +84,19 @@ void TqozMWnd4::UpdateTemplatesMenu()
     item->setVisible(!templates.isEmpty() && place);
 }
 
-TCustomQozData *TqozMWnd4::NewPhraseFromTemplate(TQozPhrase *Template)
+TCustomQozData *TNewItems::NewPhraseFromTemplate(TQozPhrase *Template)
 {
-    if (!Template || !fPhraseViews)
+    if (!Template || !W.PhraseViews())
         return nullptr;
-    TCustomQozData *item = fPhraseViews->GetCurrentData(fPhraseViews->ActiveTree());
+    TCustomQozData *item = W.PhraseViews()->GetCurrentData(W.PhraseViews()->ActiveTree());
     if (!item)
         return nullptr;
     TCustomQozFolder *folder = item->IsFolder() ? item->AsFolder() : item->ParentData();
     TCustomQozData *after = item->IsFolder() ? nullptr : item;
     if (!folder || folder->DataType() == dtMainFile)
         return nullptr;
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
     Template->CheckSQLLoaded(true);
     const QString plain = Template->GetPlainTextEx(false, false);
     const QByteArray rich = Template->RichText();
@@ -122,9 +123,9 @@ TCustomQozData *TqozMWnd4::NewPhraseFromTemplate(TQozPhrase *Template)
         p->SetData(plain, rich, Template->NewRichFormat(), false, {}, {}, nullptr, nullptr, {});
         p->SaveAllSQL(true);
     }
-    DoLog(QStringLiteral("Phrase from template: ") + Template->NonEmptyDescription(), 0);
+    W.DoLog(QStringLiteral("Phrase from template: ") + Template->NonEmptyDescription(), 0);
     FinishNewItem(made, false);
-    if (TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    if (TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
         frame && frame->isVisible()) {
         frame->CleanupFromTemplate();
         if (frame->RichMemo)

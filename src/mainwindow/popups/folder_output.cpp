@@ -2,6 +2,7 @@
 // of the folder goes out in order, joined by the chosen delimiter, as one
 // macro text typed into the window that had the focus.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 
 #include "expansion/output_ports.h"
 #include "phrasedata/data_utils.h"
@@ -123,7 +124,7 @@ void TqozMWnd4::ConnectItemEditingEvents()
     // A folder's new-phrase entry in a pop-up makes the phrase there.
     fPhraseFiles->MainFile().MenuEvents.OnInsertMenuClick =
         [this](TExPopupMenu *, TCustomQozFolder *Folder, TExCustomMenuItem *) {
-            NewPhraseFromSelection(nullptr, Folder);
+            NewItems().NewPhraseFromSelection(nullptr, Folder);
         };
 }
 

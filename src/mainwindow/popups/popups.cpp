@@ -2,6 +2,7 @@
 // and the content levels switched by hotkeys.
 #include "mainwindow/frame/dialog_registry.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_sort.h"
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/main_tray.h"
@@ -81,7 +82,7 @@ public:
     {
         // 5: the phrase was run, 6: skipped.
         if (Action == 5)
-            fW.QueueLastUsed(Data);
+            fW.NewItems().QueueLastUsed(Data);
         fW.SQLUpdateStats(Data, Action, 0, fW.TargetAppExe());
     }
     void HidePopupMenus() override
@@ -148,7 +149,7 @@ public:
         // finished sentence may become a last sentence.
         TTypedTextLearner learner;
         learner.LearnWord = [this](const QString &Sentence, int) {
-            fW.DoAddLastSentence(Sentence);
+            fW.NewItems().DoAddLastSentence(Sentence);
         };
         bvx::LearnTypedText(Current, Buffer, fW.SentenceEnds(), learner);
     }

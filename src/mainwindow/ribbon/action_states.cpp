@@ -7,6 +7,7 @@
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/permission_texts.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -493,7 +494,7 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
         UpdateTrashColumns();
     }
     // "From template" shows where a template can make a phrase.
-    UpdateTemplatesMenu();
+    NewItems().UpdateTemplatesMenu();
     // With the phrase editor shown its view mode decides the content group.
     UpdateRibbonBars(PhraseFrameShown(fEditorFrames, this) ? fEditorFrames->PhraseFrame()->ViewMode() : 255);
 }

@@ -18,6 +18,7 @@
 #include "foundation/text_shortening.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/items/paste_target_copy.h"
 
@@ -357,40 +358,40 @@ void TqozMWnd4::WrapActExecute()
     DoLog(doWrap ? QStringLiteral("Word wrap on") : QStringLiteral("Word wrap off"), 0);
 }
 
-bool TqozMWnd4::AddAutoCorrectPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder)
+bool TNewItems::AddAutoCorrectPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder)
 {
     // "*" values and names with "|" are not corrections of a word.
     if (!Folder || Value == QLatin1String("*") || Name.contains(u'|'))
-        return fImportGoOn;
+        return W.ImportGoOn();
     // Owned by the user who imports it.
-    const QString owner = fPhraseFiles ? fPhraseFiles->MainFile().GetUserName() : QString();
+    const QString owner = W.PhraseFiles() ? W.PhraseFiles()->MainFile().GetUserName() : QString();
     auto *phrase = dynamic_cast<TQozPhrase *>(Folder->InsertNew(Folder->LastChild(), dtPhrase, Value, owner, false));
     if (!phrase)
-        return fImportGoOn;
+        return W.ImportGoOn();
     phrase->SetData(Value, {}, false, false, {}, {}, nullptr, nullptr, {});
     phrase->AddAutotextTrigger(Name, 0);
     phrase->SaveAllSQL(true);
-    return fImportGoOn;
+    return W.ImportGoOn();
 }
 
-bool TqozMWnd4::AddAutoTextPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder)
+bool TNewItems::AddAutoTextPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder)
 {
     if (!Folder)
-        return fImportGoOn;
+        return W.ImportGoOn();
     auto *phrase = dynamic_cast<TQozPhrase *>(Folder->InsertNew(Folder->LastChild(), dtPhrase, Name, QString(), false));
     if (!phrase)
-        return fImportGoOn;
+        return W.ImportGoOn();
     phrase->SetData(Value, {}, false, false, {}, {}, nullptr, nullptr, {});
     phrase->SaveAllSQL(true);
-    return fImportGoOn;
+    return W.ImportGoOn();
 }
 
-bool TqozMWnd4::AskDisableAutoCorrect()
+bool TNewItems::AskDisableAutoCorrect()
 {
-    if (ShowMessageBox(this, Text(871, "Switch off the word processor's own AutoCorrect?"), Text(840, "Confirm"),
+    if (ShowMessageBox(&W, Text(871, "Switch off the word processor's own AutoCorrect?"), Text(840, "Confirm"),
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    fSettings.SetValue(QStringLiteral("Hidden"), QStringLiteral("MSAutoCorrectDisabled"), true);
+    W.Settings().SetValue(QStringLiteral("Hidden"), QStringLiteral("MSAutoCorrectDisabled"), true);
     return true;
 }
 

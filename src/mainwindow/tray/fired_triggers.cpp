@@ -1,6 +1,7 @@
 // Triggers that fire outside the typing path: the registry's notifications,
 // the delayed report of a new target window and clipboard changes.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/tray_state.h"
 
@@ -60,7 +61,7 @@ void TqozMWnd4::ClipboardChanged()
 {
     if (fClosing)
         return;
-    DoAddClipboardItem();
+    NewItems().DoAddClipboardItem();
     EventMonitor().DoClbChanged(GetClipboardText());
 }
 

@@ -3,6 +3,7 @@
 // what a click on a notice does and counts the typing, the settings.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -103,7 +104,7 @@ void TqozMWnd4::CreateTray()
     t.IgnoredPhrase = [this]() -> TQozData * {
         return fExpansion ? fExpansion->Road().IgnoredPhrase : nullptr;
     };
-    t.LastExecuted = [this] { return fLastExecuted; };
+    t.LastExecuted = [this] { return NewItems().LastExecuted(); };
     t.NamedAction = [this](const QString &Name) { return NamedAction(Name); };
     t.PostFirstReady = [this] { PostToSelf(WM_FIRSTREADY); };
     t.CheckForUpdates = [this] { Updates().CheckForUpdates(); };
@@ -168,7 +169,7 @@ void TqozMWnd4::CreateTray()
     };
     t.NewPhraseFromClipboard = [this] {
         if (fPhraseFiles)
-            NewPhraseFromSelection(nullptr, &fPhraseFiles->MainFile());
+            NewItems().NewPhraseFromSelection(nullptr, &fPhraseFiles->MainFile());
     };
     t.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
 }

@@ -3,6 +3,7 @@
 // goes with it, Escape closes it, and a ticked "Do not show again" is kept
 // over a restart.
 #include "editors/phrase_frame.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/window_looks_fixture.h"
 #include "ui/balloons.h"
@@ -68,7 +69,7 @@ protected:
     // A new phrase in the folder, its wizard's first balloon at its node.
     TBubbleWizForm *NewPhrase()
     {
-        fWnd->CreateNewPhrase(fFolder);
+        fWnd->NewItems().CreateNewPhrase(fFolder);
         Settle();
         return WizardBalloon();
     }
@@ -152,7 +153,7 @@ TEST_F(HelpBubblesOnScreen, DoNotShowAgainIsKeptOverARestart)
         if (f->AsFolder() && f->AsFolder()->FirstChild())
             folder = f->AsFolder()->FirstChild();
     ASSERT_NE(folder, nullptr);
-    fWnd->CreateNewPhrase(folder);
+    fWnd->NewItems().CreateNewPhrase(folder);
     Settle();
     EXPECT_EQ(WizardBalloon(), nullptr);
 }

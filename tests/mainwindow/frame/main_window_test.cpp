@@ -1,4 +1,5 @@
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/window_home.h"
 
 #include "expansion/main_expansion_road.h"
@@ -176,7 +177,7 @@ TEST_F(MainWindow, CommandsOfOtherProcessesRunInArrivalOrder)
     TQozPhrase *rec = file->FindPhrase(QStringLiteral("Rec"));
     ASSERT_TRUE(rec);
     EXPECT_EQ(rec->GetPlainText(false), "{#sequorix /tmp/rec.sqx -variablename Rec}");
-    EXPECT_EQ(w.EditPhrasesItem(), rec);
+    EXPECT_EQ(w.NewItems().EditPhrasesItem(), rec);
     EXPECT_EQ(shown, QStringList{QStringLiteral("bvx::TNewPhraseDesc")});
     x.CopyData(cdLogLine, QString());
     Settle();

@@ -9,6 +9,7 @@
 #include "expansion/trigger_registry_sink.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -509,10 +510,10 @@ TEST_F(WindowPanels, WordWrapAndTheWordProcessorEntries)
     // names with "|" are left out.
     TCustomQozFolder *into = fFolder->AsFolder();
     const int before = into->Count();
-    EXPECT_TRUE(fWnd->AddAutoCorrectPhrase(QStringLiteral("teh"), QStringLiteral("the"), into));
-    EXPECT_TRUE(fWnd->AddAutoCorrectPhrase(QStringLiteral("star"), QStringLiteral("*"), into));
-    EXPECT_TRUE(fWnd->AddAutoCorrectPhrase(QStringLiteral("a|b"), QStringLiteral("ab"), into));
-    EXPECT_TRUE(fWnd->AddAutoTextPhrase(QStringLiteral("Greeting"), QStringLiteral("Kind regards"), into));
+    EXPECT_TRUE(fWnd->NewItems().AddAutoCorrectPhrase(QStringLiteral("teh"), QStringLiteral("the"), into));
+    EXPECT_TRUE(fWnd->NewItems().AddAutoCorrectPhrase(QStringLiteral("star"), QStringLiteral("*"), into));
+    EXPECT_TRUE(fWnd->NewItems().AddAutoCorrectPhrase(QStringLiteral("a|b"), QStringLiteral("ab"), into));
+    EXPECT_TRUE(fWnd->NewItems().AddAutoTextPhrase(QStringLiteral("Greeting"), QStringLiteral("Kind regards"), into));
     ASSERT_EQ(into->Count(), before + 2);
     auto *corr = dynamic_cast<TQozPhrase *>(into->LastChild()->PrevData());
     ASSERT_NE(corr, nullptr);
@@ -524,10 +525,10 @@ TEST_F(WindowPanels, WordWrapAndTheWordProcessorEntries)
     EXPECT_TRUE(text->FirstAutotext().isEmpty());
     // Switching the word processor's AutoCorrect off is asked and kept.
     fAnswer = IDNO;
-    EXPECT_FALSE(fWnd->AskDisableAutoCorrect());
+    EXPECT_FALSE(fWnd->NewItems().AskDisableAutoCorrect());
     EXPECT_FALSE(fWnd->Settings().Bool(QStringLiteral("Hidden"), QStringLiteral("MSAutoCorrectDisabled")));
     fAnswer = IDYES;
-    EXPECT_TRUE(fWnd->AskDisableAutoCorrect());
+    EXPECT_TRUE(fWnd->NewItems().AskDisableAutoCorrect());
     EXPECT_TRUE(fWnd->Settings().Bool(QStringLiteral("Hidden"), QStringLiteral("MSAutoCorrectDisabled")));
 }
 

@@ -1,5 +1,6 @@
 // Minimising and cancelling with modified phrase files.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
@@ -269,7 +270,7 @@ TEST_F(WindowState, TheExpertModeCommandShowsOrHidesTheDetails)
     EXPECT_TRUE(onTab);
     ribbon->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
                         QStringLiteral("/ribbon_view_expert.png"));
-    TNewPhraseDesc *before = fWnd->NewPhraseDescDialog();
+    TNewPhraseDesc *before = fWnd->NewItems().NewPhraseDescDialog();
     EXPECT_TRUE(before->DetailsVisible());
     int asked = 0;
     SetModalRunner([&](QDialog &) {

@@ -2,6 +2,7 @@
 // (offscreen, a new user's phrase database): what phrase each becomes, when
 // the drop question comes and how its answer serves later files.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "support/wait_events.h"
 #include "mainwindow/window_home.h"
 
@@ -383,8 +384,8 @@ TEST(DroppedFileKinds, MigrationPackagesAndSettingsFilesByTheirNames)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(TqozMWnd4::IsMigrationFile(QString::fromUtf8(c.name)), c.migration);
-        EXPECT_EQ(TqozMWnd4::IsSettingsFile(QString::fromUtf8(c.name)), c.settings);
+        EXPECT_EQ(TNewItems::IsMigrationFile(QString::fromUtf8(c.name)), c.migration);
+        EXPECT_EQ(TNewItems::IsSettingsFile(QString::fromUtf8(c.name)), c.settings);
     }
 }
 

@@ -3,6 +3,7 @@
 // "-addrun=", "-addfolder=" and "-embfile=" ask first, naming the file; the
 // macros made of paths never start a macro of the file's name.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/window_home.h"
 
 #include "macros/macro_syntax.h"
@@ -124,12 +125,12 @@ TEST_F(HandedFiles, AMacroMadeOfAPathIsOneMacroWhateverTheFileIsCalled)
         QString Macro;
         const char *Starts;
     } cases[] = {
-        {"a folder opens", TqozMWnd4::GetOpenFileMacro(folder), "{#openfolder "},
-        {"a file opens", TqozMWnd4::GetOpenFileMacro(file), "{#open "},
-        {"a file is embedded", TqozMWnd4::GetInsertFileMacro(file), "{#embedfile "},
-        {"a folder handed for embedding opens", TqozMWnd4::GetInsertFileMacro(folder),
+        {"a folder opens", TNewItems::GetOpenFileMacro(folder), "{#openfolder "},
+        {"a file opens", TNewItems::GetOpenFileMacro(file), "{#open "},
+        {"a file is embedded", TNewItems::GetInsertFileMacro(file), "{#embedfile "},
+        {"a folder handed for embedding opens", TNewItems::GetInsertFileMacro(folder),
          "{#openfolder "},
-        {"a web shortcut gives its address", TqozMWnd4::GetOpenFileMacro(url.fileName()),
+        {"a web shortcut gives its address", TNewItems::GetOpenFileMacro(url.fileName()),
          "{#url https://example.org/"},
     };
     for (const auto &c : cases) {
@@ -140,7 +141,7 @@ TEST_F(HandedFiles, AMacroMadeOfAPathIsOneMacroWhateverTheFileIsCalled)
         EXPECT_FALSE(c.Macro.contains(u'|')) << "a bar would split the macro's values";
     }
     // The escapes come off again: the path is the one handed over.
-    QString param = TqozMWnd4::GetOpenFileMacro(folder).mid(13);
+    QString param = TNewItems::GetOpenFileMacro(folder).mid(13);
     param.chop(1);
     UnescapeMacroText(param, false);
     EXPECT_EQ(param, folder);
@@ -155,10 +156,10 @@ TEST_F(HandedFiles, ASecondStartsFileBecomesAPhraseOfTheCurrentFolderAfterAYesTh
         bool Yes;
         QString Content;
     } cases[] = {
-        {"-addrun= opens it", "-addrun=", true, TqozMWnd4::GetOpenFileMacro(doc)},
-        {"-embfile= embeds it", "-embfile=", true, TqozMWnd4::GetInsertFileMacro(doc)},
+        {"-addrun= opens it", "-addrun=", true, TNewItems::GetOpenFileMacro(doc)},
+        {"-embfile= embeds it", "-embfile=", true, TNewItems::GetInsertFileMacro(doc)},
         {"-addfolder= opens the folder", "-addfolder=", true,
-         TqozMWnd4::GetOpenFileMacro(fFiles.path())},
+         TNewItems::GetOpenFileMacro(fFiles.path())},
         {"No adds nothing", "-addrun=", false, QString()},
     };
     for (const auto &c : cases) {

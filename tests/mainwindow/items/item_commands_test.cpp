@@ -3,6 +3,7 @@
 // application restrictions of one or several items, the tray's blocked
 // notice, "Repeat last output" and the clipboard history's commands.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
@@ -283,7 +284,7 @@ TEST_F(ItemCommands, RepeatLastOutputRunsThePhraseWithoutRemovingAnAbbreviation)
     const size_t before = fWnd->Expansion().Road().Posted.size();
     repeat->trigger();
     EXPECT_EQ(fWnd->Expansion().Road().Posted.size(), before);
-    fWnd->DoAddLastUsed(phrase);
+    fWnd->NewItems().DoAddLastUsed(phrase);
     phrase->fLastExecAutotext = QStringLiteral("sig");
     phrase->fLastExecPrefix = QStringLiteral(" ");
     phrase->fLastExecPos = 3;
@@ -348,7 +349,7 @@ TEST(LearnedLists, AutotextListsMergeAndFindWholeEntriesOnly)
     };
     for (const Merge &m : merges) {
         QString result;
-        EXPECT_EQ(TqozMWnd4::MergeAutotextList(QLatin1String(m.Old), QLatin1String(m.New), result), m.Changes)
+        EXPECT_EQ(TNewItems::MergeAutotextList(QLatin1String(m.Old), QLatin1String(m.New), result), m.Changes)
             << m.Old << " + " << m.New;
         EXPECT_EQ(result, QLatin1String(m.Result)) << m.Old << " + " << m.New;
     }
@@ -360,11 +361,11 @@ TEST(LearnedLists, AutotextListsMergeAndFindWholeEntriesOnly)
         {"", "teh", -1},       {"teh", "", -1},       {"te", "teh", -1},     {"Teh", "teh", -1},
     };
     for (const Find &f : finds)
-        EXPECT_EQ(TqozMWnd4::FindPipeListEntry(QLatin1String(f.List), QLatin1String(f.Entry)), f.Pos)
+        EXPECT_EQ(TNewItems::FindPipeListEntry(QLatin1String(f.List), QLatin1String(f.Entry)), f.Pos)
             << f.List << " / " << f.Entry;
-    EXPECT_TRUE(TqozMWnd4::IsNeitherPrefix(QStringLiteral("the"), QStringLiteral("teh")));
-    EXPECT_FALSE(TqozMWnd4::IsNeitherPrefix(QStringLiteral("hello"), QStringLiteral("hel")));
-    EXPECT_FALSE(TqozMWnd4::IsNeitherPrefix(QStringLiteral("HEL"), QStringLiteral("hello")));
+    EXPECT_TRUE(TNewItems::IsNeitherPrefix(QStringLiteral("the"), QStringLiteral("teh")));
+    EXPECT_FALSE(TNewItems::IsNeitherPrefix(QStringLiteral("hello"), QStringLiteral("hel")));
+    EXPECT_FALSE(TNewItems::IsNeitherPrefix(QStringLiteral("HEL"), QStringLiteral("hello")));
 }
 
 class LearnedTexts : public ItemCommands
@@ -394,7 +395,7 @@ protected:
 
 TEST_F(LearnedTexts, ACorrectionBecomesAPhraseAndASecondTypedWordJoinsItsAutotexts)
 {
-    fWnd->DoAddAutoCorrect(QStringLiteral("the"), QStringLiteral("teh "));
+    fWnd->NewItems().DoAddAutoCorrect(QStringLiteral("the"), QStringLiteral("teh "));
     TCustomQozFolder *folder = Folder(2);
     ASSERT_TRUE(folder);
     ASSERT_EQ(folder->Count(), 1);
@@ -403,15 +404,15 @@ TEST_F(LearnedTexts, ACorrectionBecomesAPhraseAndASecondTypedWordJoinsItsAutotex
     EXPECT_EQ(phrase->GetPlainText(false), QStringLiteral("the"));
     EXPECT_EQ(Autotexts(phrase), QStringList{QStringLiteral("teh")});
     // Another typed word for the same correct one: the same phrase.
-    fWnd->DoAddAutoCorrect(QStringLiteral("the"), QStringLiteral("hte"));
+    fWnd->NewItems().DoAddAutoCorrect(QStringLiteral("the"), QStringLiteral("hte"));
     EXPECT_EQ(folder->Count(), 1);
     EXPECT_EQ(Autotexts(phrase), QStringList{QStringLiteral("teh|hte")});
     // A typed word that starts the correct one is no correction.
-    fWnd->DoAddAutoCorrect(QStringLiteral("hello"), QStringLiteral("hel"));
+    fWnd->NewItems().DoAddAutoCorrect(QStringLiteral("hello"), QStringLiteral("hel"));
     EXPECT_EQ(folder->Count(), 1);
     // Switched off: nothing.
     fWnd->PhraseFiles()->MainFile().SetLastSentenceActive(false);
-    fWnd->DoAddAutoCorrect(QStringLiteral("their"), QStringLiteral("thier"));
+    fWnd->NewItems().DoAddAutoCorrect(QStringLiteral("their"), QStringLiteral("thier"));
     EXPECT_FALSE(fWnd->PhraseFiles()->MainFile().LastSentenceFolder());
 }
 
@@ -419,7 +420,7 @@ TEST_F(LearnedTexts, FinishedSentencesAreLearnedOnceWhenTheSettingIsOn)
 {
     const QString sentence = QStringLiteral("Thanks for the quick reply.");
     // Off for a new user.
-    fWnd->DoAddLastSentence(sentence);
+    fWnd->NewItems().DoAddLastSentence(sentence);
     EXPECT_FALSE(Folder(0));
     fWnd->Settings().SetValue(QStringLiteral("AutoLearn"), QStringLiteral("LastSentences"), true);
     struct Case {
@@ -430,11 +431,11 @@ TEST_F(LearnedTexts, FinishedSentencesAreLearnedOnceWhenTheSettingIsOn)
         {"a digit first (off for a new user)", "3 boxes came in today."},
     };
     for (const Case &c : ignored) {
-        fWnd->DoAddLastSentence(QLatin1String(c.Text));
+        fWnd->NewItems().DoAddLastSentence(QLatin1String(c.Text));
         EXPECT_TRUE(!Folder(0) || Folder(0)->Count() == 0) << c.What;
     }
-    fWnd->DoAddLastSentence(sentence);
-    fWnd->DoAddLastSentence(sentence);
+    fWnd->NewItems().DoAddLastSentence(sentence);
+    fWnd->NewItems().DoAddLastSentence(sentence);
     TCustomQozFolder *folder = Folder(0);
     ASSERT_TRUE(folder);
     ASSERT_EQ(folder->Count(), 1);
@@ -442,7 +443,7 @@ TEST_F(LearnedTexts, FinishedSentencesAreLearnedOnceWhenTheSettingIsOn)
     EXPECT_EQ(Autotexts(folder->FirstChild()), QStringList{sentence});
     // Word sequences go to their own folder, without separators at the ends.
     fWnd->Settings().SetValue(QStringLiteral("AutoLearn"), QStringLiteral("LastWords"), true);
-    fWnd->DoAddLastWords(QStringLiteral(", Best regards from Berlin, "));
+    fWnd->NewItems().DoAddLastWords(QStringLiteral(", Best regards from Berlin, "));
     ASSERT_TRUE(Folder(1));
     ASSERT_EQ(Folder(1)->Count(), 1);
     EXPECT_EQ(Folder(1)->FirstChild()->Description(), QStringLiteral("Best regards from Berlin"));

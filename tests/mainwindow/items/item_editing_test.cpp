@@ -3,6 +3,7 @@
 // new phrases played as the user fills it, the properties window, the bulk
 // autotext commands, links and the comment panel.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
@@ -178,7 +179,7 @@ TEST_F(ItemEditing, TheDescriptionDialogOffersTheFormatsOfTheCaptureAndStoresThe
             D.DescEdit->setText(QString::fromLatin1(c.name));
             return int(mrOk);
         });
-        fWnd->AddNewPhrase(folder, nullptr, QString(), c.plain, {}, c.html, QString(), nullptr, nullptr);
+        fWnd->NewItems().AddNewPhrase(folder, nullptr, QString(), c.plain, {}, c.html, QString(), nullptr, nullptr);
         EXPECT_EQ(offered.join(u','), QString::fromLatin1(c.formats));
         EXPECT_EQ(rowShown, c.saveRowShown);
         const QList<TQozPhrase *> made = PhrasesNamed(folder, QString::fromLatin1(c.name));
@@ -201,13 +202,13 @@ TEST_F(ItemEditing, TheSameDescriptionAsksWhetherToReplaceAndCancelMakesNothing)
     });
     // Yes: the phrase there takes the new content, none is added.
     fAnswer = IDYES;
-    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("new text"), {}, QString(), QString(), nullptr, nullptr);
+    fWnd->NewItems().AddNewPhrase(folder, nullptr, QString(), QStringLiteral("new text"), {}, QString(), QString(), nullptr, nullptr);
     ASSERT_EQ(fQuestions.size(), 1);
     EXPECT_EQ(PhrasesNamed(folder, QStringLiteral("greeting")).size(), 1);
     EXPECT_EQ(old->GetPlainText(false), QStringLiteral("new text"));
     // No: a second phrase of that description.
     fAnswer = IDNO;
-    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("third"), {}, QString(), QString(), nullptr, nullptr);
+    fWnd->NewItems().AddNewPhrase(folder, nullptr, QString(), QStringLiteral("third"), {}, QString(), QString(), nullptr, nullptr);
     EXPECT_EQ(fQuestions.size(), 2);
     EXPECT_EQ(PhrasesNamed(folder, QStringLiteral("greeting")).size(), 2);
     EXPECT_EQ(old->GetPlainText(false), QStringLiteral("new text"));
@@ -218,13 +219,13 @@ TEST_F(ItemEditing, TheSameDescriptionAsksWhetherToReplaceAndCancelMakesNothing)
         Settle();
         return int(mrCancel);
     });
-    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("never"), {}, QString(), QString(), nullptr, nullptr);
+    fWnd->NewItems().AddNewPhrase(folder, nullptr, QString(), QStringLiteral("never"), {}, QString(), QString(), nullptr, nullptr);
     EXPECT_EQ(folder->AsFolder()->Count(), count);
     EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Edit"), QStringLiteral("LastNewPhraseFocus")), 1);
     // Switched off: no dialog, no question, always a new phrase.
     DlgFlags[0] = false;
     const int dialogs = fDialogs;
-    fWnd->AddNewPhrase(folder, nullptr, QStringLiteral("Greeting"), QStringLiteral("x"), {}, QString(), QString(),
+    fWnd->NewItems().AddNewPhrase(folder, nullptr, QStringLiteral("Greeting"), QStringLiteral("x"), {}, QString(), QString(),
                        nullptr, nullptr);
     EXPECT_EQ(fDialogs, dialogs);
     EXPECT_EQ(fQuestions.size(), 2);
@@ -247,12 +248,12 @@ TEST_F(ItemEditing, APictureAloneIsDescribedAsAPictureAndTheLastFormatFallsBack)
         shownDesc = D.DescEdit->text();
         return int(mrOk);
     });
-    fWnd->AddNewPhrase(folder, nullptr, QString(), QString(), {}, QString(), QStringLiteral(".png"), &png, nullptr);
+    fWnd->NewItems().AddNewPhrase(folder, nullptr, QString(), QString(), {}, QString(), QStringLiteral(".png"), &png, nullptr);
     const QString pictureDesc = TranslateStr(1003).isEmpty() ? QStringLiteral("New Picture Phrase") : TranslateStr(1003);
     EXPECT_EQ(shownDesc, pictureDesc);
     // With the dialog off the phrase holds the picture.
     DlgFlags[0] = false;
-    fWnd->AddNewPhrase(folder, nullptr, QString(), QString(), {}, QString(), QStringLiteral(".png"), &png, nullptr);
+    fWnd->NewItems().AddNewPhrase(folder, nullptr, QString(), QString(), {}, QString(), QStringLiteral(".png"), &png, nullptr);
     // New phrases go to the folder's default place, the top.
     auto *last = dynamic_cast<TQozPhrase *>(folder->AsFolder()->FirstChild());
     ASSERT_TRUE(last);
@@ -269,7 +270,7 @@ TEST_F(ItemEditing, APictureAloneIsDescribedAsAPictureAndTheLastFormatFallsBack)
         selected = D.SelectedFormat();
         return int(mrCancel);
     });
-    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("http://example.org"), {}, QString(), QString(),
+    fWnd->NewItems().AddNewPhrase(folder, nullptr, QString(), QStringLiteral("http://example.org"), {}, QString(), QString(),
                        nullptr, nullptr);
     EXPECT_EQ(selected, int(npfPlain));
 }
@@ -280,12 +281,12 @@ TEST_F(ItemEditing, ATargetChosenInTheDialogIsRememberedWithTheHistory)
     TCustomQozData *second = Add(fFile, dtFolder, "Second");
     TCustomQozData *gone = Add(fFile, dtFolder, "Gone");
     QString paths;
-    TqozMWnd4::DataListToPaths({second, gone, first}, paths);
+    TNewItems::DataListToPaths({second, gone, first}, paths);
     fWnd->Settings().SetValue(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths"), paths);
     gone->Delete(false);
     Settle();
     QList<TCustomQozData *> history;
-    fWnd->PathsToDataList(paths, history);
+    fWnd->NewItems().PathsToDataList(paths, history);
     EXPECT_EQ(history, (QList<TCustomQozData *>{second, first}));
 
     fWnd->Settings().SetValue(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget"), first->GetUniqueDataPath());
@@ -298,14 +299,14 @@ TEST_F(ItemEditing, ATargetChosenInTheDialogIsRememberedWithTheHistory)
         return int(mrOk);
     });
     // Another program's text goes to the last chosen folder first.
-    fWnd->AddNewPhrase(&fWnd->PhraseFiles()->MainFile(), nullptr, QStringLiteral("Handed over"),
+    fWnd->NewItems().AddNewPhrase(&fWnd->PhraseFiles()->MainFile(), nullptr, QStringLiteral("Handed over"),
                        QStringLiteral("from outside"), {}, QString(), QString(), nullptr, nullptr);
     EXPECT_EQ(listed.join(u','), QStringLiteral("First,Second"));
     EXPECT_EQ(PhrasesNamed(second, QStringLiteral("Handed over")).size(), 1);
     EXPECT_TRUE(PhrasesNamed(first, QStringLiteral("Handed over")).isEmpty());
     EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTarget")),
               second->GetUniqueDataPath());
-    fWnd->PathsToDataList(fWnd->Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
+    fWnd->NewItems().PathsToDataList(fWnd->Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),
                           history);
     EXPECT_EQ(history, (QList<TCustomQozData *>{first, second}));
     // The next time the last chosen folder heads the list.
@@ -315,7 +316,7 @@ TEST_F(ItemEditing, ATargetChosenInTheDialogIsRememberedWithTheHistory)
             listed << D.TargetCombo->itemText(i);
         return int(mrCancel);
     });
-    fWnd->AddNewPhrase(&fWnd->PhraseFiles()->MainFile(), nullptr, QString(), QStringLiteral("x"), {}, QString(),
+    fWnd->NewItems().AddNewPhrase(&fWnd->PhraseFiles()->MainFile(), nullptr, QString(), QStringLiteral("x"), {}, QString(),
                        QString(), nullptr, nullptr);
     EXPECT_EQ(listed.join(u','), QStringLiteral("Second,First"));
 }
@@ -338,11 +339,11 @@ TEST_F(ItemEditing, TriggersTypedInTheDialogAndShiftOkOpenTheWindowOnThePhrase)
         // OK pressed with Shift held.
         return 6;
     });
-    fWnd->AddNewPhrase(folder, nullptr, QString(), QStringLiteral("Best regards"), {}, QString(), QString(), nullptr,
+    fWnd->NewItems().AddNewPhrase(folder, nullptr, QString(), QStringLiteral("Best regards"), {}, QString(), QString(), nullptr,
                        nullptr);
     const QList<TQozPhrase *> made = PhrasesNamed(folder, QStringLiteral("Signature"));
     ASSERT_EQ(made.size(), 1);
-    EXPECT_EQ(fWnd->EditPhrasesItem(), made[0]);
+    EXPECT_EQ(fWnd->NewItems().EditPhrasesItem(), made[0]);
     EXPECT_TRUE(fWnd->isVisible());
     EXPECT_EQ(fWnd->PhraseViews()->LastSelected, made[0]);
     QStringList autotexts;
@@ -1355,14 +1356,14 @@ TEST_F(ItemEditing, LinksOfADatabaseInOnePassStandWhereTheFirstTargetStood)
         return list.join(u',');
     };
     const QList<TCustomQozData *> targets{all[1], all[2], all[3]};
-    EXPECT_EQ(fWnd->CreateLinksSQL(fFile, 1, nullptr, nullptr, &targets), 3);
+    EXPECT_EQ(fWnd->NewItems().CreateLinksSQL(fFile, 1, nullptr, nullptr, &targets), 3);
     EXPECT_EQ(names(folder), QStringLiteral("x,La,Lb,Lc,a,b,c,y"));
     // Into another folder without After: at its top, in order.
     TCustomQozData *into = Add(fFile, dtFolder, "Into");
     Add(into, dtPhrase, "z")->SaveAllSQL(true);
     ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
     const QList<TCustomQozData *> two{all[0], all[4]};
-    EXPECT_EQ(fWnd->CreateLinksSQL(fFile, 1, nullptr, into, &two), 2);
+    EXPECT_EQ(fWnd->NewItems().CreateLinksSQL(fFile, 1, nullptr, into, &two), 2);
     EXPECT_EQ(names(into), QStringLiteral("Lx,Ly,z"));
     // The database holds the same order, the links pointing at their targets.
     TDBQuery *q = fFile->Query2();

@@ -2,6 +2,7 @@
 // the phrase database a new user's first start makes: where the New actions
 // put their item, and what copying adds to the clipboard history.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "popupmenu/qt_popup_menu.h"
 #include "mainwindow/window_home.h"
 
@@ -120,7 +121,7 @@ TEST_F(NewItems, TheNewItemGoesIntoTheFolderOrAfterTheItem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         uint8_t keys = c.keys;
-        fWnd->KeyFlags = [&keys] { return keys; };
+        fWnd->NewItems().KeyFlags = [&keys] { return keys; };
         Focus(c.current);
         ASSERT_EQ(Made(), c.current);
         const int before = c.parent->AsFolder()->Count();
@@ -313,7 +314,7 @@ TEST_F(NewItems, CapturedTextGoesToTheClipboardHistory)
     image.fill(Qt::red);
     picture->setImageData(image);
     copy(picture);
-    copyText(QString(int(TqozMWnd4::kMaxClipboardItemSize) + 1, u'x'));
+    copyText(QString(int(TNewItems::kMaxClipboardItemSize) + 1, u'x'));
     EXPECT_EQ(texts().size(), 2);
     EXPECT_FALSE(texts().contains(QStringLiteral("hunter2")));
 
@@ -356,7 +357,7 @@ TEST_F(NewItems, CopiesInARowOpenTheClipboardHistoryAsAToolbar)
     EXPECT_FALSE(history->ToolbarVisible());
     copyText();
     EXPECT_TRUE(history->ToolbarVisible());
-    EXPECT_EQ(fWnd->EditPhrasesItem(), history);
+    EXPECT_EQ(fWnd->NewItems().EditPhrasesItem(), history);
     if (auto *bar = dynamic_cast<TQtPopupMenu *>(history->Toolbar()); bar && bar->Window())
         bar->Window()->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
                                    QStringLiteral("/bvx_clipboard_collect_toolbar.png"));
@@ -388,7 +389,7 @@ TEST_F(NewItems, RunPhrasesJoinTheTasksAndTheLastUsedItems)
         p->SetDescription(QStringLiteral("p%1").arg(i));
         phrases.push_back(p);
     }
-    const auto run = [&](int I) { fWnd->DoAddLastUsed(phrases[size_t(I)]); };
+    const auto run = [&](int I) { fWnd->NewItems().DoAddLastUsed(phrases[size_t(I)]); };
     for (int i = 0; i < 12; ++i)
         run(i);
     // Again a phrase already in the list: no second task, no second link.
@@ -404,14 +405,14 @@ TEST_F(NewItems, RunPhrasesJoinTheTasksAndTheLastUsedItems)
     for (TCustomQozData *n = last->FirstChild(); n; n = n->NextData())
         links += n->IsLink() && n->LinkData() == phrases[5];
     EXPECT_EQ(links, 1);
-    EXPECT_EQ(fWnd->LastExecuted(), phrases[11]);
-    EXPECT_EQ(fWnd->EditPhrasesItem(), phrases[11]);
+    EXPECT_EQ(fWnd->NewItems().LastExecuted(), phrases[11]);
+    EXPECT_EQ(fWnd->NewItems().EditPhrasesItem(), phrases[11]);
     auto *fresh = static_cast<TQozData *>(Add(fFile, dtPhrase, "fresh"));
-    fWnd->DoAddLastUsed(fresh);
-    EXPECT_TRUE(TqozMWnd4::FolderHasLinkTo(last, fresh));
+    fWnd->NewItems().DoAddLastUsed(fresh);
+    EXPECT_TRUE(TNewItems::FolderHasLinkTo(last, fresh));
     // A freed phrase is forgotten.
     fFile->DeleteChild(fresh);
-    EXPECT_EQ(fWnd->LastExecuted(), nullptr);
+    EXPECT_EQ(fWnd->NewItems().LastExecuted(), nullptr);
 }
 
 // A phrase the expansion ran is remembered at once; its task and link are
@@ -423,18 +424,18 @@ TEST_F(NewItems, RunPhrasesAreWrittenOnlyOutsideAnOutput)
     auto *kept = static_cast<TQozData *>(Add(fFile, dtPhrase, "kept"));
     auto *freed = static_cast<TQozData *>(Add(fFile, dtPhrase, "freed"));
     const qsizetype tasks = fWnd->Settings().Tasks.size();
-    fWnd->QueueLastUsed(kept);
-    fWnd->QueueLastUsed(freed);
-    EXPECT_EQ(fWnd->LastExecuted(), freed);
+    fWnd->NewItems().QueueLastUsed(kept);
+    fWnd->NewItems().QueueLastUsed(freed);
+    EXPECT_EQ(fWnd->NewItems().LastExecuted(), freed);
     fFile->DeleteChild(freed);
     TTypedRoad &road = fWnd->Expansion().Road();
     road.PasteCount = 1;
-    fWnd->FlushLastUsed(false);
-    EXPECT_FALSE(TqozMWnd4::FolderHasLinkTo(last, kept)) << "written during an output";
+    fWnd->NewItems().FlushLastUsed(false);
+    EXPECT_FALSE(TNewItems::FolderHasLinkTo(last, kept)) << "written during an output";
     EXPECT_EQ(fWnd->Settings().Tasks.size(), tasks);
     road.PasteCount = 0;
-    fWnd->FlushLastUsed(false);
-    EXPECT_TRUE(TqozMWnd4::FolderHasLinkTo(last, kept));
+    fWnd->NewItems().FlushLastUsed(false);
+    EXPECT_TRUE(TNewItems::FolderHasLinkTo(last, kept));
     ASSERT_EQ(fWnd->Settings().Tasks.size(), tasks + 1);
     EXPECT_EQ(fWnd->Settings().Tasks.back().Args, QStringLiteral("-execid=") + kept->IDStr());
 }
@@ -471,8 +472,8 @@ TEST(FileMacros, ADroppedFileOpensOrIsInsertedByItsKind)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Path.toStdString());
-        EXPECT_EQ(TqozMWnd4::GetDropFileMacro(c.Path), QString(c.Drop).arg(c.Path));
-        EXPECT_EQ(TqozMWnd4::GetOpenFileMacro(c.Path), QString(c.Open).arg(c.Path));
-        EXPECT_EQ(TqozMWnd4::GetInsertFileMacro(c.Path), QString(c.Insert).arg(c.Path));
+        EXPECT_EQ(TNewItems::GetDropFileMacro(c.Path), QString(c.Drop).arg(c.Path));
+        EXPECT_EQ(TNewItems::GetOpenFileMacro(c.Path), QString(c.Open).arg(c.Path));
+        EXPECT_EQ(TNewItems::GetInsertFileMacro(c.Path), QString(c.Insert).arg(c.Path));
     }
 }

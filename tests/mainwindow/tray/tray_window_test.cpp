@@ -2,6 +2,7 @@
 // meets them: the real window offscreen, its icon's mouse events, the
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
@@ -2176,7 +2177,7 @@ TEST_F(TrayWindow, AScanFindingNothingOffersACloudIndexFileForTheFileShown)
     ASSERT_TRUE(phone->SaveFile());
     const QString index = fHome.Home.filePath(QStringLiteral("phone.qzi"));
     QStringList kinds;
-    fWnd->PickFile = [&](int Kind) {
+    fWnd->NewItems().PickFile = [&](int Kind) {
         kinds << QString::number(Kind);
         return index;
     };
