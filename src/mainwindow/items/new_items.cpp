@@ -5,6 +5,7 @@
 // another process.
 #include "macros/macro_syntax.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -120,13 +121,13 @@ void TqozMWnd4::CreateNewItemActions()
     };
     for (const TDef &d : defs)
         ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run, d.Key);
-    CreateItemPropertyActions();
+    ItemCommands().CreateItemPropertyActions();
     CreateCommentsPanel();
-    CreateBulkAutotextActions();
-    CreateFormatCommands();
-    CreatePasteTargetCommand();
+    ItemCommands().CreateBulkAutotextActions();
+    ItemCommands().CreateFormatCommands();
+    ItemCommands().CreatePasteTargetCommand();
     CreateFrameChangeHandlers();
-    CreateItemCommandActions();
+    ItemCommands().CreateItemCommandActions();
     CreateFontBar();
     // Word documents have no editor here.
     NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
@@ -592,7 +593,7 @@ void TqozMWnd4::ProcNewPhraseDescReady()
     if (!fNewPhraseDesc) {
         fNewPhraseDesc = std::make_shared<TNewPhraseDesc>();
         fNewPhraseDesc->EditApps = [this](QString &Allowed, QString &Declined) {
-            return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+            return !ItemCommands().EditAppLists || ItemCommands().EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
         };
         fNewPhraseDesc->PickFolder = [this](TCustomQozData *Current) -> TCustomQozData * {
             if (!fPhraseFiles)
@@ -833,7 +834,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         // A dialog of its own: a file handed over may come while the shared one is open.
         TNewPhraseDesc dlg;
         dlg.EditApps = [this](QString &Allowed, QString &Declined) {
-            return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+            return !ItemCommands().EditAppLists || ItemCommands().EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
         };
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);

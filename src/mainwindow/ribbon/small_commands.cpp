@@ -18,6 +18,7 @@
 #include "foundation/text_shortening.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/items/paste_target_copy.h"
 
@@ -469,7 +470,7 @@ void TqozMWnd4::SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger
             if (!selected.contains(item))
                 continue;
             if (selected.size() > 1) {
-                DoAutotextSettingsSelected(int(tree), ATrigger);
+                ItemCommands().DoAutotextSettingsSelected(int(tree), ATrigger);
                 return;
             }
             break;
