@@ -267,7 +267,8 @@ void TItemCommands::CreateFormatCommands()
         {"FormatRTFItem", "Formatted text", &TItemCommands::FormatRTFItemClick},
     };
     for (const auto &d : defs) {
-        QAction *a = ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption), [this, Run = d.Run] { (this->*Run)(); });
+        QAction *a = ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption),
+                                         [this, Run = d.Run] { (this->*Run)(); });
         if (menu)
             menu->addAction(a);
     }

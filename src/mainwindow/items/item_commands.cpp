@@ -48,7 +48,8 @@ void TItemCommands::CreateItemCommandActions()
     connect(config, &QAction::triggered, this, [this] { ClbCacheConfigItemClick(); });
     W.NamedAction(QStringLiteral("AppRestrictionsAct"))->setText(TqozMWnd4::tr("Enabled application restrictions"));
     W.NamedAction(QStringLiteral("AppNoneAct"))->setText(TqozMWnd4::tr("Disable application restrictions"));
-    connect(W.NamedAction(QStringLiteral("AppToggleAct")), &QAction::triggered, this, [this] { AppToggleActExecute(); });
+    connect(W.NamedAction(QStringLiteral("AppToggleAct")), &QAction::triggered, this,
+            [this] { AppToggleActExecute(); });
     connect(W.NamedAction(QStringLiteral("AppRestrictionsAct")), &QAction::triggered, this,
             [this] { AppRestrictionsActExecute(); });
     connect(W.NamedAction(QStringLiteral("AppNoneAct")), &QAction::triggered, this, [this] { AppNoneActExecute(); });
@@ -113,7 +114,8 @@ void TItemCommands::Active1Click()
     const int kind = x->ExType();
     // Switching a feature off removes its file, and with it the focused node:
     // the frame lets go of it first.
-    if (W.PhraseViews()->LastSelected == x || (W.PhraseViews()->LastSelected && W.PhraseViews()->LastSelected->ParentFile() == x)) {
+    TCustomQozData *shown = W.PhraseViews()->LastSelected;
+    if (shown == x || (shown && shown->ParentFile() == x)) {
         if (W.FrameHost())
             W.FrameHost()->ClearFrameData();
         W.PhraseViews()->LastSelected = nullptr;
