@@ -5,6 +5,7 @@
 #include "common/offscreen_app.h" // bench/
 #include "expansion/event_monitor.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
@@ -104,7 +105,7 @@ void BM_ModifySelectedAutotexts(benchmark::State &State)
     if (!d.Ready(State))
         return;
     for (auto _ : State) {
-        const int changed = d.Wnd->ModifySelectedAutotexts(ModeOfRun(d.Runs++), QString(), 0, false,
+        const int changed = d.Wnd->ItemCommands().ModifySelectedAutotexts(ModeOfRun(d.Runs++), QString(), 0, false,
                                                            TPhraseViews::ttDirTree);
         if (changed != kPerFolder) {
             State.SkipWithError("not every autotext of the folder changed");
@@ -129,7 +130,7 @@ void BM_BareAutotextEnumeration(benchmark::State &State)
                 if (!item || item->ParentData() != d.Selected)
                     return false;
                 bool ch = false;
-                const QString next = TqozMWnd4::ModifiedAutotext(T->AValue, Mode, S, I, ch);
+                const QString next = TItemCommands::ModifiedAutotext(T->AValue, Mode, S, I, ch);
                 if (!ch)
                     return false;
                 T->AValue = next;

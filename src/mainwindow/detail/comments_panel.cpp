@@ -2,6 +2,7 @@
 // of the current database item as bubbles, a box that opens the entry field
 // for a new comment, and the field itself (Enter stores, Escape closes).
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_commands.h"
 
 #include "mainwindow/detail/comments_list.h"
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -60,7 +61,7 @@ void TqozMWnd4::CreateCommentsPanel()
     CommentsList->OnHideMemo = [this] { HideCommentMemo(); };
     // A version entry focused: the editor shows that version.
     CommentsList->OnHistoryChange = [this](int HID, const QString &User) {
-        DoHistoryChange(CommentsList->LastComData(), User, HID);
+        ItemCommands().DoHistoryChange(CommentsList->LastComData(), User, HID);
     };
     ComFindEdit = new QLineEdit(ComPanel);
     ComFindEdit->setObjectName(QStringLiteral("ComFindEdit"));
@@ -184,7 +185,7 @@ void TqozMWnd4::LeaveHistoryView()
     TCustomQozData *item = CommentsList ? CommentsList->LastComData() : nullptr;
     if (!item)
         return;
-    DoHistoryChange(item, item->LastSQLEditor(), -1);
+    ItemCommands().DoHistoryChange(item, item->LastSQLEditor(), -1);
     // The entry of the current version, else the last one.
     TCommentsModel &m = CommentsList->Model();
     int row = m.rowCount() - 1;

@@ -1,6 +1,7 @@
 // The Format commands of the trees' menu: the selected phrases become plain
 // text (after a question, formatting is lost) or formatted text, or their
 // fonts are replaced.
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
 
@@ -45,25 +46,25 @@ QString UnformattedText(TQozPhrase &Phrase)
 
 } // namespace
 
-QList<TQozPhrase *> TqozMWnd4::SelectedPhrasesForFormat() const
+QList<TQozPhrase *> TItemCommands::SelectedPhrasesForFormat() const
 {
     QList<TQozPhrase *> phrases;
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return phrases;
-    for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()))
+    for (TCustomQozData *d : W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree()))
         if (auto *p = dynamic_cast<TQozPhrase *>(d); p && d->DataType() == dtPhrase && !d->IsLink())
             phrases << p;
     return phrases;
 }
 
-int TqozMWnd4::ChangePhraseFormats(const QList<TQozPhrase *> &Phrases, int Mode)
+int TItemCommands::ChangePhraseFormats(const QList<TQozPhrase *> &Phrases, int Mode)
 {
-    if (Phrases.isEmpty() || !fPhraseFiles)
+    if (Phrases.isEmpty() || !W.PhraseFiles())
         return 0;
     // The phrase being edited goes first, and comes back in its new form.
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
-    TMainFile &main = fPhraseFiles->MainFile();
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    TMainFile &main = W.PhraseFiles()->MainFile();
     main.BeginUpdate();
     int changed = 0;
     for (TQozPhrase *p : Phrases) {
@@ -87,10 +88,10 @@ int TqozMWnd4::ChangePhraseFormats(const QList<TQozPhrase *> &Phrases, int Mode)
         ++changed;
     }
     main.EndUpdate();
-    DoLog(QStringLiteral("Phrases changed to view mode %1: %2").arg(Mode).arg(changed), 0);
-    if (changed && fFrameHost && fPhraseViews)
-        if (TCustomQozData *current = fPhraseViews->GetCurrentData())
-            fFrameHost->LoadFrame(current, int(fPhraseViews->ActiveTree()));
+    W.DoLog(QStringLiteral("Phrases changed to view mode %1: %2").arg(Mode).arg(changed), 0);
+    if (changed && W.FrameHost() && W.PhraseViews())
+        if (TCustomQozData *current = W.PhraseViews()->GetCurrentData())
+            W.FrameHost()->LoadFrame(current, int(W.PhraseViews()->ActiveTree()));
     return changed;
 }
 
@@ -160,11 +161,11 @@ void ChangeItemFormat(TCustomQozData *Item, TFontReplace &R)
 
 } // namespace
 
-bool TqozMWnd4::CheckSelectionTreeLocked(bool WholeSubTree) const
+bool TItemCommands::CheckSelectionTreeLocked(bool WholeSubTree) const
 {
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return false;
-    for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree())) {
+    for (TCustomQozData *d : W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree())) {
         if (Unchangeable(d))
             return true;
         if (TCustomQozFolder *f = d->AsFolder(); f && HoldsUnchangeable(f, WholeSubTree))
@@ -173,20 +174,20 @@ bool TqozMWnd4::CheckSelectionTreeLocked(bool WholeSubTree) const
     return false;
 }
 
-int TqozMWnd4::ChangeFormatActExecute()
+int TItemCommands::ChangeFormatActExecute()
 {
-    TCustomQozData *current = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
-    if (!current || !fPhraseFiles)
+    TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
+    if (!current || !W.PhraseFiles())
         return 0;
     const QList<TCustomQozData *> selected =
-        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
+        W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree());
     bool subfolders = false;
     for (TCustomQozData *d : selected)
         if (TCustomQozFolder *f = d->AsFolder())
             for (int i = 1; i <= f->Count() && !subfolders; ++i)
                 if (TCustomQozData *c = f->GetChild(i))
                     subfolders = c->IsFolder();
-    TChangeFontDlg dlg(this);
+    TChangeFontDlg dlg(&W);
     AppLanguage().Translate(&dlg);
     dlg.RecurseCheck->setVisible(subfolders);
     dlg.RecurseCheck->setChecked(!subfolders);
@@ -196,31 +197,31 @@ int TqozMWnd4::ChangeFormatActExecute()
     r.WholeSubTree = dlg.RecurseCheck->isChecked();
     r.Current = current;
     if (CheckSelectionTreeLocked(r.WholeSubTree)) {
-        ShowErrorMessage(TranslateStrOr(
+        W.ShowErrorMessage(TranslateStrOr(
             4493, "Some of these items are locked by other users or may not be changed "
                   "by you: nothing was changed."));
         return 0;
     }
     dlg.GetReplaceFontData(r.OrigFont, r.NewFont, r.NewSize, r.OrigSize);
     // The phrase being edited goes first, and comes back in its new form.
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
-    TMainFile &main = fPhraseFiles->MainFile();
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    TMainFile &main = W.PhraseFiles()->MainFile();
     main.BeginUpdate();
     for (TCustomQozData *d : selected)
         ChangeItemFormat(d, r);
     main.EndUpdate();
-    DoLog(QStringLiteral("Formatting changed: %1 phrases").arg(r.Changed), 0);
-    if (fFrameHost)
-        if (TCustomQozData *last = LastSelectedItem())
-            fFrameHost->LoadFrame(last, int(fPhraseViews->ActiveTree()));
-    ShowInfoMessage((r.Changed == 1 ? TranslateStrOr(4605, "%d phrase was changed.")
+    W.DoLog(QStringLiteral("Formatting changed: %1 phrases").arg(r.Changed), 0);
+    if (W.FrameHost())
+        if (TCustomQozData *last = W.LastSelectedItem())
+            W.FrameHost()->LoadFrame(last, int(W.PhraseViews()->ActiveTree()));
+    W.ShowInfoMessage((r.Changed == 1 ? TranslateStrOr(4605, "%d phrase was changed.")
                                      : TranslateStrOr(3410, "%d phrases were changed."))
                         .replace(QStringLiteral("%d"), QString::number(r.Changed)));
     return r.Changed;
 }
 
-void TqozMWnd4::FormatPlainItemClick()
+void TItemCommands::FormatPlainItemClick()
 {
     const QList<TQozPhrase *> phrases = SelectedPhrasesForFormat();
     if (phrases.isEmpty())
@@ -231,47 +232,48 @@ void TqozMWnd4::FormatPlainItemClick()
     ChangePhraseFormats(phrases, 0);
 }
 
-void TqozMWnd4::FormatRTFItemClick()
+void TItemCommands::FormatRTFItemClick()
 {
     ChangePhraseFormats(SelectedPhrasesForFormat(), 1);
 }
 
-void TqozMWnd4::CreateFormatCommands()
+void TItemCommands::CreateFormatCommands()
 {
-    QMenu *menu = fTreeMenus ? fTreeMenus->TreePopup()->addMenu(QStringLiteral("Format")) : nullptr;
+    QMenu *menu = W.TreeMenus() ? W.TreeMenus()->TreePopup()->addMenu(QStringLiteral("Format")) : nullptr;
     if (menu) {
         menu->setObjectName(QStringLiteral("FormatMenu"));
         // Offered while the selection holds a phrase or a folder (set before the menu opens).
-        std::function<void()> before = fTreeMenus->BeforePopup;
-        fTreeMenus->BeforePopup = [this, menu, before] {
+        std::function<void()> before = W.TreeMenus()->BeforePopup;
+        W.TreeMenus()->BeforePopup = [this, menu, before] {
             if (before)
                 before();
             // Plain and formatted text for phrases; new fonts also into folders.
             const bool phrases = !SelectedPhrasesForFormat().isEmpty();
             bool folders = false;
-            if (fPhraseViews)
-                for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()))
+            if (W.PhraseViews())
+                for (TCustomQozData *d : W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree()))
                     folders = folders || d->IsFolder();
             for (const char *n : {"FormatPlainItem", "FormatRTFItem"})
-                NamedAction(QLatin1String(n))->setVisible(phrases);
+                W.NamedAction(QLatin1String(n))->setVisible(phrases);
             menu->menuAction()->setVisible(phrases || folders);
         };
     }
     const struct {
         const char *Name;
         const char *Caption;
-        void (TqozMWnd4::*Run)();
+        void (TItemCommands::*Run)();
     } defs[] = {
-        {"FormatPlainItem", "Plain text", &TqozMWnd4::FormatPlainItemClick},
-        {"FormatRTFItem", "Formatted text", &TqozMWnd4::FormatRTFItemClick},
+        {"FormatPlainItem", "Plain text", &TItemCommands::FormatPlainItemClick},
+        {"FormatRTFItem", "Formatted text", &TItemCommands::FormatRTFItemClick},
     };
     for (const auto &d : defs) {
-        QAction *a = ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run);
+        QAction *a = ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption),
+                                         [this, Run = d.Run] { (this->*Run)(); });
         if (menu)
             menu->addAction(a);
     }
     QAction *change =
-        ConnectNamedCommand(*this, "ChangeFormatAct", QStringLiteral("Change formatting"),
+        ConnectNamedCommand(W, "ChangeFormatAct", QStringLiteral("Change formatting"),
                             [this] { ChangeFormatActExecute(); });
     if (menu) {
         menu->addSeparator();

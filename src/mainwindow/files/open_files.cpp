@@ -5,6 +5,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -231,7 +232,7 @@ TQozFile *TqozMWnd4::OpenLocalPhraseFileEx(const QString &InitialDir, const QStr
     fPhraseViews->DirModel().Flush();
     fPhraseViews->SelectDataNode(file, true, true, true);
     ShowDataHint(file, T(2593, "The phrase file is open."));
-    if (!Silent && HasNoReadPermsissions(file))
+    if (!Silent && ItemCommands().HasNoReadPermsissions(file))
         StatusBar().SetStatusBarHintMode(11);
     // The settings keep the list of open files.
     SaveSettings();
@@ -285,7 +286,7 @@ int TqozMWnd4::ChangeFileLocation(const QString &InitialDir, const QString &File
     }
     if (answer == 1) {
         ShowDataHint(File, T(2593, "The phrase file is open."));
-        if (!Silent && HasNoReadPermsissions(File))
+        if (!Silent && ItemCommands().HasNoReadPermsissions(File))
             StatusBar().SetStatusBarHintMode(11);
         SaveSettings();
         return 0;
@@ -435,7 +436,7 @@ TQozFile *TqozMWnd4::AddSQLPhraseFile(const QString &Location, bool Silent)
     fPhraseViews->SelectDataNode(file, true, true, true);
     if (!Silent) {
         ShowDataHint(file, T(2593, "The phrase file is open."));
-        if (HasNoReadPermsissions(file))
+        if (ItemCommands().HasNoReadPermsissions(file))
             StatusBar().SetStatusBarHintMode(11);
     }
     SaveSettings();
@@ -464,7 +465,7 @@ int TqozMWnd4::ChangeSQLFileLocation(TQozFile *File, const QString &Location)
     StatusBar().StopWaitProgress();
     if (answer == 1) {
         ShowDataHint(File, T(2593, "The phrase file is open."));
-        if (HasNoReadPermsissions(File))
+        if (ItemCommands().HasNoReadPermsissions(File))
             StatusBar().SetStatusBarHintMode(11);
         SaveSettings();
         return 0;

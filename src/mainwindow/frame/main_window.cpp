@@ -1,6 +1,7 @@
 // Frame of the main window: its message table, the sink of the expansion
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
@@ -76,6 +77,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
     fNewItems = std::make_unique<TNewItems>(*this);
+    fItemCommands = std::make_unique<TItemCommands>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -187,7 +189,7 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         fPopupHotkeyNotice->GrabRefused(TExShortcut(LParam));
     switch (Msg) {
     case WM_USEBLOCKEDPHRASE:
-        WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));
+        ItemCommands().WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));
         break;
     case WM_FILEERROR:
         WMFileError(WParam, LParam);
@@ -374,7 +376,7 @@ void TqozMWnd4::RunWindowCommand(const QString &Name)
     if (Name == QLatin1String("OpenStats"))
         Tray().StatsActExecute();
     else if (Name == QLatin1String("EditDataAppsMenuClick"))
-        EditDataAppsMenuClick();
+        ItemCommands().EditDataAppsMenuClick();
     else
         Forward(Name);
 }

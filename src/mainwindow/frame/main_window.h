@@ -96,6 +96,7 @@ struct TSplitterInput;
 enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
+class TItemCommands;
 class TNewPhraseDesc;
 class THiddenDlg;
 class TCommentsList;
@@ -200,6 +201,9 @@ public:
     // The status bar and its notices, the wait progress and the editor's
     // panels (tray/main_status_bar.h).
     TMainStatusBar &StatusBar() const { return *fStatusBar; }
+    // Commands on the selected items: properties, history, restrictions,
+    // bulk changes, formats, paste target (items/item_commands.h).
+    TItemCommands &ItemCommands() const { return *fItemCommands; }
     // The first start (first_start.cpp): the question at the first opening
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
@@ -655,10 +659,6 @@ public:
     // "Detect typing in current application" on the program in front:
     // Checked, it moves to the declined global list; else to the allowed one.
     void EnAtextAppMenuClick(bool Checked);
-    // The lists as the application dialog shows them; false: cancelled.
-    // Without a dialog installed the lists are taken as they are.
-    std::function<bool(QString &Allowed, QString &Declined, const QString &Exe, const QString &Title)>
-        EditAppLists;
 
     // Action states for the focused item (action_states.cpp): every state,
     // caption and tag of the window's actions for the item of Node in Tree
@@ -816,24 +816,6 @@ public:
     // The one-line input of a web address (tests answer it).
     std::function<QString(const QString &Default)> AskWebAddress;
 
-    // Item properties (item_properties.cpp): the properties window of the
-    // current item; OK stores the folder options it offers.
-    void CreateItemPropertyActions();
-    void FolderPropsActExecute();
-    void FillProperties(THiddenDlg &Dlg, TCustomQozData *Item);
-    // The history and comments window of the selected item; a version picked
-    // there is shown in the editor and taken after OK and the question.
-    void HistoryActExecute();
-    // A version (-1: the current one) of Item focused in that window.
-    void DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID);
-    // Hidden mode: whether the named user, groups and domain may read
-    // (Sender "CanReadItem") or change the focused folder of the folder tree.
-    void CanWriteItemClick(const QString &Sender);
-    // Hidden mode: a copy without key of the database of the shown item's
-    // phrase file, beside it and readable by the owner alone.
-    void DecryptActExecute();
-    // Puts the entries of that test and "Decrypt" into the tree menu (hidden mode only).
-    void AttachAccessTest(QMenu *Tree);
     // The editor's zoom: one step bigger, smaller, or back to none.
     void FontBiggerActExecute();
     void FontSmallerActExecute();
@@ -863,30 +845,6 @@ public:
     // (ComPopupPopup enables them for the focused entry).
     QMenu *ComPopup = nullptr;
     void ComPopupPopup();
-    // Bulk autotext changes (bulk_autotext.cpp): the registry's walk over
-    // every autotext trigger changes those of the selected items (Recurse:
-    // also below selected folders); the count of changed items.
-    // Tree: the tree whose selection is changed (the active one below 0).
-    int ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
-                                int Tree = -1);
-    bool EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr, int ADataInt,
-                            bool Recurse, bool &StopEnum);
-    bool IsItemAffected(TCustomQozData *Item, bool Recurse);
-    bool MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected);
-    // The text a mode makes of an autotext; Changed false when it stays.
-    static QString ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr, int DataInt,
-                                    bool &Changed);
-    // Case and trimming of the selected items' texts (AMode 2: autotexts).
-    void DoCaseText(int AMode, bool DoUpper, bool DoFirst);
-    void DoTrimText(int AMode, int TrimMode);
-    bool AskRecurse(bool &Recurse, int Tree = -1);
-    void CreateBulkAutotextActions();
-    // An autotext trigger's options to the autotexts of Tree's selected
-    // items, after the question (with subfolders where the selection has
-    // some); the count of changed items. In the state that stands for the
-    // phrase start, each item gets one autotext of its description instead.
-    int DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger);
-    int DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse);
     // Tags added or removed in the phrase frame reach the other selected
     // phrases after the multiple-edit confirmation (frame_changes.cpp).
     void CreateFrameChangeHandlers();
@@ -930,25 +888,6 @@ public:
     // phrase and those before it, from the entry up to the first.
     void Custom1Click(int Position);
     void ConnectItemEditingEvents();
-    // The Format commands of the trees' menu over the selected phrases:
-    // plain text after a question, formatted text without one; Mode is the
-    // view mode the phrases get (0 plain, 1 formatted). The count changed.
-    void CreateFormatCommands();
-    // "Set paste target": the output target of the current item by the target dialog.
-    void CreatePasteTargetCommand();
-    void PasteTargetItemClick();
-    void FormatPlainItemClick();
-    void FormatRTFItemClick();
-    QList<TQozPhrase *> SelectedPhrasesForFormat() const;
-    int ChangePhraseFormats(const QList<TQozPhrase *> &Phrases, int Mode);
-    // "Change formatting": fonts and sizes of the selected formatted phrases
-    // replaced as the font dialog says, into the folders' phrases (their
-    // subfolders too when the dialog's box is ticked); nothing changes when
-    // an item there may not be changed. The count of changed phrases.
-    int ChangeFormatActExecute();
-    // Whether a selected item, or one it holds (directly, or anywhere below
-    // it with WholeSubTree), may not be changed (locked or without rights).
-    bool CheckSelectionTreeLocked(bool WholeSubTree) const;
     // A phrase of its own: in Folder, in a phrase's folder, else in the main phrase file.
     void NewPhraseWizard(TCustomQozData *Folder) override;
     // Runs a phrase into a preview window of its own, which takes the output
@@ -956,37 +895,7 @@ public:
     void DoShowPhrasePreview(TCustomQozData *AData);
     void OnPreviewOK();
     void OnPreviewClose();
-    // True when ForData lies in a database phrase file and it or a folder
-    // below it is hidden from the signed-in user (never for the root user).
-    bool HasNoReadPermsissions(TCustomQozData *ForData);
 
-    // Item commands (item_commands.cpp): "Active" on the selected folders, a
-    // special file's feature on or off, the last output run again, the
-    // clipboard history emptied or shown.
-    void CreateItemCommandActions();
-    void ActiveActExecute();
-    void Active1Click();
-    void RepeatLastOutputActExecute();
-    // Phrase runs again from a command: the abbreviation typed for it the
-    // last time is not removed again; the window before the pop-up comes first.
-    void RunPhraseAgain(TQozData *Phrase);
-    void ClearClbItemClick();
-    // "Full macros": the editor shows macros as their plain code, or not.
-    void FullMacrosActExecute();
-    void ClbCacheConfigItemClick();
-    // Application restrictions (app_restrictions.cpp): the lists of the
-    // selected items edited in the application dialog (EditAppLists) or
-    // cleared; several items take them by the way ChooseMultAppsEdit picks.
-    void AppToggleActExecute();
-    void AppRestrictionsActExecute();
-    void AppNoneActExecute();
-    // Pop-up and tray commands on the pop-up's context phrase: its lists
-    // edited with the program in front offered, or that program moved
-    // between its declined and allowed lists (Checked: declined).
-    void EditDataAppsMenuClick();
-    void PhraseInAppMenuClick(bool Checked);
-    // WM_USEBLOCKEDPHRASE: the user wants the blocked phrase Item here.
-    void WMUseBlockedPhrase(TCustomQozData *Item);
     // WM_FILEERROR: a phrase file could not be read. WParam is its storage
     // kind (0 local: offer its newest backup), LParam the file or 0 for the
     // last file that failed.
@@ -999,14 +908,6 @@ public:
     // were logged: offers the error report (or, with the hidden options,
     // points at the log).
     void OfferBugReport();
-    void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
-                         bool &CanReset);
-    struct TMultAppsChoice {
-        int Mode = 1; // 0 clone, 1 merge, 2 only the changes
-        bool SubItems = true, SubFolders = false;
-    };
-    // False: cancelled. Without one installed the preselected way is taken.
-    std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
 
     // The ribbon's font bar (font_bar.cpp): it shows the style at the
     // editor's caret and gives the editor's selection the chosen font, size
@@ -1038,12 +939,6 @@ protected:
 
 private:
     void DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
-    TQozData *FirstSelectedTriggerItem() const;
-    bool EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,
-                          const QString &Title);
-    void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
-    void FinishAppCommand();
-    void SetSelectionAppLists(bool Edit);
     TPhraseFrame *FontBarTarget() const;
     void ShareCustomColors();
     void ApplyFontBarColor(const QColor &Color, bool Highlight);
@@ -1164,6 +1059,8 @@ private:
     std::unique_ptr<TMainTray> fMainTray;
     std::unique_ptr<TNewItems> fNewItems;
     std::unique_ptr<TMainStatusBar> fStatusBar;
+    std::unique_ptr<TItemCommands> fItemCommands;
+    friend class TItemCommands; // the target's title, the item "Edit phrases" opens, Forward
     TCommandLine fCmd;
     TServerDiscovery fDiscovery;
     TSettings fSettings;
@@ -1280,10 +1177,6 @@ private:
     QString fAppMount;
     QElapsedTimer fStartTick;
     QStringList fForwarded;
-    QSet<TCustomQozData *> fModifiedItems; // a bulk autotext change's items
-    QList<TCustomQozData *> fBulkSelection;
-    // The options a bulk change gives every autotext of the selection.
-    const TAutotextEvent *fBulkAutotextDefs = nullptr;
     QStringList fPluginsLoaded;
     uint32_t fHookThreadId = 0;
     bool fAppLoaded = false, fClosing = false, fDriveRemoved = false, fOsShutDown = false;

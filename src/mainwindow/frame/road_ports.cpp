@@ -3,6 +3,7 @@
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -179,7 +180,7 @@ void TqozMWnd4::InstallRoadPorts()
             TMainFile &main = fPhraseFiles->MainFile();
             Tray().ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
             // A database that hides folders from the user says so.
-            if (File && File->IsSQL() && HasNoReadPermsissions(File))
+            if (File && File->IsSQL() && ItemCommands().HasNoReadPermsissions(File))
                 StatusBar().SetStatusBarHintMode(11);
         };
         // A file's levels changed: the levels menu and the folder caption follow.

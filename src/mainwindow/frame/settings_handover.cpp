@@ -5,6 +5,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -79,7 +80,7 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.ShowDebug = fCmd.doDebug;
     h.ScanPhrases = [this] { ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
-        return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+        return !ItemCommands().EditAppLists || ItemCommands().EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
     };
     // The known cloud files are forgotten: the next scan asks about them again.
     h.ResetCloudSync = [this] {

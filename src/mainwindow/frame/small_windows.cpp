@@ -1,6 +1,7 @@
 // The main window's small windows: the hint beside the tray icon, the
 // output-target dialog of the current item, and the reset that shows the
 // first-start wizard and the tray hint again.
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "mainwindow/dialogs/exec_target_dialog.h"
@@ -20,34 +21,34 @@
 namespace bvx
 {
 
-void TqozMWnd4::CreatePasteTargetCommand()
+void TItemCommands::CreatePasteTargetCommand()
 {
-    QAction *a = ConnectNamedCommand(*this, "PasteTargetItem", QStringLiteral("Set paste target"),
+    QAction *a = ConnectNamedCommand(W, "PasteTargetItem", QStringLiteral("Set paste target"),
                                      [this] { PasteTargetItemClick(); });
-    if (!fTreeMenus)
+    if (!W.TreeMenus())
         return;
-    fTreeMenus->TreePopup()->addAction(a);
-    std::function<void()> before = fTreeMenus->BeforePopup;
-    fTreeMenus->BeforePopup = [this, a, before] {
+    W.TreeMenus()->TreePopup()->addAction(a);
+    std::function<void()> before = W.TreeMenus()->BeforePopup;
+    W.TreeMenus()->BeforePopup = [this, a, before] {
         if (before)
             before();
-        TCustomQozData *item = LastSelectedItem();
+        TCustomQozData *item = W.LastSelectedItem();
         TQozData *data = item ? item->AsData() : nullptr;
         a->setVisible(data != nullptr);
         a->setEnabled(data && data->CheckCanChange());
     };
 }
 
-void TqozMWnd4::PasteTargetItemClick()
+void TItemCommands::PasteTargetItemClick()
 {
-    TCustomQozData *item = LastSelectedItem();
+    TCustomQozData *item = W.LastSelectedItem();
     TQozData *data = item ? item->AsData() : nullptr;
     if (!data)
         return;
     std::unique_ptr<TExecTargetDlg> dlg = WindowFactory().Create<TExecTargetDlg>();
     if (!dlg)
         return;
-    dlg->setParent(this, dlg->windowFlags());
+    dlg->setParent(&W, dlg->windowFlags());
     dlg->SetExecTarget(data->ExecPasteTarget());
     dlg->SetExecTargetParams(data->ExecPasteParams());
     if (RunModal(*dlg) != mrOk || !data->CheckCanChange())
@@ -55,7 +56,7 @@ void TqozMWnd4::PasteTargetItemClick()
     data->SetExecPasteTarget(dlg->ExecTarget());
     data->SetExecPasteParams(dlg->ExecTargetParams());
     data->SaveAllSQL(false);
-    DoLog(QStringLiteral("Paste target of %1: %2 (%3)")
+    W.DoLog(QStringLiteral("Paste target of %1: %2 (%3)")
               .arg(data->NonEmptyDescription())
               .arg(dlg->ExecTarget())
               .arg(dlg->ExecTargetParams()),

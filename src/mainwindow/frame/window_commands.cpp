@@ -3,6 +3,7 @@
 // shortcuts while a text field has the focus, and the error report text.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "macroforms/richtext/rich_form.h"
@@ -259,7 +260,7 @@ void TqozMWnd4::EnAtextAppMenuClick(bool Checked)
     QString allowed = fSettings.Str(ex, QStringLiteral("AllowedApps"));
     QString declined = fSettings.Str(ex, QStringLiteral("DeclinedApps"));
     SwitchAppDetection(Checked, fAppExe, fAppTitle, allowed, declined);
-    if (EditAppLists && !EditAppLists(allowed, declined, fAppExe, fAppTitle))
+    if (ItemCommands().EditAppLists && !ItemCommands().EditAppLists(allowed, declined, fAppExe, fAppTitle))
         return;
     fSettings.SetValue(ex, QStringLiteral("AllowedApps"), allowed);
     fSettings.SetValue(ex, QStringLiteral("DeclinedApps"), declined);

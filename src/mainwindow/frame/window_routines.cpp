@@ -4,6 +4,7 @@
 #include "ai/ai_translation.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "ai/ai_macros.h"
@@ -428,7 +429,7 @@ void TqozMWnd4::CreateTreeMenus()
             JumpToLinkItemActExecute();
     };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
-    AttachAccessTest(m.TreePopup());
+    ItemCommands().AttachAccessTest(m.TreePopup());
     connect(NamedAction(QStringLiteral("RenameAct")), &QAction::triggered, this, &TqozMWnd4::RenameActExecute);
     connect(NamedAction(QStringLiteral("JumpToLinkItemAct")), &QAction::triggered, this,
             &TqozMWnd4::JumpToLinkItemActExecute);

@@ -2,6 +2,7 @@
 // declined programs edited, cleared, or given to several items at once, and
 // the tray's notice that the phrase of a pop-up is blocked in the program in
 // front.
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "foundation/text_shortening.h"
@@ -49,17 +50,17 @@ void ApplyAppLists(TQozData *Item, int Mode, const QString &Allowed, const QStri
 
 } // namespace
 
-TQozData *TqozMWnd4::FirstSelectedTriggerItem() const
+TQozData *TItemCommands::FirstSelectedTriggerItem() const
 {
-    if (!fPhraseViews || !fPhraseViews->GetCurrentData())
+    if (!W.PhraseViews() || !W.PhraseViews()->GetCurrentData())
         return nullptr;
-    for (TCustomQozData *d : fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()))
+    for (TCustomQozData *d : W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree()))
         if (auto *t = dynamic_cast<TQozData *>(d))
             return t;
     return nullptr;
 }
 
-bool TqozMWnd4::EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,
+bool TItemCommands::EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,
                                  const QString &Title)
 {
     Allowed = Item->AllowedApps();
@@ -67,14 +68,14 @@ bool TqozMWnd4::EditItemAppLists(TQozData *Item, QString &Allowed, QString &Decl
     return !EditAppLists || EditAppLists(Allowed, Declined, Exe, Title);
 }
 
-void TqozMWnd4::FinishAppCommand()
+void TItemCommands::FinishAppCommand()
 {
-    if (fPhraseViews && fPhraseViews->LastSelected && FrameHost())
-        FrameHost()->LoadFrame(fPhraseViews->LastSelected, int(fPhraseViews->ActiveTree()));
-    UpdateMenuStatesFocused();
+    if (W.PhraseViews() && W.PhraseViews()->LastSelected && W.FrameHost())
+        W.FrameHost()->LoadFrame(W.PhraseViews()->LastSelected, int(W.PhraseViews()->ActiveTree()));
+    W.UpdateMenuStatesFocused();
 }
 
-void TqozMWnd4::SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined)
+void TItemCommands::SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined)
 {
     if (!Item->CheckCanChange(false, false))
         return;
@@ -82,27 +83,27 @@ void TqozMWnd4::SetItemAppLists(TQozData *Item, const QString &Allowed, const QS
     Item->SetDeclinedApps(Declined);
     Item->SetAppsEnabled(!Allowed.isEmpty() || !Declined.isEmpty());
     Item->SaveMainSQL();
-    DoLog(QStringLiteral("Application restrictions of %1 set").arg(Item->NonEmptyDescription()), 0);
+    W.DoLog(QStringLiteral("Application restrictions of %1 set").arg(Item->NonEmptyDescription()), 0);
 }
 
-void TqozMWnd4::AppToggleActExecute()
+void TItemCommands::AppToggleActExecute()
 {
-    auto *item = dynamic_cast<TQozData *>(fPhraseViews ? fPhraseViews->LastSelected : nullptr);
-    QAction *act = NamedAction(QStringLiteral("AppToggleAct"));
+    auto *item = dynamic_cast<TQozData *>(W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr);
+    QAction *act = W.NamedAction(QStringLiteral("AppToggleAct"));
     if (!item) {
-        UpdateMenuStatesFocused();
+        W.UpdateMenuStatesFocused();
         return;
     }
     if (act->isCheckable())
         act->setChecked(!act->isChecked());
-    if (FrameHost())
-        FrameHost()->SaveCurrentData(false, false);
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
     QString allowed, declined;
     if (!EditItemAppLists(item, allowed, declined, QString(), QString())) {
         FinishAppCommand();
         return;
     }
-    const int selected = fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()).size();
+    const int selected = W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree()).size();
     bool canReset = true;
     if (selected > 1 || item->IsFolder())
         FrameAppsChange(nullptr, allowed, declined, canReset);
@@ -111,32 +112,32 @@ void TqozMWnd4::AppToggleActExecute()
     FinishAppCommand();
 }
 
-void TqozMWnd4::AppRestrictionsActExecute()
+void TItemCommands::AppRestrictionsActExecute()
 {
     SetSelectionAppLists(true);
 }
 
-void TqozMWnd4::AppNoneActExecute()
+void TItemCommands::AppNoneActExecute()
 {
     SetSelectionAppLists(false);
 }
 
-void TqozMWnd4::SetSelectionAppLists(bool Edit)
+void TItemCommands::SetSelectionAppLists(bool Edit)
 {
     TQozData *item = FirstSelectedTriggerItem();
     if (!item) {
-        UpdateMenuStatesFocused();
+        W.UpdateMenuStatesFocused();
         return;
     }
-    if (item == fPhraseViews->LastSelected && FrameHost())
-        FrameHost()->SaveCurrentData(false, false);
+    if (item == W.PhraseViews()->LastSelected && W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
     // Edited in the dialog, else cleared.
     QString allowed, declined;
     if (Edit && !EditItemAppLists(item, allowed, declined, QString(), QString())) {
         FinishAppCommand();
         return;
     }
-    if (fPhraseViews->SelectedItems(fPhraseViews->ActiveTree()).size() == 1) {
+    if (W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree()).size() == 1) {
         SetItemAppLists(item, allowed, declined);
     } else {
         bool canReset = true;
@@ -145,15 +146,15 @@ void TqozMWnd4::SetSelectionAppLists(bool Edit)
     FinishAppCommand();
 }
 
-void TqozMWnd4::FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
+void TItemCommands::FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
                                 bool &CanReset)
 {
     CanReset = true;
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return;
-    const TPhraseViews::TTree tree = fPhraseViews->ActiveTree();
-    const QList<TCustomQozData *> selected = fPhraseViews->SelectedItems(tree);
-    TCustomQozData *current = fPhraseViews->GetCurrentData(int(tree));
+    const TPhraseViews::TTree tree = W.PhraseViews()->ActiveTree();
+    const QList<TCustomQozData *> selected = W.PhraseViews()->SelectedItems(tree);
+    TCustomQozData *current = W.PhraseViews()->GetCurrentData(int(tree));
     TCustomQozFolder *currentFolder = current ? current->AsFolder() : nullptr;
     if (selected.size() < 2 && !(currentFolder && currentFolder->FirstChild()))
         return;
@@ -171,7 +172,7 @@ void TqozMWnd4::FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, 
     }
     const bool subItems = hasChildren && choice.SubItems;
     const bool subFolders = subItems && hasSubFolders && choice.SubFolders;
-    if (subFolders && ShowMessageBox(this, TranslateStrOr(2657, "Change the items of all subfolders too?"),
+    if (subFolders && ShowMessageBox(&W, TranslateStrOr(2657, "Change the items of all subfolders too?"),
                                      TranslateStrOr(840, "Question"),
                                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES) {
         CanReset = false;
@@ -208,39 +209,39 @@ void TqozMWnd4::FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, 
             change(d);
         }
     }
-    DoLog(QStringLiteral("Application restrictions changed for %1 items").arg(changed), 0);
+    W.DoLog(QStringLiteral("Application restrictions changed for %1 items").arg(changed), 0);
 }
 
-void TqozMWnd4::EditDataAppsMenuClick()
+void TItemCommands::EditDataAppsMenuClick()
 {
-    ClosePopups();
-    auto *item = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
+    W.ClosePopups();
+    auto *item = W.Expansion().IgnoredPhrase();
     if (item) {
-        TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        TMainFile *main = W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr;
         if (main)
             main->HideFloatingPopups();
         // The program and window the pop-up came up over are offered first.
         QString allowed, declined;
-        const bool ok = EditItemAppLists(item, allowed, declined, QFileInfo(fAppExe).fileName(), fAppTitle);
+        const bool ok = EditItemAppLists(item, allowed, declined, QFileInfo(W.TargetAppExe()).fileName(), W.fAppTitle);
         if (main)
             main->ShowFloatingPopups();
         if (ok)
             SetItemAppLists(item, allowed, declined);
     }
     // What the program in front sees, again.
-    UpdateTargetWindow();
+    W.UpdateTargetWindow();
 }
 
-void TqozMWnd4::PhraseInAppMenuClick(bool Checked)
+void TItemCommands::PhraseInAppMenuClick(bool Checked)
 {
-    auto *item = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
+    auto *item = W.Expansion().IgnoredPhrase();
     if (!item || !item->CheckCanChange(false, false))
         return;
     const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const bool self = fAppExe.compare(own, Qt::CaseInsensitive) == 0;
-    const QString exe = self ? QString() : fAppExe;
-    const QString title = self ? QString() : fAppTitle;
-    TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    const bool self = W.TargetAppExe().compare(own, Qt::CaseInsensitive) == 0;
+    const QString exe = self ? QString() : W.TargetAppExe();
+    const QString title = self ? QString() : W.fAppTitle;
+    TMainFile *main = W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr;
     if (main)
         main->HideFloatingPopups();
     // Checked: the program joins the declined list; else the allowed one.
@@ -258,16 +259,16 @@ void TqozMWnd4::PhraseInAppMenuClick(bool Checked)
     }
     item->SetAppsEnabled(!item->AllowedApps().isEmpty() || !item->DeclinedApps().isEmpty());
     item->SaveMainSQL();
-    if (main && !isVisible())
+    if (main && !W.isVisible())
         main->ShowFloatingPopups();
-    DoLog(QStringLiteral("Restriction of %1 in %2 changed").arg(item->NonEmptyDescription(), exe), 0);
-    UpdateTargetWindow();
+    W.DoLog(QStringLiteral("Restriction of %1 in %2 changed").arg(item->NonEmptyDescription(), exe), 0);
+    W.UpdateTargetWindow();
 }
 
-void TqozMWnd4::WMUseBlockedPhrase(TCustomQozData *Item)
+void TItemCommands::WMUseBlockedPhrase(TCustomQozData *Item)
 {
-    fExpansion->SetIgnoredPhrase(Item);
-    TQozData *item = fExpansion->IgnoredPhrase();
+    W.Expansion().SetIgnoredPhrase(Item);
+    TQozData *item = W.Expansion().IgnoredPhrase();
     if (item && item->AppsEnabled())
         EditDataAppsMenuClick();
     else

@@ -4,6 +4,7 @@
 // folders, with Recurse everything below them); the changed items are saved
 // once at the end. Descriptions and phrase texts are trimmed item by item
 // through the data model.
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -64,7 +65,7 @@ bool BulkEventsDue()
 
 } // namespace
 
-QString TqozMWnd4::ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr,
+QString TItemCommands::ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr,
                                     int DataInt, bool &Changed)
 {
     Changed = true;
@@ -111,7 +112,7 @@ QString TqozMWnd4::ModifiedAutotext(const QString &Text, int Mode, const QString
     }
 }
 
-bool TqozMWnd4::MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected)
+bool TItemCommands::MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected)
 {
     if (!Item)
         return false;
@@ -122,7 +123,7 @@ bool TqozMWnd4::MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected
     return false;
 }
 
-bool TqozMWnd4::IsItemAffected(TCustomQozData *Item, bool Recurse)
+bool TItemCommands::IsItemAffected(TCustomQozData *Item, bool Recurse)
 {
     if (fModifiedItems.contains(Item))
         return true;
@@ -136,18 +137,18 @@ bool TqozMWnd4::IsItemAffected(TCustomQozData *Item, bool Recurse)
     return false;
 }
 
-bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr,
+bool TItemCommands::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr,
                                    int ADataInt, bool Recurse, bool &StopEnum)
 {
     auto *item = dynamic_cast<TQozData *>(
         static_cast<TCustomQozData *>(ATrigger ? ATrigger->Data : nullptr));
-    if (!fPhraseViews || !item || !item->IsCurrentTriggerLevel(ATrigger->Level))
+    if (!W.PhraseViews() || !item || !item->IsCurrentTriggerLevel(ATrigger->Level))
         return false;
     if (BulkEventsDue()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         BulkEventsTimer.start();
     }
-    if (StatusBar().ProgressCancelRequested) {
+    if (W.StatusBar().ProgressCancelRequested) {
         StopEnum = true;
         return false;
     }
@@ -172,23 +173,23 @@ bool TqozMWnd4::EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QSt
     return true;
 }
 
-int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
+int TItemCommands::ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
                                        int Tree)
 {
-    if (!fPhraseViews || !fPhraseFiles)
+    if (!W.PhraseViews() || !W.PhraseFiles())
         return 0;
-    const QList<TCustomQozData *> selection = fPhraseViews->SelectedItems(
-        Tree < 0 ? fPhraseViews->ActiveTree() : TPhraseViews::TTree(Tree));
+    const QList<TCustomQozData *> selection = W.PhraseViews()->SelectedItems(
+        Tree < 0 ? W.PhraseViews()->ActiveTree() : TPhraseViews::TTree(Tree));
     if (selection.isEmpty())
         return 0;
     QElapsedTimer timer;
     timer.start();
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
-    SetTempDisabled(true);
-    TMainFile &main = fPhraseFiles->MainFile();
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    W.SetTempDisabled(true);
+    TMainFile &main = W.PhraseFiles()->MainFile();
     main.BeginUpdate();
-    StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
+    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
     fBulkSelection = selection;
     fModifiedItems.clear();
     BulkEventsTimer.invalidate();
@@ -216,45 +217,45 @@ int TqozMWnd4::ModifySelectedAutotexts(int Mode, const QString &DataStr, int Dat
         for (auto &[q, tx] : transactions)
             tx->Commit();
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
+        W.DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
     }
     fBulkSelection.clear();
     fModifiedItems.clear();
     BulkEventsTimer.invalidate();
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
     main.EndUpdate();
-    SetTempDisabled(false);
-    DoLog(QStringLiteral("Autotexts changed: %1 in %2 ms").arg(count).arg(timer.elapsed()), 0);
+    W.SetTempDisabled(false);
+    W.DoLog(QStringLiteral("Autotexts changed: %1 in %2 ms").arg(count).arg(timer.elapsed()), 0);
     return count;
 }
 
-bool TqozMWnd4::AskRecurse(bool &Recurse, int Tree)
+bool TItemCommands::AskRecurse(bool &Recurse, int Tree)
 {
     Recurse = false;
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return false;
     bool subFolders = false;
-    for (TCustomQozData *d : fPhraseViews->SelectedItems(Tree < 0 ? fPhraseViews->ActiveTree()
+    for (TCustomQozData *d : W.PhraseViews()->SelectedItems(Tree < 0 ? W.PhraseViews()->ActiveTree()
                                                                   : TPhraseViews::TTree(Tree)))
         if (auto *f = d->AsFolder(); f && f->FolderCount() > 0)
             subFolders = true;
     TCheckBoxDlgResult answer;
     if (subFolders) {
-        ShowCheckBoxDlgEx(this, TranslateStrOr(840, "Question"),
+        ShowCheckBoxDlgEx(&W, TranslateStrOr(840, "Question"),
                           TranslateStrOr(843, "Change the selected items?"),
                           TranslateStrOr(2371, "Include subfolders"), false,
                           DlgButtons({dbYes, dbNo}), dbNo, 0, 0, answer);
         Recurse = answer.Checked;
         return answer.ModalResult == mrYes;
     }
-    return ShowMessageBox(this, TranslateStrOr(843, "Change the selected items?"),
+    return ShowMessageBox(&W, TranslateStrOr(843, "Change the selected items?"),
                           TranslateStrOr(840, "Question"),
                           MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
-int TqozMWnd4::DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger)
+int TItemCommands::DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger)
 {
-    if (!fPhraseViews || !Trigger)
+    if (!W.PhraseViews() || !Trigger)
         return 0;
     // The row's trigger is made anew when its list is saved: a copy is applied.
     TAutotextEvent options;
@@ -264,44 +265,44 @@ int TqozMWnd4::DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigge
         return 0;
     int count = 0;
     if (options.RightAutoCharsMode == 12) {
-        if (fFrameHost)
-            fFrameHost->SaveCurrentData(false, false);
+        if (W.FrameHost())
+            W.FrameHost()->SaveCurrentData(false, false);
         count = DoZovizErivivazSelected(Tree, &options, recurse);
     } else {
         fBulkAutotextDefs = &options;
         count = ModifySelectedAutotexts(14, QString(), 0, recurse, Tree);
         fBulkAutotextDefs = nullptr;
     }
-    if (StatusBar().ProgressCancelRequested)
+    if (W.StatusBar().ProgressCancelRequested)
         return count;
     // The shown item again, after the row that asked has finished.
     QTimer::singleShot(0, this, [this, Tree] {
-        if (fFrameHost && fPhraseViews)
-            if (TCustomQozData *current = fPhraseViews->GetCurrentData())
-                fFrameHost->LoadFrame(current, Tree);
+        if (W.FrameHost() && W.PhraseViews())
+            if (TCustomQozData *current = W.PhraseViews()->GetCurrentData())
+                W.FrameHost()->LoadFrame(current, Tree);
     });
-    DoLog(QStringLiteral("Autotext settings applied to %1 items").arg(count), 0);
+    W.DoLog(QStringLiteral("Autotext settings applied to %1 items").arg(count), 0);
     return count;
 }
 
-int TqozMWnd4::DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse)
+int TItemCommands::DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse)
 {
-    if (!fPhraseViews || !fPhraseFiles || !Trigger)
+    if (!W.PhraseViews() || !W.PhraseFiles() || !Trigger)
         return 0;
     const QList<TCustomQozData *> selection =
-        fPhraseViews->SelectedItems(TPhraseViews::TTree(Tree));
+        W.PhraseViews()->SelectedItems(TPhraseViews::TTree(Tree));
     // The options without the row's own texts: each item's autotext is its description.
     TriggerSettings defs = TTriggerRegistrySink::SettingsOf(Trigger);
     defs.AValue.clear();
     defs.AValue2.clear();
-    SetTempDisabled(true);
-    TMainFile &main = fPhraseFiles->MainFile();
+    W.SetTempDisabled(true);
+    TMainFile &main = W.PhraseFiles()->MainFile();
     main.BeginUpdate();
-    StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
+    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), true, 0);
     int count = 0;
     std::function<bool(TCustomQozData *)> apply = [&](TCustomQozData *Item) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (StatusBar().ProgressCancelRequested)
+        if (W.StatusBar().ProgressCancelRequested)
             return false;
         if (auto *node = dynamic_cast<TQozData *>(Item);
             node && node->CheckCanChange(false, false)) {
@@ -324,19 +325,19 @@ int TqozMWnd4::DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, 
             if (!apply(d))
                 break;
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
+        W.DoLog(QStringLiteral("Autotext change failed: ") + QString::fromUtf8(e.what()), 8);
     }
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
     main.EndUpdate();
-    SetTempDisabled(false);
+    W.SetTempDisabled(false);
     return count;
 }
 
-void TqozMWnd4::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
+void TItemCommands::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
 {
     // Descriptions and phrase texts belong to the data tools.
     if (AMode != 2) {
-        Forward(QStringLiteral("DoCaseText %1").arg(AMode));
+        W.Forward(QStringLiteral("DoCaseText %1").arg(AMode));
         return;
     }
     bool recurse = false;
@@ -345,7 +346,7 @@ void TqozMWnd4::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
     ModifySelectedAutotexts(DoUpper ? (DoFirst ? 8 : 6) : (DoFirst ? 9 : 7), QString(), 0, recurse);
 }
 
-void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
+void TItemCommands::DoTrimText(int AMode, int TrimMode)
 {
     const int mode = TrimMode == 1 ? 11 : TrimMode == 2 ? 12 : 10;
     bool recurse = false;
@@ -356,21 +357,21 @@ void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
         return;
     }
     if (CheckSelectionTreeLocked(recurse)) {
-        ShowErrorMessage(TranslateStrOr(
+        W.ShowErrorMessage(TranslateStrOr(
             4493, "Some of these items are locked by other users or may not be changed "
                   "by you: nothing was changed."));
         return;
     }
-    TCustomQozData *current = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
-    if (!current || !fPhraseFiles)
+    TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
+    if (!current || !W.PhraseFiles())
         return;
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
     const QList<TCustomQozData *> selection =
-        fPhraseViews->SelectedItems(fPhraseViews->ActiveTree());
-    TMainFile &main = fPhraseFiles->MainFile();
-    StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
-    EnableProgram(false);
+        W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree());
+    TMainFile &main = W.PhraseFiles()->MainFile();
+    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+    W.EnableProgram(false);
     main.BeginUpdate();
     int count = 0;
     // One item's description (mode 0) or plain text (mode 1, plain phrases only).
@@ -422,22 +423,22 @@ void TqozMWnd4::DoTrimText(int AMode, int TrimMode)
                 trim(d);
             }
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (StatusBar().ProgressCancelRequested)
+            if (W.StatusBar().ProgressCancelRequested)
                 break;
         }
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Trim failed: ") + QString::fromUtf8(e.what()), 8);
+        W.DoLog(QStringLiteral("Trim failed: ") + QString::fromUtf8(e.what()), 8);
     }
     main.EndUpdate();
-    EnableProgram(true);
-    StatusBar().StopWaitProgress();
-    DoLog(QStringLiteral("Texts trimmed: %1").arg(count), 0);
-    if (fFrameHost && fPhraseViews)
-        if (TCustomQozData *shown = fPhraseViews->GetCurrentData())
-            fFrameHost->LoadFrame(shown, int(fPhraseViews->ActiveTree()));
+    W.EnableProgram(true);
+    W.StatusBar().StopWaitProgress();
+    W.DoLog(QStringLiteral("Texts trimmed: %1").arg(count), 0);
+    if (W.FrameHost() && W.PhraseViews())
+        if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
+            W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
 }
 
-void TqozMWnd4::CreateBulkAutotextActions()
+void TItemCommands::CreateBulkAutotextActions()
 {
     struct TDef {
         const char *Name;
@@ -453,11 +454,11 @@ void TqozMWnd4::CreateBulkAutotextActions()
         {"ExtTrimRight2", "Strip trailing spaces", [this] { DoTrimText(2, 2); }},
     };
     QMenu *menu =
-        fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TranslateStrOr(3990, "Autotexts")) : nullptr;
+        W.TreeMenus() ? W.TreeMenus()->TreePopup()->addMenu(TranslateStrOr(3990, "Autotexts")) : nullptr;
     if (menu)
         menu->setObjectName(QStringLiteral("AutotextBulkMenu"));
     for (const TDef &d : defs) {
-        QAction *a = ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run);
+        QAction *a = ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption), d.Run);
         if (menu)
             menu->addAction(a);
     }
@@ -472,7 +473,7 @@ void TqozMWnd4::CreateBulkAutotextActions()
     for (const TGroup &g : {TGroup{0, 245, "Description", "DescriptionBulkMenu"},
                             TGroup{1, 221, "Phrase text", "PhraseTextBulkMenu"}}) {
         QMenu *groupMenu =
-            fTreeMenus ? fTreeMenus->TreePopup()->addMenu(TranslateStrOr(g.Caption, g.English))
+            W.TreeMenus() ? W.TreeMenus()->TreePopup()->addMenu(TranslateStrOr(g.Caption, g.English))
                        : nullptr;
         if (groupMenu)
             groupMenu->setObjectName(QLatin1String(g.Menu));
@@ -480,7 +481,7 @@ void TqozMWnd4::CreateBulkAutotextActions()
              {std::tuple{"ExtTrimLeft", 223, 1}, std::tuple{"ExtTrimRight", 222, 2}}) {
             const QString full = QLatin1String(name) + QString::number(g.Mode);
             QAction *a = ConnectNamedCommand(
-                *this, full.toLatin1().constData(),
+                W, full.toLatin1().constData(),
                 TranslateStrOr(caption,
                                trimMode == 1 ? "Strip leading spaces" : "Strip trailing spaces"),
                 [this, full, trimMode] {

@@ -1,6 +1,7 @@
 // Small commands on the selected items and the special files: folders
 // switched active, a special file's feature switched, the last output run
 // again, and the clipboard history emptied or opened for editing.
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -21,96 +22,104 @@
 namespace bvx
 {
 
-void TqozMWnd4::CreateItemCommandActions()
+TItemCommands::TItemCommands(TqozMWnd4 &Window) : W(Window)
 {
-    QAction *active = NamedAction(QStringLiteral("ActiveAct"));
+}
+
+TItemCommands::~TItemCommands() = default;
+
+void TItemCommands::CreateItemCommandActions()
+{
+    QAction *active = W.NamedAction(QStringLiteral("ActiveAct"));
     connect(active, &QAction::triggered, this, [this] { ActiveActExecute(); });
     // Which menu entry the keys reached (the debug log of the display runs).
-    connect(active, &QAction::hovered, this, [this] { DoLog(QStringLiteral("Menu entry: ActiveAct"), 3); });
-    connect(NamedAction(QStringLiteral("Active1")), &QAction::triggered, this, [this] { Active1Click(); });
-    QAction *repeat = NamedAction(QStringLiteral("RepeatLastOutputAct"));
+    connect(active, &QAction::hovered, this, [this] { W.DoLog(QStringLiteral("Menu entry: ActiveAct"), 3); });
+    connect(W.NamedAction(QStringLiteral("Active1")), &QAction::triggered, this, [this] { Active1Click(); });
+    QAction *repeat = W.NamedAction(QStringLiteral("RepeatLastOutputAct"));
     if (repeat->text().isEmpty())
         repeat->setText(TranslateStrOr(4425, "Repeat last output"));
     connect(repeat, &QAction::triggered, this, [this] { RepeatLastOutputActExecute(); });
-    QAction *clear = NamedAction(QStringLiteral("ClearClbItem"));
+    QAction *clear = W.NamedAction(QStringLiteral("ClearClbItem"));
     if (clear->text().isEmpty())
         clear->setText(TranslateStrOr(428, "Clear clipboard cache"));
     connect(clear, &QAction::triggered, this, [this] { ClearClbItemClick(); });
-    QAction *config = NamedAction(QStringLiteral("ClbCacheConfigItem"));
+    QAction *config = W.NamedAction(QStringLiteral("ClbCacheConfigItem"));
     if (config->text().isEmpty())
         config->setText(TranslateStrOr(2099, "Configure Clipboard Cache"));
     connect(config, &QAction::triggered, this, [this] { ClbCacheConfigItemClick(); });
-    NamedAction(QStringLiteral("AppRestrictionsAct"))->setText(tr("Enabled application restrictions"));
-    NamedAction(QStringLiteral("AppNoneAct"))->setText(tr("Disable application restrictions"));
-    connect(NamedAction(QStringLiteral("AppToggleAct")), &QAction::triggered, this, [this] { AppToggleActExecute(); });
-    connect(NamedAction(QStringLiteral("AppRestrictionsAct")), &QAction::triggered, this,
+    W.NamedAction(QStringLiteral("AppRestrictionsAct"))->setText(TqozMWnd4::tr("Enabled application restrictions"));
+    W.NamedAction(QStringLiteral("AppNoneAct"))->setText(TqozMWnd4::tr("Disable application restrictions"));
+    connect(W.NamedAction(QStringLiteral("AppToggleAct")), &QAction::triggered, this,
+            [this] { AppToggleActExecute(); });
+    connect(W.NamedAction(QStringLiteral("AppRestrictionsAct")), &QAction::triggered, this,
             [this] { AppRestrictionsActExecute(); });
-    connect(NamedAction(QStringLiteral("AppNoneAct")), &QAction::triggered, this, [this] { AppNoneActExecute(); });
+    connect(W.NamedAction(QStringLiteral("AppNoneAct")), &QAction::triggered, this, [this] { AppNoneActExecute(); });
     // The tray menu's entry for the pop-up's context phrase in the program in front.
-    connect(NamedAction(QStringLiteral("PhraseInAppMenu")), &QAction::triggered, this,
+    connect(W.NamedAction(QStringLiteral("PhraseInAppMenu")), &QAction::triggered, this,
             [this](bool Checked) { PhraseInAppMenuClick(!Checked); });
     // The trees' menu reaches the restrictions of the clicked item.
-    if (fTreeMenus) {
-        QMenu *apps = fTreeMenus->TreePopup()->addMenu(TranslateStrOr(3120, "Application restrictions"));
+    if (W.TreeMenus()) {
+        QMenu *apps = W.TreeMenus()->TreePopup()->addMenu(TranslateStrOr(3120, "Application restrictions"));
         apps->setObjectName(QStringLiteral("AppRestrictionsMenu"));
         for (const char *name : {"AppToggleAct", "AppNoneAct"})
-            apps->addAction(NamedAction(QLatin1String(name)));
+            apps->addAction(W.NamedAction(QLatin1String(name)));
     }
     // "Full macros": macros in the editor as their plain code.
-    QAction *full = NamedAction(QStringLiteral("FullMacrosAct"));
+    QAction *full = W.NamedAction(QStringLiteral("FullMacrosAct"));
     full->setCheckable(true);
-    RichMacroSettings().OldPlainView = fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros"));
+    RichMacroSettings().OldPlainView = W.Settings().Bool(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros"));
     full->setChecked(RichMacroSettings().OldPlainView);
     connect(full, &QAction::triggered, this, [this] { FullMacrosActExecute(); });
 }
 
-void TqozMWnd4::ActiveActExecute()
+void TItemCommands::ActiveActExecute()
 {
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return;
-    TPhraseViews::TTree tree = fPhraseViews->ActiveTree();
-    TFrameHost *host = FrameHost();
-    for (TCustomQozData *d : fPhraseViews->SelectedItems(tree)) {
+    TPhraseViews::TTree tree = W.PhraseViews()->ActiveTree();
+    TFrameHost *host = W.FrameHost();
+    for (TCustomQozData *d : W.PhraseViews()->SelectedItems(tree)) {
         // Folders only: phrases of a mixed selection stay as they are.
         if (!d || d->IsLink() || !d->IsFolder() || d->DataType() == dtMainFile)
             continue;
         TCustomQozFolder *folder = d->AsFolder();
         if (!folder || !folder->CheckCanChange(true, false))
             continue;
-        const bool shown = d == fPhraseViews->LastSelected;
+        const bool shown = d == W.PhraseViews()->LastSelected;
         if (shown && host)
             host->SaveCurrentData(false, false);
         folder->CheckSQLLoaded(true);
         folder->SetActive(!folder->Active());
         folder->SaveAllSQL(false);
-        DoLog(QStringLiteral("Folder %1: %2")
+        W.DoLog(QStringLiteral("Folder %1: %2")
                   .arg(folder->Active() ? QStringLiteral("active") : QStringLiteral("inactive"),
                        folder->NonEmptyDescription()),
               0);
         if (shown && host)
             host->LoadFrame(folder, TPhraseViews::ttDirTree);
     }
-    UpdateMenuStatesFocused();
+    W.UpdateMenuStatesFocused();
     // The status line tells whether the focused folder is switched off.
-    StatusBar().UpdateStatusBar();
+    W.StatusBar().UpdateStatusBar();
 }
 
-void TqozMWnd4::Active1Click()
+void TItemCommands::Active1Click()
 {
-    if (!fPhraseViews || !fPhraseFiles)
+    if (!W.PhraseViews() || !W.PhraseFiles())
         return;
-    TCustomQozData *item = fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree);
+    TCustomQozData *item = W.PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree);
     auto *x = dynamic_cast<TExtendedFile *>(item);
     if (!x)
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     const int kind = x->ExType();
     // Switching a feature off removes its file, and with it the focused node:
     // the frame lets go of it first.
-    if (fPhraseViews->LastSelected == x || (fPhraseViews->LastSelected && fPhraseViews->LastSelected->ParentFile() == x)) {
-        if (FrameHost())
-            FrameHost()->ClearFrameData();
-        fPhraseViews->LastSelected = nullptr;
+    TCustomQozData *shown = W.PhraseViews()->LastSelected;
+    if (shown == x || (shown && shown->ParentFile() == x)) {
+        if (W.FrameHost())
+            W.FrameHost()->ClearFrameData();
+        W.PhraseViews()->LastSelected = nullptr;
     }
     switch (kind) {
     case 0:
@@ -125,29 +134,29 @@ void TqozMWnd4::Active1Click()
     default:
         return;
     }
-    DoLog(QStringLiteral("Special file %1 switched").arg(kind), 0);
-    UpdateMenuStatesFocused();
+    W.DoLog(QStringLiteral("Special file %1 switched").arg(kind), 0);
+    W.UpdateMenuStatesFocused();
 }
 
-void TqozMWnd4::RepeatLastOutputActExecute()
+void TItemCommands::RepeatLastOutputActExecute()
 {
-    auto *phrase = dynamic_cast<TQozData *>(NewItems().LastExecuted());
-    if (!phrase || !fExpansion)
+    auto *phrase = dynamic_cast<TQozData *>(W.NewItems().LastExecuted());
+    if (!phrase)
         return;
-    DoLog(QStringLiteral("Repeat last output: ") + phrase->NonEmptyDescription(), 0);
+    W.DoLog(QStringLiteral("Repeat last output: ") + phrase->NonEmptyDescription(), 0);
     RunPhraseAgain(phrase);
 }
 
-void TqozMWnd4::RunPhraseAgain(TQozData *Phrase)
+void TItemCommands::RunPhraseAgain(TQozData *Phrase)
 {
     // A phrase put into the trash since it ran is out of use.
     if (!Phrase)
         return;
     if (Phrase->IsInTrash()) {
-        DoLog(QStringLiteral("Not run again, in the trash: ") + Phrase->NonEmptyDescription(), 0);
+        W.DoLog(QStringLiteral("Not run again, in the trash: ") + Phrase->NonEmptyDescription(), 0);
         return;
     }
-    TTypedRoad &road = fExpansion->Road();
+    TTypedRoad &road = W.Expansion().Road();
     road.HotkeyPopup = true;
     if (!Phrase->IsFolder()) {
         Phrase->fLastExecAutotext.clear();
@@ -156,44 +165,44 @@ void TqozMWnd4::RunPhraseAgain(TQozData *Phrase)
         Phrase->fLastExecPos = -1;
     }
     if (road.WndBeforePopup)
-        fExpansion->OutWindows->ForceForeground(TWnd(road.WndBeforePopup));
-    fExpansion->PostExecPhrase(Phrase, 0);
+        W.Expansion().OutWindows->ForceForeground(TWnd(road.WndBeforePopup));
+    W.Expansion().PostExecPhrase(Phrase, 0);
 }
 
-void TqozMWnd4::FullMacrosActExecute()
+void TItemCommands::FullMacrosActExecute()
 {
-    TFrameHost *host = FrameHost();
-    TCustomQozData *shown = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    TFrameHost *host = W.FrameHost();
+    TCustomQozData *shown = W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
     if (host && shown)
         host->SaveCurrentData(false, false);
     const bool plain = !RichMacroSettings().OldPlainView;
     RichMacroSettings().OldPlainView = plain;
-    fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros"), plain);
-    NamedAction(QStringLiteral("FullMacrosAct"))->setChecked(plain);
+    W.Settings().SetValue(QStringLiteral("Edit"), QStringLiteral("ShowFullMacros"), plain);
+    W.NamedAction(QStringLiteral("FullMacrosAct"))->setChecked(plain);
     // The shown item again, in the other view.
     if (host && shown)
-        host->LoadFrame(shown, int(fPhraseViews->ActiveTree()));
-    DoLog(QStringLiteral("Full macros %1").arg(plain ? QStringLiteral("on") : QStringLiteral("off")), 0);
+        host->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
+    W.DoLog(QStringLiteral("Full macros %1").arg(plain ? QStringLiteral("on") : QStringLiteral("off")), 0);
 }
 
-void TqozMWnd4::ClearClbItemClick()
+void TItemCommands::ClearClbItemClick()
 {
-    ClosePopups();
-    FlushClipboardCache();
+    W.ClosePopups();
+    W.FlushClipboardCache();
 }
 
-void TqozMWnd4::ClbCacheConfigItemClick()
+void TItemCommands::ClbCacheConfigItemClick()
 {
-    ClosePopups();
-    if (!fPhraseFiles || !fPhraseFiles->MainFile().ClipboardCacheActive())
+    W.ClosePopups();
+    if (!W.PhraseFiles() || !W.PhraseFiles()->MainFile().ClipboardCacheActive())
         return;
-    TExtendedFile *cache = fPhraseFiles->MainFile().ClipboardCache();
-    NewItems().SetEditPhrasesItem(cache);
-    ShowProgramWindow();
+    TExtendedFile *cache = W.PhraseFiles()->MainFile().ClipboardCache();
+    W.NewItems().SetEditPhrasesItem(cache);
+    W.ShowProgramWindow();
     // After the start file a first showing focuses.
     QTimer::singleShot(0, this, [this, cache] {
-        if (fPhraseViews && fPhraseFiles && fPhraseFiles->MainFile().ClipboardCache() == cache)
-            fPhraseViews->SelectDataNode(cache, true, true, true);
+        if (W.PhraseViews() && W.PhraseFiles() && W.PhraseFiles()->MainFile().ClipboardCache() == cache)
+            W.PhraseViews()->SelectDataNode(cache, true, true, true);
     });
 }
 

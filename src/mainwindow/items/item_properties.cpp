@@ -1,6 +1,7 @@
 // Properties of tree items: the properties window of a file, folder or item
 // filled from the item, and the folder options it changes; the editor's zoom
 // steps.
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 
 #include "database/any_db_data.h"
@@ -69,20 +70,20 @@ QString DateText(const QDateTime &D, bool FromUtc)
 
 } // namespace
 
-void TqozMWnd4::CreateItemPropertyActions()
+void TItemCommands::CreateItemPropertyActions()
 {
-    QAction *props = NamedAction(QStringLiteral("FolderPropsAct"));
+    QAction *props = W.NamedAction(QStringLiteral("FolderPropsAct"));
     if (props->text().isEmpty())
         props->setText(QStringLiteral("Properties"));
     if (props->shortcut().isEmpty())
         props->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Return));
-    connect(props, &QAction::triggered, this, &TqozMWnd4::FolderPropsActExecute);
-    QAction *history = NamedAction(QStringLiteral("HistoryAct"));
+    connect(props, &QAction::triggered, this, &TItemCommands::FolderPropsActExecute);
+    QAction *history = W.NamedAction(QStringLiteral("HistoryAct"));
     if (history->text().isEmpty())
         history->setText(TranslateStrOr(1040, "History"));
-    connect(history, &QAction::triggered, this, &TqozMWnd4::HistoryActExecute);
-    if (fTreeMenus)
-        if (QMenu *tree = fTreeMenus->TreePopup())
+    connect(history, &QAction::triggered, this, &TItemCommands::HistoryActExecute);
+    if (W.TreeMenus())
+        if (QMenu *tree = W.TreeMenus()->TreePopup())
             tree->addAction(props);
     const std::pair<const char *, void (TqozMWnd4::*)()> zoom[] = {
         {"FontBiggerAct", &TqozMWnd4::FontBiggerActExecute},
@@ -90,7 +91,7 @@ void TqozMWnd4::CreateItemPropertyActions()
         {"FontDefaultAct", &TqozMWnd4::FontDefaultActExecute},
     };
     for (const auto &[name, run] : zoom)
-        connect(NamedAction(QLatin1String(name)), &QAction::triggered, this, run);
+        connect(W.NamedAction(QLatin1String(name)), &QAction::triggered, &W, run);
 }
 
 // ---- zoom ------------------------------------------------------------------
@@ -126,7 +127,7 @@ void TqozMWnd4::FontDefaultActExecute()
 
 // ---- properties --------------------------------------------------------------
 
-void TqozMWnd4::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
+void TItemCommands::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
 {
     Dlg.SetData(Item);
     Dlg.setWindowTitle(FormatText(2200, Item->NonEmptyDescription(), "Properties of %s"));
@@ -135,7 +136,7 @@ void TqozMWnd4::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
     const bool dbFile = file && file->IsSQL();
     const bool special = file && file->DataType() == dtExtendedFile;
     const bool sqlite = file && file->IsSQLite();
-    const bool hidden = fCmd.doHidden;
+    const bool hidden = W.CommandLine().doHidden;
     auto *folder = Item->AsFolder();
     const bool hiddenOptions = hidden && folder && !dbFile && !isFile;
     Dlg.HiddenGroup->setVisible(hiddenOptions);
@@ -232,14 +233,14 @@ void TqozMWnd4::FillProperties(THiddenDlg &Dlg, TCustomQozData *Item)
     }
 }
 
-void TqozMWnd4::FolderPropsActExecute()
+void TItemCommands::FolderPropsActExecute()
 {
-    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
     if (!item || item->DataType() == dtMainFile)
         return;
-    THiddenDlg dlg(this);
+    THiddenDlg dlg(&W);
     FillProperties(dlg, item);
-    DoLog(QStringLiteral("Properties: ") + item->NonEmptyDescription(), 0);
+    W.DoLog(QStringLiteral("Properties: ") + item->NonEmptyDescription(), 0);
     const int result = RunModal(dlg);
     auto *folder = item->AsFolder();
     switch (result) {
@@ -259,45 +260,45 @@ void TqozMWnd4::FolderPropsActExecute()
         }
         break;
     case hdBrowsePath:
-        OpenLocalFileActExecute();
+        W.OpenLocalFileActExecute();
         break;
     case hdHistory:
         HistoryActExecute();
         break;
     case hdSyncLog:
-        Forward(QStringLiteral("DoSyncLog"));
+        W.Forward(QStringLiteral("DoSyncLog"));
         break;
     case hdOptimize:
-        OptimizeActExecute();
+        W.OptimizeActExecute();
         break;
     default:
         break;
     }
 }
 
-void TqozMWnd4::DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID)
+void TItemCommands::DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID)
 {
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
     // Only the phrase the editor shows changes its view.
     if (frame && Item && frame->curData == Item)
         frame->DoHistoryChange(HistoryID, User);
 }
 
-void TqozMWnd4::HistoryActExecute()
+void TItemCommands::HistoryActExecute()
 {
-    TCustomQozData *item = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
     if (!item)
         return;
-    THistoryComDlg dlg(this);
+    THistoryComDlg dlg(&W);
     dlg.OnHistoryChange = [this](TCustomQozData *Item, const QString &User, int HID) {
         DoHistoryChange(Item, User, HID);
     };
-    dlg.CommentsList->SetFullAccess(!fCmd.RootUser.isEmpty());
+    dlg.CommentsList->SetFullAccess(!W.CommandLine().RootUser.isEmpty());
     dlg.InitWithData(item);
-    DoLog(QStringLiteral("History window: ") + item->NonEmptyDescription(), 0);
+    W.DoLog(QStringLiteral("History window: ") + item->NonEmptyDescription(), 0);
     const int result = RunModal(dlg);
-    DoLog(QStringLiteral("History window closed: %1").arg(result), 0);
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    W.DoLog(QStringLiteral("History window closed: %1").arg(result), 0);
+    TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
     auto *phrase = dynamic_cast<TQozPhrase *>(item);
     if (!frame || !phrase || frame->curData != item || !phrase->HistoryLoaded())
         return;
@@ -306,7 +307,7 @@ void TqozMWnd4::HistoryActExecute()
         if (ShowOptionalMsgDlg(37) == mrNo) {
             frame->DoHistoryCancel();
         } else {
-            DoLog(QStringLiteral("Version restored: ") + phrase->NonEmptyDescription(), 0);
+            W.DoLog(QStringLiteral("Version restored: ") + phrase->NonEmptyDescription(), 0);
             frame->DoHistoryOK();
         }
     } else {
@@ -315,14 +316,14 @@ void TqozMWnd4::HistoryActExecute()
     frame->DoHistoryHide();
 }
 
-void TqozMWnd4::AttachAccessTest(QMenu *Tree)
+void TItemCommands::AttachAccessTest(QMenu *Tree)
 {
     if (!Tree)
         return;
     QMenu *test = Tree->addMenu(QStringLiteral("Access test"));
     test->setObjectName(QStringLiteral("AccessTestMenu"));
     for (const char *name : {"CanReadItem", "CanWriteItem"}) {
-        QAction *a = NamedAction(QLatin1String(name));
+        QAction *a = W.NamedAction(QLatin1String(name));
         if (a->text().isEmpty())
             a->setText(QLatin1String(name) == QLatin1String("CanReadItem")
                            ? QStringLiteral("Can read")
@@ -330,63 +331,63 @@ void TqozMWnd4::AttachAccessTest(QMenu *Tree)
         connect(a, &QAction::triggered, this, [this, a] { CanWriteItemClick(a->objectName()); });
         test->addAction(a);
     }
-    QAction *decrypt = NamedAction(QStringLiteral("Decrypt1"));
+    QAction *decrypt = W.NamedAction(QStringLiteral("Decrypt1"));
     if (decrypt->text().isEmpty())
         decrypt->setText(QStringLiteral("Decrypt"));
-    connect(decrypt, &QAction::triggered, this, &TqozMWnd4::DecryptActExecute);
+    connect(decrypt, &QAction::triggered, this, &TItemCommands::DecryptActExecute);
     Tree->addAction(decrypt);
     // The command line is read after the menus are made: the entries follow it when the menu opens.
     connect(Tree, &QMenu::aboutToShow, this, [this, test, decrypt] {
-        test->menuAction()->setVisible(fCmd.doHidden);
-        decrypt->setVisible(fCmd.doHidden);
+        test->menuAction()->setVisible(W.CommandLine().doHidden);
+        decrypt->setVisible(W.CommandLine().doHidden);
     });
     test->menuAction()->setVisible(false);
     decrypt->setVisible(false);
 }
 
-void TqozMWnd4::DecryptActExecute()
+void TItemCommands::DecryptActExecute()
 {
-    TCustomQozData *item = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
     auto *file =
         dynamic_cast<TQozFile *>(item ? (item->IsFileNode() ? item : item->ParentFile()) : nullptr);
-    if (!fCmd.doHidden || !file || !file->IsSQLite())
+    if (!W.CommandLine().doHidden || !file || !file->IsSQLite())
         return;
     if (file->DecryptDB())
-        DoLog(QStringLiteral("Database decrypted: ") + file->NonEmptyDescription(), 0);
+        W.DoLog(QStringLiteral("Database decrypted: ") + file->NonEmptyDescription(), 0);
     else
-        ShowErrorMessage(QStringLiteral("The database could not be decrypted: ") +
+        W.ShowErrorMessage(QStringLiteral("The database could not be decrypted: ") +
                          file->NonEmptyDescription());
 }
 
-void TqozMWnd4::CanWriteItemClick(const QString &Sender)
+void TItemCommands::CanWriteItemClick(const QString &Sender)
 {
-    if (!fCmd.doHidden || !fPhraseViews)
+    if (!W.CommandLine().doHidden || !W.PhraseViews())
         return;
     auto *folder =
-        dynamic_cast<TCustomQozFolder *>(fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree));
+        dynamic_cast<TCustomQozFolder *>(W.PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree));
     if (!folder || !folder->IsFolder() || !folder->Permissions())
         return;
-    TPermTest dlg(this);
+    TPermTest dlg(&W);
     (void)RunModal(dlg);
     const QString user = dlg.Edit1->text(), groups = dlg.Edit2->text(), domain = dlg.Edit3->text();
     const TRightsUpdateResult r =
         Sender == QLatin1String("CanReadItem")
             ? folder->Permissions()->CanRead(user, domain, groups, false)
             : folder->Permissions()->CanWrite(user, domain, groups, false);
-    ShowMessageBox(this, r == ruOK ? QStringLiteral("Yes") : QStringLiteral("No"), Sender,
+    ShowMessageBox(&W, r == ruOK ? QStringLiteral("Yes") : QStringLiteral("No"), Sender,
                    MB_OK | MB_ICONINFORMATION);
 }
 
-bool TqozMWnd4::HasNoReadPermsissions(TCustomQozData *ForData)
+bool TItemCommands::HasNoReadPermsissions(TCustomQozData *ForData)
 {
     auto *file = ForData ? dynamic_cast<TQozFile *>(ForData->IsFileNode() ? ForData : ForData->ParentFile())
                          : nullptr;
     TDBQuery *q = file && file->IsSQL() ? file->Query() : nullptr;
-    if (!q || !fPhraseFiles)
+    if (!q || !W.PhraseFiles())
         return false;
     // The root user reads everything.
-    if (!fCmd.RootUser.isEmpty() &&
-        fPhraseFiles->MainFile().GetUserName().compare(fCmd.RootUser, Qt::CaseInsensitive) == 0)
+    if (!W.CommandLine().RootUser.isEmpty() &&
+        W.PhraseFiles()->MainFile().GetUserName().compare(W.CommandLine().RootUser, Qt::CaseInsensitive) == 0)
         return false;
     // The item, or for a file its top folders, and every folder below.
     const QString start = ForData->IsFileNode() ? QStringLiteral("T.pid = :id") : QStringLiteral("T.id = :id");
@@ -407,7 +408,7 @@ bool TqozMWnd4::HasNoReadPermsissions(TCustomQozData *ForData)
         q->Close();
         return hidden;
     } catch (const std::exception &e) {
-        DoLog(QStringLiteral("Read permsissions check failed: ") + QString::fromUtf8(e.what()), 8);
+        W.DoLog(QStringLiteral("Read permsissions check failed: ") + QString::fromUtf8(e.what()), 8);
         return false;
     }
 }

@@ -6,6 +6,7 @@
 #include "macros/macro_syntax.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -126,13 +127,13 @@ void TNewItems::CreateNewItemActions()
     for (const TDef &d : defs)
         ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption), [this, Run = d.Run] { (this->*Run)(); },
                             d.Key);
-    W.CreateItemPropertyActions();
+    W.ItemCommands().CreateItemPropertyActions();
     W.CreateCommentsPanel();
-    W.CreateBulkAutotextActions();
-    W.CreateFormatCommands();
-    W.CreatePasteTargetCommand();
+    W.ItemCommands().CreateBulkAutotextActions();
+    W.ItemCommands().CreateFormatCommands();
+    W.ItemCommands().CreatePasteTargetCommand();
     W.CreateFrameChangeHandlers();
-    W.CreateItemCommandActions();
+    W.ItemCommands().CreateItemCommandActions();
     W.CreateFontBar();
     // Word documents have no editor here.
     W.NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
@@ -598,7 +599,8 @@ void TNewItems::ProcNewPhraseDescReady()
     if (!fNewPhraseDesc) {
         fNewPhraseDesc = std::make_shared<TNewPhraseDesc>();
         fNewPhraseDesc->EditApps = [this](QString &Allowed, QString &Declined) {
-            return !W.EditAppLists || W.EditAppLists(Allowed, Declined, W.TargetAppExe(), W.TargetAppTitle());
+            return !W.ItemCommands().EditAppLists ||
+                   W.ItemCommands().EditAppLists(Allowed, Declined, W.TargetAppExe(), W.TargetAppTitle());
         };
         fNewPhraseDesc->PickFolder = [this](TCustomQozData *Current) -> TCustomQozData * {
             if (!W.PhraseFiles())
@@ -839,7 +841,8 @@ void TNewItems::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         // A dialog of its own: a file handed over may come while the shared one is open.
         TNewPhraseDesc dlg;
         dlg.EditApps = [this](QString &Allowed, QString &Declined) {
-            return !W.EditAppLists || W.EditAppLists(Allowed, Declined, W.TargetAppExe(), W.TargetAppTitle());
+            return !W.ItemCommands().EditAppLists ||
+                   W.ItemCommands().EditAppLists(Allowed, Declined, W.TargetAppExe(), W.TargetAppTitle());
         };
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);

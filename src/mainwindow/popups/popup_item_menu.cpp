@@ -1,6 +1,7 @@
 // The context menu of a pop-up entry: a right click on an entry of the caret
 // or tray pop-up or of a folder toolbar opens it for the entry's item.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_commands.h"
 
 #include "foundation/clipboard.h"
 #include "foundation/text_shortening.h"
@@ -30,7 +31,7 @@ void TqozMWnd4::CreateDataPopup()
         return;
     fDataPopup = std::make_unique<QMenu>();
     fDataPopup->setObjectName(QStringLiteral("DataPopup"));
-    const auto add = [this](const char *Name, const QString &Caption, void (TqozMWnd4::*Click)()) {
+    const auto add = [this](const char *Name, const QString &Caption, auto Click) {
         QAction *a = fDataPopup->addAction(Caption);
         a->setObjectName(QLatin1String(Name));
         connect(a, &QAction::triggered, this, Click);
@@ -103,7 +104,7 @@ void TqozMWnd4::CreateDataPopup()
     DelimPasteItem->addSeparator();
     delimiter(AppTextOr(2479, "Custom..."), 5);
     EditDataAppsMenu = add("EditDataAppsMenu", tr("Edit in current application"),
-                           &TqozMWnd4::EditDataAppsMenuClick);
+                           [this] { ItemCommands().EditDataAppsMenuClick(); });
     EditDataAppsMenu->setCheckable(true);
     FloatDataMenu = add("FloatDataMenu", AppTextOr(2875, "Show as floating toolbar"),
                         &TqozMWnd4::FloatDataMenuClick);
@@ -151,9 +152,9 @@ void TqozMWnd4::CreateDataPopup()
     Reverttodefault2 = add("Reverttodefault2", tr("Revert to default size"), &TqozMWnd4::ResetPopupSize);
     fDataPopup->addSeparator();
     ClbCacheConfigItem = add("ClbCacheConfigItem", AppTextOr(2099, "Configure Clipboard Cache"),
-                             &TqozMWnd4::ClbCacheConfigItemClick);
+                             [this] { ItemCommands().ClbCacheConfigItemClick(); });
     ClearClbItem =
-        add("ClearClbItem", AppTextOr(428, "Clear clipboard cache"), &TqozMWnd4::ClearClbItemClick);
+        add("ClearClbItem", AppTextOr(428, "Clear clipboard cache"), [this] { ItemCommands().ClearClbItemClick(); });
     ShowExtraBtnsItem2 =
         add("ShowExtraBtnsItem2", tr("Always show buttons"), &TqozMWnd4::ShowExtraBtnsItemClick);
     ShowExtraBtnsItem2->setCheckable(true);

@@ -19,6 +19,7 @@
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/items/paste_target_copy.h"
 
@@ -470,7 +471,7 @@ void TqozMWnd4::SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger
             if (!selected.contains(item))
                 continue;
             if (selected.size() > 1) {
-                DoAutotextSettingsSelected(int(tree), ATrigger);
+                ItemCommands().DoAutotextSettingsSelected(int(tree), ATrigger);
                 return;
             }
             break;

@@ -4,6 +4,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -126,7 +127,7 @@ void TqozMWnd4::CreateTray()
         return fExpansion ? fExpansion->Road().BalloonPhrase : nullptr;
     };
     t.CancelPaste = [this] { SetPasteCanceled(true); };
-    t.RunPhraseAgain = [this](TQozData *Phrase) { RunPhraseAgain(Phrase); };
+    t.RunPhraseAgain = [this](TQozData *Phrase) { ItemCommands().RunPhraseAgain(Phrase); };
     t.OpenSettings = [this](int BubbleHelp) {
         ForgetBalloonPhrase();
         OpenSettings(BubbleHelp, -1);

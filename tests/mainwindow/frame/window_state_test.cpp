@@ -1,6 +1,7 @@
 // Minimising and cancelling with modified phrase files.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
@@ -339,7 +340,7 @@ TEST_F(WindowState, DetectTypingInTheCurrentApplicationMovesItBetweenTheLists)
     fWnd->Settings().SetValue(ex, QStringLiteral("DeclinedApps"), QStringLiteral("editor \"Other\""));
     // The dialog shows the lists; Cancel changes nothing.
     QString shownDeclined;
-    fWnd->EditAppLists = [&](QString &, QString &Declined, const QString &Exe, const QString &Title) {
+    fWnd->ItemCommands().EditAppLists = [&](QString &, QString &Declined, const QString &Exe, const QString &Title) {
         EXPECT_EQ(Exe, QStringLiteral("editor"));
         EXPECT_EQ(Title, QStringLiteral("Notes"));
         shownDeclined = Declined;
@@ -349,7 +350,7 @@ TEST_F(WindowState, DetectTypingInTheCurrentApplicationMovesItBetweenTheLists)
     EXPECT_EQ(fWnd->Settings().Str(ex, QStringLiteral("DeclinedApps")), QStringLiteral("editor \"Other\""));
     // Declined already for another window: this window's title joins it.
     EXPECT_TRUE(shownDeclined.contains(QStringLiteral("\"Notes\""))) << shownDeclined.toStdString();
-    fWnd->EditAppLists = {};
+    fWnd->ItemCommands().EditAppLists = {};
     fWnd->EnAtextAppMenuClick(true);
     EXPECT_EQ(fWnd->Settings().Str(ex, QStringLiteral("DeclinedApps")), shownDeclined);
     EXPECT_TRUE(fWnd->Settings().Str(ex, QStringLiteral("AllowedApps")).isEmpty());

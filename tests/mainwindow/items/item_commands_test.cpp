@@ -4,6 +4,7 @@
 // notice, "Repeat last output" and the clipboard history's commands.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
@@ -138,7 +139,7 @@ TEST_F(ItemCommands, RestrictionsOfOneItemAreEditedAndCleared)
     auto *other = static_cast<TQozData *>(Add(box, dtPhrase, "Untouched"));
     SelectInList({phrase});
     int shown = 0;
-    fWnd->EditAppLists = [&](QString &Allowed, QString &Declined, const QString &, const QString &) {
+    fWnd->ItemCommands().EditAppLists = [&](QString &Allowed, QString &Declined, const QString &, const QString &) {
         ++shown;
         EXPECT_TRUE(Allowed.isEmpty());
         Allowed = QStringLiteral("gedit");
@@ -153,7 +154,7 @@ TEST_F(ItemCommands, RestrictionsOfOneItemAreEditedAndCleared)
     EXPECT_FALSE(phrase->CanPasteToApp(QStringLiteral("xterm"), QString()));
     EXPECT_TRUE(other->AllowedApps().isEmpty());
     // Cancel in the dialog: nothing changes.
-    fWnd->EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
+    fWnd->ItemCommands().EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
         Allowed = QStringLiteral("kate");
         return false;
     };
@@ -190,12 +191,12 @@ TEST_F(ItemCommands, SeveralItemsTakeTheListsByTheChosenWay)
         inside->SetAllowedApps(QLatin1String(c.Old));
         inside->SaveMainSQL();
         SelectInList({phrase, folder});
-        fWnd->EditAppLists = [&](QString &Allowed, QString &, const QString &, const QString &) {
+        fWnd->ItemCommands().EditAppLists = [&](QString &Allowed, QString &, const QString &, const QString &) {
             Allowed = QLatin1String(c.New);
             return true;
         };
         bool hadChildren = false;
-        fWnd->ChooseMultAppsEdit = [&](TqozMWnd4::TMultAppsChoice &Choice, bool HasChildren, bool) {
+        fWnd->ItemCommands().ChooseMultAppsEdit = [&](TItemCommands::TMultAppsChoice &Choice, bool HasChildren, bool) {
             hadChildren = HasChildren;
             EXPECT_EQ(Choice.Mode, 1); // merging is offered first
             Choice.Mode = c.Mode;
@@ -218,16 +219,16 @@ TEST_F(ItemCommands, ACancelledChoiceOrADeclinedSubfolderQuestionChangesNothing)
     auto *deep = static_cast<TQozData *>(Add(sub, dtPhrase, "deep"));
     auto *phrase = static_cast<TQozData *>(Add(box, dtPhrase, "beside"));
     SelectInList({phrase, folder});
-    fWnd->EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
+    fWnd->ItemCommands().EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
         Allowed = QStringLiteral("gedit");
         return true;
     };
-    fWnd->ChooseMultAppsEdit = [](TqozMWnd4::TMultAppsChoice &, bool, bool) { return false; };
+    fWnd->ItemCommands().ChooseMultAppsEdit = [](TItemCommands::TMultAppsChoice &, bool, bool) { return false; };
     fWnd->NamedAction(QStringLiteral("AppNoneAct"))->trigger();
     fWnd->NamedAction(QStringLiteral("AppRestrictionsAct"))->trigger();
     EXPECT_TRUE(phrase->AllowedApps().isEmpty());
     // Subfolders chosen, then No to the warning: nothing either.
-    fWnd->ChooseMultAppsEdit = [](TqozMWnd4::TMultAppsChoice &Choice, bool, bool HasSubFolders) {
+    fWnd->ItemCommands().ChooseMultAppsEdit = [](TItemCommands::TMultAppsChoice &Choice, bool, bool HasSubFolders) {
         EXPECT_TRUE(HasSubFolders);
         Choice.SubFolders = true;
         return true;
@@ -521,33 +522,33 @@ TEST_F(ItemCommands, TheContextPhraseIsExcludedFromOrRestrictedToTheProgramInFro
     fWnd->Expansion().SetIgnoredPhrase(phrase);
     // Not in this program: it joins the declined list at once.
     int shown = 0;
-    fWnd->EditAppLists = [&](QString &, QString &Declined, const QString &Exe, const QString &) {
+    fWnd->ItemCommands().EditAppLists = [&](QString &, QString &Declined, const QString &Exe, const QString &) {
         ++shown;
         EXPECT_EQ(Exe, QStringLiteral("xterm"));
         EXPECT_TRUE(Declined.contains(QStringLiteral("xterm"))) << Declined.toStdString();
         return true;
     };
-    fWnd->PhraseInAppMenuClick(true);
+    fWnd->ItemCommands().PhraseInAppMenuClick(true);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(phrase->AppsEnabled());
     EXPECT_FALSE(phrase->CanPasteToApp(QStringLiteral("xterm"), QStringLiteral("shell")));
     EXPECT_TRUE(phrase->CanPasteToApp(QStringLiteral("gedit"), QString()));
     // Back again, but cancelled: the program is not declined any more either.
-    fWnd->PhraseInAppMenuClick(true);
-    fWnd->EditAppLists = [](QString &, QString &, const QString &, const QString &) { return false; };
-    fWnd->PhraseInAppMenuClick(false);
+    fWnd->ItemCommands().PhraseInAppMenuClick(true);
+    fWnd->ItemCommands().EditAppLists = [](QString &, QString &, const QString &, const QString &) { return false; };
+    fWnd->ItemCommands().PhraseInAppMenuClick(false);
     EXPECT_TRUE(phrase->CanPasteToApp(QStringLiteral("xterm"), QStringLiteral("shell")));
     // "Edit in current application": the dialog's lists, the program offered.
-    fWnd->EditAppLists = [](QString &Allowed, QString &Declined, const QString &Exe, const QString &) {
+    fWnd->ItemCommands().EditAppLists = [](QString &Allowed, QString &Declined, const QString &Exe, const QString &) {
         Allowed = Exe;
         Declined.clear();
         return true;
     };
-    fWnd->EditDataAppsMenuClick();
+    fWnd->ItemCommands().EditDataAppsMenuClick();
     EXPECT_EQ(phrase->AllowedApps(), QStringLiteral("xterm"));
     EXPECT_FALSE(phrase->CanPasteToApp(QStringLiteral("gedit"), QString()));
     // The blocked-phrase message takes the same road for a restricted phrase.
-    fWnd->EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
+    fWnd->ItemCommands().EditAppLists = [](QString &Allowed, QString &, const QString &, const QString &) {
         Allowed.clear();
         return true;
     };

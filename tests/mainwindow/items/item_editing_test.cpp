@@ -4,6 +4,7 @@
 // autotext commands, links and the comment panel.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
@@ -707,7 +708,7 @@ TEST(BulkAutotext, EachModeChangesTheTextAsItSays)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + c.text);
         bool changed = false;
-        EXPECT_EQ(TqozMWnd4::ModifiedAutotext(QString::fromLatin1(c.text), c.mode, QString::fromLatin1(c.str), c.n,
+        EXPECT_EQ(TItemCommands::ModifiedAutotext(QString::fromLatin1(c.text), c.mode, QString::fromLatin1(c.str), c.n,
                                               changed),
                   QString::fromLatin1(c.result));
         EXPECT_EQ(changed, c.changed);
@@ -792,13 +793,13 @@ TEST_F(ItemEditing, CancelStopsABulkAutotextChangeAtTheNextAutotext)
     Focus(folder);
     // The user presses Cancel as soon as the change has begun.
     QTimer::singleShot(0, fWnd.get(), [this] { fWnd->StatusBar().SetCancelRequested(); });
-    EXPECT_EQ(fWnd->ModifySelectedAutotexts(6, QString(), 0, false), 0);
+    EXPECT_EQ(fWnd->ItemCommands().ModifySelectedAutotexts(6, QString(), 0, false), 0);
     for (TQozData *node : nodes) {
         SCOPED_TRACE(node->Description().toStdString());
         EXPECT_EQ(autotext(node), node->Description() + QStringLiteral("x"));
     }
     // Not cancelled, the same change reaches all three.
-    EXPECT_EQ(fWnd->ModifySelectedAutotexts(6, QString(), 0, false), 3);
+    EXPECT_EQ(fWnd->ItemCommands().ModifySelectedAutotexts(6, QString(), 0, false), 3);
     for (TQozData *node : nodes)
         EXPECT_EQ(autotext(node), (node->Description() + QStringLiteral("x")).toUpper());
 }
@@ -1252,8 +1253,8 @@ TEST_F(ItemEditing, AFolderHiddenFromTheUserIsFoundFromAboveIt)
     for (TCustomQozData *d : {static_cast<TCustomQozData *>(open), static_cast<TCustomQozData *>(below),
                               static_cast<TCustomQozData *>(beside)})
         d->SaveAllSQL(false);
-    EXPECT_FALSE(fWnd->HasNoReadPermsissions(fFile));
-    EXPECT_FALSE(fWnd->HasNoReadPermsissions(open));
+    EXPECT_FALSE(fWnd->ItemCommands().HasNoReadPermsissions(fFile));
+    EXPECT_FALSE(fWnd->ItemCommands().HasNoReadPermsissions(open));
     TDBQuery *q = fFile->Query();
     ASSERT_TRUE(q);
     // Another user owns the folder below.
@@ -1276,7 +1277,7 @@ TEST_F(ItemEditing, AFolderHiddenFromTheUserIsFoundFromAboveIt)
     } const cases[] = {{below, true}, {open, true}, {fFile, true}, {beside, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Item->Description().toStdString());
-        EXPECT_EQ(fWnd->HasNoReadPermsissions(c.Item), c.Hidden);
+        EXPECT_EQ(fWnd->ItemCommands().HasNoReadPermsissions(c.Item), c.Hidden);
     }
     // Loaded, the file shows the notice.
     ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().Events.OnEndLoad);

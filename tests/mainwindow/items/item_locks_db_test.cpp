@@ -3,6 +3,7 @@
 // them, a lock of the program's own user is none, and a move or a pasted
 // cut leaves them.
 #include "mainwindow/items/item_moves.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/window_home.h"
 
 #include "database/row_helpers.h"
@@ -127,7 +128,7 @@ TEST_P(ItemLocks, AFolderHiddenFromTheUserIsFoundFromAboveItOnTheServer)
     auto *open = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, QStringLiteral("Open")));
     auto *below = static_cast<TCustomQozFolder *>(Add(open, dtFolder, QStringLiteral("Below")));
     auto *beside = static_cast<TCustomQozFolder *>(Add(fFile, dtFolder, QStringLiteral("Beside")));
-    EXPECT_FALSE(fWnd->HasNoReadPermsissions(fFile));
+    EXPECT_FALSE(fWnd->ItemCommands().HasNoReadPermsissions(fFile));
     const QHash<QString, QVariant> id{{QStringLiteral("id"), below->GetIDStrNoReg()}};
     ExecOn(fFile,
            QStringLiteral("UPDATE data SET owner = (SELECT MIN(uid) FROM users WHERE uid <> :me) WHERE id = :id"),
@@ -140,7 +141,7 @@ TEST_P(ItemLocks, AFolderHiddenFromTheUserIsFoundFromAboveItOnTheServer)
     } const cases[] = {{below, true}, {open, true}, {fFile, true}, {beside, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Item->Description().toStdString());
-        EXPECT_EQ(fWnd->HasNoReadPermsissions(c.Item), c.Hidden);
+        EXPECT_EQ(fWnd->ItemCommands().HasNoReadPermsissions(c.Item), c.Hidden);
     }
 }
 

@@ -1,0 +1,160 @@
+#pragma once
+// Commands on the selected items of the trees: the properties and history
+// windows, the access test of hidden mode, the application restrictions,
+// bulk changes of autotexts and texts (case, trimming), the small item
+// commands (active folders, special files, the last output again, the
+// clipboard history), the format commands and the paste target. The window
+// owns it (ItemCommands()) and its menus and actions reach it.
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+
+namespace bvx
+{
+
+class TqozMWnd4;
+class THiddenDlg;
+class TCustomQozData;
+class TQozData;
+class TQozPhrase;
+class TAutotextEvent;
+
+class TItemCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TItemCommands(TqozMWnd4 &Window);
+    ~TItemCommands() override;
+
+    // Item properties (item_properties.cpp): the properties window of the
+    // current item; OK stores the folder options it offers.
+    void CreateItemPropertyActions();
+    void FolderPropsActExecute();
+    void FillProperties(THiddenDlg &Dlg, TCustomQozData *Item);
+    // The history and comments window of the selected item; a version picked
+    // there is shown in the editor and taken after OK and the question.
+    void HistoryActExecute();
+    // A version (-1: the current one) of Item focused in that window.
+    void DoHistoryChange(TCustomQozData *Item, const QString &User, int HistoryID);
+    // Hidden mode: whether the named user, groups and domain may read
+    // (Sender "CanReadItem") or change the focused folder of the folder tree.
+    void CanWriteItemClick(const QString &Sender);
+    // Hidden mode: a copy without key of the database of the shown item's
+    // phrase file, beside it and readable by the owner alone.
+    void DecryptActExecute();
+    // Puts the entries of that test and "Decrypt" into the tree menu (hidden mode only).
+    void AttachAccessTest(QMenu *Tree);
+    // True when ForData lies in a database phrase file and it or a folder
+    // below it is hidden from the signed-in user (never for the root user).
+    bool HasNoReadPermsissions(TCustomQozData *ForData);
+
+    // Bulk autotext changes (bulk_autotext.cpp): the registry's walk over
+    // every autotext trigger changes those of the selected items (Recurse:
+    // also below selected folders); the count of changed items.
+    // Tree: the tree whose selection is changed (the active one below 0).
+    int ModifySelectedAutotexts(int Mode, const QString &DataStr, int DataInt, bool Recurse,
+                                int Tree = -1);
+    bool EnumModifyAutotext(TAutotextEvent *ATrigger, int Mode, const QString &ADataStr, int ADataInt,
+                            bool Recurse, bool &StopEnum);
+    bool IsItemAffected(TCustomQozData *Item, bool Recurse);
+    bool MarkAncestorsUpTo(TCustomQozData *Item, TCustomQozData *Selected);
+    // The text a mode makes of an autotext; Changed false when it stays.
+    static QString ModifiedAutotext(const QString &Text, int Mode, const QString &DataStr, int DataInt,
+                                    bool &Changed);
+    // Case and trimming of the selected items' texts (AMode 2: autotexts).
+    void DoCaseText(int AMode, bool DoUpper, bool DoFirst);
+    void DoTrimText(int AMode, int TrimMode);
+    bool AskRecurse(bool &Recurse, int Tree = -1);
+    void CreateBulkAutotextActions();
+    // An autotext trigger's options to the autotexts of Tree's selected
+    // items, after the question (with subfolders where the selection has
+    // some); the count of changed items. In the state that stands for the
+    // phrase start, each item gets one autotext of its description instead.
+    int DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger);
+    int DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse);
+
+    // The Format commands of the trees' menu over the selected phrases
+    // (format_commands.cpp): plain text after a question, formatted text
+    // without one; Mode is the view mode the phrases get (0 plain, 1
+    // formatted). The count changed.
+    void CreateFormatCommands();
+    // "Set paste target": the output target of the current item by the
+    // target dialog (small_windows.cpp).
+    void CreatePasteTargetCommand();
+    void PasteTargetItemClick();
+    void FormatPlainItemClick();
+    void FormatRTFItemClick();
+    QList<TQozPhrase *> SelectedPhrasesForFormat() const;
+    int ChangePhraseFormats(const QList<TQozPhrase *> &Phrases, int Mode);
+    // "Change formatting": fonts and sizes of the selected formatted phrases
+    // replaced as the font dialog says, into the folders' phrases (their
+    // subfolders too when the dialog's box is ticked); nothing changes when
+    // an item there may not be changed. The count of changed phrases.
+    int ChangeFormatActExecute();
+    // Whether a selected item, or one it holds (directly, or anywhere below
+    // it with WholeSubTree), may not be changed (locked or without rights).
+    bool CheckSelectionTreeLocked(bool WholeSubTree) const;
+
+    // Item commands (item_commands.cpp): "Active" on the selected folders, a
+    // special file's feature on or off, the last output run again, the
+    // clipboard history emptied or shown.
+    void CreateItemCommandActions();
+    void ActiveActExecute();
+    void Active1Click();
+    void RepeatLastOutputActExecute();
+    // Phrase runs again from a command: the abbreviation typed for it the
+    // last time is not removed again; the window before the pop-up comes first.
+    void RunPhraseAgain(TQozData *Phrase);
+    void ClearClbItemClick();
+    // "Full macros": the editor shows macros as their plain code, or not.
+    void FullMacrosActExecute();
+    void ClbCacheConfigItemClick();
+
+    // Application restrictions (app_restrictions.cpp): the lists of the
+    // selected items edited in the application dialog (EditAppLists) or
+    // cleared; several items take them by the way ChooseMultAppsEdit picks.
+    void AppToggleActExecute();
+    void AppRestrictionsActExecute();
+    void AppNoneActExecute();
+    // Pop-up and tray commands on the pop-up's context phrase: its lists
+    // edited with the program in front offered, or that program moved
+    // between its declined and allowed lists (Checked: declined).
+    void EditDataAppsMenuClick();
+    void PhraseInAppMenuClick(bool Checked);
+    // WM_USEBLOCKEDPHRASE: the user wants the blocked phrase Item here.
+    void WMUseBlockedPhrase(TCustomQozData *Item);
+    void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
+                         bool &CanReset);
+    // The lists as the application dialog shows them; false: cancelled.
+    // Without a dialog installed the lists are taken as they are.
+    std::function<bool(QString &Allowed, QString &Declined, const QString &Exe, const QString &Title)>
+        EditAppLists;
+    struct TMultAppsChoice {
+        int Mode = 1; // 0 clone, 1 merge, 2 only the changes
+        bool SubItems = true, SubFolders = false;
+    };
+    // False: cancelled. Without one installed the preselected way is taken.
+    std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
+
+private:
+    TQozData *FirstSelectedTriggerItem() const;
+    bool EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,
+                          const QString &Title);
+    void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
+    void FinishAppCommand();
+    void SetSelectionAppLists(bool Edit);
+
+    TqozMWnd4 &W;
+    QSet<TCustomQozData *> fModifiedItems; // a bulk autotext change's items
+    QList<TCustomQozData *> fBulkSelection;
+    // The options a bulk change gives every autotext of the selection.
+    const TAutotextEvent *fBulkAutotextDefs = nullptr;
+};
+
+} // namespace bvx
