@@ -2,6 +2,7 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -133,7 +134,7 @@ void TqozMWnd4::InstallRoadPorts()
             // An open fill-in form's phrase lists and the repeat store.
             FormNodeFreed(Data);
             // A pop-up that shows the node closes before the node goes.
-            for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            for (TExPopupMenu *m : {PopupCommands().CursorPopup(), PopupCommands().TrayPopup()})
                 if (m && m->IsVisible() && MenuShowsData(m->Items(), Data))
                     m->HideMenu(hrProgram);
             TTypedRoad &road = fExpansion->Road();
@@ -141,8 +142,8 @@ void TqozMWnd4::InstallRoadPorts()
                 road.IgnoredPhrase = nullptr;
             if (fEditPhrasesItem == Data)
                 fEditPhrasesItem = nullptr;
-            if (LastPopupPhrase == Data)
-                LastPopupPhrase = nullptr;
+            // The pop-ups' context item, listed items, copied and dragged item.
+            PopupCommands().NodeFreed(Data);
             if (fLastExecuted == Data)
                 fLastExecuted = nullptr;
             fLastUsedQueue.removeAll(Data);
@@ -150,12 +151,7 @@ void TqozMWnd4::InstallRoadPorts()
                 road.BalloonPhrase = nullptr;
             if (road.PhraseOutputNow == Data)
                 road.PhraseOutputNow = nullptr;
-            fPopupDataList.removeAll(Data);
             Tray().PopupQSTagDataList.removeAll(Data);
-            if (fEditAfterCopy == Data)
-                fEditAfterCopy = nullptr;
-            if (DragLaterData == Data)
-                DragLaterData = nullptr;
             // The views' rows, current item, listed folder and history.
             if (fPhraseViews)
                 fPhraseViews->NodeFreed(Data);

@@ -4,6 +4,7 @@
 
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -74,7 +75,7 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.CommonStartupFolder = fPaths.CommonStartupFolder;
     h.UILanguageId = UserUILanguage;
     h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
-    h.ResetPopupSize = [this] { ResetPopupSize(); };
+    h.ResetPopupSize = [this] { PopupCommands().ResetPopupSize(); };
     h.ShowDebug = fCmd.doDebug;
     h.ScanPhrases = [this] { ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
@@ -216,8 +217,8 @@ int TqozMWnd4::SettingsActExecute()
             DoLog(QStringLiteral("Saving metadata switched off"), 0);
         if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
             UpdatePopupColors();
-            UpdatePopupQuickKeys();
-            UpdatePopupPosition();
+            PopupCommands().UpdatePopupQuickKeys();
+            PopupCommands().UpdatePopupPosition();
         }
         UpdateMenuStatesFocused();
     }

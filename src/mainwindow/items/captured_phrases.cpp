@@ -3,6 +3,7 @@
 // item moves to the top instead), and the history can be emptied. Typed
 // sentences, word sequences and corrections become learned phrases.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/clipboard.h"
@@ -129,7 +130,7 @@ void TqozMWnd4::AutoCollectClipboard(TExtendedFile *History)
     if (++AutoClipCount < fSettings.Int(section, QStringLiteral("AutoCollectCount")))
         return;
     AutoClipCount = 0;
-    ShowFolderToolbarAtFreePlace(History);
+    PopupCommands().ShowFolderToolbarAtFreePlace(History);
     fEditPhrasesItem = History;
     Tray().ShowBubble(TranslateStrOr(2447, "The clipboard history is shown as a floating toolbar"),
                       26, false);

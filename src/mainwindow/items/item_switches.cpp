@@ -4,6 +4,7 @@
 #include "macros/macro_menu.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 
@@ -64,7 +65,7 @@ void FloatDataActExecute(TqozMWnd4 &W)
         f->CloseToolbar();
     } else {
         W.DoLog(QStringLiteral("Floating toolbar shown: ") + f->NonEmptyDescription(), 0);
-        W.ShowFolderToolbarAtFreePlace(f);
+        W.PopupCommands().ShowFolderToolbarAtFreePlace(f);
     }
     W.UpdateMenuStatesFocused();
 }

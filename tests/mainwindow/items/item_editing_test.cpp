@@ -3,6 +3,7 @@
 // new phrases played as the user fills it, the properties window, the bulk
 // autotext commands, links and the comment panel.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
@@ -1323,7 +1324,7 @@ TEST_F(ItemEditing, OutputWithADelimiterNamesEachPhraseAndGivesItAHiddenAbbrevia
     auto *second = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "second"));
     Add(folder, dtFolder, "not a phrase");
     second->AddDefaultAutotextTriggerWithText(QStringLiteral("sec"));
-    const QString text = fWnd->DelimitedFolderText(folder, QStringLiteral(","));
+    const QString text = fWnd->PopupCommands().DelimitedFolderText(folder, QStringLiteral(","));
     EXPECT_EQ(text, QStringLiteral("{#insert -id ") + first->GetUniqueDataPath() + QStringLiteral("},{#insert -id ") +
                         second->GetUniqueDataPath() + u'}');
     QStringList autotexts;
@@ -1332,7 +1333,7 @@ TEST_F(ItemEditing, OutputWithADelimiterNamesEachPhraseAndGivesItAHiddenAbbrevia
     ASSERT_EQ(autotexts.size(), 1);
     EXPECT_TRUE(autotexts[0].startsWith(QStringLiteral("##first_"))) << autotexts[0].toStdString();
     // It stays: a second output keeps the same abbreviation.
-    fWnd->DelimitedFolderText(folder, QString());
+    fWnd->PopupCommands().DelimitedFolderText(folder, QString());
     EXPECT_EQ(first->GetTriggersForSearch().size(), 1u);
     EXPECT_EQ(second->GetTriggersForSearch().size(), 1u);
 }
