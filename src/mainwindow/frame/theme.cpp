@@ -319,7 +319,9 @@ TColor TqozMWnd4::NearestPopupBackground(int Column) const
 {
     std::array<TColor, 4> c{};
     for (int i = 0; i < 4; ++i)
-        c[size_t(i)] = PopupCommands().CursorPopup() ? PopupCommands().CursorPopup()->GetBackgroundColor(i) : kNoPopupColor;
+        c[size_t(i)] = PopupCommands().CursorPopup()
+                           ? PopupCommands().CursorPopup()->GetBackgroundColor(i)
+                           : kNoPopupColor;
     return NearestPopupColor(c, Column, clMenu);
 }
 
@@ -327,7 +329,9 @@ TColor TqozMWnd4::NearestPopupHighlight(int Column) const
 {
     std::array<TColor, 4> c{};
     for (int i = 0; i < 4; ++i)
-        c[size_t(i)] = PopupCommands().CursorPopup() ? PopupCommands().CursorPopup()->GetHighlightColor(i) : kNoPopupColor;
+        c[size_t(i)] = PopupCommands().CursorPopup()
+                           ? PopupCommands().CursorPopup()->GetHighlightColor(i)
+                           : kNoPopupColor;
     return NearestPopupColor(c, Column, clMenuHighlight);
 }
 
@@ -369,7 +373,8 @@ void TqozMWnd4::UpdatePopupColors()
         PopupCommands().CursorPopup()->SetBackgroundColor(i, c.Background[size_t(i)]);
         PopupCommands().CursorPopup()->SetHighlightColor(i, c.Highlight[size_t(i)]);
     }
-    NormalColor = PopupCommands().CursorPopup()->GetBackgroundColor(PopupCommands().CursorPopup()->CapIndex());
+    NormalColor =
+        PopupCommands().CursorPopup()->GetBackgroundColor(PopupCommands().CursorPopup()->CapIndex());
     PopupCommands().UpdatePopupQuickKeys();
 }
 

@@ -157,7 +157,8 @@ void TPopupCommands::CreateDataPopup()
                          &TPopupCommands::FilterTrayItemClick);
     FilterTrayItem->setCheckable(true);
     PopupSettingsItem = add("PopupSettingsItem", TqozMWnd4::tr("More..."), &TPopupCommands::PopupSettingsItemClick);
-    Reverttodefault2 = add("Reverttodefault2", TqozMWnd4::tr("Revert to default size"), &TPopupCommands::ResetPopupSize);
+    Reverttodefault2 = add("Reverttodefault2", TqozMWnd4::tr("Revert to default size"),
+                           &TPopupCommands::ResetPopupSize);
     fDataPopup->addSeparator();
     ClbCacheConfigItem = addWindow("ClbCacheConfigItem", AppTextOr(2099, "Configure Clipboard Cache"),
                              &TqozMWnd4::ClbCacheConfigItemClick);

@@ -91,7 +91,10 @@ public:
             if (m && m->IsVisible())
                 m->HideMenu(hrProgram);
     }
-    bool CursorPopupVisible() override { return fW.PopupCommands().CursorPopup() && fW.PopupCommands().CursorPopup()->IsVisible(); }
+    bool CursorPopupVisible() override
+    {
+        return fW.PopupCommands().CursorPopup() && fW.PopupCommands().CursorPopup()->IsVisible();
+    }
     bool CursorPopupAvailable() override { return fW.PopupCommands().CursorPopup() != nullptr; }
     void ShowFoundPopup(const QList<TQozData *> &Found) override { Show(Found); }
     void ShowFolderPopup(TQozData *Folder) override { Show({Folder}); }
@@ -520,7 +523,8 @@ void TPopupCommands::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> 
                 continue;
             folder->UpdatePopupItem(entry.get(), false);
             static_cast<TExMenuItem *>(entry.get())->Tag = Tag;
-            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), W.TargetAppExe(), WndTitle, createNew, false);
+            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), W.TargetAppExe(), WndTitle,
+                                  createNew, false);
             root.Insert(0, std::move(entry));
             continue;
         }
