@@ -7,6 +7,8 @@
 #include "mainwindow/popups/popup_hotkey_notice.h"
 #include "phrasedata/menu_items_toolbars.h"
 
+#include <QMenu>
+
 namespace bvx
 {
 
