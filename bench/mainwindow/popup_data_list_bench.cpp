@@ -3,6 +3,7 @@
 // opened offscreen — against building the same entries alone.
 #include "common/offscreen_app.h" // bench/
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
@@ -52,13 +53,13 @@ TFoundItems &Found()
 void BM_PopupDataList1000(benchmark::State &state)
 {
     TFoundItems &f = Found();
-    TExPopupMenu *menu = f.Wnd->CursorPopup();
+    TExPopupMenu *menu = f.Wnd->PopupCommands().CursorPopup();
     int shown = 0;
     for (auto _ : state) {
-        f.Wnd->PopupDataList(100, 100, menu, f.Items, QString(), QString(), 0);
+        f.Wnd->PopupCommands().PopupDataList(100, 100, menu, f.Items, QString(), QString(), 0);
         shown = menu->Items().ChildCount();
         state.PauseTiming();
-        f.Wnd->ClosePopupMenu();
+        f.Wnd->PopupCommands().ClosePopupMenu();
         test::SettleEvents();
         state.ResumeTiming();
     }

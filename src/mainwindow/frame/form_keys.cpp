@@ -4,6 +4,7 @@
 // and the test whether typed keys belong to one of the program's own key
 // fields, so that no trigger fires while the user types there.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 
 #include "mainwindow/detail/comments_list.h"
 
@@ -136,7 +137,7 @@ bool TqozMWnd4::TntFormKeyDown(int Key)
 bool TqozMWnd4::TriggerControlFocused(bool AllowToolPopup) const
 {
     (void)AllowToolPopup; // floating toolbars have no key fields of their own here
-    if (fTrayPopup && fTrayPopup->IsVisible())
+    if (PopupCommands().TrayPopup() && PopupCommands().TrayPopup()->IsVisible())
         return true;
     QWidget *c = QApplication::focusWidget();
     if (!c || !c->window() || !c->window()->isVisible())

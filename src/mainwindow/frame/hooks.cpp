@@ -1,6 +1,7 @@
 // The keyboard hook and the window events.
 #include "mainwindow/popups/popup_hotkey_notice.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 
 #include "expansion/caret_thread.h"
 #include "expansion/hotkey_engine.h"
@@ -97,8 +98,8 @@ void TqozMWnd4::GrabTrayHotkey(bool Grab)
         fGrabbedTrayHotkey = code;
     } else {
         DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(code), 8);
-        if (fPopupHotkeyNotice)
-            fPopupHotkeyNotice->GrabRefused(code);
+        if (PopupCommands().PopupHotkeyNotice())
+            PopupCommands().PopupHotkeyNotice()->GrabRefused(code);
     }
 }
 

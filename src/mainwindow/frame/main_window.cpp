@@ -21,6 +21,7 @@
 #include "macrodialogs/macro_edit_frame.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/popups/popup_hotkey_notice.h"
 
 #include "popupmenu/find_box.h"
@@ -78,6 +79,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 {
     fNewItems = std::make_unique<TNewItems>(*this);
     fItemCommands = std::make_unique<TItemCommands>(*this);
+    fPopupCommands = std::make_unique<TPopupCommands>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -96,7 +98,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
         fExpansion->IsDisabled = fIsDisabled;
         fExpansion->OnEvents(List);
     };
-    fViews = MakeMainWindowViews();
+    fViews = fPopupCommands->MakeMainWindowViews();
     CreatePhraseViews();
     CreateStatusBar();
     for (QTimer *t : {&DelayTimer, &TrayTimer, &AppCaptionTimer, &WndTimer, &SkipTimer})
@@ -121,7 +123,7 @@ void TqozMWnd4::CopyTextToClipboard(const QString &Text)
 
 TqozMWnd4::~TqozMWnd4()
 {
-    delete fPreviewForm.data();
+    delete fPopupCommands->PreviewForm();
     fFrameFocusFilter.reset();
     FormDestroy();
     // The phrase data asks the directory sign-in no more.
@@ -185,8 +187,8 @@ void TqozMWnd4::closeEvent(QCloseEvent *E)
 
 void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result)
 {
-    if (Msg == WM_HOOKINFO && WParam == HookInfoGrabRefused && fPopupHotkeyNotice)
-        fPopupHotkeyNotice->GrabRefused(TExShortcut(LParam));
+    if (Msg == WM_HOOKINFO && WParam == HookInfoGrabRefused && PopupCommands().PopupHotkeyNotice())
+        PopupCommands().PopupHotkeyNotice()->GrabRefused(TExShortcut(LParam));
     switch (Msg) {
     case WM_USEBLOCKEDPHRASE:
         ItemCommands().WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));
@@ -580,11 +582,11 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (s == QLatin1String("Popup") && n == QLatin1String("ShowPopupTitle")) {
-        ApplyShowPopupTitle();
+        PopupCommands().ApplyShowPopupTitle();
         return;
     }
     if (s == QLatin1String("Popup")) {
-        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        for (TExPopupMenu *m : {PopupCommands().CursorPopup(), PopupCommands().TrayPopup()})
             if (m)
                 ApplyPopupSetting(*m, n, New);
         if (n.endsWith(QLatin1String("Color")) || n.endsWith(QLatin1String("ColorSelected")))
@@ -604,22 +606,22 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     }
     if (n == QLatin1String("PopupMaxItems")) {
         // The tray pop-up takes its own limit again each time it opens.
-        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        for (TExPopupMenu *m : {PopupCommands().CursorPopup(), PopupCommands().TrayPopup()})
             if (m)
                 m->MaxItems = std::max(0, New.toInt());
         return;
     }
     if (n.startsWith(QLatin1String("PopupSearch"))) {
-        ApplyPopupSearchSettings();
+        PopupCommands().ApplyPopupSearchSettings();
         return;
     }
     if (n == QLatin1String("PopupShortcutType") || n == QLatin1String("PopupModifier")) {
-        UpdatePopupQuickKeys();
+        PopupCommands().UpdatePopupQuickKeys();
         return;
     }
     if (n == QLatin1String("PopupPositionMode") || n == QLatin1String("PopupFixedPositionX") ||
         n == QLatin1String("PopupFixedPositionY")) {
-        UpdatePopupPosition();
+        PopupCommands().UpdatePopupPosition();
         return;
     }
     if (n == QLatin1String("IgnoreCaps")) {

@@ -4,6 +4,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -135,25 +136,20 @@ void TqozMWnd4::InstallRoadPorts()
             // An open fill-in form's phrase lists and the repeat store.
             FormNodeFreed(Data);
             // A pop-up that shows the node closes before the node goes.
-            for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+            for (TExPopupMenu *m : {PopupCommands().CursorPopup(), PopupCommands().TrayPopup()})
                 if (m && m->IsVisible() && MenuShowsData(m->Items(), Data))
                     m->HideMenu(hrProgram);
             TTypedRoad &road = fExpansion->Road();
             if (road.IgnoredPhrase == Data)
                 road.IgnoredPhrase = nullptr;
             NewItems().NodeFreed(Data);
-            if (LastPopupPhrase == Data)
-                LastPopupPhrase = nullptr;
+            // The pop-ups' context item, listed items, copied and dragged item.
+            PopupCommands().NodeFreed(Data);
             if (road.BalloonPhrase == Data)
                 road.BalloonPhrase = nullptr;
             if (road.PhraseOutputNow == Data)
                 road.PhraseOutputNow = nullptr;
-            fPopupDataList.removeAll(Data);
             Tray().PopupQSTagDataList.removeAll(Data);
-            if (fEditAfterCopy == Data)
-                fEditAfterCopy = nullptr;
-            if (DragLaterData == Data)
-                DragLaterData = nullptr;
             // The views' rows, current item, listed folder and history.
             if (fPhraseViews)
                 fPhraseViews->NodeFreed(Data);

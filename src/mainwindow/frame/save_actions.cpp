@@ -4,6 +4,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/frame/window_place.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
@@ -73,7 +74,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         Tray().TypingStats() = LoadTypingStats(fSettings);
         ComputeStatsSavings(Tray().TypingStats(), Tray().DoStatistics());
         ApplySearchSettings();
-        UpdatePopupPosition();
+        PopupCommands().UpdatePopupPosition();
         // The proxy first: the text engines take it when they are set up.
         fMainServices->ApplyWebSettings();
         fMainServices->ApplyMailSettings();

@@ -6,6 +6,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -76,7 +77,7 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.CommonStartupFolder = fPaths.CommonStartupFolder;
     h.UILanguageId = UserUILanguage;
     h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
-    h.ResetPopupSize = [this] { ResetPopupSize(); };
+    h.ResetPopupSize = [this] { PopupCommands().ResetPopupSize(); };
     h.ShowDebug = fCmd.doDebug;
     h.ScanPhrases = [this] { ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
@@ -218,8 +219,8 @@ int TqozMWnd4::SettingsActExecute()
             DoLog(QStringLiteral("Saving metadata switched off"), 0);
         if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
             UpdatePopupColors();
-            UpdatePopupQuickKeys();
-            UpdatePopupPosition();
+            PopupCommands().UpdatePopupQuickKeys();
+            PopupCommands().UpdatePopupPosition();
         }
         UpdateMenuStatesFocused();
     }

@@ -2,6 +2,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/main_updates.h"
 
@@ -84,8 +85,8 @@ void TqozMWnd4::FormDestroy()
         }
         RemoveWinEventHooks();
         RemoveKeyboardHook();
-        DisconnectPhraseMenus();
-        for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
+        PopupCommands().DisconnectPhraseMenus();
+        for (TExPopupMenu *m : {PopupCommands().CursorPopup(), PopupCommands().TrayPopup()})
             if (m)
                 m->HideMenu(hrProgram);
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
 #include "mainwindow/tray/main_tray.h"
@@ -321,7 +322,7 @@ void TqozMWnd4::FormCreate()
     // 14. The language data beside the program.
     LoadLanguageData();
     // Pop-up menus before the files: folders shown as toolbars open with them.
-    CreatePopupMenus();
+    PopupCommands().CreatePopupMenus();
     // 15. The trigger registry reports fired triggers to the main window.
     InstallTriggerEvents();
     {
@@ -349,8 +350,8 @@ void TqozMWnd4::FormCreate()
         InstallMacroStateHooks();
     }
     fPhraseManagerReady = true;
-    ConnectPhraseMenus();
-    ConnectItemEditingEvents();
+    PopupCommands().ConnectPhraseMenus();
+    PopupCommands().ConnectItemEditingEvents();
     // 20. The built-in AI engines and their macros, then the engine plug-ins.
     RegisterBuiltInAIEngines();
     InstallAIMacros();
@@ -434,8 +435,8 @@ void TqozMWnd4::FormCreate()
             ApplySettingChange(SettingsCatalog()[size_t(k)], QVariant(),
                                fSettings.Value(QStringLiteral("Popup"), name));
     }
-    ApplyPopupSearchSettings();
-    ApplyShowPopupTitle();
+    PopupCommands().ApplyPopupSearchSettings();
+    PopupCommands().ApplyShowPopupTitle();
     applyOnce("Auto", {"DoFirstCaps", "FixDoubleCaps", "FixAllCaps2"}, QVariant());
     // The settings chose the language: the shared controls follow it.
     TranslateSharedControls(this);
@@ -510,7 +511,7 @@ void TqozMWnd4::ShowTrayIcon()
         fTray->SetBalloonTimeout(2000);
         fTray->OnBalloonClick = [this] { Tray().TrayIconBalloonClick(); };
         CreateTrayMenu();
-        InstallPopupHotkeyNotice();
+        PopupCommands().InstallPopupHotkeyNotice();
         Tray().UpdateTrayIconEvents(true);
     }
     if (TryShowTrayIcon()) {

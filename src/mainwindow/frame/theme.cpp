@@ -4,6 +4,7 @@
 
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -318,7 +319,9 @@ TColor TqozMWnd4::NearestPopupBackground(int Column) const
 {
     std::array<TColor, 4> c{};
     for (int i = 0; i < 4; ++i)
-        c[size_t(i)] = fCursorPopup ? fCursorPopup->GetBackgroundColor(i) : kNoPopupColor;
+        c[size_t(i)] = PopupCommands().CursorPopup()
+                           ? PopupCommands().CursorPopup()->GetBackgroundColor(i)
+                           : kNoPopupColor;
     return NearestPopupColor(c, Column, clMenu);
 }
 
@@ -326,13 +329,15 @@ TColor TqozMWnd4::NearestPopupHighlight(int Column) const
 {
     std::array<TColor, 4> c{};
     for (int i = 0; i < 4; ++i)
-        c[size_t(i)] = fCursorPopup ? fCursorPopup->GetHighlightColor(i) : kNoPopupColor;
+        c[size_t(i)] = PopupCommands().CursorPopup()
+                           ? PopupCommands().CursorPopup()->GetHighlightColor(i)
+                           : kNoPopupColor;
     return NearestPopupColor(c, Column, clMenuHighlight);
 }
 
 void TqozMWnd4::UpdatePopupColors()
 {
-    if (!fCursorPopup || !fTrayPopup)
+    if (!PopupCommands().CursorPopup() || !PopupCommands().TrayPopup())
         return;
     static constexpr const char *kBack[] = {"", "Autotext", "Hotkey", "Hot"};
     static constexpr const char *kText[] = {"", "Auto", "Hotkey", "Hot"};
@@ -349,27 +354,28 @@ void TqozMWnd4::UpdatePopupColors()
             colour(QStringLiteral("Popup%1TextColorSelected").arg(QLatin1String(kText[i])));
     }
     // The tray pop-up: its caption in column 0, each column its own set.
-    fTrayPopup->SetCapIndex(0);
+    PopupCommands().TrayPopup()->SetCapIndex(0);
     for (int i = 0; i < 4; ++i) {
         const TPopupColorSet &s = sets[size_t(i)];
-        fTrayPopup->SetTextColor(i, s.Text);
-        fTrayPopup->SetHighlightTextColor(i, s.SelectedText);
-        fTrayPopup->SetBackgroundColor(i, s.Background);
-        fTrayPopup->SetHighlightColor(i, s.Highlight);
+        PopupCommands().TrayPopup()->SetTextColor(i, s.Text);
+        PopupCommands().TrayPopup()->SetHighlightTextColor(i, s.SelectedText);
+        PopupCommands().TrayPopup()->SetBackgroundColor(i, s.Background);
+        PopupCommands().TrayPopup()->SetHighlightColor(i, s.Highlight);
     }
     // The caret pop-up: by the column layout, the empty columns coloured as their neighbours.
     const MenuColumnLayout &l = MenuColumns();
     const TPopupColumnColors c = CaretPopupColors(sets, l.description, l.autotext, l.hotkey, l.number,
                                                   clMenu, clMenuHighlight);
-    fCursorPopup->SetCapIndex(l.description >= 0 && l.description <= 3 ? l.description : 0);
+    PopupCommands().CursorPopup()->SetCapIndex(l.description >= 0 && l.description <= 3 ? l.description : 0);
     for (int i = 0; i < 4; ++i) {
-        fCursorPopup->SetTextColor(i, c.Text[size_t(i)]);
-        fCursorPopup->SetHighlightTextColor(i, c.SelectedText[size_t(i)]);
-        fCursorPopup->SetBackgroundColor(i, c.Background[size_t(i)]);
-        fCursorPopup->SetHighlightColor(i, c.Highlight[size_t(i)]);
+        PopupCommands().CursorPopup()->SetTextColor(i, c.Text[size_t(i)]);
+        PopupCommands().CursorPopup()->SetHighlightTextColor(i, c.SelectedText[size_t(i)]);
+        PopupCommands().CursorPopup()->SetBackgroundColor(i, c.Background[size_t(i)]);
+        PopupCommands().CursorPopup()->SetHighlightColor(i, c.Highlight[size_t(i)]);
     }
-    NormalColor = fCursorPopup->GetBackgroundColor(fCursorPopup->CapIndex());
-    UpdatePopupQuickKeys();
+    NormalColor =
+        PopupCommands().CursorPopup()->GetBackgroundColor(PopupCommands().CursorPopup()->CapIndex());
+    PopupCommands().UpdatePopupQuickKeys();
 }
 
 } // namespace bvx

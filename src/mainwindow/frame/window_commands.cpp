@@ -4,6 +4,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "macroforms/richtext/rich_form.h"
@@ -41,8 +42,8 @@ namespace bvx
 bool TqozMWnd4::PrepareHide()
 {
     SaveSettings();
-    if (fPreviewForm)
-        fPreviewForm->close();
+    if (PopupCommands().PreviewForm())
+        PopupCommands().PreviewForm()->close();
     if (fFrameHost)
         fFrameHost->SaveCurrentData(false, false);
     if (fPhraseViews && fPhraseViews->LastSelected)
@@ -235,7 +236,7 @@ bool TqozMWnd4::SwitchSimpleMode()
 
 void TqozMWnd4::ClosePopups()
 {
-    for (TExPopupMenu *m : {fTrayPopup.get(), fCursorPopup.get()})
+    for (TExPopupMenu *m : {PopupCommands().TrayPopup(), PopupCommands().CursorPopup()})
         if (m && m->IsVisible())
             m->HideMenu(hrProgram);
 }

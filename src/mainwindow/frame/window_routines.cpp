@@ -5,6 +5,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "ai/ai_macros.h"
@@ -136,7 +137,7 @@ void TqozMWnd4::CreatePhraseViews()
     frame->OpenSettings = [this](int BubbleHelp, int SwitchToTab) {
         OpenSettings(BubbleHelp, SwitchToTab);
     };
-    frame->ShowPhrasePreview = [this](TCustomQozData *Data) { DoShowPhrasePreview(Data); };
+    frame->ShowPhrasePreview = [this](TCustomQozData *Data) { PopupCommands().DoShowPhrasePreview(Data); };
     // The gender-neutral wording offered while typing, taken with the execute key.
     frame->DoSalutaSense = [this] { return fSettings.Bool(QStringLiteral("General"), QStringLiteral("SalutaSense")); };
     frame->ExecKey = [this] { return fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey")); };

@@ -4,6 +4,7 @@
 // sentences, word sequences and corrections become learned phrases.
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/clipboard.h"
@@ -130,7 +131,7 @@ void TNewItems::AutoCollectClipboard(TExtendedFile *History)
     if (++AutoClipCount < W.Settings().Int(section, QStringLiteral("AutoCollectCount")))
         return;
     AutoClipCount = 0;
-    W.ShowFolderToolbarAtFreePlace(History);
+    W.PopupCommands().ShowFolderToolbarAtFreePlace(History);
     fEditPhrasesItem = History;
     W.Tray().ShowBubble(TranslateStrOr(2447, "The clipboard history is shown as a floating toolbar"),
                       26, false);

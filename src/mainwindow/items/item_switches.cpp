@@ -5,6 +5,7 @@
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 
@@ -65,7 +66,7 @@ void FloatDataActExecute(TqozMWnd4 &W)
         f->CloseToolbar();
     } else {
         W.DoLog(QStringLiteral("Floating toolbar shown: ") + f->NonEmptyDescription(), 0);
-        W.ShowFolderToolbarAtFreePlace(f);
+        W.PopupCommands().ShowFolderToolbarAtFreePlace(f);
     }
     W.UpdateMenuStatesFocused();
 }

@@ -2,6 +2,7 @@
 // insertion evaluates them, fill-in forms asked (a cancelled form puts
 // nothing there), then a short notice.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "expansion/formatted_output.h"
@@ -40,7 +41,7 @@ QString PlainOfHTML(const QString &HTML)
 class TDropTextSource : public QMimeData
 {
 public:
-    TDropTextSource(QStringList Formats, std::function<TqozMWnd4::TDragText()> Render)
+    TDropTextSource(QStringList Formats, std::function<TPopupCommands::TDragText()> Render)
         : fFormats(std::move(Formats)), fRender(std::move(Render))
     {
     }
@@ -68,14 +69,14 @@ protected:
 
 private:
     QStringList fFormats;
-    std::function<TqozMWnd4::TDragText()> fRender;
+    std::function<TPopupCommands::TDragText()> fRender;
     mutable bool fRendered = false;
-    mutable TqozMWnd4::TDragText fText;
+    mutable TPopupCommands::TDragText fText;
 };
 
 } // namespace
 
-std::unique_ptr<QMimeData> TqozMWnd4::DragMimeData(TCustomQozData *Item)
+std::unique_ptr<QMimeData> TPopupCommands::DragMimeData(TCustomQozData *Item)
 {
     auto *p = dynamic_cast<TQozPhrase *>(Item);
     if (!p && !dynamic_cast<TQozVariable *>(Item))
@@ -98,7 +99,7 @@ std::unique_ptr<QMimeData> TqozMWnd4::DragMimeData(TCustomQozData *Item)
     return std::make_unique<TDropTextSource>(formats, [this] { return RenderDragText(); });
 }
 
-TqozMWnd4::TDragText TqozMWnd4::RenderDragText()
+TPopupCommands::TDragText TPopupCommands::RenderDragText()
 {
     TDragText out;
     TCustomQozData *item = DragLaterData;
@@ -114,7 +115,7 @@ TqozMWnd4::TDragText TqozMWnd4::RenderDragText()
     if (!p)
         return out;
     if (p->ViewMode() == 3) {
-        fExpansion->GetPhraseHTMLForOutput(p, out.HTML);
+        W.Expansion().GetPhraseHTMLForOutput(p, out.HTML);
         if (out.HTML.isEmpty() && !p->HTMLText().isEmpty())
             return out; // the form was cancelled
         out.Plain = PlainOfHTML(out.HTML);
@@ -125,13 +126,13 @@ TqozMWnd4::TDragText TqozMWnd4::RenderDragText()
     return out;
 }
 
-bool TqozMWnd4::FinishedFormatted(TQozPhrase *Phrase, TDragText &Out)
+bool TPopupCommands::FinishedFormatted(TQozPhrase *Phrase, TDragText &Out)
 {
     // A formatted phrase keeps its formatting: its macros are replaced by
     // their values in the formatted text.
     QByteArray rtf;
     if (!Phrase->LiteralTextBody() &&
-        FinishFormattedPhrase(*fExpansion, Phrase, 0, Out.Plain, rtf, Out.HTML)) {
+        FinishFormattedPhrase(W.Expansion(), Phrase, 0, Out.Plain, rtf, Out.HTML)) {
         Out.RTF = QString::fromLatin1(rtf);
         return true;
     }
@@ -145,7 +146,7 @@ bool TqozMWnd4::FinishedFormatted(TQozPhrase *Phrase, TDragText &Out)
     return true;
 }
 
-bool TqozMWnd4::CursorPopupDragStart(TExCustomMenuItem *Item)
+bool TPopupCommands::CursorPopupDragStart(TExCustomMenuItem *Item)
 {
     TCustomQozData *data = Item ? Item->Data : nullptr;
     if (!data || data->IsTE() || data->IsFolder())
@@ -153,26 +154,26 @@ bool TqozMWnd4::CursorPopupDragStart(TExCustomMenuItem *Item)
     std::unique_ptr<QMimeData> mime = DragMimeData(data);
     if (!mime)
         return false;
-    DoLog(QStringLiteral("OLE Drag"), 3);
-    auto *drag = new QDrag(this);
+    W.DoLog(QStringLiteral("OLE Drag"), 3);
+    auto *drag = new QDrag(&W);
     drag->setMimeData(mime.release());
     drag->exec(Qt::CopyAction);
     DragLaterData = nullptr;
     return true;
 }
 
-bool TqozMWnd4::FinishedText(TCustomQozData *Item, QString Text, QString &Result)
+bool TPopupCommands::FinishedText(TCustomQozData *Item, QString Text, QString &Result)
 {
     Result.clear();
     // The form first: cancelled, nothing is output.
-    if (fExpansion->RunFormPass(Text) == 0)
+    if (W.Expansion().RunFormPass(Text) == 0)
         return false;
-    fExpansion->InsertPhrase(Item, 1, Text, -1, nullptr, QString(), false, false, QString(),
+    W.Expansion().InsertPhrase(Item, 1, Text, -1, nullptr, QString(), false, false, QString(),
                              QString(), false, false, Result);
     return true;
 }
 
-void TqozMWnd4::CopyDataToClipboard(TCustomQozData *Item, bool WithFormat)
+void TPopupCommands::CopyDataToClipboard(TCustomQozData *Item, bool WithFormat)
 {
     if (!Item)
         return;
@@ -182,8 +183,8 @@ void TqozMWnd4::CopyDataToClipboard(TCustomQozData *Item, bool WithFormat)
             s = TextId == 2857 ? QStringLiteral("\"%s\" copied as plain text")
                                : QStringLiteral("\"%s\" copied");
         const QString text = s.replace(QLatin1String("%s"), Item->NonEmptyDescription());
-        DoLog(QStringLiteral("Copied: ") + Item->NonEmptyDescription(), 3);
-        Tray().ShowNotification(text, QString(), 2000, QString());
+        W.DoLog(QStringLiteral("Copied: ") + Item->NonEmptyDescription(), 3);
+        W.Tray().ShowNotification(text, QString(), 2000, QString());
     };
     if (auto *v = dynamic_cast<TQozVariable *>(Item)) {
         // The value as it stands: copying does not advance a counter.
@@ -211,7 +212,7 @@ void TqozMWnd4::CopyDataToClipboard(TCustomQozData *Item, bool WithFormat)
         fEditAfterCopy = Item;
         return;
     } else if (WithFormat && mode == 3) {
-        fExpansion->GetPhraseHTMLForOutput(p, html);
+        W.Expansion().GetPhraseHTMLForOutput(p, html);
         if (html.isEmpty() && !p->HTMLText().isEmpty())
             return; // the form was cancelled
         plain = PlainOfHTML(html);

@@ -3,6 +3,7 @@
 // macro text typed into the window that had the focus.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/popups/popup_commands.h"
 
 #include "expansion/output_ports.h"
 #include "phrasedata/data_utils.h"
@@ -24,7 +25,7 @@ const char *const kDelimiters[] = {"{#ENTER}", "{#TAB}", " ", ","};
 
 } // namespace
 
-QString TqozMWnd4::DelimitedFolderText(TCustomQozData *Folder, const QString &Delimiter)
+QString TPopupCommands::DelimitedFolderText(TCustomQozData *Folder, const QString &Delimiter)
 {
     TCustomQozFolder *f = Folder ? Folder->AsFolder() : nullptr;
     if (!f)
@@ -35,7 +36,7 @@ QString TqozMWnd4::DelimitedFolderText(TCustomQozData *Folder, const QString &De
     return DelimitedItemsText(items, Delimiter);
 }
 
-QString TqozMWnd4::DelimitedItemsText(const QList<TCustomQozData *> &Items,
+QString TPopupCommands::DelimitedItemsText(const QList<TCustomQozData *> &Items,
                                       const QString &Delimiter)
 {
     QString text;
@@ -55,7 +56,7 @@ QString TqozMWnd4::DelimitedItemsText(const QList<TCustomQozData *> &Items,
     return text;
 }
 
-void TqozMWnd4::OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item)
+void TPopupCommands::OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item)
 {
     Q_UNUSED(Menu);
     auto *entry = dynamic_cast<TExMenuItem *>(Item);
@@ -64,14 +65,14 @@ void TqozMWnd4::OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *
     QString delimiter;
     if (!MenuDelimiter(entry->Tag, delimiter))
         return;
-    const uint64_t target = WndBeforePopup();
+    const uint64_t target = W.WndBeforePopup();
     const QString text = DelimitedFolderText(Folder, delimiter);
-    ClosePopups();
-    DoLog(QStringLiteral("Output with delimiter: ") + Folder->NonEmptyDescription(), 0);
+    W.ClosePopups();
+    W.DoLog(QStringLiteral("Output with delimiter: ") + Folder->NonEmptyDescription(), 0);
     OutputDelimitedText(target, text);
 }
 
-bool TqozMWnd4::MenuDelimiter(int Position, QString &Delimiter)
+bool TPopupCommands::MenuDelimiter(int Position, QString &Delimiter)
 {
     Delimiter.clear();
     if (Position >= 1 && Position <= 4) {
@@ -84,17 +85,17 @@ bool TqozMWnd4::MenuDelimiter(int Position, QString &Delimiter)
     return true;
 }
 
-void TqozMWnd4::OutputDelimitedText(uint64_t Target, const QString &Text)
+void TPopupCommands::OutputDelimitedText(uint64_t Target, const QString &Text)
 {
     if (Text.isEmpty())
         return;
-    fExpansion->Road().HotkeyPopup = fExpansion->Road().AutotextExec = false;
-    if (Target && fExpansion->OutWindows)
-        fExpansion->OutWindows->ForceForeground(TWnd(Target));
-    ExecText(Text, false);
+    W.Expansion().Road().HotkeyPopup = W.Expansion().Road().AutotextExec = false;
+    if (Target && W.Expansion().OutWindows)
+        W.Expansion().OutWindows->ForceForeground(TWnd(Target));
+    W.ExecText(Text, false);
 }
 
-void TqozMWnd4::Custom1Click(int Position)
+void TPopupCommands::Custom1Click(int Position)
 {
     TCustomQozData *item = LastPopupPhrase;
     if (!item)
@@ -106,25 +107,25 @@ void TqozMWnd4::Custom1Click(int Position)
     QList<TCustomQozData *> items;
     for (TCustomQozData *d = item; d; d = d->PrevData())
         items << d;
-    const uint64_t target = WndBeforePopup();
+    const uint64_t target = W.WndBeforePopup();
     const QString text = DelimitedItemsText(items, delimiter);
-    ClosePopups();
-    DoLog(QStringLiteral("Output from item with delimiter: ") + item->NonEmptyDescription(), 0);
+    W.ClosePopups();
+    W.DoLog(QStringLiteral("Output from item with delimiter: ") + item->NonEmptyDescription(), 0);
     OutputDelimitedText(target, text);
 }
 
-void TqozMWnd4::ConnectItemEditingEvents()
+void TPopupCommands::ConnectItemEditingEvents()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    fPhraseFiles->MainFile().MenuEvents.OnDelimPasteMenuClick = [this](TExPopupMenu *Menu, TCustomQozFolder *Folder,
+    W.PhraseFiles()->MainFile().MenuEvents.OnDelimPasteMenuClick = [this](TExPopupMenu *Menu, TCustomQozFolder *Folder,
                                                                        TExCustomMenuItem *Item) {
         OutputFolderWithDelimiter(Menu, Folder, Item);
     };
     // A folder's new-phrase entry in a pop-up makes the phrase there.
-    fPhraseFiles->MainFile().MenuEvents.OnInsertMenuClick =
+    W.PhraseFiles()->MainFile().MenuEvents.OnInsertMenuClick =
         [this](TExPopupMenu *, TCustomQozFolder *Folder, TExCustomMenuItem *) {
-            NewItems().NewPhraseFromSelection(nullptr, Folder);
+            W.NewItems().NewPhraseFromSelection(nullptr, Folder);
         };
 }
 

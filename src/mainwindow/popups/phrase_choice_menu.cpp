@@ -2,6 +2,7 @@
 // pop-up of the menu engine at the caret, shown until the user picks one or
 // closes it. Which entries it gets is the macro engine's (phrase_choice).
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 
 #include "expansion/main_expansion.h"
 #include "macros/desktop_ports.h"
@@ -33,7 +34,7 @@ void SilenceEntries(TExMenuItem &Level)
 
 } // namespace
 
-TCustomQozData *TqozMWnd4::ChoosePhraseFromMenu(const QList<TCustomQozData *> &Entries, bool &Cancelled)
+TCustomQozData *TPopupCommands::ChoosePhraseFromMenu(const QList<TCustomQozData *> &Entries, bool &Cancelled)
 {
     Cancelled = true;
     const auto &create = Services().createPopupMenu;
@@ -41,10 +42,10 @@ TCustomQozData *TqozMWnd4::ChoosePhraseFromMenu(const QList<TCustomQozData *> &E
         return nullptr;
     std::unique_ptr<TExPopupMenu> menu = create();
     for (const QString &name : PopupSettingNames())
-        ApplyPopupSetting(*menu, name, fSettings.Value(QStringLiteral("Popup"), name));
+        ApplyPopupSetting(*menu, name, W.Settings().Value(QStringLiteral("Popup"), name));
     menu->QuickSearchCount = fPopupSearchCount;
-    const AutoWordRec &b = fExpansion->GetInputBuffer();
-    const QString title = fExpansion->OutWindows->WindowTitle(TWnd(b.MainWindow));
+    const AutoWordRec &b = W.Expansion().GetInputBuffer();
+    const QString title = W.Expansion().OutWindows->WindowTitle(TWnd(b.MainWindow));
     TExMenuItem &root = menu->Items();
     menu->BeginUpdate();
     // Phrases first in their order, then the folders with their items.
@@ -68,7 +69,7 @@ TCustomQozData *TqozMWnd4::ChoosePhraseFromMenu(const QList<TCustomQozData *> &E
     menu->EndUpdate(false);
     if (root.AllCount() == 0)
         return nullptr;
-    DoLog(QStringLiteral("Phrase choice: %1 entries").arg(root.AllCount()), 0);
+    W.DoLog(QStringLiteral("Phrase choice: %1 entries").arg(root.AllCount()), 0);
     // The first entry is selected when the menu shows, so Enter takes it.
     TExPopupMenu *m = menu.get();
     menu->OnPopupShown = [m] {
@@ -95,7 +96,7 @@ TCustomQozData *TqozMWnd4::ChoosePhraseFromMenu(const QList<TCustomQozData *> &E
         menu->SetNoOverlapRect({anchor.x(), anchor.y(), at.x(), at.y()});
         menu->SetUseNoOverlapRect(true);
     }
-    DoLog(QStringLiteral("Phrase choice at %1,%2 (window %3)")
+    W.DoLog(QStringLiteral("Phrase choice at %1,%2 (window %3)")
               .arg(at.x())
               .arg(at.y())
               .arg(QString::number(MacroTargetWindow, 16).toUpper()),
@@ -104,7 +105,7 @@ TCustomQozData *TqozMWnd4::ChoosePhraseFromMenu(const QList<TCustomQozData *> &E
     BeginMacroWindow();
     TExCustomMenuItem *chosen = menu->PopupModal(at.x(), at.y(), 0, quintptr(-1));
     TCustomQozData *node = chosen ? chosen->Data : nullptr;
-    DoLog(node ? QStringLiteral("Phrase chosen: ") + node->Description()
+    W.DoLog(node ? QStringLiteral("Phrase chosen: ") + node->Description()
                : QStringLiteral("Phrase choice closed%1").arg(chosen ? QStringLiteral(" on an entry without a phrase") : QString()),
           0);
     // The keyboard goes back to the window the phrase is written into.

@@ -1,6 +1,7 @@
 // The phrase preview: a phrase run into a window of its own, which takes the
 // output as the window in front would take it.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 
 #include "macroforms/richtext/rich_form.h"
 #include "macros/macro_state.h"
@@ -21,10 +22,10 @@ constexpr int kWindowInFront = 1;
 constexpr int kPreviewSettleMs = 200;
 } // namespace
 
-void TqozMWnd4::DoShowPhrasePreview(TCustomQozData *AData)
+void TPopupCommands::DoShowPhrasePreview(TCustomQozData *AData)
 {
     auto *data = dynamic_cast<TQozData *>(AData);
-    if (!data || !fExpansion)
+    if (!data)
         return;
     delete fPreviewForm.data();
     fPreviewForm = new TRichForm();
@@ -32,7 +33,7 @@ void TqozMWnd4::DoShowPhrasePreview(TCustomQozData *AData)
     form->OnOK = [this] { OnPreviewOK(); };
     form->OnClose = [this] { OnPreviewClose(); };
     form->PrepareForExec();
-    TMainExpansion &x = *fExpansion;
+    TMainExpansion &x = W.Expansion();
     x.ResetCursorPopupInfo();
     FinishMacroExecution();
     // The window is mapped and in front before the output comes.
@@ -42,8 +43,8 @@ void TqozMWnd4::DoShowPhrasePreview(TCustomQozData *AData)
     }
     if (!fPreviewForm)
         return;
-    SetWndBeforePopup(uint64_t(form->winId()));
-    DoLog(QStringLiteral("Phrase preview: ") + data->Description(), 0);
+    W.SetWndBeforePopup(uint64_t(form->winId()));
+    W.DoLog(QStringLiteral("Phrase preview: ") + data->Description(), 0);
     // Whatever target the phrase has, its output goes into the preview.
     const int target = data->ExecPasteTarget();
     const bool switchTarget = target > kWindowInFront;
@@ -55,18 +56,18 @@ void TqozMWnd4::DoShowPhrasePreview(TCustomQozData *AData)
         data->SetExecPasteTarget(target);
     if (fPreviewForm) {
         fPreviewForm->SetWaitForExecEnd(false);
-        DoLog(QStringLiteral("Phrase preview shows %1 characters")
+        W.DoLog(QStringLiteral("Phrase preview shows %1 characters")
                   .arg(fPreviewForm->PlainText().size()),
               0);
     }
 }
 
-void TqozMWnd4::OnPreviewOK()
+void TPopupCommands::OnPreviewOK()
 {
     if (fPreviewForm)
         fPreviewForm->close();
 }
 
-void TqozMWnd4::OnPreviewClose() {}
+void TPopupCommands::OnPreviewClose() {}
 
 } // namespace bvx

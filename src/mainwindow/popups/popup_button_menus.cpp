@@ -2,6 +2,7 @@
 // (content-level) button or on a scroll button; and the floating toolbars
 // that an entry's menu shows or folds.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/hotkey_codes.h"
@@ -28,12 +29,12 @@
 namespace bvx
 {
 
-void TqozMWnd4::CreateButtonMenus()
+void TPopupCommands::CreateButtonMenus()
 {
     if (fExtraButtonPopup)
         return;
     const auto add = [this](QMenu &Menu, const char *Name, const QString &Caption,
-                            void (TqozMWnd4::*Click)()) {
+                            void (TPopupCommands::*Click)()) {
         QAction *a = Menu.addAction(Caption);
         a->setObjectName(QLatin1String(Name));
         connect(a, &QAction::triggered, this, Click);
@@ -42,64 +43,64 @@ void TqozMWnd4::CreateButtonMenus()
     };
     fExtraButtonPopup = std::make_unique<QMenu>();
     fExtraButtonPopup->setObjectName(QStringLiteral("ExtraButtonPopup"));
-    ExecPhraseExtraItem = add(*fExtraButtonPopup, "ExecPhraseExtraItem", tr("Output phrase"),
-                              &TqozMWnd4::ExecPhraseExtraItemClick);
-    SetExtraBtnLevelItem = add(*fExtraButtonPopup, "SetExtraBtnLevelItem", tr("Switch"),
-                               &TqozMWnd4::SetExtraBtnLevelItemClick);
+    ExecPhraseExtraItem = add(*fExtraButtonPopup, "ExecPhraseExtraItem", TqozMWnd4::tr("Output phrase"),
+                              &TPopupCommands::ExecPhraseExtraItemClick);
+    SetExtraBtnLevelItem = add(*fExtraButtonPopup, "SetExtraBtnLevelItem", TqozMWnd4::tr("Switch"),
+                               &TPopupCommands::SetExtraBtnLevelItemClick);
     fExtraButtonPopup->addSeparator();
     ExtraBtnHkItem =
         add(*fExtraButtonPopup, "ExtraBtnHkItem",
-            AppTextOr(4453, "Configure hotkey to show buttons"), &TqozMWnd4::ExtraBtnHkItemClick);
-    ShowExtraBtnsItem = add(*fExtraButtonPopup, "ShowExtraBtnsItem", tr("Always show buttons"),
-                            &TqozMWnd4::ShowExtraBtnsItemClick);
+            AppTextOr(4453, "Configure hotkey to show buttons"), &TPopupCommands::ExtraBtnHkItemClick);
+    ShowExtraBtnsItem = add(*fExtraButtonPopup, "ShowExtraBtnsItem", TqozMWnd4::tr("Always show buttons"),
+                            &TPopupCommands::ShowExtraBtnsItemClick);
     ShowExtraBtnsItem->setCheckable(true);
 
     fUpDownPopup = std::make_unique<QMenu>();
     fUpDownPopup->setObjectName(QStringLiteral("UpDownPopup"));
-    MaxHeightItem = add(*fUpDownPopup, "MaxHeightItem", tr("Revert to default height"),
-                        &TqozMWnd4::MaxHeightItemClick);
-    MaxWidthItem = add(*fUpDownPopup, "MaxWidthItem", tr("Revert to default width"),
-                       &TqozMWnd4::MaxWidthItemClick);
+    MaxHeightItem = add(*fUpDownPopup, "MaxHeightItem", TqozMWnd4::tr("Revert to default height"),
+                        &TPopupCommands::MaxHeightItemClick);
+    MaxWidthItem = add(*fUpDownPopup, "MaxWidthItem", TqozMWnd4::tr("Revert to default width"),
+                       &TPopupCommands::MaxWidthItemClick);
     fUpDownPopup->addSeparator();
     UpDownSettingsItem =
-        add(*fUpDownPopup, "PopupSettingsItem", tr("More..."), &TqozMWnd4::PopupSettingsItemClick);
+        add(*fUpDownPopup, "PopupSettingsItem", TqozMWnd4::tr("More..."), &TPopupCommands::PopupSettingsItemClick);
 
     fHintPopup = std::make_unique<QMenu>();
     fHintPopup->setObjectName(QStringLiteral("HintPopup"));
-    CustomHintItem = add(*fHintPopup, "CustomHintItem", tr("Set custom preview text"),
-                         &TqozMWnd4::CustomHintItemClick);
-    ConfirmHkItem = add(*fHintPopup, "ConfirmHkItem", tr("Configure phrase confirmation hotkey"),
-                        &TqozMWnd4::ConfirmHkItemClick);
+    CustomHintItem = add(*fHintPopup, "CustomHintItem", TqozMWnd4::tr("Set custom preview text"),
+                         &TPopupCommands::CustomHintItemClick);
+    ConfirmHkItem = add(*fHintPopup, "ConfirmHkItem", TqozMWnd4::tr("Configure phrase confirmation hotkey"),
+                        &TPopupCommands::ConfirmHkItemClick);
 }
 
-TQozLevel *TqozMWnd4::ExtraButtonLevel(int LID) const
+TQozLevel *TPopupCommands::ExtraButtonLevel(int LID) const
 {
-    TCustomQozData *item = fExpansion ? fExpansion->IgnoredPhrase() : nullptr;
+    TCustomQozData *item = W.Expansion().IgnoredPhrase();
     TCustomQozFile *file = item ? item->ParentFile() : nullptr;
-    if (!file || !fPhraseFiles)
+    if (!file || !W.PhraseFiles())
         return nullptr;
-    const TMainFile &main = fPhraseFiles->MainFile();
+    const TMainFile &main = W.PhraseFiles()->MainFile();
     for (int i = 0; i < main.LevelsCount(); ++i)
         if (TQozLevel *l = main.Level(i); l->ParentFile() == file && l->LID() == LID)
             return l;
     return nullptr;
 }
 
-TExPopupMenu *TqozMWnd4::LiveToolbar(TExPopupMenu *Menu) const
+TExPopupMenu *TPopupCommands::LiveToolbar(TExPopupMenu *Menu) const
 {
-    if (!Menu || !fPhraseFiles)
+    if (!Menu || !W.PhraseFiles())
         return nullptr;
-    for (TCustomQozFolder *f : fPhraseFiles->MainFile().Toolbars())
+    for (TCustomQozFolder *f : W.PhraseFiles()->MainFile().Toolbars())
         if (f->Toolbar() == Menu)
             return Menu;
     return nullptr;
 }
 
-void TqozMWnd4::CursorPopupExtraButtonMouse(TExPopupMenu *Sender, TExCustomMenuItem *Item,
+void TPopupCommands::CursorPopupExtraButtonMouse(TExPopupMenu *Sender, TExCustomMenuItem *Item,
                                             int Value, int X, int Y)
 {
     TCustomQozData *data = Item ? Item->Data : nullptr;
-    if (!data || !fPhraseFiles)
+    if (!data || !W.PhraseFiles())
         return;
     CreateButtonMenus();
     QString hint;
@@ -111,16 +112,16 @@ void TqozMWnd4::CursorPopupExtraButtonMouse(TExPopupMenu *Sender, TExCustomMenuI
     SetExtraBtnLevelItem->setText(
         AppTextOr(4451, "Switch to %s").replace(QLatin1String("%s"), hint));
     LastPopupPhrase = data;
-    fExpansion->SetIgnoredPhrase(data->IsLink() && data->LinkData() ? data->LinkData() : data);
+    W.Expansion().SetIgnoredPhrase(data->IsLink() && data->LinkData() ? data->LinkData() : data);
     LastPopupLID = Value;
     LastToolPopup = Sender;
     // What suits the settings and the level clicked.
-    const TMainFile &main = fPhraseFiles->MainFile();
-    const bool always = fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons"));
+    const TMainFile &main = W.PhraseFiles()->MainFile();
+    const bool always = W.Settings().Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons"));
     ExtraBtnHkItem->setVisible(!always && main.GetConfigAllowed(false));
     ShowExtraBtnsItem->setChecked(always);
     ShowExtraBtnsItem->setVisible(main.HasAnyLevels());
-    TCustomQozData *item = fExpansion->IgnoredPhrase();
+    TCustomQozData *item = W.Expansion().IgnoredPhrase();
     TCustomQozFile *file = item ? item->ParentFile() : nullptr;
     SetExtraBtnLevelItem->setEnabled(file && file->CurPhraseLevel() != LastPopupLID);
     const TQozLevel *level = ExtraButtonLevel(LastPopupLID);
@@ -129,22 +130,22 @@ void TqozMWnd4::CursorPopupExtraButtonMouse(TExPopupMenu *Sender, TExCustomMenuI
                                  : QKeySequence());
     if (Sender)
         Sender->CancelDelayedActions();
-    DoLog(QStringLiteral("Extra button menu: %1, level %2").arg(data->Description()).arg(Value), 3);
+    W.DoLog(QStringLiteral("Extra button menu: %1, level %2").arg(data->Description()).arg(Value), 3);
     fExtraButtonPopup->popup(QPoint(X, Y));
 }
 
-void TqozMWnd4::ExecPhraseExtraItemClick()
+void TPopupCommands::ExecPhraseExtraItemClick()
 {
-    TMainExpansion &x = *fExpansion;
+    TMainExpansion &x = W.Expansion();
     TQozData *item = x.IgnoredPhrase();
     const bool hotkey = x.Road().HotkeyPopup;
-    ClosePopups();
+    W.ClosePopups();
     // The pop-up's reset may have dropped the phrase: only a live one goes.
     if (!item || item != x.IgnoredPhrase())
         return;
     if (auto *p = dynamic_cast<TQozPhrase *>(item))
         p->SetExecLevel(LastPopupLID);
-    DoLog(QStringLiteral("Output at level %1: %2").arg(LastPopupLID).arg(item->Description()), 3);
+    W.DoLog(QStringLiteral("Output at level %1: %2").arg(LastPopupLID).arg(item->Description()), 3);
     if (hotkey) {
         x.Road().HotkeyPopup = false;
         x.PostExecPhrase(item);
@@ -153,30 +154,30 @@ void TqozMWnd4::ExecPhraseExtraItemClick()
     }
 }
 
-void TqozMWnd4::SetExtraBtnLevelItemClick()
+void TPopupCommands::SetExtraBtnLevelItemClick()
 {
     TQozLevel *level = ExtraButtonLevel(LastPopupLID);
     if (!level)
         return;
-    if (fViews)
-        fViews->HidePopupMenus();
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
     SetCurrentLevel(level, true);
 }
 
-void TqozMWnd4::ExtraBtnHkItemClick()
+void TPopupCommands::ExtraBtnHkItemClick()
 {
-    ClosePopups();
-    OpenSettings(25, -1);
+    W.ClosePopups();
+    W.OpenSettings(25, -1);
 }
 
-void TqozMWnd4::ShowExtraBtnsItemClick()
+void TPopupCommands::ShowExtraBtnsItemClick()
 {
     const QString popup = QStringLiteral("Popup"), name = QStringLiteral("ShowExtraButtons");
-    fSettings.SetValue(popup, name, !fSettings.Bool(popup, name));
-    SaveSettings();
+    W.Settings().SetValue(popup, name, !W.Settings().Bool(popup, name));
+    W.SaveSettings();
 }
 
-void TqozMWnd4::CursorPopupUpDownMouse(TExPopupMenu *Sender, int X, int Y)
+void TPopupCommands::CursorPopupUpDownMouse(TExPopupMenu *Sender, int X, int Y)
 {
     CreateButtonMenus();
     // A toolbar's own limits, else those of the two pop-ups.
@@ -184,26 +185,26 @@ void TqozMWnd4::CursorPopupUpDownMouse(TExPopupMenu *Sender, int X, int Y)
     UpDownContextPopup = toolbar;
     const int width = toolbar
                           ? toolbar->MaxPopupWidth()
-                          : fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+                          : W.Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
     const int items =
         toolbar ? toolbar->MaxItems
-                : fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
+                : W.Settings().Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
     MaxWidthItem->setVisible(width < MaxPopupWidthLimit());
     MaxHeightItem->setVisible(items > 0);
-    UpDownSettingsItem->setVisible(fPhraseFiles &&
-                                   fPhraseFiles->MainFile().GetConfigAllowed(false));
+    UpDownSettingsItem->setVisible(W.PhraseFiles() &&
+                                   W.PhraseFiles()->MainFile().GetConfigAllowed(false));
     if (Sender)
         Sender->CancelDelayedActions();
     QStringList shown;
     for (QAction *a : fUpDownPopup->actions())
         if (a->isVisible() && !a->isSeparator())
             shown << a->objectName();
-    DoLog(QStringLiteral("Scroll button menu: ") + shown.join(u' '), 3);
+    W.DoLog(QStringLiteral("Scroll button menu: ") + shown.join(u' '), 3);
     if (!shown.isEmpty()) // nothing to take back and no settings: no empty menu
         fUpDownPopup->popup(QPoint(X, Y));
 }
 
-void TqozMWnd4::CursorPopupHintMouseUp(TExPopupMenu *Sender, TExCustomMenuItem *Item, int Button,
+void TPopupCommands::CursorPopupHintMouseUp(TExPopupMenu *Sender, TExCustomMenuItem *Item, int Button,
                                        int X, int Y, bool OnTitle)
 {
     if (Button != 1 || !Item || !Item->Data)
@@ -211,32 +212,32 @@ void TqozMWnd4::CursorPopupHintMouseUp(TExPopupMenu *Sender, TExCustomMenuItem *
     CreateButtonMenus();
     LastPopupPhrase = Item->Data;
     // The confirmation hotkey is a setting: only where settings may change.
-    ConfirmHkItem->setVisible(OnTitle && fPhraseFiles &&
-                              fPhraseFiles->MainFile().GetConfigAllowed(false));
+    ConfirmHkItem->setVisible(OnTitle && W.PhraseFiles() &&
+                              W.PhraseFiles()->MainFile().GetConfigAllowed(false));
     if (Sender)
         Sender->CancelDelayedActions();
-    DoLog(QStringLiteral("Preview menu: %1%2")
+    W.DoLog(QStringLiteral("Preview menu: %1%2")
               .arg(Item->Data->Description(), OnTitle ? QStringLiteral(" (title)") : QString()),
           3);
     fHintPopup->popup(QPoint(X, Y));
 }
 
-void TqozMWnd4::CustomHintItemClick()
+void TPopupCommands::CustomHintItemClick()
 {
     TCustomQozData *item = LastPopupPhrase;
-    ClosePopups();
+    W.ClosePopups();
     // Closing the pop-ups may have freed the item (which clears LastPopupPhrase).
     if (item && item == LastPopupPhrase)
-        EditDataHint(item);
+        W.EditDataHint(item);
 }
 
-void TqozMWnd4::ConfirmHkItemClick()
+void TPopupCommands::ConfirmHkItemClick()
 {
-    ClosePopups();
-    OpenSettings(4, -1);
+    W.ClosePopups();
+    W.OpenSettings(4, -1);
 }
 
-void TqozMWnd4::CursorPopupHintEditClick(TExCustomMenuItem *Item)
+void TPopupCommands::CursorPopupHintEditClick(TExCustomMenuItem *Item)
 {
     TCustomQozData *item = Item ? Item->Data : nullptr;
     if (!item)
@@ -245,60 +246,60 @@ void TqozMWnd4::CursorPopupHintEditClick(TExCustomMenuItem *Item)
     CustomHintItemClick();
 }
 
-void TqozMWnd4::MaxHeightItemClick()
+void TPopupCommands::MaxHeightItemClick()
 {
     TExPopupMenu *toolbar = LiveToolbar(UpDownContextPopup);
     UpDownContextPopup = nullptr;
-    if (fViews)
-        fViews->HidePopupMenus();
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
     if (toolbar) {
         toolbar->BeginUpdate();
         toolbar->MaxItems = 0;
         toolbar->EndUpdate(true);
         if (TCustomQozData *d = toolbar->Items().Data; d && d->IsFolder()) {
             d->AsFolder()->UpdateToolSettings();
-            DoLog(QStringLiteral("Toolbar height limit lifted: ") + d->Description(), 0);
+            W.DoLog(QStringLiteral("Toolbar height limit lifted: ") + d->Description(), 0);
         }
         return;
     }
-    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("PopupMaxItems"), 0);
-    SaveSettings();
-    DoLog(QStringLiteral("Pop-up height limit lifted"), 0);
+    W.Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupMaxItems"), 0);
+    W.SaveSettings();
+    W.DoLog(QStringLiteral("Pop-up height limit lifted"), 0);
 }
 
-void TqozMWnd4::MaxWidthItemClick()
+void TPopupCommands::MaxWidthItemClick()
 {
     TExPopupMenu *toolbar = LiveToolbar(UpDownContextPopup);
     UpDownContextPopup = nullptr;
-    if (fViews)
-        fViews->HidePopupMenus();
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
     if (toolbar) {
         toolbar->BeginUpdate();
         toolbar->SetMaxPopupWidth(kDefaultMaxPopupWidth);
         toolbar->EndUpdate(true);
         if (TCustomQozData *d = toolbar->Items().Data; d && d->IsFolder()) {
             d->AsFolder()->UpdateToolSettings();
-            DoLog(QStringLiteral("Toolbar width set to the default: ") + d->Description(), 0);
+            W.DoLog(QStringLiteral("Toolbar width set to the default: ") + d->Description(), 0);
         }
         return;
     }
-    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"),
+    W.Settings().SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"),
                        kDefaultMaxPopupWidth);
-    SaveSettings();
-    DoLog(QStringLiteral("Pop-up width set to the default"), 0);
+    W.SaveSettings();
+    W.DoLog(QStringLiteral("Pop-up width set to the default"), 0);
 }
 
-void TqozMWnd4::CollapseExpandItemClick()
+void TPopupCommands::CollapseExpandItemClick()
 {
     if (TExPopupMenu *toolbar = LiveToolbar(LastToolPopup))
         toolbar->SetCollapsed(!toolbar->IsCollapsed());
 }
 
-void TqozMWnd4::FloatDataMenuClick()
+void TPopupCommands::FloatDataMenuClick()
 {
     TCustomQozData *item = LastPopupPhrase;
-    ClosePopups();
-    if (!item || !fPhraseFiles)
+    W.ClosePopups();
+    if (!item || !W.PhraseFiles())
         return;
     // A phrase stands for its folder.
     TCustomQozData *folder = item->IsFolder() ? item : item->ParentData();
@@ -306,20 +307,20 @@ void TqozMWnd4::FloatDataMenuClick()
     if (!f)
         return;
     if (f->ToolbarVisible()) {
-        DoLog(QStringLiteral("Floating toolbar closed: ") + f->Description(), 3);
+        W.DoLog(QStringLiteral("Floating toolbar closed: ") + f->Description(), 3);
         f->CloseToolbar();
         return;
     }
     ShowFolderToolbarAtFreePlace(f);
 }
 
-void TqozMWnd4::ShowFolderToolbarAtFreePlace(TCustomQozFolder *f)
+void TPopupCommands::ShowFolderToolbarAtFreePlace(TCustomQozFolder *f)
 {
-    if (!f || !fPhraseFiles)
+    if (!f || !W.PhraseFiles())
         return;
     // Clear of the toolbars shown, in the work area of the screen in front.
     std::vector<QRect> shown;
-    for (TCustomQozFolder *t : fPhraseFiles->MainFile().Toolbars())
+    for (TCustomQozFolder *t : W.PhraseFiles()->MainFile().Toolbars())
         if (auto *bar = dynamic_cast<TQtPopupMenu *>(t->Toolbar()); bar && bar->Window())
             shown.push_back(bar->Window()->frameGeometry());
     QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
@@ -329,21 +330,21 @@ void TqozMWnd4::ShowFolderToolbarAtFreePlace(TCustomQozFolder *f)
     ShowFolderToolbar(f, at.x(), 0, at.y());
 }
 
-void TqozMWnd4::CursorPopupPinClick(TExCustomMenuItem *Sender)
+void TPopupCommands::CursorPopupPinClick(TExCustomMenuItem *Sender)
 {
-    if (!Sender || Sender->IsSplitter() || !fPhraseFiles)
+    if (!Sender || Sender->IsSplitter() || !W.PhraseFiles())
         return;
     auto *level = static_cast<TExMenuItem *>(Sender);
     TExPopupMenu *menu = level->Menu();
     TCustomQozData *data = level->Data;
     TCustomQozFolder *folder = data && data->IsFolder() ? data->AsFolder() : nullptr;
     if (!data && menu && menu == fTrayPopup.get())
-        if (TQozFile *file = fPhraseFiles->MainFile().MainPhraseFile())
+        if (TQozFile *file = W.PhraseFiles()->MainFile().MainPhraseFile())
             folder = file->AsFolder();
     if (!folder)
         return;
     if (folder->ToolbarVisible()) {
-        DoLog(QStringLiteral("Floating toolbar closed: ") + folder->Description(), 3);
+        W.DoLog(QStringLiteral("Floating toolbar closed: ") + folder->Description(), 3);
         folder->CloseToolbar();
         return;
     }
@@ -353,37 +354,37 @@ void TqozMWnd4::CursorPopupPinClick(TExCustomMenuItem *Sender)
     if (QWidget *form = engine ? static_cast<QWidget *>(engine->FormOf(level)) : nullptr)
         at = form->pos();
     const int width = menu ? menu->MaxPopupWidth() : 0;
-    if (fViews)
-        fViews->HidePopupMenus();
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
     ShowFolderToolbar(folder, at.x(), width, at.y());
 }
 
-void TqozMWnd4::ShowFolderToolbar(TCustomQozFolder *Folder, int X, int W, int Y)
+void TPopupCommands::ShowFolderToolbar(TCustomQozFolder *Folder, int X, int Width, int Y)
 {
-    if (!Folder || !fPhraseFiles)
+    if (!Folder || !W.PhraseFiles())
         return;
-    DoLog(QStringLiteral("Floating toolbar: %1 at %2, %3").arg(Folder->Description()).arg(X).arg(Y),
+    W.DoLog(QStringLiteral("Floating toolbar: %1 at %2, %3").arg(Folder->Description()).arg(X).arg(Y),
           3);
-    Folder->CreateToolbar(X, Y, W);
+    Folder->CreateToolbar(X, Y, Width);
     // The program in front is looked at again for the new toolbar.
-    fAppExe.clear();
-    fAppTitle.clear();
-    UpdateTargetWindow();
-    const TWnd wnd = TWnd(WndBeforePopup());
+    W.fAppExe.clear();
+    W.fAppTitle.clear();
+    W.UpdateTargetWindow();
+    const TWnd wnd = TWnd(W.WndBeforePopup());
     const QString exe =
-        wnd ? QFileInfo(fExpansion->OutWindows->WindowExe(wnd)).fileName() : QString();
-    const QString title = wnd ? fExpansion->OutWindows->WindowTitle(wnd).left(257) : QString();
+        wnd ? QFileInfo(W.Expansion().OutWindows->WindowExe(wnd)).fileName() : QString();
+    const QString title = wnd ? W.Expansion().OutWindows->WindowTitle(wnd).left(257) : QString();
     int text = 0;
     if (!Folder->CanPasteToApp(exe, title))
         text = 2859;
-    else if (!fPhraseFiles->MainFile().ToolbarsVisible())
+    else if (!W.PhraseFiles()->MainFile().ToolbarsVisible())
         text = 2844;
     if (!text)
         return;
-    if (fViews)
-        fViews->HidePopupMenus();
-    fExpansion->SetIgnoredPhrase(Folder);
-    Tray().ShowBubble(text == 2859 ? AppTextOr(2859, "This folder is not available in this program")
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
+    W.Expansion().SetIgnoredPhrase(Folder);
+    W.Tray().ShowBubble(text == 2859 ? AppTextOr(2859, "This folder is not available in this program")
                                    : AppTextOr(2844, "Floating toolbars are switched off"),
                       text == 2859 ? 19 : 0, false);
 }

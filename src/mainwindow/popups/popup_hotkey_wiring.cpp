@@ -1,6 +1,7 @@
 // The window's share of the pop-up hotkey notice: the configured key from the
 // settings, the tray menu's entry, and the notice over the window.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/popups/popup_hotkey_notice.h"
 #include "mainwindow/tray/main_tray.h"
 
@@ -10,31 +11,31 @@
 namespace bvx
 {
 
-void TqozMWnd4::InstallPopupHotkeyNotice()
+void TPopupCommands::InstallPopupHotkeyNotice()
 {
     if (fPopupHotkeyNotice)
         return;
     static const QString general = QStringLiteral("General"), dialogs = QStringLiteral("Dialogs");
     TPopupHotkeyNotice::THooks h;
     h.Key = [this] {
-        return TExShortcut(fSettings.Int(general, QStringLiteral("TrayPopupShortcut")));
+        return TExShortcut(W.Settings().Int(general, QStringLiteral("TrayPopupShortcut")));
     };
     h.SetKey = [this](TExShortcut Key) {
-        fSettings.SetValue(general, QStringLiteral("TrayPopupShortcut"), int(Key));
+        W.Settings().SetValue(general, QStringLiteral("TrayPopupShortcut"), int(Key));
     };
     h.Told = [this, key = h.Key] {
-        return fSettings.Int(dialogs, QStringLiteral("PopupKeyTakenTold")) == int(key());
+        return W.Settings().Int(dialogs, QStringLiteral("PopupKeyTakenTold")) == int(key());
     };
     h.SetTold = [this](TExShortcut Key) {
-        fSettings.SetValue(dialogs, QStringLiteral("PopupKeyTakenTold"), int(Key));
+        W.Settings().SetValue(dialogs, QStringLiteral("PopupKeyTakenTold"), int(Key));
     };
-    h.Log = [this](const QString &S) { DoLog(S, 0); };
-    h.Parent = this;
+    h.Log = [this](const QString &S) { W.DoLog(S, 0); };
+    h.Parent = &W;
     fPopupHotkeyNotice = std::make_unique<TPopupHotkeyNotice>(std::move(h));
     // The tray menu says which key opens the phrase menu, and opens it.
-    QAction *entry = NamedAction(QStringLiteral("PopupHotkeyItem"));
-    fPopupHotkeyNotice->InstallTrayEntry(Tray().TrayRightPopup(), entry,
-                                         [this] { Tray().ShowTrayPopup(); });
+    QAction *entry = W.NamedAction(QStringLiteral("PopupHotkeyItem"));
+    fPopupHotkeyNotice->InstallTrayEntry(W.Tray().TrayRightPopup(), entry,
+                                         [this] { W.Tray().ShowTrayPopup(); });
 }
 
 } // namespace bvx

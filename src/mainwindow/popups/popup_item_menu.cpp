@@ -2,6 +2,7 @@
 // or tray pop-up or of a folder toolbar opens it for the entry's item.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/popups/popup_commands.h"
 
 #include "foundation/clipboard.h"
 #include "foundation/text_shortening.h"
@@ -25,7 +26,7 @@
 namespace bvx
 {
 
-void TqozMWnd4::CreateDataPopup()
+void TPopupCommands::CreateDataPopup()
 {
     if (fDataPopup)
         return;
@@ -38,19 +39,27 @@ void TqozMWnd4::CreateDataPopup()
         KeepUnbuiltHidden(a);
         return a;
     };
+    // Entries whose commands are the window's own.
+    const auto addWindow = [this](const char *Name, const QString &Caption, void (TqozMWnd4::*Click)()) {
+        QAction *a = fDataPopup->addAction(Caption);
+        a->setObjectName(QLatin1String(Name));
+        connect(a, &QAction::triggered, &W, Click);
+        KeepUnbuiltHidden(a);
+        return a;
+    };
     CollapseExpandItem = add("CollapseExpandItem", AppTextOr(2866, "Collapse/Expand"),
-                             &TqozMWnd4::CollapseExpandItemClick);
-    EditDataMenu = add("EditDataMenu", tr("Edit"), &TqozMWnd4::EditDataMenuClick);
+                             &TPopupCommands::CollapseExpandItemClick);
+    EditDataMenu = add("EditDataMenu", TqozMWnd4::tr("Edit"), &TPopupCommands::EditDataMenuClick);
     fDataPopup->addSeparator();
-    CopyDataMenu = add("CopyDataMenu", AppTextOr(2871, "Copy to clipboard"), &TqozMWnd4::CopyDataMenuClick);
+    CopyDataMenu = add("CopyDataMenu", AppTextOr(2871, "Copy to clipboard"), &TPopupCommands::CopyDataMenuClick);
     CopyDataNoFormatMenu = add("CopyDataNoFormatMenu", AppTextOr(2872, "Copy to clipboard without formatting"),
-                               &TqozMWnd4::CopyDataNoFormatMenuClick);
-    DataPasteMenu = add("DataPasteMenu", tr("Paste"), &TqozMWnd4::DataPasteMenuClick);
+                               &TPopupCommands::CopyDataNoFormatMenuClick);
+    DataPasteMenu = add("DataPasteMenu", TqozMWnd4::tr("Paste"), &TPopupCommands::DataPasteMenuClick);
     PasteDataNoFormatMenu =
         add("PasteDataNoFormatMenu", AppTextOr(2873, "Paste without formatting"),
-            &TqozMWnd4::PasteDataNoFormatMenuClick);
+            &TPopupCommands::PasteDataNoFormatMenuClick);
     // The content levels of the item's file: the phrase goes out in the one chosen.
-    PasteLevelsItem = fDataPopup->addMenu(tr("Paste language"));
+    PasteLevelsItem = fDataPopup->addMenu(TqozMWnd4::tr("Paste language"));
     PasteLevelsItem->setObjectName(QStringLiteral("PasteLevelsItem"));
     PasteLevelsItem->menuAction()->setObjectName(QStringLiteral("PasteLevelsItem"));
     connect(PasteLevelsItem, &QMenu::triggered, this, [this](QAction *Level) {
@@ -84,7 +93,7 @@ void TqozMWnd4::CreateDataPopup()
     fDataPopup->addSeparator();
     // The phrase and the ones before it go out joined by a delimiter; the
     // entries' positions choose it (MenuDelimiter).
-    DelimPasteItem = fDataPopup->addMenu(tr("Output from this item with delimiter"));
+    DelimPasteItem = fDataPopup->addMenu(TqozMWnd4::tr("Output from this item with delimiter"));
     DelimPasteItem->setObjectName(QStringLiteral("DelimPasteItem"));
     DelimPasteItem->menuAction()->setObjectName(QStringLiteral("DelimPasteItem"));
     const auto delimiter = [this](const QString &Caption, int Position) {
@@ -103,29 +112,29 @@ void TqozMWnd4::CreateDataPopup()
                   i + 1);
     DelimPasteItem->addSeparator();
     delimiter(AppTextOr(2479, "Custom..."), 5);
-    EditDataAppsMenu = add("EditDataAppsMenu", tr("Edit in current application"),
-                           [this] { ItemCommands().EditDataAppsMenuClick(); });
+    EditDataAppsMenu = add("EditDataAppsMenu", TqozMWnd4::tr("Edit in current application"),
+                           [this] { W.ItemCommands().EditDataAppsMenuClick(); });
     EditDataAppsMenu->setCheckable(true);
     FloatDataMenu = add("FloatDataMenu", AppTextOr(2875, "Show as floating toolbar"),
-                        &TqozMWnd4::FloatDataMenuClick);
+                        &TPopupCommands::FloatDataMenuClick);
     FloatDataMenu->setCheckable(true);
     fDataPopup->addSeparator();
-    ShowPreviewItem = add("ShowPreviewItem", tr("Show preview"), &TqozMWnd4::ShowPreviewItemClick);
+    ShowPreviewItem = add("ShowPreviewItem", TqozMWnd4::tr("Show preview"), &TPopupCommands::ShowPreviewItemClick);
     ShowPreviewItem->setCheckable(true);
     // The quick search of the pop-ups.
     fDataPopup->addSeparator();
-    qsInlineItem2 = add("qsInlineItem2", tr("Match the whole text"), &TqozMWnd4::qsInlineItemClick);
-    qsCaseItem2 = add("qsCaseItem2", tr("Match case"), &TqozMWnd4::qsCaseItemClick);
+    qsInlineItem2 = add("qsInlineItem2", TqozMWnd4::tr("Match the whole text"), &TPopupCommands::qsInlineItemClick);
+    qsCaseItem2 = add("qsCaseItem2", TqozMWnd4::tr("Match case"), &TPopupCommands::qsCaseItemClick);
     qsRecurseItem2 =
-        add("qsRecurseItem2", tr("Include sub-folders"), &TqozMWnd4::qsRecurseItemClick);
-    qsQuickJumpItem2 = add("qsQuickJumpItem2", tr("Quick Jump"), &TqozMWnd4::qsQuickJumpItemClick);
-    qsTextItem2 = add("qsTextItem2", tr("Search in phrase contents"), &TqozMWnd4::qsTextItemClick);
+        add("qsRecurseItem2", TqozMWnd4::tr("Include sub-folders"), &TPopupCommands::qsRecurseItemClick);
+    qsQuickJumpItem2 = add("qsQuickJumpItem2", TqozMWnd4::tr("Quick Jump"), &TPopupCommands::qsQuickJumpItemClick);
+    qsTextItem2 = add("qsTextItem2", TqozMWnd4::tr("Search in phrase contents"), &TPopupCommands::qsTextItemClick);
     for (QAction *a : {qsInlineItem2, qsCaseItem2, qsRecurseItem2, qsQuickJumpItem2, qsTextItem2})
         a->setCheckable(true);
     // Where the caret pop-up opens: the entries' tags are the position
     // modes from 3480 on ("Tray", 3484, is no choice here).
     fDataPopup->addSeparator();
-    PosItem = fDataPopup->addMenu(tr("Position"));
+    PosItem = fDataPopup->addMenu(TqozMWnd4::tr("Position"));
     PosItem->setObjectName(QStringLiteral("PosItem"));
     PosItem->menuAction()->setObjectName(QStringLiteral("PosItem"));
     auto *positions = new QActionGroup(PosItem);
@@ -138,25 +147,26 @@ void TqozMWnd4::CreateDataPopup()
                  {"Cursor1", "Cursor", 3483},
                  {"Fixed1", "Fixed", 3485}};
     for (const auto &m : modes) {
-        QAction *a = PosItem->addAction(tr(m.Caption));
+        QAction *a = PosItem->addAction(TqozMWnd4::tr(m.Caption));
         a->setObjectName(QLatin1String(m.Name));
         a->setData(m.Tag);
         a->setCheckable(true);
         positions->addAction(a);
         connect(a, &QAction::triggered, this, [this, tag = m.Tag] { Fixed1Click(tag); });
     }
-    FilterTrayItem = add("FilterTrayItem", tr("Filter tray menu from program-restricted phrases"),
-                         &TqozMWnd4::FilterTrayItemClick);
+    FilterTrayItem = add("FilterTrayItem", TqozMWnd4::tr("Filter tray menu from program-restricted phrases"),
+                         &TPopupCommands::FilterTrayItemClick);
     FilterTrayItem->setCheckable(true);
-    PopupSettingsItem = add("PopupSettingsItem", tr("More..."), &TqozMWnd4::PopupSettingsItemClick);
-    Reverttodefault2 = add("Reverttodefault2", tr("Revert to default size"), &TqozMWnd4::ResetPopupSize);
+    PopupSettingsItem = add("PopupSettingsItem", TqozMWnd4::tr("More..."), &TPopupCommands::PopupSettingsItemClick);
+    Reverttodefault2 = add("Reverttodefault2", TqozMWnd4::tr("Revert to default size"),
+                           &TPopupCommands::ResetPopupSize);
     fDataPopup->addSeparator();
     ClbCacheConfigItem = add("ClbCacheConfigItem", AppTextOr(2099, "Configure Clipboard Cache"),
-                             [this] { ItemCommands().ClbCacheConfigItemClick(); });
-    ClearClbItem =
-        add("ClearClbItem", AppTextOr(428, "Clear clipboard cache"), [this] { ItemCommands().ClearClbItemClick(); });
+                             [this] { W.ItemCommands().ClbCacheConfigItemClick(); });
+    ClearClbItem = add("ClearClbItem", AppTextOr(428, "Clear clipboard cache"),
+                       [this] { W.ItemCommands().ClearClbItemClick(); });
     ShowExtraBtnsItem2 =
-        add("ShowExtraBtnsItem2", tr("Always show buttons"), &TqozMWnd4::ShowExtraBtnsItemClick);
+        add("ShowExtraBtnsItem2", TqozMWnd4::tr("Always show buttons"), &TPopupCommands::ShowExtraBtnsItemClick);
     ShowExtraBtnsItem2->setCheckable(true);
 }
 
@@ -186,13 +196,13 @@ bool InClipboardCache(TCustomQozData *Item, TCustomQozData *Cache, bool Direct)
 
 } // namespace
 
-void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y, int Shift,
+void TPopupCommands::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y, int Shift,
                                     TCustomQozData *Data)
 {
     Q_UNUSED(Shift);
     LastPopupPhrase = Data;
     if (Data)
-        fExpansion->SetIgnoredPhrase(Data->IsLink() && Data->LinkData() ? Data->LinkData() : Data);
+        W.Expansion().SetIgnoredPhrase(Data->IsLink() && Data->LinkData() ? Data->LinkData() : Data);
     // The entry the menu's actions apply to: none for a toolbar, the tray
     // pop-up's root or the open level itself.
     auto *entry = Item && !Item->IsSplitter() ? static_cast<TExMenuItem *>(Item) : nullptr;
@@ -216,8 +226,8 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     PasteDataNoFormatMenu->setVisible(formatted);
     PasteLevelsItem->clear();
     // The levels an entry's buttons offer (those with an abbreviation).
-    if (TCustomQozFile *file = content && fPhraseFiles ? Data->ParentFile() : nullptr)
-        for (const TMenuLevel &l : fPhraseFiles->MainFile().MenuLevels())
+    if (TCustomQozFile *file = content && W.PhraseFiles() ? Data->ParentFile() : nullptr)
+        for (const TMenuLevel &l : W.PhraseFiles()->MainFile().MenuLevels())
             if (l.File == file && !l.Abbr.isEmpty())
                 PasteLevelsItem->addAction(l.Description)->setData(l.LID);
     PasteLevelsItem->menuAction()->setVisible(content && PasteLevelsItem->actions().size() >= 2);
@@ -225,9 +235,9 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     ShowPreviewItem->setChecked(Sender && Sender->ItemHints);
     FillLinkItems(Data);
     auto *node = Data ? Data->AsData() : nullptr;
-    TCustomQozData *cache = fPhraseFiles ? fPhraseFiles->MainFile().ClipboardCache() : nullptr;
+    TCustomQozData *cache = W.PhraseFiles() ? W.PhraseFiles()->MainFile().ClipboardCache() : nullptr;
     DelimPasteItem->menuAction()->setVisible(
-        phrase && phrase->PrevData() && (fCmd.doHidden || InClipboardCache(Data, cache, false)));
+        phrase && phrase->PrevData() && (W.CommandLine().doHidden || InClipboardCache(Data, cache, false)));
     EditDataAppsMenu->setVisible(node != nullptr && !node->IsFileNode());
     EditDataAppsMenu->setChecked(node && node->AppsEnabled());
     // A toolbar folds from its own entry; a folder (a phrase's folder)
@@ -243,7 +253,7 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     // Menu-level entries and the quick-search options, offered where the
     // level has no title bar with a search button of its own.
     const bool tray = Sender == fTrayPopup.get();
-    const bool config = fPhraseFiles && fPhraseFiles->MainFile().GetConfigAllowed(false);
+    const bool config = W.PhraseFiles() && W.PhraseFiles()->MainFile().GetConfigAllowed(false);
     const auto *engine = dynamic_cast<const TQtPopupMenu *>(Sender);
     const int titles = engine ? engine->ShowTitleBar : 0;
     const bool quick = Sender && !Sender->ToolbarMode &&
@@ -262,15 +272,15 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
                    {qsTextItem2, "PopupSearchExtended"}};
     for (const auto &o : options) {
         o.Item->setVisible(quick && o.Item != qsTextItem2);
-        o.Item->setChecked(fSettings.Bool(general, QLatin1String(o.Option)));
+        o.Item->setChecked(W.Settings().Bool(general, QLatin1String(o.Option)));
     }
-    const int position = fSettings.Int(general, QStringLiteral("PopupPositionMode"));
+    const int position = W.Settings().Int(general, QStringLiteral("PopupPositionMode"));
     PosItem->menuAction()->setVisible(Sender && !tray && !Sender->ToolbarMode && config && level &&
                                       Sender->PopupShowMode == 1);
     for (QAction *a : PosItem->actions()) {
         a->setChecked(a->data().toInt() - 3480 == position);
         if (a->data().toInt() == 3485)
-            a->setVisible(fCmd.doHidden);
+            a->setVisible(W.CommandLine().doHidden);
     }
     FilterTrayItem->setVisible(tray && config && level);
     FilterTrayItem->setChecked(FilterTrayPopup());
@@ -278,15 +288,15 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
     // A toolbar's own size, else the pop-ups' size from the settings.
     const bool toolbar = Sender && Sender->ToolbarMode;
     const int width = toolbar ? Sender->MaxPopupWidth()
-                              : fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
+                              : W.Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"));
     const int items = toolbar ? Sender->MaxItems
-                              : fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
+                              : W.Settings().Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
     Reverttodefault2->setVisible(Sender && (width < MaxPopupWidthLimit() || items > 0));
     ClbCacheConfigItem->setVisible(level && InClipboardCache(Data, cache, false));
     ClearClbItem->setVisible(InClipboardCache(Data, cache, true));
-    ShowExtraBtnsItem2->setVisible(fPhraseFiles && fPhraseFiles->MainFile().HasAnyLevels());
+    ShowExtraBtnsItem2->setVisible(W.PhraseFiles() && W.PhraseFiles()->MainFile().HasAnyLevels());
     ShowExtraBtnsItem2->setChecked(
-        fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons")));
+        W.Settings().Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons")));
     // An item that may not be changed offers none of its edits.
     if (Data && !Data->CheckCanChange(false, false))
         for (QAction *a : {EditDataMenu, EditDataAppsMenu, FloatDataMenu})
@@ -299,7 +309,7 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
         return;
     if (Sender)
         Sender->CancelDelayedActions();
-    DoLog(QStringLiteral("Entry menu: ") + (Data ? Data->Description() : QString()), 3);
+    W.DoLog(QStringLiteral("Entry menu: ") + (Data ? Data->Description() : QString()), 3);
     fDataPopup->popup(QPoint(X, Y));
     // Where it shows and what it offers, row by row on the screen.
     QStringList rows;
@@ -313,10 +323,10 @@ void TqozMWnd4::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Ite
                         .arg(r.width())
                         .arg(r.height());
         }
-    DoLog(QStringLiteral("Entry menu shows: ") + rows.join(QStringLiteral("; ")), 3);
+    W.DoLog(QStringLiteral("Entry menu shows: ") + rows.join(QStringLiteral("; ")), 3);
 }
 
-void TqozMWnd4::FillLinkItems(TCustomQozData *Data)
+void TPopupCommands::FillLinkItems(TCustomQozData *Data)
 {
     // The item the address commands act on: a link's target.
     TCustomQozData *item = Data && Data->IsLink() && Data->LinkData() ? Data->LinkData() : Data;
@@ -329,10 +339,10 @@ void TqozMWnd4::FillLinkItems(TCustomQozData *Data)
         dynamic = p->DataType() == dtDynamicFolder;
     if (phrase && !dynamic && phrase->CheckSQLLoaded(true))
         phrase->FindURLs(links, kinds);
-    if (fTreeMenus) {
-        fTreeMenus->IgnoredPhrase = item;
-        fTreeMenus->URLList = links;
-        fTreeMenus->URLKinds = kinds;
+    if (W.TreeMenus()) {
+        W.TreeMenus()->IgnoredPhrase = item;
+        W.TreeMenus()->URLList = links;
+        W.TreeMenus()->URLKinds = kinds;
     }
     // Per kind the addresses to offer, by their index: a web entry also
     // offers the site of each mail address, a folder entry the folder of
@@ -387,42 +397,42 @@ void TqozMWnd4::FillLinkItems(TCustomQozData *Data)
     }
 }
 
-void TqozMWnd4::OpenLinkMenuClick(int Tag, int Kind)
+void TPopupCommands::OpenLinkMenuClick(int Tag, int Kind)
 {
-    ClosePopups();
-    if (fTreeMenus)
-        fTreeMenus->OpenPhrasePathMenuClick(Tag, Kind);
+    W.ClosePopups();
+    if (W.TreeMenus())
+        W.TreeMenus()->OpenPhrasePathMenuClick(Tag, Kind);
 }
 
-void TqozMWnd4::CopyPathMenuClick(int Tag)
+void TPopupCommands::CopyPathMenuClick(int Tag)
 {
-    ClosePopups();
-    if (!fTreeMenus || !fTreeMenus->IgnoredPhrase || Tag < 0 || Tag >= fTreeMenus->URLList.size())
+    W.ClosePopups();
+    if (!W.TreeMenus() || !W.TreeMenus()->IgnoredPhrase || Tag < 0 || Tag >= W.TreeMenus()->URLList.size())
         return;
     // The program's own copy: not a new clipboard-history entry.
     IgnoreNextClipboardChange = true;
-    SetDataToClipboard(fTreeMenus->URLList[Tag], QString(), QString());
-    DoLog(QStringLiteral("Address copied"), 3);
+    SetDataToClipboard(W.TreeMenus()->URLList[Tag], QString(), QString());
+    W.DoLog(QStringLiteral("Address copied"), 3);
 }
 
-void TqozMWnd4::EditDataMenuClick()
+void TPopupCommands::EditDataMenuClick()
 {
     TCustomQozData *item = LastPopupPhrase;
-    ClosePopups();
-    EditPopupData(item);
+    W.ClosePopups();
+    W.EditPopupData(item);
 }
 
-void TqozMWnd4::CopyDataMenuClick()
+void TPopupCommands::CopyDataMenuClick()
 {
     CopyDataToClipboard(LastPopupPhrase, true);
 }
 
-void TqozMWnd4::CopyDataNoFormatMenuClick()
+void TPopupCommands::CopyDataNoFormatMenuClick()
 {
     CopyDataToClipboard(LastPopupPhrase, false);
 }
 
-void TqozMWnd4::DataPasteMenuClick()
+void TPopupCommands::DataPasteMenuClick()
 {
     // As a click on the entry: the pop-up closes for the choice and the
     // phrase goes to the window typed in before it.
@@ -437,25 +447,25 @@ void TqozMWnd4::DataPasteMenuClick()
     PopupItemClick(menu, item, nullptr);
 }
 
-void TqozMWnd4::PasteDataNoFormatMenuClick()
+void TPopupCommands::PasteDataNoFormatMenuClick()
 {
     // As Paste, with the next output as plain text.
     if (!LastPopupPhrase || !LastPopupPhrase->AsData())
         return;
-    fExpansion->PlainOutput = true;
+    W.Expansion().PlainOutput = true;
     DataPasteMenuClick();
 }
 
-void TqozMWnd4::ShowPreviewItemClick()
+void TPopupCommands::ShowPreviewItemClick()
 {
     const QString popup = QStringLiteral("Popup");
-    const bool on = !fSettings.Bool(popup, QStringLiteral("PopupShowHint"));
-    fSettings.SetValue(popup, QStringLiteral("PopupShowHint"), on);
+    const bool on = !W.Settings().Bool(popup, QStringLiteral("PopupShowHint"));
+    W.Settings().SetValue(popup, QStringLiteral("PopupShowHint"), on);
     if (on)
-        fSettings.SetValue(popup, QStringLiteral("PopupHintLength"), 256);
+        W.Settings().SetValue(popup, QStringLiteral("PopupHintLength"), 256);
 }
 
-void TqozMWnd4::ResetPopupSize()
+void TPopupCommands::ResetPopupSize()
 {
     // The toolbar the menu came from keeps its own size.
     TExPopupMenu *tool = LastToolPopup && LastToolPopup->ToolbarMode ? LastToolPopup : nullptr;
@@ -467,12 +477,12 @@ void TqozMWnd4::ResetPopupSize()
         if (TCustomQozData *d = tool->Items().Data; d && d->IsFolder())
             d->AsFolder()->UpdateToolSettings();
     }
-    if (fViews)
-        fViews->HidePopupMenus();
-    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("PopupMaxItems"), 0);
-    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"), kDefaultMaxPopupWidth);
-    SaveSettings();
-    DoLog(QStringLiteral("Pop-up size reset"), 0);
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
+    W.Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupMaxItems"), 0);
+    W.Settings().SetValue(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth"), kDefaultMaxPopupWidth);
+    W.SaveSettings();
+    W.DoLog(QStringLiteral("Pop-up size reset"), 0);
 }
 
 } // namespace bvx

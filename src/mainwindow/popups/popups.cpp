@@ -3,6 +3,7 @@
 #include "mainwindow/frame/dialog_registry.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/popups/popup_sort.h"
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/main_tray.h"
@@ -87,12 +88,15 @@ public:
     }
     void HidePopupMenus() override
     {
-        for (TExPopupMenu *m : {fW.CursorPopup(), fW.TrayPopup()})
+        for (TExPopupMenu *m : {fW.PopupCommands().CursorPopup(), fW.PopupCommands().TrayPopup()})
             if (m && m->IsVisible())
                 m->HideMenu(hrProgram);
     }
-    bool CursorPopupVisible() override { return fW.CursorPopup() && fW.CursorPopup()->IsVisible(); }
-    bool CursorPopupAvailable() override { return fW.CursorPopup() != nullptr; }
+    bool CursorPopupVisible() override
+    {
+        return fW.PopupCommands().CursorPopup() && fW.PopupCommands().CursorPopup()->IsVisible();
+    }
+    bool CursorPopupAvailable() override { return fW.PopupCommands().CursorPopup() != nullptr; }
     void ShowFoundPopup(const QList<TQozData *> &Found) override { Show(Found); }
     void ShowFolderPopup(TQozData *Folder) override { Show({Folder}); }
     // An insert reference with several phrases or a folder: chosen by number
@@ -105,7 +109,7 @@ public:
         int wait = WaitMs;
         const TPhraseChoiceMenu menu = [this](const QList<TCustomQozData *> &Entries,
                                               bool &Cancelled) {
-            return fW.ChoosePhraseFromMenu(Entries, Cancelled);
+            return fW.PopupCommands().ChoosePhraseFromMenu(Entries, Cancelled);
         };
         const int menuDelay =
             fW.Settings().Int(QStringLiteral("Popup"), QStringLiteral("PopupDelay"));
@@ -171,24 +175,24 @@ private:
 
 } // namespace
 
-std::unique_ptr<TRoadViews> TqozMWnd4::MakeMainWindowViews()
+std::unique_ptr<TRoadViews> TPopupCommands::MakeMainWindowViews()
 {
-    return std::make_unique<TMainWindowViews>(*this);
+    return std::make_unique<TMainWindowViews>(W);
 }
 
-void TqozMWnd4::CreatePopupMenus()
+void TPopupCommands::CreatePopupMenus()
 {
     InstallQtPopupMenus();
     fCursorPopup = Services().createPopupMenu();
     fTrayPopup = Services().createPopupMenu();
-    TMainExpansion &x = *fExpansion;
+    TMainExpansion &x = W.Expansion();
     x.CursorPopup = fCursorPopup.get();
     x.TrayPopup = fTrayPopup.get();
     fCursorPopup->OnBeforePopup = [this] { CursorPopupBeforePopup(); };
     fCursorPopup->OnPopupShown = [this] { CursorPopupPopup(); };
     fCursorPopup->OnHide = [this](int Reason) { CursorPopupHide(Reason); };
     PopupHideTimer.setSingleShot(true);
-    connect(&PopupHideTimer, &QTimer::timeout, this, &TqozMWnd4::PopupHideTimerTimer,
+    connect(&PopupHideTimer, &QTimer::timeout, this, &TPopupCommands::PopupHideTimerTimer,
             Qt::UniqueConnection);
     // Moving in the caret pop-up keeps it open for another full timeout.
     const auto navigated = [this](TExMenuItem *) {
@@ -244,29 +248,29 @@ void TqozMWnd4::CreatePopupMenus()
     fCursorPopup->CanMove = true;
     if (auto *caret = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
         caret->OnPopupMove = [this] { CursorPopupPopupMove(); };
-    fTrayPopup->OnBeforePopup = [this] { Tray().TrayPopupBeforePopup(); };
-    fTrayPopup->OnPopupShown = [this] { Tray().TrayPopupPopup(); };
+    fTrayPopup->OnBeforePopup = [this] { W.Tray().TrayPopupBeforePopup(); };
+    fTrayPopup->OnPopupShown = [this] { W.Tray().TrayPopupPopup(); };
     fTrayPopup->OnHide = [this](int) {
-        if (fExpansion->Road().LastPopup == 2)
-            fExpansion->Road().LastPopup = 0;
-        Tray().TrayPopupHide();
+        if (W.Expansion().Road().LastPopup == 2)
+            W.Expansion().Road().LastPopup = 0;
+        W.Tray().TrayPopupHide();
     };
     fTrayPopup->OnKeyDown = [this](uint16_t &Key, TShiftState Shift) {
-        Tray().TrayPopupKeyDown(Key, Shift);
+        W.Tray().TrayPopupKeyDown(Key, Shift);
     };
     fTrayPopup->OnSubMenuPopup = [this](TExMenuItem *Level) {
-        Tray().TrayPopupSubMenuPopup(Level);
+        W.Tray().TrayPopupSubMenuPopup(Level);
     };
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
         m->OnDragEnd = [this](TExCustomMenuItem *Item, int Effect, int X, int Y) {
-            Tray().TrayPopupDragEnd(Item, Effect, X, Y);
+            W.Tray().TrayPopupDragEnd(Item, Effect, X, Y);
         };
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
         m->OnQuickSearchCompareTag = [this](TExCustomMenuItem *Item, const QString &Tag) {
-            return Tray().TrayPopupQuickSearchCompareTag(Item, Tag);
+            return W.Tray().TrayPopupQuickSearchCompareTag(Item, Tag);
         };
         m->OnQuickSearchFilter = [this](TExMenuItem *Level, TExCustomMenuItem *Item) {
-            return Tray().TrayPopupQuickSearchFilter(Level, Item);
+            return W.Tray().TrayPopupQuickSearchFilter(Level, Item);
         };
     }
     // A folder's link in an entry's preview shows that folder in the main window.
@@ -306,12 +310,12 @@ void TqozMWnd4::CreatePopupMenus()
         m->OnDragStart = [this](TExCustomMenuItem *Item) { return CursorPopupDragStart(Item); };
     // Numbered keys with the Windows key: the hook's modifier state, which
     // comes in order with the keys.
-    SetMenuWinKeyQuery([this] { return (fExpansion->Road().ModifierState & 0x10) != 0; });
+    SetMenuWinKeyQuery([this] { return (W.Expansion().Road().ModifierState & 0x10) != 0; });
 }
 
-void TqozMWnd4::ConnectPhraseMenus()
+void TPopupCommands::ConnectPhraseMenus()
 {
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     main.MenuEvents.OnPopupItemClick = [this](TExPopupMenu *Sender, TCustomQozData *Data,
                                               TExCustomMenuItem *Item) {
         PopupItemClick(Sender, Data, Item);
@@ -338,24 +342,24 @@ void TqozMWnd4::ConnectPhraseMenus()
     // Level hotkeys are program hotkeys of the hotkey table.
     FileServices().LevelHotkey = [this](TQozLevel *, quint16 Key, bool Add) {
         if (Add)
-            fHotkeyEngine->hke_RegisterHotkey(Key, nullptr);
+            W.HotkeyEngine().hke_RegisterHotkey(Key, nullptr);
         else
-            fHotkeyEngine->hke_UnregisterHotkey(Key, nullptr);
+            W.HotkeyEngine().hke_UnregisterHotkey(Key, nullptr);
     };
 }
 
-void TqozMWnd4::DisconnectPhraseMenus()
+void TPopupCommands::DisconnectPhraseMenus()
 {
     SetMenuWinKeyQuery(nullptr);
     FileServices().LevelHotkey = nullptr;
-    if (fPhraseFiles) {
-        fPhraseFiles->MainFile().MenuEvents.OnPopupItemClick = nullptr;
-        fPhraseFiles->MainFile().MenuEvents.OnPopupItemRightClick = nullptr;
-        fPhraseFiles->MainFile().MenuEvents.OnPopupItemHint = nullptr;
-        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuLinkClick = nullptr;
-        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnHintCloseClick = nullptr;
-        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnExtraButtonMouse = nullptr;
-        fPhraseFiles->MainFile().MenuEvents.PassThrough.OnMenuUpDownMouse = nullptr;
+    if (W.PhraseFiles()) {
+        W.PhraseFiles()->MainFile().MenuEvents.OnPopupItemClick = nullptr;
+        W.PhraseFiles()->MainFile().MenuEvents.OnPopupItemRightClick = nullptr;
+        W.PhraseFiles()->MainFile().MenuEvents.OnPopupItemHint = nullptr;
+        W.PhraseFiles()->MainFile().MenuEvents.PassThrough.OnMenuLinkClick = nullptr;
+        W.PhraseFiles()->MainFile().MenuEvents.PassThrough.OnHintCloseClick = nullptr;
+        W.PhraseFiles()->MainFile().MenuEvents.PassThrough.OnExtraButtonMouse = nullptr;
+        W.PhraseFiles()->MainFile().MenuEvents.PassThrough.OnMenuUpDownMouse = nullptr;
     }
     PopupHideTimer.stop();
     if (fCursorPopup) {
@@ -390,18 +394,18 @@ void TqozMWnd4::DisconnectPhraseMenus()
     }
 }
 
-QPoint TqozMWnd4::PopupPosition(int PositionMode) const
+QPoint TPopupCommands::PopupPosition(int PositionMode) const
 {
     if (PositionMode == 3)
         return QCursor::pos();
     // Below the caret of the window typed in, else the user's fall-back
     // (the mouse pointer for a new user).
     TScreenRect r;
-    GetWindowCaretRect(quintptr(WndBeforePopup()), CaretPlacement().CaretPositionMode, r);
+    GetWindowCaretRect(quintptr(W.WndBeforePopup()), CaretPlacement().CaretPositionMode, r);
     return QPoint(r.Left, r.Bottom);
 }
 
-void TqozMWnd4::PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
+void TPopupCommands::PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
                               const QString &AppExe, int PositionMode)
 {
     QList<TCustomQozData *> items;
@@ -415,7 +419,7 @@ void TqozMWnd4::PopupDataList(const QList<TQozData *> &List, int Kind, const QSt
     PopupDataList(p.x(), p.y(), fCursorPopup.get(), items, AppExe, WndTitle, Kind);
 }
 
-bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
+bool TPopupCommands::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
                              const QString &Application, const QString &WndTitle)
 {
     TExMenuItem &root = Menu->Items();
@@ -423,8 +427,8 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     root.ClearAll();
     root.Data = nullptr;
     root.MenuColor = clMenuColor;
-    Menu->SetMaxPopupWidth(fSettings.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")));
-    Menu->MaxItems = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
+    Menu->SetMaxPopupWidth(W.Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")));
+    Menu->MaxItems = W.Settings().Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems"));
     Menu->QuickSearchCount = fPopupSearchCount;
     fPopupDataList.clear();
     // An item inside another listed item goes: its ancestor's menu shows it.
@@ -432,7 +436,7 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     for (int i = List.size() - 1; i >= 0; --i)
         if (HasAncestorInList(List[i], listed))
             List.removeAt(i);
-    const bool createNew = fExpansion->Road().HotkeyPopup;
+    const bool createNew = W.Expansion().Road().HotkeyPopup;
     if (List.size() == 1 && List.first()->IsFolder()) {
         fPopupDataList << List.first();
         List.first()->AsFolder()->NewFolderMenu(&root, Application, WndTitle, createNew, false);
@@ -461,12 +465,12 @@ bool TqozMWnd4::FillDataMenu(TExPopupMenu *Menu, QList<TCustomQozData *> List,
         for (auto &e : folders)
             root.InsertLast(std::move(e));
     }
-    SortPopupItems(Menu, fSettings);
+    SortPopupItems(Menu, W.Settings());
     Menu->EndUpdate(false);
     return root.AllCount() > 0;
 }
 
-bool TqozMWnd4::IsInMenu(TCustomQozData *Data, const TExMenuItem *MenuItem)
+bool TPopupCommands::IsInMenu(TCustomQozData *Data, const TExMenuItem *MenuItem)
 {
     if (!Data || !MenuItem)
         return false;
@@ -482,7 +486,7 @@ bool TqozMWnd4::IsInMenu(TCustomQozData *Data, const TExMenuItem *MenuItem)
     return false;
 }
 
-void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List, bool SkipSameText,
+void TPopupCommands::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List, bool SkipSameText,
                                bool CountChars, int Tag, const QString &WndTitle, int ActionData)
 {
     if (!Menu || List.isEmpty())
@@ -490,11 +494,11 @@ void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     TExMenuItem &root = Menu->Items();
     if (List.size() == 1)
         if (auto *phrase = dynamic_cast<TQozPhrase *>(List.first())) {
-            SQLUpdateStats(phrase, 5, 2, QString(), ActionData);
+            W.SQLUpdateStats(phrase, 5, 2, QString(), ActionData);
             phrase->IncExecStats();
         }
     const QSet<const TCustomQozData *> listed(List.cbegin(), List.cend());
-    const bool createNew = fExpansion->Road().HotkeyPopup;
+    const bool createNew = W.Expansion().Road().HotkeyPopup;
     const bool alone = List.size() == 1 && root.AllCount() == 0;
     Menu->BeginUpdate();
     for (int i = List.size() - 1; i >= 0; --i) {
@@ -512,7 +516,7 @@ void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List,
                 // The menu becomes the folder's own.
                 root.Data = folder;
                 fPopupDataList.prepend(folder);
-                folder->NewFolderMenu(&root, fAppExe, WndTitle, createNew, false);
+                folder->NewFolderMenu(&root, W.TargetAppExe(), WndTitle, createNew, false);
                 continue;
             }
             std::unique_ptr<TExCustomMenuItem> entry = folder->GenMenuItem(false);
@@ -520,7 +524,8 @@ void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List,
                 continue;
             folder->UpdatePopupItem(entry.get(), false);
             static_cast<TExMenuItem *>(entry.get())->Tag = Tag;
-            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), fAppExe, WndTitle, createNew, false);
+            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), W.TargetAppExe(), WndTitle,
+                                  createNew, false);
             root.Insert(0, std::move(entry));
             continue;
         }
@@ -539,45 +544,45 @@ void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     Menu->EndUpdate(false);
 }
 
-void TqozMWnd4::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCustomQozData *> &List,
+void TPopupCommands::PopupDataList(int X, int Y, TExPopupMenu *Menu, const QList<TCustomQozData *> &List,
                               const QString &Application, const QString &WndTitle, int ShowMode)
 {
-    if (!Menu || List.isEmpty() || fIsDisabled ||
-        (fPhraseFiles && PhraseDataBusy(fPhraseFiles->MainFile())))
+    if (!Menu || List.isEmpty() || W.IsTempDisabled() ||
+        (W.PhraseFiles() && PhraseDataBusy(W.PhraseFiles()->MainFile())))
         return;
     // A notice shown before (a bubble of the typed text) would cover the list.
-    Tray().HideNotification(QString());
+    W.Tray().HideNotification(QString());
     Menu->HideMenu(hrProgram);
     if (!FillDataMenu(Menu, List, Application, WndTitle))
         return;
-    PlayEventSound(1);
+    W.PlayEventSound(1);
     fPopupListMode = 1;
     // A phrase picked here takes back the abbreviation of the listed item
     // it lies in (a listed folder's, not its own); a folder's menu opened
     // by the folder's abbreviation keeps that folder.
-    TMainExpansion::TExecutionContext &context = fExpansion->ExecutionContext;
+    TMainExpansion::TExecutionContext &context = W.Expansion().ExecutionContext;
     if (Menu == fCursorPopup.get() &&
         (context.Mode != 2 ||
          !fPopupDataList.contains(static_cast<TCustomQozData *>(context.Fixed))))
-        fExpansion->SetExecutionContext(fPopupDataList);
+        W.Expansion().SetExecutionContext(fPopupDataList);
     Menu->Popup(X, Y, ShowMode, quintptr(-1));
     // Shown for a hotkey, the list takes the keys: its window comes to the
     // front over the application typed in, whose window had the focus.
     if (ShowMode == 2)
         if (auto *engine = dynamic_cast<TQtPopupMenu *>(Menu))
             if (QWidget *w = engine->Window();
-                w && !fExpansion->OutWindows->ForceForeground(TWnd(w->winId())))
-                DoLog(QStringLiteral("Pop-up list not brought to the front"), 3);
+                w && !W.Expansion().OutWindows->ForceForeground(TWnd(w->winId())))
+                W.DoLog(QStringLiteral("Pop-up list not brought to the front"), 3);
 }
 
-void TqozMWnd4::ClosePopupMenu()
+void TPopupCommands::ClosePopupMenu()
 {
     fPopupListMode = 0;
     if (fCursorPopup)
         fCursorPopup->HideMenu(hrUserClose);
 }
 
-void TqozMWnd4::SetPopupSearchCount(int Value)
+void TPopupCommands::SetPopupSearchCount(int Value)
 {
     fPopupSearchCount = Value;
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()})
@@ -585,27 +590,27 @@ void TqozMWnd4::SetPopupSearchCount(int Value)
             m->QuickSearchCount = Value;
 }
 
-void TqozMWnd4::UpdatePopupQuickKeys()
+void TPopupCommands::UpdatePopupQuickKeys()
 {
     if (!fCursorPopup)
         return;
-    const int kind = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupShortcutType"));
-    const int modifier = fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupModifier"));
+    const int kind = W.Settings().Int(QStringLiteral("General"), QStringLiteral("PopupShortcutType"));
+    const int modifier = W.Settings().Int(QStringLiteral("General"), QStringLiteral("PopupModifier"));
     SetupPopupQuickKeys(*fCursorPopup, kind, modifier, MenuColumns().number);
-    fExpansion->PopupShortcutType = kind != 0;
+    W.Expansion().PopupShortcutType = kind != 0;
 }
 
-void TqozMWnd4::UpdatePopupPosition()
+void TPopupCommands::UpdatePopupPosition()
 {
     if (!fCursorPopup)
         return;
     const QString general = QStringLiteral("General");
-    fCursorPopup->PopupPositionMode = fSettings.Int(general, QStringLiteral("PopupPositionMode"));
-    fCursorPopup->PopupFixedX = fSettings.Int(general, QStringLiteral("PopupFixedPositionX"));
-    fCursorPopup->PopupFixedY = fSettings.Int(general, QStringLiteral("PopupFixedPositionY"));
+    fCursorPopup->PopupPositionMode = W.Settings().Int(general, QStringLiteral("PopupPositionMode"));
+    fCursorPopup->PopupFixedX = W.Settings().Int(general, QStringLiteral("PopupFixedPositionX"));
+    fCursorPopup->PopupFixedY = W.Settings().Int(general, QStringLiteral("PopupFixedPositionY"));
 }
 
-void TqozMWnd4::Fixed1Click(int Tag)
+void TPopupCommands::Fixed1Click(int Tag)
 {
     constexpr int kFirst = 3480, kTray = 4, kFixed = 5;
     const int mode = Tag - kFirst;
@@ -613,15 +618,15 @@ void TqozMWnd4::Fixed1Click(int Tag)
         return;
     const QString general = QStringLiteral("General");
     if (mode == kFixed) {
-        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionX"), fCursorPopup->Left());
-        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionY"), fCursorPopup->Top());
+        W.Settings().SetValue(general, QStringLiteral("PopupFixedPositionX"), fCursorPopup->Left());
+        W.Settings().SetValue(general, QStringLiteral("PopupFixedPositionY"), fCursorPopup->Top());
     }
-    fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), mode);
+    W.Settings().SetValue(general, QStringLiteral("PopupPositionMode"), mode);
     UpdatePopupPosition();
-    DoLog(QStringLiteral("Pop-up position mode: %1").arg(mode), 0);
+    W.DoLog(QStringLiteral("Pop-up position mode: %1").arg(mode), 0);
 }
 
-void TqozMWnd4::CursorPopupPopupMove()
+void TPopupCommands::CursorPopupPopupMove()
 {
     TExPopupMenu *m = fCursorPopup.get();
     if (!m)
@@ -630,36 +635,36 @@ void TqozMWnd4::CursorPopupPopupMove()
     m->HideOnDeactivate = false;
     const QPoint at(m->Left(), m->Top());
     const bool fixed =
-        ShowMessageBox(this, AppTextOr(2245, "Should the pop-up menu always open at this place?"),
+        ShowMessageBox(&W, AppTextOr(2245, "Should the pop-up menu always open at this place?"),
                        AppTextOr(840, "Question"), MB_YESNO | MB_ICONQUESTION) == IDYES;
     const QString general = QStringLiteral("General");
     if (fixed) {
-        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionX"), at.x());
-        fSettings.SetValue(general, QStringLiteral("PopupFixedPositionY"), at.y());
-        fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), 5);
-    } else if (fSettings.Int(general, QStringLiteral("PopupPositionMode")) == 5) {
-        fSettings.SetValue(general, QStringLiteral("PopupPositionMode"), 0);
+        W.Settings().SetValue(general, QStringLiteral("PopupFixedPositionX"), at.x());
+        W.Settings().SetValue(general, QStringLiteral("PopupFixedPositionY"), at.y());
+        W.Settings().SetValue(general, QStringLiteral("PopupPositionMode"), 5);
+    } else if (W.Settings().Int(general, QStringLiteral("PopupPositionMode")) == 5) {
+        W.Settings().SetValue(general, QStringLiteral("PopupPositionMode"), 0);
     }
     UpdatePopupPosition();
     m->HideOnDeactivate = true;
-    DoLog(QStringLiteral("Caret pop-up moved to %1, %2: %3")
+    W.DoLog(QStringLiteral("Caret pop-up moved to %1, %2: %3")
               .arg(at.x())
               .arg(at.y())
               .arg(fixed ? QStringLiteral("opens there") : QStringLiteral("not fixed")),
           3);
 }
 
-void TqozMWnd4::PopupSettingsItemClick()
+void TPopupCommands::PopupSettingsItemClick()
 {
-    if (fViews)
-        fViews->HidePopupMenus();
-    OpenSettings(20, -1);
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
+    W.OpenSettings(20, -1);
 }
 
-void TqozMWnd4::ApplyPopupSearchSettings()
+void TPopupCommands::ApplyPopupSearchSettings()
 {
     const QString general = QStringLiteral("General");
-    const auto on = [&](const char *Name) { return fSettings.Bool(general, QLatin1String(Name)); };
+    const auto on = [&](const char *Name) { return W.Settings().Bool(general, QLatin1String(Name)); };
     for (TExPopupMenu *m : {fCursorPopup.get(), fTrayPopup.get()}) {
         if (!m)
             continue;
@@ -673,10 +678,10 @@ void TqozMWnd4::ApplyPopupSearchSettings()
     UpdateToolbarQSSettings();
 }
 
-void TqozMWnd4::UpdateToolbarQSSettings()
+void TPopupCommands::UpdateToolbarQSSettings()
 {
     const QString general = QStringLiteral("General");
-    const auto on = [&](const char *Name) { return fSettings.Bool(general, QLatin1String(Name)); };
+    const auto on = [&](const char *Name) { return W.Settings().Bool(general, QLatin1String(Name)); };
     TToolbarSettings &ts = Services().settings.Toolbars;
     ts.QuickSearchCount = fPopupSearchCount;
     ts.QuickSearchCaseSensitive = on("PopupSearchCase");
@@ -688,26 +693,26 @@ void TqozMWnd4::UpdateToolbarQSSettings()
     ts.QuickSearchExtendedMatchAnywhere = false;
     ts.QuickJump = on("PopupSearchQJ");
     // The toolbars shown now take them at once, new ones when they are built.
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    for (TCustomQozFolder *f : fPhraseFiles->MainFile().Toolbars())
+    for (TCustomQozFolder *f : W.PhraseFiles()->MainFile().Toolbars())
         if (TExPopupMenu *m = f->Toolbar())
             ApplyToolbarQuickSearch(*m, ts);
 }
 
-bool TqozMWnd4::ShowPopupTitle() const
+bool TPopupCommands::ShowPopupTitle() const
 {
-    return fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle"));
+    return W.Settings().Bool(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle"));
 }
 
-void TqozMWnd4::SetShowPopupTitle(bool Value)
+void TPopupCommands::SetShowPopupTitle(bool Value)
 {
     // The change reaches the pop-ups through ApplySettingChange.
-    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle"), Value);
-    DoLog(QStringLiteral("Pop-up title bars: %1").arg(Value ? 1 : 0), 0);
+    W.Settings().SetValue(QStringLiteral("Popup"), QStringLiteral("ShowPopupTitle"), Value);
+    W.DoLog(QStringLiteral("Pop-up title bars: %1").arg(Value ? 1 : 0), 0);
 }
 
-void TqozMWnd4::ApplyShowPopupTitle()
+void TPopupCommands::ApplyShowPopupTitle()
 {
     const bool on = ShowPopupTitle();
     if (auto *tray = dynamic_cast<TQtPopupMenu *>(fTrayPopup.get()))
@@ -717,44 +722,44 @@ void TqozMWnd4::ApplyShowPopupTitle()
     UpdateToolbarQSSettings();
 }
 
-void TqozMWnd4::TogglePopupSearchOption(const char *Name)
+void TPopupCommands::TogglePopupSearchOption(const char *Name)
 {
     const QString general = QStringLiteral("General");
     const QString name = QLatin1String(Name);
-    const bool on = !fSettings.Bool(general, name);
+    const bool on = !W.Settings().Bool(general, name);
     // The change reaches both pop-ups and the toolbars (ApplySettingChange).
-    fSettings.SetValue(general, name, on);
-    DoLog(QStringLiteral("Pop-up search option %1: %2").arg(name).arg(on ? 1 : 0), 0);
+    W.Settings().SetValue(general, name, on);
+    W.DoLog(QStringLiteral("Pop-up search option %1: %2").arg(name).arg(on ? 1 : 0), 0);
 }
 
-void TqozMWnd4::qsCaseItemClick()
+void TPopupCommands::qsCaseItemClick()
 {
     TogglePopupSearchOption("PopupSearchCase");
 }
-void TqozMWnd4::qsQuickJumpItemClick()
+void TPopupCommands::qsQuickJumpItemClick()
 {
     TogglePopupSearchOption("PopupSearchQJ");
 }
-void TqozMWnd4::qsRecurseItemClick()
+void TPopupCommands::qsRecurseItemClick()
 {
     TogglePopupSearchOption("PopupSearchRecurse");
 }
-void TqozMWnd4::qsTextItemClick()
+void TPopupCommands::qsTextItemClick()
 {
     TogglePopupSearchOption("PopupSearchExtended");
 }
-void TqozMWnd4::qsInlineItemClick()
+void TPopupCommands::qsInlineItemClick()
 {
     TogglePopupSearchOption("PopupSearchInline");
 }
 
-QMenu *TqozMWnd4::qsPopup()
+QMenu *TPopupCommands::qsPopup()
 {
     if (fQsPopup)
         return fQsPopup.get();
     fQsPopup = std::make_unique<QMenu>();
     fQsPopup->setObjectName(QStringLiteral("qsPopup"));
-    const auto add = [this](const char *Name, const QString &Caption, void (TqozMWnd4::*Click)()) {
+    const auto add = [this](const char *Name, const QString &Caption, void (TPopupCommands::*Click)()) {
         QAction *a = fQsPopup->addAction(Caption);
         a->setObjectName(QLatin1String(Name));
         a->setCheckable(true);
@@ -763,20 +768,20 @@ QMenu *TqozMWnd4::qsPopup()
         return a;
     };
     // The title option: every level gets a title bar with its search button.
-    QAction *enable = add("qsEnableItem", tr("Enable menu search"), nullptr);
+    QAction *enable = add("qsEnableItem", TqozMWnd4::tr("Enable menu search"), nullptr);
     enable->setVisible(false);
     connect(enable, &QAction::triggered, this, [this] { SetShowPopupTitle(!ShowPopupTitle()); });
-    add("qsRecurseItem", tr("Include sub-folders"), &TqozMWnd4::qsRecurseItemClick);
-    add("qsTextItem", tr("Search in phrase contents"), &TqozMWnd4::qsTextItemClick)
+    add("qsRecurseItem", TqozMWnd4::tr("Include sub-folders"), &TPopupCommands::qsRecurseItemClick);
+    add("qsTextItem", TqozMWnd4::tr("Search in phrase contents"), &TPopupCommands::qsTextItemClick)
         ->setVisible(false);
-    add("qsInlineItem", tr("Match the whole text"), &TqozMWnd4::qsInlineItemClick);
-    add("qsCaseItem", tr("Match case"), &TqozMWnd4::qsCaseItemClick);
-    add("qsQuickJumpItem", tr("Quick Jump"), &TqozMWnd4::qsQuickJumpItemClick);
-    connect(fQsPopup.get(), &QMenu::aboutToShow, this, &TqozMWnd4::qsPopupPopup);
+    add("qsInlineItem", TqozMWnd4::tr("Match the whole text"), &TPopupCommands::qsInlineItemClick);
+    add("qsCaseItem", TqozMWnd4::tr("Match case"), &TPopupCommands::qsCaseItemClick);
+    add("qsQuickJumpItem", TqozMWnd4::tr("Quick Jump"), &TPopupCommands::qsQuickJumpItemClick);
+    connect(fQsPopup.get(), &QMenu::aboutToShow, this, &TPopupCommands::qsPopupPopup);
     return fQsPopup.get();
 }
 
-void TqozMWnd4::qsPopupPopup()
+void TPopupCommands::qsPopupPopup()
 {
     QMenu *menu = qsPopup();
     const QString general = QStringLiteral("General");
@@ -789,58 +794,58 @@ void TqozMWnd4::qsPopupPopup()
                  {"qsQuickJumpItem", "PopupSearchQJ"}};
     for (const auto &m : marks)
         if (QAction *a = menu->findChild<QAction *>(QLatin1String(m.Item)))
-            a->setChecked(fSettings.Bool(general, QLatin1String(m.Option)));
+            a->setChecked(W.Settings().Bool(general, QLatin1String(m.Option)));
     if (QAction *a = menu->findChild<QAction *>(QStringLiteral("qsEnableItem")))
         a->setChecked(ShowPopupTitle());
 }
 
-void TqozMWnd4::CursorPopupQsBtnClick(int X, int Y)
+void TPopupCommands::CursorPopupQsBtnClick(int X, int Y)
 {
     qsPopup()->popup(QPoint(X, Y));
-    DoLog(QStringLiteral("Search options shown at %1,%2").arg(X).arg(Y), 3);
+    W.DoLog(QStringLiteral("Search options shown at %1,%2").arg(X).arg(Y), 3);
 }
 
-bool TqozMWnd4::FilterTrayPopup() const
+bool TPopupCommands::FilterTrayPopup() const
 {
-    return fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("FilterTray"));
+    return W.Settings().Bool(QStringLiteral("Popup"), QStringLiteral("FilterTray"));
 }
 
-void TqozMWnd4::FilterTrayItemClick()
+void TPopupCommands::FilterTrayItemClick()
 {
     const bool on = !FilterTrayPopup();
-    fSettings.SetValue(QStringLiteral("Popup"), QStringLiteral("FilterTray"), on);
-    DoLog(QStringLiteral("Tray pop-up filter: %1").arg(on ? 1 : 0), 0);
+    W.Settings().SetValue(QStringLiteral("Popup"), QStringLiteral("FilterTray"), on);
+    W.DoLog(QStringLiteral("Tray pop-up filter: %1").arg(on ? 1 : 0), 0);
 }
 
-void TqozMWnd4::PopupHideTimerTimer()
+void TPopupCommands::PopupHideTimerTimer()
 {
     PopupHideTimer.stop();
     ClosePopupMenu();
 }
 
-void TqozMWnd4::CursorPopupBeforePopup()
+void TPopupCommands::CursorPopupBeforePopup()
 {
     // The keys are the pop-up's before its window shows, so that a key
     // pressed as soon as the user sees it is held back for it.
-    TMainExpansion &x = *fExpansion;
+    TMainExpansion &x = W.Expansion();
     // A title bar only on a pop-up shown for a hotkey, with the title option on.
     if (auto *engine = dynamic_cast<TQtPopupMenu *>(fCursorPopup.get()))
         engine->ShowTitleBar = x.Road().HotkeyPopup && ShowPopupTitle() ? 2 : 0;
     if (x.Road().HotkeyPopup) {
-        UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
+        UnregisterHotkeyCode(uintptr_t(W.Handle()), kEscapeHotkey);
         x.UnregisterPopupKeys();
         return;
     }
     // Escape closes a pop-up shown for typed text and does not reach the
     // application typed in.
-    if (fSystemHotkeys && !RegisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey))
-        DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(kEscapeHotkey), 3);
+    if (W.SystemHotkeys() && !RegisterHotkeyCode(uintptr_t(W.Handle()), kEscapeHotkey))
+        W.DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(kEscapeHotkey), 3);
     x.RegisterPopupKeys(*fCursorPopup);
 }
 
-void TqozMWnd4::CursorPopupPopup()
+void TPopupCommands::CursorPopupPopup()
 {
-    TMainExpansion &x = *fExpansion;
+    TMainExpansion &x = W.Expansion();
     x.Road().LastPopup = 1;
     TExMenuItem *open = fCursorPopup->CurrentMenu();
     TExMenuItem &root = fCursorPopup->Items();
@@ -853,76 +858,76 @@ void TqozMWnd4::CursorPopupPopup()
         break;
     }
     // No timeout (0 or less) keeps the pop-up until the user closes it.
-    const int seconds = fSettings.Int(QStringLiteral("Expert"), QStringLiteral("PopupHideTime"));
+    const int seconds = W.Settings().Int(QStringLiteral("Expert"), QStringLiteral("PopupHideTime"));
     if (seconds > 0) {
         PopupHideTimer.setInterval(seconds * 1000);
         PopupHideTimer.start();
     }
 }
 
-void TqozMWnd4::CursorPopupHide(int Reason)
+void TPopupCommands::CursorPopupHide(int Reason)
 {
-    Tray().LastPopupQSTag.clear();
+    W.Tray().LastPopupQSTag.clear();
     LastContextItem = nullptr;
     LastToolPopup = nullptr;
     PopupHideTimer.stop();
-    UnregisterHotkeyCode(uintptr_t(fHandle), kEscapeHotkey);
-    fExpansion->UnregisterPopupKeys();
-    fExpansion->ResetPopupCharCounters();
+    UnregisterHotkeyCode(uintptr_t(W.Handle()), kEscapeHotkey);
+    W.Expansion().UnregisterPopupKeys();
+    W.Expansion().ResetPopupCharCounters();
     // A size the user gave the pop-up by resizing it stays for the next ones.
     if (fCursorPopup && fCursorPopup->WasResized) {
         const QString popup = QStringLiteral("Popup"), general = QStringLiteral("General");
         const int width = fCursorPopup->MaxPopupWidth(), items = fCursorPopup->MaxItems;
-        if (width != fSettings.Int(popup, QStringLiteral("MaxPopupWidth")))
-            fSettings.SetValue(popup, QStringLiteral("MaxPopupWidth"), width);
-        if (items != fSettings.Int(general, QStringLiteral("PopupMaxItems")))
-            fSettings.SetValue(general, QStringLiteral("PopupMaxItems"), items);
+        if (width != W.Settings().Int(popup, QStringLiteral("MaxPopupWidth")))
+            W.Settings().SetValue(popup, QStringLiteral("MaxPopupWidth"), width);
+        if (items != W.Settings().Int(general, QStringLiteral("PopupMaxItems")))
+            W.Settings().SetValue(general, QStringLiteral("PopupMaxItems"), items);
     }
     if (Reason != hrClick && Reason != hrProgram)
-        fExpansion->ResetCursorPopupInfo();
+        W.Expansion().ResetCursorPopupInfo();
 }
 
-TCustomQozData *TqozMWnd4::DataOfLink(const QString &Anchor) const
+TCustomQozData *TPopupCommands::DataOfLink(const QString &Anchor) const
 {
-    if (Anchor.isEmpty() || !fPhraseFiles)
+    if (Anchor.isEmpty() || !W.PhraseFiles())
         return nullptr;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     // The lookup falls back to the file for an item it does not know: only
     // the item the path names counts.
     TCustomQozData *d = main.FindDataByPath(Anchor, false);
     return d && d != &main && d->GetUniqueDataPath() == Anchor ? d : nullptr;
 }
 
-void TqozMWnd4::CursorPopupLinkClick(const QString &Anchor)
+void TPopupCommands::CursorPopupLinkClick(const QString &Anchor)
 {
-    if (fCmd.NoEdit)
+    if (W.CommandLine().NoEdit)
         return;
     TCustomQozData *folder = DataOfLink(Anchor);
-    DoLog(QStringLiteral("Hint link: ") +
+    W.DoLog(QStringLiteral("Hint link: ") +
               (folder ? folder->Description() : QStringLiteral("unknown")),
           3);
     if (!folder)
         return;
-    if (fViews)
-        fViews->HidePopupMenus();
-    ShowProgramWindow();
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
+    W.ShowProgramWindow();
     // After the window's first layout, which shows the start file; the path
     // is looked up again then.
     QTimer::singleShot(0, this, [this, Anchor] {
-        if (TCustomQozData *f = DataOfLink(Anchor); f && fPhraseViews)
-            fPhraseViews->SelectDataNode(f, true, true, false);
+        if (TCustomQozData *f = DataOfLink(Anchor); f && W.PhraseViews())
+            W.PhraseViews()->SelectDataNode(f, true, true, false);
     });
 }
 
-void TqozMWnd4::CursorPopupHintCloseClick()
+void TPopupCommands::CursorPopupHintCloseClick()
 {
-    if (fViews)
-        fViews->HidePopupMenus();
-    if (!fCmd.NoSettings)
-        OpenSettings(-1, 41);
+    if (W.RoadViews())
+        W.RoadViews()->HidePopupMenus();
+    if (!W.CommandLine().NoSettings)
+        W.OpenSettings(-1, 41);
 }
 
-QString TqozMWnd4::CursorPopupQuickSearch(TExCustomMenuItem *Item)
+QString TPopupCommands::CursorPopupQuickSearch(TExCustomMenuItem *Item)
 {
     TCustomQozData *d = Item ? Item->Data : nullptr;
     if (auto *p = dynamic_cast<TQozPhrase *>(d))
@@ -932,20 +937,20 @@ QString TqozMWnd4::CursorPopupQuickSearch(TExCustomMenuItem *Item)
     return {};
 }
 
-bool TqozMWnd4::CursorPopupTypingMode() const
+bool TPopupCommands::CursorPopupTypingMode() const
 {
     return fCursorPopup && fCursorPopup->IsVisible() && fCursorPopup->PopupShowMode == 1 &&
-           !fExpansion->Road().HotkeyPopup;
+           !W.Expansion().Road().HotkeyPopup;
 }
 
-void TqozMWnd4::CursorPopupSearchResult(bool Found)
+void TPopupCommands::CursorPopupSearchResult(bool Found)
 {
     // A pop-up that has the focus reads its keys itself.
     if (!CursorPopupTypingMode())
         return;
-    TMainExpansion &x = *fExpansion;
+    TMainExpansion &x = W.Expansion();
     if (!Found) {
-        DoLog(QStringLiteral("Pop-up search: no match"), 3);
+        W.DoLog(QStringLiteral("Pop-up search: no match"), 3);
         fCursorPopup->HideMenu(hrUserClose);
         return;
     }
@@ -966,7 +971,7 @@ void TqozMWnd4::CursorPopupSearchResult(bool Found)
         // One phrase left: the arrows move the caret in the application again.
         for (uint8_t k : {kUpKey, kDownKey, kRightKey, kLeftKey})
             x.ReleasePopupKey(k);
-        DoLog(QStringLiteral("Pop-up search: one phrase, arrow keys released"), 3);
+        W.DoLog(QStringLiteral("Pop-up search: one phrase, arrow keys released"), 3);
         return;
     }
     x.RegisterPopupKey(kUpKey);
@@ -981,17 +986,17 @@ void TqozMWnd4::CursorPopupSearchResult(bool Found)
         x.RegisterPopupKey(kLeftKey);
 }
 
-void TqozMWnd4::CursorPopupSubMenuPopup(TExMenuItem *Level)
+void TPopupCommands::CursorPopupSubMenuPopup(TExMenuItem *Level)
 {
     // A sub-menu shown for typed text goes back with Left.
     if (CursorPopupTypingMode() && Level && Level != &fCursorPopup->Items() &&
         fCursorPopup->CurrentMenu() != &fCursorPopup->Items())
-        fExpansion->RegisterPopupKey(kLeftKey);
+        W.Expansion().RegisterPopupKey(kLeftKey);
 }
 
-void TqozMWnd4::CursorPopupKeyDown(uint16_t &Key, TShiftState Shift)
+void TPopupCommands::CursorPopupKeyDown(uint16_t &Key, TShiftState Shift)
 {
-    if (Key != VK_RETURN || Shift != ssAlt || !fCursorPopup || !fExpansion->Road().HotkeyPopup)
+    if (Key != VK_RETURN || Shift != ssAlt || !fCursorPopup || !W.Expansion().Road().HotkeyPopup)
         return;
     TExMenuItem *level = fCursorPopup->CurrentMenu();
     TExCustomMenuItem *entry = level ? level->SelectedItem() : nullptr;
@@ -999,28 +1004,28 @@ void TqozMWnd4::CursorPopupKeyDown(uint16_t &Key, TShiftState Shift)
         return;
     Key = 0;
     LastPopupPhrase = entry->Data;
-    DoLog(QStringLiteral("Caret pop-up: edit ") + entry->Data->Description(), 3);
+    W.DoLog(QStringLiteral("Caret pop-up: edit ") + entry->Data->Description(), 3);
     // Closing the pop-up frees its entries, the level running this key among
     // them: the edit follows the key. A node freed meanwhile clears
     // LastPopupPhrase.
     QTimer::singleShot(0, this, [this] { EditDataMenuClick(); });
 }
 
-void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item)
+void TPopupCommands::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item)
 {
     Q_UNUSED(Item);
-    TMainExpansion &x = *fExpansion;
+    TMainExpansion &x = W.Expansion();
     TTypedRoad &road = x.Road();
     const uint64_t target = road.WndBeforePopup;
     const QString wnd = QStringLiteral("%1").arg(target, 8, 16, QLatin1Char('0')).toUpper();
     if (Sender && Sender->ToolbarMode && target) {
         road.HotkeyPopup = road.AutotextExec = false;
-        DoLog(QStringLiteral("ToolbarPopup: ") + wnd, 3);
+        W.DoLog(QStringLiteral("ToolbarPopup: ") + wnd, 3);
     } else if (road.LastPopup == 2 && target) {
         road.HotkeyPopup = road.AutotextExec = false;
-        DoLog(QStringLiteral("TrayPopup: ") + wnd, 3);
+        W.DoLog(QStringLiteral("TrayPopup: ") + wnd, 3);
     } else if (road.LastPopup == 1 && road.HotkeyPopup && target) {
-        DoLog(QStringLiteral("CursorPopup: ") + wnd, 3);
+        W.DoLog(QStringLiteral("CursorPopup: ") + wnd, 3);
     }
     TQozData *node = Data ? Data->AsData() : nullptr;
     if (!node)
@@ -1032,15 +1037,15 @@ void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCu
         uint8_t held = 0;
         GetKeyStateFlags(held);
         const QString general = QStringLiteral("General");
-        const int execKey = fSettings.Int(general, QStringLiteral("ExecKey"));
+        const int execKey = W.Settings().Int(general, QStringLiteral("ExecKey"));
         if (execKey & 0x4000)
             held &= ~kKeyFlagCtrl;
         if (execKey & 0x2000)
             held &= ~kKeyFlagShift;
         static constexpr uint8_t kNumberedModifier[] = {0, kKeyFlagShift, kKeyFlagAlt, kKeyFlagCtrl,
                                                         kKeyFlagWin};
-        const int numbered = fSettings.Int(general, QStringLiteral("PopupModifier"));
-        if (fSettings.Int(general, QStringLiteral("PopupShortcutType")) != 0 && numbered > 0 &&
+        const int numbered = W.Settings().Int(general, QStringLiteral("PopupModifier"));
+        if (W.Settings().Int(general, QStringLiteral("PopupShortcutType")) != 0 && numbered > 0 &&
             numbered < 5)
             held &= ~kNumberedModifier[numbered];
         if (held & kKeyFlagCtrl) {
@@ -1050,7 +1055,7 @@ void TqozMWnd4::PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCu
         }
         if (auto *phrase = dynamic_cast<TQozPhrase *>(node);
             (held & kKeyFlagShift) && phrase && phrase->LiteralTextBody()) {
-            DoLog(QStringLiteral("Literal phrase goes out as plain text: ") + node->Description(),
+            W.DoLog(QStringLiteral("Literal phrase goes out as plain text: ") + node->Description(),
                   3);
             x.PlainOutput = true;
         }
@@ -1107,21 +1112,21 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
     Tray().UpdateHookActive();
 }
 
-void TqozMWnd4::FocusPopupQuickSearch()
+void TPopupCommands::FocusPopupQuickSearch()
 {
     TExMenuItem *open = fCursorPopup ? fCursorPopup->CurrentMenu() : nullptr;
     if (!open)
         return;
-    raise();
-    activateWindow();
+    W.raise();
+    W.activateWindow();
     open->FocusQuickSearch();
 }
 
-void TqozMWnd4::SetLevelsOfHotkey(TExShortcut Code)
+void TPopupCommands::SetLevelsOfHotkey(TExShortcut Code)
 {
-    if (!fPhraseFiles || Code == 0)
+    if (!W.PhraseFiles() || Code == 0)
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     std::vector<TQozLevel *> hit;
     for (int i = 0; i < main.LevelsCount(); ++i)
         if (TQozLevel *l = main.Level(i); l && l->Hotkey() == Code)
@@ -1130,18 +1135,18 @@ void TqozMWnd4::SetLevelsOfHotkey(TExShortcut Code)
         SetCurrentLevel(l, true);
 }
 
-void TqozMWnd4::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
+void TPopupCommands::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
 {
     Q_UNUSED(RebuildRibbon); // the ribbon and the levels menu are not built
-    if (!fPhraseFiles || !Level)
+    if (!W.PhraseFiles() || !Level)
         return;
     auto *file = dynamic_cast<TQozFile *>(Level->ParentFile());
     if (!file || file->CurPhraseLevel() == Level->LID())
         return;
     file->SetCurPhraseLevel(Level->LID());
-    DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
-    UpdateDirLabel();
-    UpdateLevelsMenu();
+    W.DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
+    W.UpdateDirLabel();
+    W.UpdateLevelsMenu();
 }
 
 } // namespace bvx

@@ -3,6 +3,7 @@
 // the notices' clicks and links open.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -61,7 +62,7 @@ void TqozMWnd4::CreateStatusBar()
     b.Help = [this](const QString &Topic) { HelpKeyword(Topic); };
     b.SyncLog = [this](TCustomQozData *File) { CloudSync().DoSyncLog(File, true); };
     b.SyncUsers = [this](TCustomQozData *File) { CloudSync().DoSyncUsersDlg(File); };
-    b.DataOfLink = [this](const QString &Anchor) { return DataOfLink(Anchor); };
+    b.DataOfLink = [this](const QString &Anchor) { return PopupCommands().DataOfLink(Anchor); };
     b.Create();
 }
 

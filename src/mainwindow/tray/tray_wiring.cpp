@@ -5,6 +5,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -118,7 +119,7 @@ void TqozMWnd4::CreateTray()
     t.ClosePopups = [this] { ClosePopups(); };
     t.IconDblClick = [this] { Tray().TrayIconDblClick(); };
     t.IconMouseDown = [this](TMouseButton Button) { Tray().TrayIconMouseDown(Button); };
-    t.TrayPopup = [this] { return fTrayPopup.get(); };
+    t.TrayPopup = [this] { return PopupCommands().TrayPopup(); };
     t.WindowVisible = [this] { return isVisible(); };
     t.ModifierState = [this]() -> uint8_t {
         return fExpansion ? fExpansion->Road().ModifierState : 0;
@@ -146,7 +147,7 @@ void TqozMWnd4::CreateTray()
             fIgnoredAtExec = road.ExecCount;
         }
     };
-    t.FilterTrayPopup = [this] { return FilterTrayPopup(); };
+    t.FilterTrayPopup = [this] { return PopupCommands().FilterTrayPopup(); };
     t.HiddenMode = [this] { return fCmd.doHidden; };
     t.TrayPopupOpened = [this] {
         TTypedRoad &road = fExpansion->Road();
@@ -155,18 +156,18 @@ void TqozMWnd4::CreateTray()
         fExpansion->ExecutionContext.LastPostfix.clear();
     };
     t.TrayPopupClosed = [this] {
-        LastContextItem = nullptr;
-        LastToolPopup = nullptr;
+        PopupCommands().LastContextItem = nullptr;
+        PopupCommands().LastToolPopup = nullptr;
     };
     t.GrabTrayHotkey = [this](bool Grab) { GrabTrayHotkey(Grab); };
     t.EditPopupItem = [this](TCustomQozData *Item) {
-        LastPopupPhrase = Item;
-        EditDataMenuClick();
+        PopupCommands().LastPopupPhrase = Item;
+        PopupCommands().EditDataMenuClick();
     };
     t.FolderToToolbar = [this](TCustomQozFolder *Folder, int X, int Y) {
         if (fViews)
             fViews->HidePopupMenus();
-        ShowFolderToolbar(Folder, X, 0, Y);
+        PopupCommands().ShowFolderToolbar(Folder, X, 0, Y);
     };
     t.NewPhraseFromClipboard = [this] {
         if (fPhraseFiles)

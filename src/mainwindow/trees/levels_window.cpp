@@ -2,6 +2,7 @@
 #include "mainwindow/dialogs/levels_dialog.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 
 #include "phrasedata/nodes.h"
@@ -39,7 +40,7 @@ void TqozMWnd4::ManageLevelsActExecute()
         fLevelsDlg = new TLevelsDlg(this);
         fLevelsDlg->setWindowFlag(Qt::Window);
         fLevelsDlg->LevelChangeProc = [this](TQozLevel *Level, bool) {
-            SetCurrentLevel(Level, true);
+            PopupCommands().SetCurrentLevel(Level, true);
         };
         fLevelsDlg->OnClosed = [this] {
             UpdateLevelsMenu();

@@ -5,6 +5,7 @@
 #include "foundation/hotkey_codes.h"
 #include "foundation/text_shortening.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
@@ -240,7 +241,7 @@ void TqozMWnd4::UpdateLevelsMenu()
             if (!fPhraseFiles)
                 return;
             if (TQozLevel *lv = fPhraseFiles->MainFile().Level(index))
-                SetCurrentLevel(lv, true);
+                PopupCommands().SetCurrentLevel(lv, true);
         });
     }
 }

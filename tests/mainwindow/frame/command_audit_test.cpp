@@ -9,6 +9,7 @@
 // or a log line of its own. A line that only records a command as not built
 // does not count.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -216,7 +217,7 @@ protected:
         // The pop-up's button menus come with their first use: a right click
         // on a scroll button makes them.
         fCloser.start();
-        fWnd->CursorPopupUpDownMouse(nullptr, 10, 10);
+        fWnd->PopupCommands().CursorPopupUpDownMouse(nullptr, 10, 10);
         test::SettleEvents();
         CloseWhatCameUp();
         fCloser.stop();
@@ -357,15 +358,15 @@ protected:
             fWnd->ComPopupPopup();
             AddMenu(found, QStringLiteral("comments menu"), fWnd->ComPopup);
         }
-        for (QMenu *m : {fWnd->UpDownPopup(), fWnd->ExtraButtonPopup(), fWnd->HintPopup()})
+        for (QMenu *m : {fWnd->PopupCommands().UpDownPopup(), fWnd->PopupCommands().ExtraButtonPopup(), fWnd->PopupCommands().HintPopup()})
             if (m)
                 AddMenu(found, QStringLiteral("pop-up menu ") + m->objectName(), m);
         // The menu of a tray pop-up's entry, as a right click on the entry of
         // the item the context selects opens it.
         if (TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
-            item && fWnd->TrayPopup()) {
-            fWnd->PopupItemRightClick(fWnd->TrayPopup(), nullptr, 10, 10, 0, item);
-            if (QMenu *m = fWnd->DataPopup()) {
+            item && fWnd->PopupCommands().TrayPopup()) {
+            fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr, 10, 10, 0, item);
+            if (QMenu *m = fWnd->PopupCommands().DataPopup()) {
                 AddMenu(found, QStringLiteral("pop-up entry menu"), m);
                 m->close();
             }

@@ -2,6 +2,7 @@
 // and the phrase menu the pop-up key opens. Written into BVX_README_SHOTS
 // when it is set (docs/ of the source tree), else into the temporary folder.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -86,7 +87,7 @@ TEST(ReadmeShots, TheMainWindowAndThePhraseMenu)
     w->PhraseFiles()->MainFile().GetPopupFirstLevel(first);
     w->Tray().ShowTrayPopup(200, 150, QList<TCustomQozData *>(first.begin(), first.end()));
     test::SettleEvents();
-    auto *menu = dynamic_cast<TQtPopupMenu *>(w->TrayPopup());
+    auto *menu = dynamic_cast<TQtPopupMenu *>(w->PopupCommands().TrayPopup());
     ASSERT_TRUE(menu && menu->Window());
     ASSERT_TRUE(menu->IsVisible());
     const QImage popup = menu->Window()->grab().toImage();

@@ -2,6 +2,7 @@
 // the page each caller asks for, and what its OK, Cancel and folder buttons
 // leave in the program and in the settings file.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/window_home.h"
 
 #include "dialogs/settings_features.h"
@@ -131,7 +132,7 @@ TEST_F(SettingsHandover, EveryCallerOpensItsPageAndBalloon)
         {"balloon 13", balloon(13), 12, spFeatures},
         {"balloon 20", balloon(20), 38, spFeatures},
         {"balloon 25", balloon(25), -1, spFeatures},
-        {"pop-up configuration button", [&] { w.PopupSettingsItemClick(); }, 20, spFeatures},
+        {"pop-up configuration button", [&] { w.PopupCommands().PopupSettingsItemClick(); }, 20, spFeatures},
         {"trigger list link", [&] { TTriggerSectionFrame::OpenSettingsHook()(4, -1); }, 4,
          spFeatures},
     };

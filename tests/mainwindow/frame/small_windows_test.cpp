@@ -3,6 +3,7 @@
 // first-start wizard back, phrases added to an open pop-up and the state
 // line.
 #include "mainwindow/window_home.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -162,25 +163,25 @@ TEST_F(SmallWindows, PhrasesAddedToAnOpenPopupComeOnTopOnceEach)
     // As when the user goes to a program: the new folders are shown there.
     fWnd->UpdateAppVis(QStringLiteral("editor"), QString(), true, nullptr, QStringLiteral("Notes"));
 
-    TExPopupMenu &menu = *fWnd->CursorPopup();
+    TExPopupMenu &menu = *fWnd->PopupCommands().CursorPopup();
     TExMenuItem &root = menu.Items();
     root.ClearAll();
     // A lone folder into an empty menu: the menu is that folder's.
-    fWnd->AddDataToPopup(&menu, {letters}, false, false, 0, QString(), 0);
+    fWnd->PopupCommands().AddDataToPopup(&menu, {letters}, false, false, 0, QString(), 0);
     EXPECT_EQ(root.Data, letters);
     EXPECT_EQ(Entries(root), (QStringList{QStringLiteral("dear"), QStringLiteral("bye")}));
     // Shown already, the menu's own folder, or inside another listed folder: left out.
-    fWnd->AddDataToPopup(&menu, {dear, letters}, false, false, 0, QString(), 0);
+    fWnd->PopupCommands().AddDataToPopup(&menu, {dear, letters}, false, false, 0, QString(), 0);
     EXPECT_EQ(root.ChildCount(), 2);
     // A text the menu shows as a caption: only without SkipSameText.
-    EXPECT_TRUE(TqozMWnd4::IsInMenu(sameText, &root));
-    EXPECT_FALSE(TqozMWnd4::IsInMenu(inOther, &root));
-    fWnd->AddDataToPopup(&menu, {sameText}, true, false, 0, QString(), 0);
+    EXPECT_TRUE(TPopupCommands::IsInMenu(sameText, &root));
+    EXPECT_FALSE(TPopupCommands::IsInMenu(inOther, &root));
+    fWnd->PopupCommands().AddDataToPopup(&menu, {sameText}, true, false, 0, QString(), 0);
     EXPECT_EQ(root.ChildCount(), 2);
-    fWnd->AddDataToPopup(&menu, {sameText}, false, false, 0, QString(), 0);
+    fWnd->PopupCommands().AddDataToPopup(&menu, {sameText}, false, false, 0, QString(), 0);
     EXPECT_EQ(Entries(root).first(), QStringLiteral("dear again"));
     // A folder with one of its phrases: the folder's entry with its menu, in list order.
-    fWnd->AddDataToPopup(&menu, {other, inOther, plain}, false, false, 7, QString(), 0);
+    fWnd->PopupCommands().AddDataToPopup(&menu, {other, inOther, plain}, false, false, 7, QString(), 0);
     EXPECT_EQ(Entries(root), (QStringList{QStringLiteral("Other"), QStringLiteral("plain"),
                                           QStringLiteral("dear again"), QStringLiteral("dear"),
                                           QStringLiteral("bye")}));
@@ -188,9 +189,9 @@ TEST_F(SmallWindows, PhrasesAddedToAnOpenPopupComeOnTopOnceEach)
     EXPECT_EQ(Entries(*otherEntry), QStringList{QStringLiteral("inside")});
     EXPECT_EQ(static_cast<TExMenuItem *>(root.ChildMenu(1))->Tag, 7);
     // Counting characters: a smart abbreviation removes itself and its delimiter.
-    fWnd->AddDataToPopup(&menu, {sig}, false, true, 7, QString(), 0);
+    fWnd->PopupCommands().AddDataToPopup(&menu, {sig}, false, true, 7, QString(), 0);
     EXPECT_EQ(static_cast<TExMenuItem *>(root.ChildMenu(0))->Tag, 4);
-    EXPECT_EQ(fWnd->PopupDataItems().first(), sig);
+    EXPECT_EQ(fWnd->PopupCommands().PopupDataItems().first(), sig);
     root.ClearAll();
 }
 

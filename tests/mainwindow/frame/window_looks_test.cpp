@@ -5,6 +5,7 @@
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -275,10 +276,10 @@ TEST_F(WindowLooksOnScreen, TheAccountButtonAndTheCaretPopupColours)
     fWnd->Settings().SetValue(QStringLiteral("Popup"), QStringLiteral("PopupHotBackgroundColor"), 0x00FF00);
     fWnd->UpdatePopupColors();
     for (int column : {2, 3}) {
-        EXPECT_EQ(fWnd->CursorPopup()->GetBackgroundColor(column), 0x00FF00u) << column;
+        EXPECT_EQ(fWnd->PopupCommands().CursorPopup()->GetBackgroundColor(column), 0x00FF00u) << column;
         EXPECT_EQ(fWnd->NearestPopupBackground(column), 0x00FF00u) << column;
     }
-    EXPECT_EQ(fWnd->NormalColor, fWnd->CursorPopup()->GetBackgroundColor(0));
+    EXPECT_EQ(fWnd->NormalColor, fWnd->PopupCommands().CursorPopup()->GetBackgroundColor(0));
     cols = saved;
 }
 

@@ -5,6 +5,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
@@ -1325,7 +1326,7 @@ TEST_F(ItemEditing, OutputWithADelimiterNamesEachPhraseAndGivesItAHiddenAbbrevia
     auto *second = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "second"));
     Add(folder, dtFolder, "not a phrase");
     second->AddDefaultAutotextTriggerWithText(QStringLiteral("sec"));
-    const QString text = fWnd->DelimitedFolderText(folder, QStringLiteral(","));
+    const QString text = fWnd->PopupCommands().DelimitedFolderText(folder, QStringLiteral(","));
     EXPECT_EQ(text, QStringLiteral("{#insert -id ") + first->GetUniqueDataPath() + QStringLiteral("},{#insert -id ") +
                         second->GetUniqueDataPath() + u'}');
     QStringList autotexts;
@@ -1334,7 +1335,7 @@ TEST_F(ItemEditing, OutputWithADelimiterNamesEachPhraseAndGivesItAHiddenAbbrevia
     ASSERT_EQ(autotexts.size(), 1);
     EXPECT_TRUE(autotexts[0].startsWith(QStringLiteral("##first_"))) << autotexts[0].toStdString();
     // It stays: a second output keeps the same abbreviation.
-    fWnd->DelimitedFolderText(folder, QString());
+    fWnd->PopupCommands().DelimitedFolderText(folder, QString());
     EXPECT_EQ(first->GetTriggersForSearch().size(), 1u);
     EXPECT_EQ(second->GetTriggersForSearch().size(), 1u);
 }

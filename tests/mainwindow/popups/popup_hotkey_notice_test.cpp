@@ -2,6 +2,7 @@
 // tray menu, the first-start wizard's last page), and a key the desktop
 // already holds is told once, with another key offered and kept when chosen.
 #include "mainwindow/dialogs/first_start_wizard.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/popups/popup_hotkey_notice.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_looks_fixture.h"
@@ -105,13 +106,13 @@ TEST_F(WindowLooksOnScreen, TheTrayMenuNamesThePopupKeyAndATakenKeyIsReplacedThr
             offered = edit->Hotkey();
         return int(QDialog::Accepted);
     });
-    ASSERT_NE(fWnd->PopupHotkeyNotice(), nullptr);
-    fWnd->PopupHotkeyNotice()->GrabRefused(kAltSpace);
+    ASSERT_NE(fWnd->PopupCommands().PopupHotkeyNotice(), nullptr);
+    fWnd->PopupCommands().PopupHotkeyNotice()->GrabRefused(kAltSpace);
     EXPECT_EQ(dialogs, 0);
     EXPECT_EQ(TrayEntry(tray)->text(),
               QStringLiteral("Alt+Space is taken by another program: choose another key..."));
     TrayEntry(tray)->trigger();
-    fWnd->PopupHotkeyNotice()->GrabRefused(kAltSpace); // the old key again: no longer the pop-up's
+    fWnd->PopupCommands().PopupHotkeyNotice()->GrabRefused(kAltSpace); // the old key again: no longer the pop-up's
     SetModalRunner({});
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(offered, kCtrlAltSpace);

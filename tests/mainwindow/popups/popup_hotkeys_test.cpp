@@ -2,6 +2,7 @@
 // content-level hotkeys and phrase hotkeys, on the main window with its
 // phrase files and Qt pop-up menus (offscreen).
 #include "mainwindow/window_home.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "e2e/e2e_rich.h"
@@ -129,7 +130,7 @@ protected:
     {
         fWnd->Expansion().Road().HotkeyPopup = false;
         fWnd->PopupDataList(List, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
-        return *fWnd->CursorPopup();
+        return *fWnd->PopupCommands().CursorPopup();
     }
     static QStringList Captions(TExMenuItem &Level)
     {
@@ -322,7 +323,7 @@ TEST_F(PopupHotkeys, NumberedKeysWithEveryModifierRunThePagesEntry)
         fClipboard.Text.clear();
         fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupShortcutType"), 1);
         fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("PopupModifier"), c.Modifier);
-        fWnd->UpdatePopupQuickKeys();
+        fWnd->PopupCommands().UpdatePopupQuickKeys();
         TExPopupMenu &m = ShowChoice({a, b, c3});
         ASSERT_TRUE(m.IsVisible());
         ASSERT_EQ(Captions(m.Items()), (QStringList{"Gamma", "Beta", "Alpha"}));
@@ -354,7 +355,7 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
             auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(i));
             if (!e->IsSplitter() && e->MenuText() == Caption && e->OnMouse) {
                 e->OnMouse(e, mbRight, 0, 40, 40);
-                return fWnd->DataPopup();
+                return fWnd->PopupCommands().DataPopup();
             }
         }
         return nullptr;
@@ -395,13 +396,13 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntryOffersWhatSuitsItsItem)
         SCOPED_TRACE(c.Name);
         if (c.Tray)
             fWnd->Tray().ShowTrayPopup(10, 10, {a, b, folder});
-        TExPopupMenu &m = c.Tray ? *fWnd->TrayPopup() : ShowChoice({a, b, folder});
+        TExPopupMenu &m = c.Tray ? *fWnd->PopupCommands().TrayPopup() : ShowChoice({a, b, folder});
         ASSERT_TRUE(m.IsVisible());
         QMenu *menu = rightClick(m, c.Entry);
         ASSERT_NE(menu, nullptr);
         EXPECT_TRUE(menu->isVisible());
         EXPECT_EQ(shown(menu), c.Offered);
-        EXPECT_EQ(fWnd->LastPopupPhrase->Description(), c.Entry);
+        EXPECT_EQ(fWnd->PopupCommands().LastPopupPhrase->Description(), c.Entry);
         menu->hide();
         m.HideMenu(hrUserClose);
         Settle();
@@ -448,7 +449,7 @@ TEST_F(PopupHotkeys, TheEntryMenuOpensAndCopiesTheAddressesInThePhrase)
             auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(i));
             if (!e->IsSplitter() && e->MenuText() == Caption && e->OnMouse) {
                 e->OnMouse(e, mbRight, 0, 40, 40);
-                return fWnd->DataPopup();
+                return fWnd->PopupCommands().DataPopup();
             }
         }
         return nullptr;
@@ -563,7 +564,7 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
             auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(i));
             if (!e->IsSplitter() && e->MenuText() == Caption && e->OnMouse) {
                 e->OnMouse(e, mbRight, 0, 40, 40);
-                return fWnd->DataPopup();
+                return fWnd->PopupCommands().DataPopup();
             }
         }
         return nullptr;
@@ -587,7 +588,7 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     };
 
     // A new user's pop-ups: matches anywhere in the text, sub-folders included.
-    for (TExPopupMenu *m : {fWnd->CursorPopup(), fWnd->TrayPopup()}) {
+    for (TExPopupMenu *m : {fWnd->PopupCommands().CursorPopup(), fWnd->PopupCommands().TrayPopup()}) {
         EXPECT_FALSE(m->QuickSearchMustStart);
         EXPECT_FALSE(m->QuickSearchCase);
         EXPECT_TRUE(m->QuickSearchRecursive);
@@ -644,7 +645,7 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
         entry(menu, o.Entry)->trigger();
         menu->hide();
         EXPECT_EQ(s.Bool(general, QLatin1String(o.Setting)), !o.Before);
-        for (TExPopupMenu *p : {fWnd->CursorPopup(), fWnd->TrayPopup()})
+        for (TExPopupMenu *p : {fWnd->PopupCommands().CursorPopup(), fWnd->PopupCommands().TrayPopup()})
             EXPECT_EQ(o.Property(*p), !o.Before);
         m.HideMenu(hrUserClose);
         Settle();
@@ -661,8 +662,8 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
         Settle();
     }
     // The search's own options menu shows the same marks and switches them too.
-    QMenu *options2 = fWnd->qsPopup();
-    fWnd->CursorPopupQsBtnClick(30, 30);
+    QMenu *options2 = fWnd->PopupCommands().qsPopup();
+    fWnd->PopupCommands().CursorPopupQsBtnClick(30, 30);
     EXPECT_TRUE(options2->isVisible());
     EXPECT_FALSE(entry(options2, "qsInlineItem")->isChecked());
     EXPECT_TRUE(entry(options2, "qsCaseItem")->isChecked());
@@ -671,13 +672,13 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     entry(options2, "qsCaseItem")->trigger();
     options2->hide();
     EXPECT_FALSE(s.Bool(general, "PopupSearchCase"));
-    EXPECT_FALSE(fWnd->TrayPopup()->QuickSearchCase);
+    EXPECT_FALSE(fWnd->PopupCommands().TrayPopup()->QuickSearchCase);
     // A floating toolbar takes the options as well.
     folder->CreateToolbar(200, 200, 0);
     ASSERT_NE(folder->Toolbar(), nullptr);
-    fWnd->qsCaseItemClick();
+    fWnd->PopupCommands().qsCaseItemClick();
     EXPECT_TRUE(folder->Toolbar()->QuickSearchCase);
-    fWnd->qsCaseItemClick();
+    fWnd->PopupCommands().qsCaseItemClick();
     EXPECT_FALSE(folder->Toolbar()->QuickSearchCase);
     folder->CloseToolbar();
 
@@ -701,13 +702,13 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     s.SetValue("Popup", "MaxPopupWidth", 300);
     entry(menu, "Reverttodefault2")->trigger();
     EXPECT_EQ(s.Int("General", "PopupMaxItems"), 0);
-    EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), TqozMWnd4::kDefaultMaxPopupWidth);
-    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), std::min(TqozMWnd4::kDefaultMaxPopupWidth, MaxPopupWidthLimit()));
+    EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), TPopupCommands::kDefaultMaxPopupWidth);
+    EXPECT_EQ(fWnd->PopupCommands().TrayPopup()->MaxPopupWidth(), std::min(TPopupCommands::kDefaultMaxPopupWidth, MaxPopupWidthLimit()));
     Settle();
     EXPECT_FALSE(m.IsVisible());
     TExPopupMenu &reset = ShowChoice({a, b});
     menu = entryMenu(reset, "Alpha");
-    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > TqozMWnd4::kDefaultMaxPopupWidth);
+    EXPECT_EQ(entry(menu, "Reverttodefault2")->isVisible(), MaxPopupWidthLimit() > TPopupCommands::kDefaultMaxPopupWidth);
     // "More..." closes the pop-up and opens the settings.
     test::TSettingsWindowCancels settings;
     entry(menu, "PopupSettingsItem")->trigger();
@@ -719,7 +720,7 @@ TEST_F(PopupHotkeys, TheEntryMenuSwitchesThePopupSearchOptionsThePositionAndTheT
     // out; switched off in the tray pop-up's entry menu, it shows.
     const QList<TCustomQozData *> tray{a, b, other};
     fWnd->Tray().ShowTrayPopup(10, 10, tray);
-    TExPopupMenu &t = *fWnd->TrayPopup();
+    TExPopupMenu &t = *fWnd->PopupCommands().TrayPopup();
     // Below the phrases the fixed entry for a new phrase.
     EXPECT_EQ(found(t), (QStringList{"Alpha", "Beta", "New phrase from the clipboard"}));
     menu = entryMenu(t, "Alpha");
@@ -745,20 +746,20 @@ TEST_F(PopupHotkeys, TheTitleOptionGivesEveryLevelATitleBarAndTakesTheSearchOpti
 {
     TQozPhrase *a = Phrase("Alpha", "alpha text");
     TQozPhrase *b = Phrase("Beta", "beta text");
-    auto *tray = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
-    auto *caret = dynamic_cast<TQtPopupMenu *>(fWnd->CursorPopup());
+    auto *tray = dynamic_cast<TQtPopupMenu *>(fWnd->PopupCommands().TrayPopup());
+    auto *caret = dynamic_cast<TQtPopupMenu *>(fWnd->PopupCommands().CursorPopup());
     ASSERT_TRUE(tray && caret);
     // The tray pop-up's root shows the program's logo while it has no menu text.
     EXPECT_FALSE(tray->SmallLogo.isNull());
     EXPECT_EQ(tray->BigLogo.size(), tray->SmallLogo.size() * 2);
-    QMenu *options = fWnd->qsPopup();
+    QMenu *options = fWnd->PopupCommands().qsPopup();
     const auto enable = [&] {
         return options->findChild<QAction *>(QStringLiteral("qsEnableItem"));
     };
     const auto entryMenu = [&](TExPopupMenu &M) -> QMenu * {
         auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(0));
         e->OnMouse(e, mbRight, 0, 40, 40);
-        return fWnd->DataPopup();
+        return fWnd->PopupCommands().DataPopup();
     };
     struct Case {
         bool On;
@@ -767,7 +768,7 @@ TEST_F(PopupHotkeys, TheTitleOptionGivesEveryLevelATitleBarAndTakesTheSearchOpti
     bool current = false; // a new user's
     for (const Case &c : cases) {
         SCOPED_TRACE(c.On ? "on" : "off");
-        fWnd->CursorPopupQsBtnClick(30, 30);
+        fWnd->PopupCommands().CursorPopupQsBtnClick(30, 30);
         ASSERT_TRUE(options->isVisible());
         EXPECT_EQ(enable()->isChecked(), current);
         if (current != c.On)
@@ -800,9 +801,9 @@ TEST_F(PopupHotkeys, TheTitleOptionGivesEveryLevelATitleBarAndTakesTheSearchOpti
         Settle();
     }
     // The writer stores the option and the pop-ups take it at once.
-    fWnd->SetShowPopupTitle(true);
+    fWnd->PopupCommands().SetShowPopupTitle(true);
     EXPECT_EQ(tray->ShowTitleBar, 2);
-    EXPECT_TRUE(fWnd->ShowPopupTitle());
+    EXPECT_TRUE(fWnd->PopupCommands().ShowPopupTitle());
 }
 
 TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
@@ -828,19 +829,19 @@ TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
         QTest::mouseClick(w, Qt::LeftButton, {}, l->DownBtnRect.center());
         Settle();
         EXPECT_GT(m.Items().VisItemsStart(), start);
-        EXPECT_FALSE(fWnd->UpDownPopup() && fWnd->UpDownPopup()->isVisible());
+        EXPECT_FALSE(fWnd->PopupCommands().UpDownPopup() && fWnd->PopupCommands().UpDownPopup()->isVisible());
         l = engine->LayoutOf(&m.Items());
         const QPoint at = l->DownBtnRect.center();
         QTest::mousePress(w, Qt::RightButton, {}, at);
         QTest::mouseRelease(w, Qt::RightButton, {}, at);
         Settle();
-        return fWnd->UpDownPopup();
+        return fWnd->PopupCommands().UpDownPopup();
     };
     struct Case {
         const char *Item;
         int Items, Width; // the settings afterwards
     };
-    for (const Case &c : {Case{"MaxHeightItem", 0, 300}, Case{"MaxWidthItem", 3, TqozMWnd4::kDefaultMaxPopupWidth}}) {
+    for (const Case &c : {Case{"MaxHeightItem", 0, 300}, Case{"MaxWidthItem", 3, TPopupCommands::kDefaultMaxPopupWidth}}) {
         SCOPED_TRACE(c.Item);
         s.SetValue("General", "PopupMaxItems", 3);
         s.SetValue("Popup", "MaxPopupWidth", 300);
@@ -855,17 +856,17 @@ TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
         Settle();
         EXPECT_EQ(s.Int("General", "PopupMaxItems"), c.Items);
         EXPECT_EQ(s.Int("Popup", "MaxPopupWidth"), c.Width);
-        EXPECT_FALSE(fWnd->CursorPopup()->IsVisible());
+        EXPECT_FALSE(fWnd->PopupCommands().CursorPopup()->IsVisible());
     }
     // Without limits there is nothing to lift: only the settings are offered.
     s.SetValue("General", "PopupMaxItems", 0);
     s.SetValue("Popup", "MaxPopupWidth", MaxPopupWidthLimit());
-    fWnd->UpDownPopup()->hide();
-    fWnd->CursorPopupUpDownMouse(fWnd->CursorPopup(), 20, 20);
-    EXPECT_FALSE(entry(fWnd->UpDownPopup(), "MaxHeightItem")->isVisible());
-    EXPECT_FALSE(entry(fWnd->UpDownPopup(), "MaxWidthItem")->isVisible());
-    EXPECT_TRUE(entry(fWnd->UpDownPopup(), "PopupSettingsItem")->isVisible());
-    fWnd->UpDownPopup()->hide();
+    fWnd->PopupCommands().UpDownPopup()->hide();
+    fWnd->PopupCommands().CursorPopupUpDownMouse(fWnd->PopupCommands().CursorPopup(), 20, 20);
+    EXPECT_FALSE(entry(fWnd->PopupCommands().UpDownPopup(), "MaxHeightItem")->isVisible());
+    EXPECT_FALSE(entry(fWnd->PopupCommands().UpDownPopup(), "MaxWidthItem")->isVisible());
+    EXPECT_TRUE(entry(fWnd->PopupCommands().UpDownPopup(), "PopupSettingsItem")->isVisible());
+    fWnd->PopupCommands().UpDownPopup()->hide();
     // A floating toolbar keeps limits of its own: they go, the settings stay.
     auto *folder = static_cast<TCustomQozFolder *>(
         fFile->InsertNew(fFile->LastChild(), dtFolder, QStringLiteral("Tools"), QString(), false));
@@ -875,8 +876,8 @@ TEST_F(PopupHotkeys, ARightClickOnAScrollButtonOffersToLiftThePopupsSizeLimits)
     ASSERT_NE(tool, nullptr);
     tool->MaxItems = 2;
     s.SetValue("General", "PopupMaxItems", 5);
-    fWnd->CursorPopupUpDownMouse(tool, 20, 20);
-    QMenu *menu = fWnd->UpDownPopup();
+    fWnd->PopupCommands().CursorPopupUpDownMouse(tool, 20, 20);
+    QMenu *menu = fWnd->PopupCommands().UpDownPopup();
     ASSERT_TRUE(menu->isVisible());
     EXPECT_TRUE(entry(menu, "MaxHeightItem")->isVisible());
     entry(menu, "MaxHeightItem")->trigger();
@@ -914,27 +915,27 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntrysPreviewOffersToSetItsText)
         Settle();
     };
     const auto entry = [this](const char *Name) {
-        return fWnd->HintPopup()->findChild<QAction *>(QLatin1String(Name));
+        return fWnd->PopupCommands().HintPopup()->findChild<QAction *>(QLatin1String(Name));
     };
     // A left click opens nothing; a right click on the text offers the
     // custom text, on the title also the confirmation hotkey.
     QTest::mouseClick(rich->RichMemo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     Settle();
-    EXPECT_FALSE(fWnd->HintPopup() && fWnd->HintPopup()->isVisible());
+    EXPECT_FALSE(fWnd->PopupCommands().HintPopup() && fWnd->PopupCommands().HintPopup()->isVisible());
     rich = preview();
     ASSERT_NE(rich, nullptr);
     rightClick(rich->RichMemo->viewport());
-    ASSERT_TRUE(fWnd->HintPopup() && fWnd->HintPopup()->isVisible());
+    ASSERT_TRUE(fWnd->PopupCommands().HintPopup() && fWnd->PopupCommands().HintPopup()->isVisible());
     EXPECT_TRUE(entry("CustomHintItem")->isVisible());
     EXPECT_FALSE(entry("ConfirmHkItem")->isVisible());
-    fWnd->HintPopup()->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+    fWnd->PopupCommands().HintPopup()->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
                                    QStringLiteral("/brevantix_preview_menu.png"));
-    fWnd->HintPopup()->hide();
+    fWnd->PopupCommands().HintPopup()->hide();
     // The preview here has no title: the report the title gives.
     m.PassThrough.OnHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
-    EXPECT_TRUE(fWnd->HintPopup()->isVisible());
+    EXPECT_TRUE(fWnd->PopupCommands().HintPopup()->isVisible());
     EXPECT_TRUE(entry("ConfirmHkItem")->isVisible());
-    fWnd->HintPopup()->hide();
+    fWnd->PopupCommands().HintPopup()->hide();
     // "Set custom preview text" closes the pop-up and edits that phrase's hint.
     QString asked;
     SetModalRunner([&asked](QDialog &D) {
@@ -953,10 +954,10 @@ TEST_F(PopupHotkeys, ARightClickOnAnEntrysPreviewOffersToSetItsText)
     // The confirmation hotkey's entry opens its setting: its handler closes
     // the pop-up and asks for that page of the settings window.
     ShowChoice({a, b});
-    fWnd->CursorPopupHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
+    fWnd->PopupCommands().CursorPopupHintMouseUp(&m, m.Items().AllItem(0), 1, 30, 30, true);
     EXPECT_TRUE(entry("ConfirmHkItem")->isEnabled());
     test::TSettingsWindowCancels settings;
-    fWnd->ConfirmHkItemClick();
+    fWnd->PopupCommands().ConfirmHkItemClick();
     EXPECT_EQ(settings.Opened, 1);
     Settle();
     EXPECT_FALSE(m.IsVisible());
@@ -968,7 +969,7 @@ TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
     TQozPhrase *a = Phrase("Alpha", "alpha text");
     TQozPhrase *b = Phrase("Beta", "beta text");
     fWnd->Tray().ShowTrayPopup(10, 10, {a, b});
-    TExPopupMenu &t = *fWnd->TrayPopup();
+    TExPopupMenu &t = *fWnd->PopupCommands().TrayPopup();
     ASSERT_TRUE(t.IsVisible());
     // Typing shows the search edit in the level's title.
     ASSERT_TRUE(t.CurrentMenu()->DoChar(u'l'));
@@ -984,7 +985,7 @@ TEST_F(PopupHotkeys, AContextRequestInAPopupsSearchOffersTheSearchOptions)
     ASSERT_NE(edit, nullptr);
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
     QCoreApplication::sendEvent(edit, &request);
-    QMenu *options = fWnd->qsPopup();
+    QMenu *options = fWnd->PopupCommands().qsPopup();
     EXPECT_TRUE(options->isVisible());
     QStringList offered;
     for (QAction *act : options->actions())
@@ -1034,7 +1035,7 @@ TEST_F(PopupHotkeys, AClipboardHistoryEntryGoesOutWithTheEntriesBeforeItJoinedBy
             auto *e = static_cast<TExMenuItem *>(m.Items().AllItem(i));
             if (!e->IsSplitter() && e->MenuText() == "three" && e->OnMouse) {
                 e->OnMouse(e, mbRight, 0, 40, 40);
-                menu = fWnd->DataPopup();
+                menu = fWnd->PopupCommands().DataPopup();
             }
         }
         ASSERT_NE(menu, nullptr);
@@ -1056,8 +1057,8 @@ TEST_F(PopupHotkeys, AClipboardHistoryEntryGoesOutWithTheEntriesBeforeItJoinedBy
             e->OnMouse(e, mbRight, 0, 40, 40);
     }
     EXPECT_FALSE(
-        fWnd->DataPopup()->findChild<QAction *>(QStringLiteral("DelimPasteItem"))->isVisible());
-    fWnd->DataPopup()->hide();
+        fWnd->PopupCommands().DataPopup()->findChild<QAction *>(QStringLiteral("DelimPasteItem"))->isVisible());
+    fWnd->PopupCommands().DataPopup()->hide();
     m.HideMenu(hrUserClose);
 }
 
@@ -1095,7 +1096,7 @@ TEST_F(PopupHotkeys, TrayHotkeyShowsTheFilesFirstLevel)
     const TExShortcut tray = TExShortcut(fWnd->Settings().Int("General", "TrayPopupShortcut"));
     ASSERT_NE(tray, 0);
     fWnd->Expansion().OnHotKey(tray, 1);
-    TExPopupMenu *m = fWnd->TrayPopup();
+    TExPopupMenu *m = fWnd->PopupCommands().TrayPopup();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->IsVisible());
     std::vector<TCustomQozData *> first;
@@ -1139,16 +1140,16 @@ TEST_F(PopupHotkeys, PhraseHotkeysExecuteOneOrOfferSeveral)
 
     Hotkey('1', kCtrlAlt);
     EXPECT_EQ(fClipboard.Text, "single text");
-    EXPECT_FALSE(fWnd->CursorPopup()->IsVisible());
+    EXPECT_FALSE(fWnd->PopupCommands().CursorPopup()->IsVisible());
 
     fClipboard.Text.clear();
     Hotkey('3', kCtrlAlt); // restricted to another application: nothing, no choice
     EXPECT_TRUE(fClipboard.Text.isEmpty());
-    EXPECT_FALSE(fWnd->CursorPopup()->IsVisible());
+    EXPECT_FALSE(fWnd->PopupCommands().CursorPopup()->IsVisible());
     EXPECT_EQ(fWnd->Expansion().IgnoredPhrase(), elsewhere);
 
     Hotkey('2', kCtrlAlt);
-    TExPopupMenu &m = *fWnd->CursorPopup();
+    TExPopupMenu &m = *fWnd->PopupCommands().CursorPopup();
     ASSERT_TRUE(m.IsVisible());
     EXPECT_TRUE(fWnd->Expansion().Road().HotkeyPopup);
     QStringList shown = Captions(m.Items());
@@ -1184,7 +1185,7 @@ TEST_F(PopupHotkeys, AltEnterInAHotkeysChoiceOpensTheSelectedPhraseForEditing)
         fWnd->hide();
         fClipboard.Text.clear();
         Hotkey('2', kCtrlAlt);
-        TExPopupMenu &m = *fWnd->CursorPopup();
+        TExPopupMenu &m = *fWnd->PopupCommands().CursorPopup();
         ASSERT_TRUE(m.IsVisible());
         ASSERT_TRUE(fWnd->Expansion().Road().HotkeyPopup);
         // The second entry, moved to by Down.
@@ -1249,7 +1250,7 @@ TEST_F(PopupHotkeys, FiredTriggersRunOnePhraseOrOfferAChoice)
         EventMonitor().NotifyFired(fired);
         Settle();
         EXPECT_EQ(fClipboard.Text, c.Output);
-        TExPopupMenu &m = *fWnd->CursorPopup();
+        TExPopupMenu &m = *fWnd->PopupCommands().CursorPopup();
         EXPECT_EQ(m.IsVisible(), !c.Choice.isEmpty());
         if (m.IsVisible()) {
             QStringList shown = Captions(m.Items());
@@ -1382,7 +1383,7 @@ TEST_F(PopupHotkeys, AFreedPhraseLeavesThePopupAndTheRoad)
     EXPECT_FALSE(m.IsVisible());
     EXPECT_EQ(road.IgnoredPhrase, nullptr);
     EXPECT_EQ(road.BalloonPhrase, nullptr);
-    EXPECT_EQ(fWnd->PopupDataItems(), QList<TCustomQozData *>{a});
+    EXPECT_EQ(fWnd->PopupCommands().PopupDataItems(), QList<TCustomQozData *>{a});
     // A phrase the menu does not show leaves it open.
     TQozPhrase *c = Phrase("Gamma", "gamma text");
     ShowChoice({a});
@@ -1421,7 +1422,7 @@ TEST_F(PopupHotkeys, ReadingTheDatabaseAgainLeavesNoFreedPhraseBehind)
         EXPECT_EQ(road.IgnoredPhrase, nullptr);
         EXPECT_EQ(road.BalloonPhrase, nullptr);
         EXPECT_EQ(road.PhraseOutputNow, nullptr);
-        EXPECT_TRUE(fWnd->PopupDataItems().isEmpty());
+        EXPECT_TRUE(fWnd->PopupCommands().PopupDataItems().isEmpty());
         EXPECT_NE(alpha(), nullptr) << "read again";
     }
 }
@@ -1443,13 +1444,13 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
 
     // Ctrl: copied finished, with formatting; nothing reaches the target.
     fKeys.Flags = kKeyFlagCtrl;
-    fWnd->PopupItemClick(&m, a, nullptr);
+    fWnd->PopupCommands().PopupItemClick(&m, a, nullptr);
     Settle();
     EXPECT_EQ(system->text(), QStringLiteral("alpha X"));
     EXPECT_TRUE(fClipboard.Text.isEmpty());
-    EXPECT_EQ(fWnd->EditAfterCopy(), a);
+    EXPECT_EQ(fWnd->PopupCommands().EditAfterCopy(), a);
     // An HTML phrase gives its HTML and its plain text.
-    fWnd->PopupItemClick(&m, web, nullptr);
+    fWnd->PopupCommands().PopupItemClick(&m, web, nullptr);
     ASSERT_NE(system->mimeData(), nullptr);
     EXPECT_TRUE(system->mimeData()->hasHtml());
     EXPECT_TRUE(system->mimeData()->html().contains(QLatin1String("<b>bold</b>")));
@@ -1458,18 +1459,18 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
     const int notices = Log.LogStrings().filter(QStringLiteral("Copied: ")).size();
     int formsShown = 0;
     SetModalRunner([&formsShown](QDialog &) { ++formsShown; return 0; });
-    fWnd->PopupItemClick(&m, form, nullptr);
+    fWnd->PopupCommands().PopupItemClick(&m, form, nullptr);
     SetModalRunner({});
     EXPECT_EQ(formsShown, 1);
     EXPECT_EQ(system->text(), QStringLiteral("bold words"));
     EXPECT_EQ(Log.LogStrings().filter(QStringLiteral("Copied: ")).size(), notices);
     // A counter's value is copied without advancing it.
-    fWnd->CopyDataToClipboard(counter, true);
+    fWnd->PopupCommands().CopyDataToClipboard(counter, true);
     EXPECT_EQ(system->text(), QStringLiteral("5"));
     EXPECT_EQ(counter->Value(), 5);
     // Ctrl+Shift: the plain text.
     fKeys.Flags = kKeyFlagCtrl | kKeyFlagShift;
-    fWnd->PopupItemClick(&m, web, nullptr);
+    fWnd->PopupCommands().PopupItemClick(&m, web, nullptr);
     EXPECT_EQ(system->text(), QStringLiteral("web"));
     EXPECT_FALSE(system->mimeData()->hasHtml());
     EXPECT_TRUE(fClipboard.Text.isEmpty());
@@ -1478,7 +1479,7 @@ TEST_F(PopupHotkeys, CtrlClickCopiesTheFinishedContentInsteadOfInserting)
     fWnd->Settings().SetValue(QStringLiteral("General"), QStringLiteral("ExecKey"), 0x4000 | 13);
     fKeys.Flags = kKeyFlagCtrl;
     ShowChoice({a});
-    fWnd->PopupItemClick(&m, a, nullptr);
+    fWnd->PopupCommands().PopupItemClick(&m, a, nullptr);
     Settle();
     EXPECT_EQ(fClipboard.Text, QStringLiteral("alpha X"));
     fKeys.Flags = 0;
@@ -1534,7 +1535,7 @@ TEST_F(PopupHotkeys, ShiftSendsALiteralEntryPlainAndTheNumberedKeysModifierDoesN
         ASSERT_TRUE(m.IsVisible());
         fKeys.Flags = c.Held;
         m.HideMenu(hrClick);
-        fWnd->PopupItemClick(&m, c.Phrase, nullptr);
+        fWnd->PopupCommands().PopupItemClick(&m, c.Phrase, nullptr);
         fKeys.Flags = 0;
         Settle();
         EXPECT_EQ(fClipboard.Text.trimmed(), c.Inserted ? QStringLiteral("bold words") : QString());
@@ -1555,30 +1556,30 @@ TEST_F(PopupHotkeys, DraggedOutEntriesCarryTheirFinishedTextRenderedOnce)
         fFile->InsertNew(fFile->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), false));
     counter->SetValue(5);
     // Nothing is rendered until the drop target asks.
-    std::unique_ptr<QMimeData> plain = fWnd->DragMimeData(a);
+    std::unique_ptr<QMimeData> plain = fWnd->PopupCommands().DragMimeData(a);
     ASSERT_TRUE(plain);
-    EXPECT_EQ(fWnd->DragLaterData, a);
+    EXPECT_EQ(fWnd->PopupCommands().DragLaterData, a);
     EXPECT_EQ(plain->formats(), QStringList{QStringLiteral("text/plain")});
     EXPECT_EQ(plain->text(), QStringLiteral("alpha X"));
-    EXPECT_EQ(fWnd->DragLaterData, nullptr);
+    EXPECT_EQ(fWnd->PopupCommands().DragLaterData, nullptr);
     // An HTML phrase gives its HTML and its plain text.
-    std::unique_ptr<QMimeData> html = fWnd->DragMimeData(web);
+    std::unique_ptr<QMimeData> html = fWnd->PopupCommands().DragMimeData(web);
     EXPECT_TRUE(html->hasHtml());
     EXPECT_TRUE(html->html().contains(QLatin1String("<b>bold</b>")));
     EXPECT_EQ(html->text(), QStringLiteral("bold words"));
     // Dragged out, a counter advances, once however often the target asks.
-    std::unique_ptr<QMimeData> value = fWnd->DragMimeData(counter);
+    std::unique_ptr<QMimeData> value = fWnd->PopupCommands().DragMimeData(counter);
     EXPECT_EQ(counter->Value(), 5);
     EXPECT_EQ(value->text(), QStringLiteral("5"));
     EXPECT_EQ(value->text(), QStringLiteral("5"));
     EXPECT_NE(counter->Value(), 5);
     // A cancelled form gives the target nothing.
     SetModalRunner([](QDialog &) { return 0; });
-    std::unique_ptr<QMimeData> cancelled = fWnd->DragMimeData(form);
+    std::unique_ptr<QMimeData> cancelled = fWnd->PopupCommands().DragMimeData(form);
     EXPECT_TRUE(cancelled->text().isEmpty());
     SetModalRunner({});
     // Folders are not dragged out as text.
-    EXPECT_EQ(fWnd->DragMimeData(fFile), nullptr);
+    EXPECT_EQ(fWnd->PopupCommands().DragMimeData(fFile), nullptr);
 }
 
 TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
@@ -1586,8 +1587,8 @@ TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
     TQozPhrase *a = Phrase("Alpha", "alpha text");
     TQozPhrase *b = Phrase("Beta", "beta text");
     // Two entries are enough for typing to search the level.
-    EXPECT_EQ(fWnd->PopupSearchCount(), 2);
-    EXPECT_EQ(fWnd->TrayPopup()->QuickSearchCount, 2);
+    EXPECT_EQ(fWnd->PopupCommands().PopupSearchCount(), 2);
+    EXPECT_EQ(fWnd->PopupCommands().TrayPopup()->QuickSearchCount, 2);
     TExPopupMenu &m = ShowChoice({a, b});
     ASSERT_TRUE(m.IsVisible());
     ASSERT_TRUE(m.CurrentMenu()->QuickSearchEnabled());
@@ -1617,24 +1618,24 @@ TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
         fWnd->Settings().SetValue(QStringLiteral("Expert"), QStringLiteral("PopupHideTime"), c.Seconds);
         ShowChoice({a, b});
         ASSERT_TRUE(m.IsVisible());
-        EXPECT_EQ(fWnd->CursorPopupHideTimer().isActive(), c.Closes);
+        EXPECT_EQ(fWnd->PopupCommands().CursorPopupHideTimer().isActive(), c.Closes);
         if (!c.Closes) {
             m.HideMenu(hrUserClose);
             continue;
         }
-        EXPECT_EQ(fWnd->CursorPopupHideTimer().interval(), 5000);
+        EXPECT_EQ(fWnd->PopupCommands().CursorPopupHideTimer().interval(), 5000);
         // Navigation starts the full timeout again.
         QThread::msleep(2000);
-        EXPECT_LE(fWnd->CursorPopupHideTimer().remainingTime(), 3500);
+        EXPECT_LE(fWnd->PopupCommands().CursorPopupHideTimer().remainingTime(), 3500);
         EXPECT_TRUE(Key(kDown));
-        EXPECT_GT(fWnd->CursorPopupHideTimer().remainingTime(), 4000);
-        QTimer &timer = const_cast<QTimer &>(fWnd->CursorPopupHideTimer());
+        EXPECT_GT(fWnd->PopupCommands().CursorPopupHideTimer().remainingTime(), 4000);
+        QTimer &timer = const_cast<QTimer &>(fWnd->PopupCommands().CursorPopupHideTimer());
         timer.setInterval(50);
         QDeadlineTimer limit(10000);
         while (m.IsVisible() && !limit.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_FALSE(m.IsVisible());
-        EXPECT_FALSE(fWnd->CursorPopupHideTimer().isActive());
+        EXPECT_FALSE(fWnd->PopupCommands().CursorPopupHideTimer().isActive());
         // The pop-up's keys left with it; nothing was executed.
         EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
         EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEscape, hdsNil));
@@ -1659,7 +1660,7 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
         fWnd->Settings().SetValue("Popup", "SortPopupMode", Mode);
         fWnd->Settings().SetValue("Popup", "SortPopupDir", Dir);
         fWnd->Tray().ShowTrayPopup(10, 10, items);
-        TExPopupMenu *m = fWnd->TrayPopup();
+        TExPopupMenu *m = fWnd->PopupCommands().TrayPopup();
         const QStringList top = Captions(m->Items());
         m->HideMenu(hrUserClose);
         return top;
@@ -1712,7 +1713,7 @@ TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbr
             intptr_t r = 0;
             x.HookMessage(WM_HOOKCHAR, ch.unicode(), ch.isLetter() ? ch.toUpper().unicode() : ch.unicode(), r);
         }
-        TExPopupMenu &m = *fWnd->CursorPopup();
+        TExPopupMenu &m = *fWnd->PopupCommands().CursorPopup();
         QDeadlineTimer shown(10000);
         while (!m.IsVisible() && !shown.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -1740,10 +1741,10 @@ TEST_F(PopupHotkeys, PositionEntriesChooseWhereTheCaretPopupOpensAndMoreOpensThe
     TSettings &s = fWnd->Settings();
     const QString general = QStringLiteral("General");
     // A new user's pop-up places itself.
-    EXPECT_EQ(fWnd->CursorPopup()->PopupPositionMode, 0);
-    TExPopupMenu &m = *fWnd->CursorPopup();
+    EXPECT_EQ(fWnd->PopupCommands().CursorPopup()->PopupPositionMode, 0);
+    TExPopupMenu &m = *fWnd->PopupCommands().CursorPopup();
     const QList<TCustomQozData *> list{a, b};
-    fWnd->PopupDataList(120, 90, &m, list, QStringLiteral("editor"), QStringLiteral("Notes"), 1);
+    fWnd->PopupCommands().PopupDataList(120, 90, &m, list, QStringLiteral("editor"), QStringLiteral("Notes"), 1);
     ASSERT_TRUE(m.IsVisible());
     struct Case {
         const char *Name;
@@ -1755,23 +1756,23 @@ TEST_F(PopupHotkeys, PositionEntriesChooseWhereTheCaretPopupOpensAndMoreOpensThe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        fWnd->Fixed1Click(c.Tag);
+        fWnd->PopupCommands().Fixed1Click(c.Tag);
         EXPECT_EQ(s.Int(general, QStringLiteral("PopupPositionMode")), c.Mode);
         EXPECT_EQ(m.PopupPositionMode, c.Mode);
     }
     EXPECT_EQ(s.Int(general, QStringLiteral("PopupFixedPositionX")), 120);
     EXPECT_EQ(s.Int(general, QStringLiteral("PopupFixedPositionY")), 90);
     // Fixed again: the next pop-up opens at the kept point wherever it is asked for.
-    fWnd->Fixed1Click(3485);
+    fWnd->PopupCommands().Fixed1Click(3485);
     m.HideMenu(hrUserClose);
     Settle();
-    fWnd->PopupDataList(300, 250, &m, list, QStringLiteral("editor"), QStringLiteral("Notes"), 1);
+    fWnd->PopupCommands().PopupDataList(300, 250, &m, list, QStringLiteral("editor"), QStringLiteral("Notes"), 1);
     ASSERT_TRUE(m.IsVisible());
     EXPECT_EQ(m.Left(), 120);
     EXPECT_EQ(m.Top(), 90);
     // "More...": the pop-up closes and the settings open with their help bubble.
     test::TSettingsWindowCancels settings;
-    fWnd->PopupSettingsItemClick();
+    fWnd->PopupCommands().PopupSettingsItemClick();
     Settle();
     EXPECT_FALSE(m.IsVisible());
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 20, -1")));
@@ -1804,8 +1805,8 @@ TEST_F(PopupHotkeys, ASizeGivenByHandIsKeptWhenTheCaretPopupHides)
 {
     TSettings &s = fWnd->Settings();
     // A new user's limit of rows.
-    EXPECT_EQ(fWnd->CursorPopup()->MaxItems, 20);
-    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 20);
+    EXPECT_EQ(fWnd->PopupCommands().CursorPopup()->MaxItems, 20);
+    EXPECT_EQ(fWnd->PopupCommands().TrayPopup()->MaxItems, 20);
     QList<TQozData *> list;
     for (int i = 0; i < 3; ++i)
         list << Phrase(QStringLiteral("A longer choice number %1").arg(i),
@@ -1830,8 +1831,8 @@ TEST_F(PopupHotkeys, ASizeGivenByHandIsKeptWhenTheCaretPopupHides)
     Settle();
     EXPECT_EQ(s.Int(QStringLiteral("General"), QStringLiteral("PopupMaxItems")), 5);
     EXPECT_EQ(s.Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")), width);
-    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 5);
-    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
+    EXPECT_EQ(fWnd->PopupCommands().TrayPopup()->MaxItems, 5);
+    EXPECT_EQ(fWnd->PopupCommands().TrayPopup()->MaxPopupWidth(), width);
     // The next show keeps the size; one without resizing stores nothing.
     TExPopupMenu &again = ShowChoice(list);
     EXPECT_EQ(again.MaxItems, 5);
@@ -1849,7 +1850,7 @@ TEST_F(PopupHotkeys, TheNewPhraseEntryShowsItsPicture)
 {
     TQozPhrase *a = Phrase(QStringLiteral("Alpha"), QStringLiteral("alpha text"));
     fWnd->Tray().ShowTrayPopup(10, 10, {a});
-    TExPopupMenu &t = *fWnd->TrayPopup();
+    TExPopupMenu &t = *fWnd->PopupCommands().TrayPopup();
     ASSERT_TRUE(t.IsVisible());
     auto &engine = static_cast<TQtPopupMenu &>(t);
     ASSERT_TRUE(engine.Images.Assigned());
@@ -2011,7 +2012,7 @@ TEST_F(PopupHotkeys, PasteWithoutFormattingSendsAFormattedPhraseAsPlainTextOnce)
             auto *e = static_cast<TExMenuItem *>(M.Items().AllItem(i));
             if (!e->IsSplitter() && e->MenuText() == Caption && e->OnMouse) {
                 e->OnMouse(e, mbRight, 0, 40, 40);
-                return fWnd->DataPopup();
+                return fWnd->PopupCommands().DataPopup();
             }
         }
         return nullptr;
@@ -2152,7 +2153,7 @@ TEST_F(PopupHotkeys, FormattedPhrasesAndFilesAreCopiedAndDraggedFinishedWithThei
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         system->clear();
-        fWnd->CopyDataToClipboard(c.Item, c.WithFormat);
+        fWnd->PopupCommands().CopyDataToClipboard(c.Item, c.WithFormat);
         const QMimeData *mime = system->mimeData();
         ASSERT_NE(mime, nullptr);
         if (c.File) {
@@ -2173,10 +2174,10 @@ TEST_F(PopupHotkeys, FormattedPhrasesAndFilesAreCopiedAndDraggedFinishedWithThei
             EXPECT_TRUE(mime->data(QStringLiteral("text/rtf")).contains("\\b"))
                 << mime->data(QStringLiteral("text/rtf")).toStdString();
         }
-        EXPECT_EQ(fWnd->EditAfterCopy(), c.Item);
+        EXPECT_EQ(fWnd->PopupCommands().EditAfterCopy(), c.Item);
     }
     // Dragged out: the same finished formatted text, rendered when asked.
-    std::unique_ptr<QMimeData> drag = fWnd->DragMimeData(rich);
+    std::unique_ptr<QMimeData> drag = fWnd->PopupCommands().DragMimeData(rich);
     ASSERT_TRUE(drag);
     EXPECT_TRUE(drag->formats().contains(QStringLiteral("text/html")));
     EXPECT_EQ(drag->text().trimmed(), finished);
@@ -2186,7 +2187,7 @@ TEST_F(PopupHotkeys, FormattedPhrasesAndFilesAreCopiedAndDraggedFinishedWithThei
     // A gone file copies nothing.
     system->setText(QStringLiteral("before"));
     ASSERT_TRUE(QFile::remove(file->EmbeddedFile()));
-    fWnd->CopyDataToClipboard(file, true);
+    fWnd->PopupCommands().CopyDataToClipboard(file, true);
     EXPECT_EQ(system->text(), QStringLiteral("before"));
 }
 
@@ -2219,10 +2220,10 @@ TEST_F(PopupHotkeys, AnExtraButtonsMenuOutputsAtItsLevelSwitchesToItAndShowsTheB
         ExtraButtonRects(engine->RowRect(entry), *entry, engine->MenuFont());
     ASSERT_EQ(buttons.size(), 2u);
     QTest::mouseClick(engine->FormOf(&root), Qt::RightButton, {}, buttons[1].center());
-    QMenu *menu = fWnd->ExtraButtonPopup();
+    QMenu *menu = fWnd->PopupCommands().ExtraButtonPopup();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isVisible());
-    EXPECT_EQ(fWnd->LastPopupLID, 2);
+    EXPECT_EQ(fWnd->PopupCommands().LastPopupLID, 2);
     QAction *output = menu->findChild<QAction *>("ExecPhraseExtraItem");
     QAction *level = menu->findChild<QAction *>("SetExtraBtnLevelItem");
     QAction *always = menu->findChild<QAction *>("ShowExtraBtnsItem");
@@ -2246,7 +2247,7 @@ TEST_F(PopupHotkeys, AnExtraButtonsMenuOutputsAtItsLevelSwitchesToItAndShowsTheB
     EXPECT_TRUE(Log.LogStrings().filter(QStringLiteral("Output at level 2: Alpha")).size() == 1);
     // "Switch": the file's current level becomes the button's.
     ShowChoice({a, fFile->LastChild()->AsData()});
-    fWnd->CursorPopupExtraButtonMouse(
+    fWnd->PopupCommands().CursorPopupExtraButtonMouse(
         &m, m.Items().ChildMenu(0)->Data == a ? m.Items().ChildMenu(0) : m.Items().ChildMenu(1), 2,
         30, 30);
     level->trigger();
@@ -2256,7 +2257,7 @@ TEST_F(PopupHotkeys, AnExtraButtonsMenuOutputsAtItsLevelSwitchesToItAndShowsTheB
     EXPECT_FALSE(m.IsVisible());
     // At level 2 already, the switch has nothing to do.
     ShowChoice({a, fFile->LastChild()->AsData()});
-    fWnd->CursorPopupExtraButtonMouse(&m, m.Items().ChildMenu(0), 2, 30, 30);
+    fWnd->PopupCommands().CursorPopupExtraButtonMouse(&m, m.Items().ChildMenu(0), 2, 30, 30);
     EXPECT_FALSE(level->isEnabled());
     // "Always show buttons" off: both pop-ups show them on the extra-buttons
     // key only, and the hotkey entry is offered.
@@ -2264,9 +2265,9 @@ TEST_F(PopupHotkeys, AnExtraButtonsMenuOutputsAtItsLevelSwitchesToItAndShowsTheB
     menu->hide();
     EXPECT_FALSE(
         fWnd->Settings().Bool(QStringLiteral("Popup"), QStringLiteral("ShowExtraButtons")));
-    EXPECT_TRUE(fWnd->CursorPopup()->AutoHideExtraButtons);
-    EXPECT_TRUE(fWnd->TrayPopup()->AutoHideExtraButtons);
-    fWnd->CursorPopupExtraButtonMouse(&m, m.Items().ChildMenu(0), 1, 30, 30);
+    EXPECT_TRUE(fWnd->PopupCommands().CursorPopup()->AutoHideExtraButtons);
+    EXPECT_TRUE(fWnd->PopupCommands().TrayPopup()->AutoHideExtraButtons);
+    fWnd->PopupCommands().CursorPopupExtraButtonMouse(&m, m.Items().ChildMenu(0), 1, 30, 30);
     EXPECT_FALSE(always->isChecked());
     EXPECT_TRUE(hotkey->isVisible());
     menu->hide();
@@ -2277,9 +2278,9 @@ TEST_F(PopupHotkeys, AnExtraButtonsMenuOutputsAtItsLevelSwitchesToItAndShowsTheB
     TExPopupMenu &again = ShowChoice({a, fFile->LastChild()->AsData()});
     TExCustomMenuItem *alpha = again.Items().ChildMenu(0)->Data == a ? again.Items().ChildMenu(0)
                                                                      : again.Items().ChildMenu(1);
-    fWnd->PopupItemRightClick(&again, alpha, 40, 40, 0, a);
-    ASSERT_NE(fWnd->DataPopup(), nullptr);
-    auto *levels = fWnd->DataPopup()->findChild<QMenu *>(QStringLiteral("PasteLevelsItem"));
+    fWnd->PopupCommands().PopupItemRightClick(&again, alpha, 40, 40, 0, a);
+    ASSERT_NE(fWnd->PopupCommands().DataPopup(), nullptr);
+    auto *levels = fWnd->PopupCommands().DataPopup()->findChild<QMenu *>(QStringLiteral("PasteLevelsItem"));
     ASSERT_NE(levels, nullptr);
     EXPECT_TRUE(levels->menuAction()->isVisible());
     QStringList names;
@@ -2306,8 +2307,8 @@ TEST_F(PopupHotkeys, AnEntrysMenuFloatsItsFolderAsAToolbarThatItsOwnMenuFoldsAnd
     TQozPhrase *other = Phrase("Other", "other text");
     Main().UpdateAppVisibility(QStringLiteral("editor"), QStringLiteral("Notes"));
     const auto rightClick = [&](TExPopupMenu &M, TExCustomMenuItem *Entry) {
-        fWnd->PopupItemRightClick(&M, Entry, 40, 40, 0, Entry ? Entry->Data : nullptr);
-        return fWnd->DataPopup();
+        fWnd->PopupCommands().PopupItemRightClick(&M, Entry, 40, 40, 0, Entry ? Entry->Data : nullptr);
+        return fWnd->PopupCommands().DataPopup();
     };
     const auto entryOf = [](TExMenuItem &Level, TCustomQozData *Data) -> TExCustomMenuItem * {
         for (int i = 0; i < Level.ChildCount(); ++i)
@@ -2410,7 +2411,7 @@ TEST_F(PopupHotkeys, TheTrayPopupDraggedByItsTitleBarStaysAsTheFilesToolbar)
     EXPECT_EQ(caretEngine->LayoutOf(&caret.Items())->TitleRect.height(), 0);
     caret.HideMenu(hrUserClose);
     fWnd->Tray().ShowTrayPopup(10, 10, {a, b});
-    auto *tray = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
+    auto *tray = dynamic_cast<TQtPopupMenu *>(fWnd->PopupCommands().TrayPopup());
     ASSERT_TRUE(tray && tray->IsVisible());
     const TLevelLayout *l = tray->LayoutOf(&tray->Items());
     ASSERT_NE(l, nullptr);
@@ -2434,7 +2435,7 @@ TEST_F(PopupHotkeys, TheTrayPopupDraggedByItsTitleBarStaysAsTheFilesToolbar)
     // Dragged again from the tray, the shown toolbar closes.
     fWnd->Tray().ShowTrayPopup(10, 10, {a, b});
     ASSERT_TRUE(tray->IsVisible());
-    fWnd->CursorPopupPinClick(&tray->Items());
+    fWnd->PopupCommands().CursorPopupPinClick(&tray->Items());
     Settle();
     EXPECT_FALSE(fFile->ToolbarVisible());
 }
@@ -2445,7 +2446,7 @@ TEST_F(PopupHotkeys, TheCaretPopupMovedByHandAsksWhetherItOpensThereFromNowOn)
 {
     TQozPhrase *a = Phrase("Alpha", "alpha text");
     TQozPhrase *b = Phrase("Beta", "beta text");
-    ASSERT_TRUE(fWnd->CursorPopup()->CanMove);
+    ASSERT_TRUE(fWnd->PopupCommands().CursorPopup()->CanMove);
     const QString general = QStringLiteral("General");
     struct Case {
         const char *Name;

@@ -3,6 +3,7 @@
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
@@ -150,11 +151,11 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
     fWnd->Tray().TrayIcon()->WindowProc(WM_TRAYICON, WM_LBUTTONDBLCLK);
     EXPECT_FALSE(fWnd->Tray().TrayMouseTimer().isActive());
     EXPECT_TRUE(fWnd->isVisible());
-    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_FALSE(fWnd->PopupCommands().TrayPopup()->IsVisible());
     // With the window open the single click shows no pop-up.
     Click();
     fWnd->Tray().TrayIconMouseTimerTimer();
-    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_FALSE(fWnd->PopupCommands().TrayPopup()->IsVisible());
     fWnd->hide();
 
     // During a paste a click only cancels it.
@@ -287,8 +288,8 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     fWnd->PopupDataList(choice, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
     ASSERT_EQ(service.Closed().size(), closed + 1);
     EXPECT_EQ(service.Closed().last(), bubble);
-    EXPECT_TRUE(fWnd->CursorPopup()->IsVisible());
-    fWnd->CursorPopup()->HideMenu(hrUserClose);
+    EXPECT_TRUE(fWnd->PopupCommands().CursorPopup()->IsVisible());
+    fWnd->PopupCommands().CursorPopup()->HideMenu(hrUserClose);
 
     // A click on the first-start balloon (kind 7) opens the window.
     fWnd->Tray().SetDoBubbles(true);
@@ -436,17 +437,17 @@ TEST_F(TrayWindow, AWidthGivenToTheTrayPopUpIsKeptWhenItCloses)
     fWnd->hide();
     Click();
     fWnd->Tray().TrayIconMouseTimerTimer();
-    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
+    ASSERT_TRUE(fWnd->PopupCommands().TrayPopup()->IsVisible());
     const int width = fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")) + 120;
-    fWnd->TrayPopup()->SetMaxPopupWidth(width);
-    fWnd->TrayPopup()->HideMenu(hrUserClose);
+    fWnd->PopupCommands().TrayPopup()->SetMaxPopupWidth(width);
+    fWnd->PopupCommands().TrayPopup()->HideMenu(hrUserClose);
     EXPECT_EQ(fWnd->Settings().Int(QStringLiteral("Popup"), QStringLiteral("MaxPopupWidth")), width);
     // The next pop-up opens as wide.
-    fWnd->TrayPopup()->SetMaxPopupWidth(200);
+    fWnd->PopupCommands().TrayPopup()->SetMaxPopupWidth(200);
     Click();
     fWnd->Tray().TrayIconMouseTimerTimer();
-    EXPECT_EQ(fWnd->TrayPopup()->MaxPopupWidth(), width);
-    fWnd->TrayPopup()->HideMenu(hrProgram);
+    EXPECT_EQ(fWnd->PopupCommands().TrayPopup()->MaxPopupWidth(), width);
+    fWnd->PopupCommands().TrayPopup()->HideMenu(hrProgram);
 }
 
 TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
@@ -466,17 +467,17 @@ TEST_F(TrayWindow, TheTrayPopUpHasItsOwnRowLimitAndKeepsAHeightGivenToIt)
     fWnd->hide();
     Click();
     fWnd->Tray().TrayIconMouseTimerTimer();
-    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
-    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, rows);
+    ASSERT_TRUE(fWnd->PopupCommands().TrayPopup()->IsVisible());
+    EXPECT_EQ(fWnd->PopupCommands().TrayPopup()->MaxItems, rows);
     // A height the user gave it (fewer rows) is kept for the next opening.
-    fWnd->TrayPopup()->MaxItems = 8;
-    fWnd->TrayPopup()->HideMenu(hrUserClose);
+    fWnd->PopupCommands().TrayPopup()->MaxItems = 8;
+    fWnd->PopupCommands().TrayPopup()->HideMenu(hrUserClose);
     EXPECT_EQ(fWnd->Settings().Int(general, QStringLiteral("TrayPopupMaxItems")), 8);
-    fWnd->TrayPopup()->MaxItems = 0;
+    fWnd->PopupCommands().TrayPopup()->MaxItems = 0;
     Click();
     fWnd->Tray().TrayIconMouseTimerTimer();
-    EXPECT_EQ(fWnd->TrayPopup()->MaxItems, 8);
-    fWnd->TrayPopup()->HideMenu(hrProgram);
+    EXPECT_EQ(fWnd->PopupCommands().TrayPopup()->MaxItems, 8);
+    fWnd->PopupCommands().TrayPopup()->HideMenu(hrProgram);
 }
 
 TEST_F(TrayWindow, AChangedLookRecoloursTheStatusBarAndKeepsItsNotice)
@@ -847,13 +848,13 @@ TEST_F(TrayWindow, TheTrayPopUpsFixedEntriesFollowWhatTheFilesAllow)
         Click();
         fWnd->Tray().TrayIconMouseTimerTimer();
         QStringList texts;
-        if (!fWnd->TrayPopup()->IsVisible())
+        if (!fWnd->PopupCommands().TrayPopup()->IsVisible())
             return QStringList{QStringLiteral("(no pop-up)")};
-        TExMenuItem &root = fWnd->TrayPopup()->Items();
+        TExMenuItem &root = fWnd->PopupCommands().TrayPopup()->Items();
         for (int i = 0; i < root.StaticCount(); ++i)
             if (!root.StaticItem(i)->IsSplitter())
                 texts << static_cast<TExMenuItem *>(root.StaticItem(i))->MenuText();
-        fWnd->TrayPopup()->HideMenu(hrProgram);
+        fWnd->PopupCommands().TrayPopup()->HideMenu(hrProgram);
         return texts;
     };
     const QString newPhrase = QStringLiteral("New phrase from the clipboard");
@@ -901,7 +902,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
     const auto open = [&] {
         Click();
         fWnd->Tray().TrayIconMouseTimerTimer();
-        return fWnd->TrayPopup()->IsVisible();
+        return fWnd->PopupCommands().TrayPopup()->IsVisible();
     };
     const auto visibleData = [&](TExMenuItem &Level) {
         QList<TCustomQozData *> shown;
@@ -913,9 +914,9 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
     };
     ASSERT_TRUE(open());
     // The hint under the entries names the key that inserts one.
-    EXPECT_TRUE(fWnd->TrayPopup()->ExecuteKeyText().endsWith(QLatin1String("to insert")))
-        << fWnd->TrayPopup()->ExecuteKeyText().toStdString();
-    TExMenuItem &root = fWnd->TrayPopup()->Items();
+    EXPECT_TRUE(fWnd->PopupCommands().TrayPopup()->ExecuteKeyText().endsWith(QLatin1String("to insert")))
+        << fWnd->PopupCommands().TrayPopup()->ExecuteKeyText().toStdString();
+    TExMenuItem &root = fWnd->PopupCommands().TrayPopup()->Items();
     // A tag search ("#" and the tag's start, any case) keeps the tagged
     // phrase; its link beside it is left out.
     EXPECT_TRUE(root.RunQuickSearch(QStringLiteral("#gree")));
@@ -930,7 +931,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
     const qsizetype shown = OwnLog().count(QStringLiteral("ShowTrayPopup"));
     fWnd->Tray().ShowTrayPopup();
     EXPECT_EQ(OwnLog().count(QStringLiteral("ShowTrayPopup")), shown);
-    EXPECT_TRUE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_TRUE(fWnd->PopupCommands().TrayPopup()->IsVisible());
 
     // Shift+Enter on an entry opens its phrase for editing; nothing is run.
     root.RunQuickSearch(QString());
@@ -943,7 +944,7 @@ TEST_F(TrayWindow, TheTrayPopUpsKeysAndSearchesReachTheItems)
     root.Select(entry, false, true, false);
     root.DoKey(VK_RETURN, ssShift, true);
     QTRY_VERIFY_WITH_TIMEOUT(fWnd->isVisible(), 5000);
-    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_FALSE(fWnd->PopupCommands().TrayPopup()->IsVisible());
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), plain);
     EXPECT_TRUE(fWnd->Expansion().Road().Posted.empty());
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Tray pop-up: edit plain")));
@@ -2213,10 +2214,10 @@ TEST_F(TrayWindow, AFolderOfTheTrayPopupOffersANewPhraseAndCanBeDraggedOutAsAToo
     fWnd->hide();
     Click();
     fWnd->Tray().TrayIconMouseTimerTimer();
-    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
-    auto *engine = dynamic_cast<TQtPopupMenu *>(fWnd->TrayPopup());
+    ASSERT_TRUE(fWnd->PopupCommands().TrayPopup()->IsVisible());
+    auto *engine = dynamic_cast<TQtPopupMenu *>(fWnd->PopupCommands().TrayPopup());
     ASSERT_NE(engine, nullptr);
-    TExMenuItem &root = fWnd->TrayPopup()->Items();
+    TExMenuItem &root = fWnd->PopupCommands().TrayPopup()->Items();
     TExMenuItem *entry = nullptr;
     for (int i = 0; i < root.ChildCount(); ++i)
         if (root.ChildMenu(i)->Data == folder)
@@ -2244,7 +2245,7 @@ TEST_F(TrayWindow, AFolderOfTheTrayPopupOffersANewPhraseAndCanBeDraggedOutAsAToo
     QTest::mouseRelease(form, Qt::LeftButton, Qt::NoModifier, beside);
     QCoreApplication::processEvents();
     const QPoint at = form->mapToGlobal(beside);
-    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_FALSE(fWnd->PopupCommands().TrayPopup()->IsVisible());
     EXPECT_TRUE(OwnLog().contains(
         QStringLiteral("Floating toolbar: Letters at %1, %2").arg(at.x()).arg(at.y())))
         << OwnLog().toStdString();
@@ -2290,8 +2291,8 @@ TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFro
     // The tray pop-up's reload entry reads both again.
     Click();
     fWnd->Tray().TrayIconMouseTimerTimer();
-    ASSERT_TRUE(fWnd->TrayPopup()->IsVisible());
-    TExMenuItem &root = fWnd->TrayPopup()->Items();
+    ASSERT_TRUE(fWnd->PopupCommands().TrayPopup()->IsVisible());
+    TExMenuItem &root = fWnd->PopupCommands().TrayPopup()->Items();
     TExCustomMenuItem *reload = nullptr;
     for (int i = 0; i < root.StaticCount(); ++i)
         if (!root.StaticItem(i)->IsSplitter())
@@ -2304,7 +2305,7 @@ TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFro
     const qsizetype freeLoads = OwnLog().count(QStringLiteral("Loading Local file: ") +
                                                fHome.Home.filePath(QStringLiteral("free.qzp")));
     auto click = reload->OnClick;
-    fWnd->TrayPopup()->HideMenu(hrProgram);
+    fWnd->PopupCommands().TrayPopup()->HideMenu(hrProgram);
     click(reload);
     QTRY_VERIFY_WITH_TIMEOUT(OwnLog().contains(QStringLiteral("Reloading write-blocked files")),
                              5000);
@@ -2371,7 +2372,7 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
     fWnd->hide();
     Click();
     fWnd->Tray().TrayIconMouseTimerTimer();
-    EXPECT_FALSE(fWnd->TrayPopup()->IsVisible());
+    EXPECT_FALSE(fWnd->PopupCommands().TrayPopup()->IsVisible());
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Blocked files refreshed: yes")))
         << OwnLog().toStdString();
     EXPECT_FALSE(file->CacheLoaded());
