@@ -1,6 +1,7 @@
 // Simple and expert mode: in the simple mode the detail frames and the
 // new-phrase window leave their details out, and "Expert Mode" is unchecked.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
@@ -30,7 +31,7 @@ void TqozMWnd4::SimpleModeChanged()
     if (fEditorFrames)
         fEditorFrames->ResetFrameMultipleEdit();
     if (fPhraseViews)
-        UpdateSelectionCounts(int(fPhraseViews->ActiveTree()));
+        TreeCommands().UpdateSelectionCounts(int(fPhraseViews->ActiveTree()));
 }
 
 void TqozMWnd4::UpdateDetailsVisibility()

@@ -1,6 +1,8 @@
 // Frame of the main window: its message table, the sink of the expansion
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
@@ -74,6 +76,8 @@ namespace bvx
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
+    fTreeCommands = std::make_unique<TTreeCommands>(*this);
+    fActionStates = std::make_unique<TWindowActionStates>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -314,7 +318,7 @@ void TqozMWnd4::WMWindowReady()
     ShowWindowWithoutTray();
     DoLog(QStringLiteral("Main window ready"), 0);
     fStartingUp = false;
-    UpdateMenuStatesFocused();
+    ActionStates().UpdateMenuStatesFocused();
     // The editor's zoom is one value of the program, kept in the settings.
     if (fEditorFrames) {
         TPhraseFrame *frame = fEditorFrames->PhraseFrame();

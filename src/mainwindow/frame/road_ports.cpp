@@ -2,6 +2,7 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -170,8 +171,8 @@ void TqozMWnd4::InstallRoadPorts()
             // Closing a file empties the editor.
             if (fEditorFrames)
                 fEditorFrames->NodeFreed(Data);
-            if (Data == fCurLevelFile)
-                SetCurLevelFile(nullptr);
+            if (Data == TreeCommands().CurLevelFile())
+                TreeCommands().SetCurLevelFile(nullptr);
         };
         // A saved file grown past 200 MiB is warned about by the file events.
         // The tray pop-up's fixed entries follow what the files allow: a new
@@ -187,8 +188,8 @@ void TqozMWnd4::InstallRoadPorts()
         };
         // A file's levels changed: the levels menu and the folder caption follow.
         fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
-            UpdateLevelsMenu();
-            UpdateDirLabel();
+            TreeCommands().UpdateLevelsMenu();
+            TreeCommands().UpdateDirLabel();
         };
     }
     // Only a first start hands its variables file to the next output.

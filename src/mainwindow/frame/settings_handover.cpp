@@ -4,6 +4,8 @@
 
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -219,10 +221,10 @@ int TqozMWnd4::SettingsActExecute()
             UpdatePopupQuickKeys();
             UpdatePopupPosition();
         }
-        UpdateMenuStatesFocused();
+        ActionStates().UpdateMenuStatesFocused();
     }
     if (before.LoadAllSQL != after.LoadAllSQL)
-        RefreshAllActExecute();
+        TreeCommands().RefreshAllActExecute();
     if (result == srOpenClipCache || result == srOpenLastUsed)
         ShowSpecialFolder(result == srOpenClipCache ? 0 : 1);
     return result;

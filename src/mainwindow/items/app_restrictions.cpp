@@ -3,6 +3,7 @@
 // the tray's notice that the phrase of a pop-up is blocked in the program in
 // front.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 
 #include "foundation/text_shortening.h"
 #include "mainwindow/frame/app_switches.h"
@@ -71,7 +72,7 @@ void TqozMWnd4::FinishAppCommand()
 {
     if (fPhraseViews && fPhraseViews->LastSelected && FrameHost())
         FrameHost()->LoadFrame(fPhraseViews->LastSelected, int(fPhraseViews->ActiveTree()));
-    UpdateMenuStatesFocused();
+    ActionStates().UpdateMenuStatesFocused();
 }
 
 void TqozMWnd4::SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined)
@@ -90,7 +91,7 @@ void TqozMWnd4::AppToggleActExecute()
     auto *item = dynamic_cast<TQozData *>(fPhraseViews ? fPhraseViews->LastSelected : nullptr);
     QAction *act = NamedAction(QStringLiteral("AppToggleAct"));
     if (!item) {
-        UpdateMenuStatesFocused();
+        ActionStates().UpdateMenuStatesFocused();
         return;
     }
     if (act->isCheckable())
@@ -125,7 +126,7 @@ void TqozMWnd4::SetSelectionAppLists(bool Edit)
 {
     TQozData *item = FirstSelectedTriggerItem();
     if (!item) {
-        UpdateMenuStatesFocused();
+        ActionStates().UpdateMenuStatesFocused();
         return;
     }
     if (item == fPhraseViews->LastSelected && FrameHost())

@@ -2,6 +2,7 @@
 // switched active, a special file's feature switched, the last output run
 // again, and the clipboard history emptied or opened for editing.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
 
 #include "expansion/output_ports.h"
@@ -89,7 +90,7 @@ void TqozMWnd4::ActiveActExecute()
         if (shown && host)
             host->LoadFrame(folder, TPhraseViews::ttDirTree);
     }
-    UpdateMenuStatesFocused();
+    ActionStates().UpdateMenuStatesFocused();
     // The status line tells whether the focused folder is switched off.
     StatusBar().UpdateStatusBar();
 }
@@ -125,7 +126,7 @@ void TqozMWnd4::Active1Click()
         return;
     }
     DoLog(QStringLiteral("Special file %1 switched").arg(kind), 0);
-    UpdateMenuStatesFocused();
+    ActionStates().UpdateMenuStatesFocused();
 }
 
 void TqozMWnd4::RepeatLastOutputActExecute()

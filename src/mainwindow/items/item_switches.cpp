@@ -4,6 +4,7 @@
 #include "macros/macro_menu.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 
@@ -47,7 +48,7 @@ void ShowInPopupActExecute(TqozMWnd4 &W)
         if (shown && host)
             host->LoadFrame(folder, int(tree));
     }
-    W.UpdateMenuStatesFocused();
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
 void FloatDataActExecute(TqozMWnd4 &W)
@@ -66,7 +67,7 @@ void FloatDataActExecute(TqozMWnd4 &W)
         W.DoLog(QStringLiteral("Floating toolbar shown: ") + f->NonEmptyDescription(), 0);
         W.ShowFolderToolbarAtFreePlace(f);
     }
-    W.UpdateMenuStatesFocused();
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
 void NewMacroActExecute(TqozMWnd4 &W)

@@ -5,6 +5,7 @@
 // another process.
 #include "macros/macro_syntax.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -196,7 +197,7 @@ void TqozMWnd4::FinishNewItem(TCustomQozData *Item, bool Rename)
     DoLog(QStringLiteral("New item: ") + Item->GetDataPath(QStringLiteral("/"), false), 0);
     // The name of the new item is edited in its row.
     if (Rename && tree >= 0)
-        EditRowName(Item, tree);
+        TreeCommands().EditRowName(Item, tree);
 }
 
 TCustomQozData *TqozMWnd4::CreateNewPhrase(TCustomQozData *Item)

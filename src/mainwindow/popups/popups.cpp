@@ -2,6 +2,7 @@
 // and the content levels switched by hotkeys.
 #include "mainwindow/frame/dialog_registry.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/popups/popup_sort.h"
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/main_tray.h"
@@ -1139,8 +1140,8 @@ void TqozMWnd4::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
         return;
     file->SetCurPhraseLevel(Level->LID());
     DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
-    UpdateDirLabel();
-    UpdateLevelsMenu();
+    TreeCommands().UpdateDirLabel();
+    TreeCommands().UpdateLevelsMenu();
 }
 
 } // namespace bvx

@@ -3,6 +3,8 @@
 // the notices' clicks and links open.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -30,8 +32,8 @@ void TqozMWnd4::CreateStatusBar()
     };
     b.Closing = [this] { return fClosing; };
     b.TrayMenuChanged = [this] { Tray().UpdateTrayMenu(); };
-    b.MenuStatesChanged = [this] { UpdateMenuStatesFocused(); };
-    b.CurLevelFile = [this] { return fCurLevelFile; };
+    b.MenuStatesChanged = [this] { ActionStates().UpdateMenuStatesFocused(); };
+    b.CurLevelFile = [this] { return TreeCommands().CurLevelFile(); };
     b.LastSyncFile = [this] { return CloudSync().LastNotifiedFile(); };
     b.LastSyncFailed = [this] { return CloudSync().LastSyncFailed(); };
     b.SyncSummary = [this] { return CloudSync().SyncSummaryText(); };
@@ -51,7 +53,7 @@ void TqozMWnd4::CreateStatusBar()
     };
     b.CloudNoticeDismissed = [this] { CloudSync().KeepCloudFilesReported(); };
     b.CloudFound = [this] { CloudSync().DoCloudFound(false); };
-    b.Refresh = [this] { RefreshActExecute(); };
+    b.Refresh = [this] { TreeCommands().RefreshActExecute(); };
     b.BackupFreeSpace = [this] { DoBackupFreeSpace(); };
     b.FirstStartWizard = [this] { ShowFirstStartWizard(); };
     b.CheckUpdates = [this] { Updates().UpdatesActExecute(); };

@@ -2,6 +2,7 @@
 #include "mainwindow/dialogs/levels_dialog.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 
 #include "phrasedata/nodes.h"
@@ -42,8 +43,8 @@ void TqozMWnd4::ManageLevelsActExecute()
             SetCurrentLevel(Level, true);
         };
         fLevelsDlg->OnClosed = [this] {
-            UpdateLevelsMenu();
-            UpdateDirLabel();
+            TreeCommands().UpdateLevelsMenu();
+            TreeCommands().UpdateDirLabel();
         };
     }
     TMainFile &main = fPhraseFiles->MainFile();
