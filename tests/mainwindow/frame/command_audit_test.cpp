@@ -9,6 +9,7 @@
 // or a log line of its own. A line that only records a command as not built
 // does not count.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -317,7 +318,7 @@ protected:
             v->LastFocusTree = TPhraseViews::ttDirTree;
         }
         test::SettleEvents();
-        fWnd->UpdateMenuStatesFocused();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
         return v->GetCurrentData() == target;
     }
 

@@ -3,6 +3,7 @@
 // new phrases played as the user fills it, the properties window, the bulk
 // autotext commands, links and the comment panel.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
@@ -1473,7 +1474,7 @@ TEST_F(ItemEditing, TheRibbonsColourGalleryColoursTheSelectedItem)
             button = b;
     ASSERT_NE(button, nullptr) << "the gallery stands in the ribbon";
     QAction *gallery = button->defaultAction();
-    fWnd->UpdateMenuStatesFocused();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
     EXPECT_TRUE(gallery->isEnabled());
     ASSERT_NE(gallery->menu(), nullptr);
     gallery->trigger();
