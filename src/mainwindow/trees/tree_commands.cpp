@@ -23,6 +23,8 @@
 #include "ui/language.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QMenu>
