@@ -4,7 +4,6 @@
 // and the test whether typed keys belong to one of the program's own key
 // fields, so that no trigger fires while the user types there.
 #include "mainwindow/frame/main_window.h"
-#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 
 #include "mainwindow/detail/comments_list.h"

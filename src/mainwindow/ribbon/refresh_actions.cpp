@@ -1,6 +1,5 @@
 // "Refresh" and "Refresh All": phrase files read again from their storage.
 #include "mainwindow/frame/main_window.h"
-#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"

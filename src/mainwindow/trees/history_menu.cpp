@@ -1,7 +1,6 @@
 // The "Edit history" menu: the items the user looked at, in the order of the
 // browse history; choosing one shows it again.
 #include "mainwindow/frame/main_window.h"
-#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 
 #include "foundation/text_shortening.h"
