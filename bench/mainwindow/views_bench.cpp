@@ -63,6 +63,7 @@ BENCHMARK(BM_SearchListItems)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisec
 // The action states for the focused phrase (run on every focus change) in a
 // window whose files hold 1k or 100k phrases.
 #include "bench_window.h"
+#include "mainwindow/ribbon/action_states.h"
 
 #include <QApplication>
 
@@ -75,7 +76,7 @@ void BM_UpdateMenuStates(benchmark::State &State)
 {
     TWindowWith w(int(State.range(0)));
     for (auto _ : State)
-        w.Wnd->UpdateMenuStates(TPhraseViews::ttPhrasesTree, w.Focused);
+        w.Wnd->ActionStates().UpdateMenuStates(TPhraseViews::ttPhrasesTree, w.Focused);
     State.counters["phrases"] = double(State.range(0));
 }
 BENCHMARK(BM_UpdateMenuStates)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 // new-phrase window leave their details out, and "Expert Mode" is unchecked.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/trees/tree_commands.h"
 
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
@@ -31,7 +32,7 @@ void TqozMWnd4::SimpleModeChanged()
     if (fEditorFrames)
         fEditorFrames->ResetFrameMultipleEdit();
     if (fPhraseViews)
-        UpdateSelectionCounts(int(fPhraseViews->ActiveTree()));
+        TreeCommands().UpdateSelectionCounts(int(fPhraseViews->ActiveTree()));
 }
 
 void TqozMWnd4::UpdateDetailsVisibility()

@@ -3,6 +3,7 @@
 // the other selected items (and, by the answers, the contents of selected
 // folders) the same change after the multiple-edit confirmation.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
@@ -198,7 +199,7 @@ void TqozMWnd4::FrameCtrlEnter(QObject *Sender)
         collapsed = true;
     }
     if (collapsed) {
-        UpdateSelectionCounts(int(fPhraseViews->ActiveTree()));
+        TreeCommands().UpdateSelectionCounts(int(fPhraseViews->ActiveTree()));
         DoLog(QStringLiteral("Selection reduced to the edited item"), 3);
     }
     if (fFrameHost)

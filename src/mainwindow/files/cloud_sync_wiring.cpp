@@ -5,6 +5,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
 
 #include "mainwindow/items/item_moves.h"
@@ -37,7 +38,7 @@ void TqozMWnd4::CreateCloudSync()
     };
     c.StopWaitProgress = [this] { StatusBar().StopWaitProgress(); };
     c.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
-    c.UpdateMenuStatesFocused = [this] { UpdateMenuStatesFocused(); };
+    c.UpdateMenuStatesFocused = [this] { ActionStates().UpdateMenuStatesFocused(); };
     c.SetStatusBarHintMode = [this](int Mode) { StatusBar().SetStatusBarHintMode(Mode); };
     c.UpdateStatusBar = [this] { StatusBar().UpdateStatusBar(); };
     c.OpenSettings = [this](int BubbleHelp, int SwitchToTab) {

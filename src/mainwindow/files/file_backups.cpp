@@ -4,6 +4,7 @@
 #include "foundation/text_shortening.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/dialogs/optimize_dialog.h"
@@ -194,7 +195,7 @@ void TqozMWnd4::CreateBackupActions()
             if (auto *button = fRibbon->findChild<QToolButton *>(QLatin1String(more));
                 button && button->menu())
                 connect(button->menu(), &QMenu::aboutToShow, this,
-                        [this] { UpdateMenuStatesFocused(); });
+                        [this] { ActionStates().UpdateMenuStatesFocused(); });
     if (fItemMoves)
         fItemMoves->OptimizeFile = [this](TCustomQozFile *File) {
             qint64 gain = 0;

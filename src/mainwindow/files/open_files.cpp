@@ -6,6 +6,8 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -713,7 +715,7 @@ void TqozMWnd4::SaveActExecute()
     if (last && last->IsSQL() && !last->IsSQLite()) {
         last->SQLUnBlock();
         last->SQLBlock(false);
-        UpdateMenuStatesFocused();
+        ActionStates().UpdateMenuStatesFocused();
     }
 }
 
@@ -802,7 +804,7 @@ void TqozMWnd4::DelFileActExecute()
     fPhraseViews->SelectDataNode(file, true, true, true);
     fPhraseViews->DirTree()->setFocus();
     fPhraseViews->LastFocusTree = TPhraseViews::ttDirTree;
-    UpdateMenuStatesFocused();
+    ActionStates().UpdateMenuStatesFocused();
     if (QAction *del = NamedAction(QStringLiteral("DelAct")); del->isEnabled()) {
         fItemMoves->DelActExecute();
         // The list of open files in the settings follows at once.
@@ -828,7 +830,7 @@ void TqozMWnd4::InstallFileEvents()
     };
     h.OpenWebPage = [this](const QString &Url) { OpenWebPage(Url); };
     h.BackupCount = [] { return FileServices().BackupCount; };
-    h.MainFileLoaded = [this](TCustomQozFile *) { UpdateLevelsMenu(); };
+    h.MainFileLoaded = [this](TCustomQozFile *) { TreeCommands().UpdateLevelsMenu(); };
     fFileEvents->Install(fPhraseFiles->MainFile().Events);
 }
 

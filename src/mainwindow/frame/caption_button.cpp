@@ -1,6 +1,8 @@
 #include "mainwindow/frame/caption_button.h"
 
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "settings/settings.h"
 #include "ui/language.h"
@@ -57,10 +59,10 @@ TCaptionButton::TCaptionButton(TqozMWnd4 &Window)
     LockPopup->addAction(ListSubfoldersItem);
     HidePanelItem = LockPopup->addAction(QStringLiteral("Hide this panel"));
     HidePanelItem->setObjectName(QStringLiteral("HidePanelItem"));
-    connect(HidePanelItem, &QAction::triggered, this, [this] { fWnd.SetSplitViewMode(0); });
+    connect(HidePanelItem, &QAction::triggered, this, [this] { fWnd.TreeCommands().SetSplitViewMode(0); });
     SplitPanelItem = LockPopup->addAction(QStringLiteral("Split panel"));
     SplitPanelItem->setObjectName(QStringLiteral("SplitPanelItem"));
-    connect(SplitPanelItem, &QAction::triggered, this, [this] { fWnd.SetSplitViewMode(1); });
+    connect(SplitPanelItem, &QAction::triggered, this, [this] { fWnd.TreeCommands().SetSplitViewMode(1); });
     connect(LockPopup, &QMenu::aboutToHide, this, [this] {
         SkipHideFloatBtn = false;
         FloatBtnTimer.start();
@@ -105,7 +107,7 @@ bool TCaptionButton::eventFilter(QObject *Watched, QEvent *E)
 
 void TCaptionButton::PhrasesLblMouseEnter(QLabel *Caption)
 {
-    if (fWnd.ListViewMode() || !Caption->isVisible())
+    if (fWnd.ActionStates().ListViewMode() || !Caption->isVisible())
         return;
     FloatBtnTimer.stop();
     // Right of the caption's text, centred on its height.
@@ -128,7 +130,7 @@ int TCaptionButton::CaptionPanel(QObject *Sender) const
 {
     // One tree: its panel. Two trees: the phrase list or the folder tree; the
     // button acts for the caption it was put beside.
-    if (fWnd.SplitViewMode() != 1)
+    if (fWnd.TreeCommands().SplitViewMode() != 1)
         return 1;
     if (Sender == fPhrases)
         return 3;
@@ -153,7 +155,7 @@ void TCaptionButton::DirLblMouseUp(QObject *Sender, const QPoint &Global)
     const bool phraseList = SplitterSelected == 3;
     ListSubfoldersItem->setVisible(phraseList);
     HidePanelItem->setVisible(phraseList);
-    SplitPanelItem->setVisible(fWnd.SplitViewMode() == 0);
+    SplitPanelItem->setVisible(fWnd.TreeCommands().SplitViewMode() == 0);
     QStringList shown;
     for (QAction *a : LockPopup->actions())
         if (a->isVisible() && !a->isSeparator())
@@ -184,7 +186,7 @@ void TCaptionButton::Resizetofitcontents1Click()
     if (SplitterSelected == 2)
         fWnd.PostToSelf(WM_FITPANELS, 2, 0);
     else if (SplitterSelected == 1 || SplitterSelected == 3)
-        fWnd.PostToSelf(WM_FITPANELS, fWnd.PhraseViews()->OneTree() && fWnd.ListViewMode() ? 4 : 1, 0);
+        fWnd.PostToSelf(WM_FITPANELS, fWnd.PhraseViews()->OneTree() && fWnd.ActionStates().ListViewMode() ? 4 : 1, 0);
 }
 
 } // namespace bvx

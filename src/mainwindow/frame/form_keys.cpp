@@ -5,6 +5,7 @@
 // fields, so that no trigger fires while the user types there.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/trees/tree_commands.h"
 
 #include "mainwindow/detail/comments_list.h"
 
@@ -69,7 +70,7 @@ public:
         }
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
-        fTaken = fWnd->TntFormKeyDown(Qt::Key_Escape);
+        fTaken = fWnd->TreeCommands().TntFormKeyDown(Qt::Key_Escape);
         return fTaken;
     }
 
@@ -80,64 +81,65 @@ private:
 
 } // namespace
 
-void TqozMWnd4::CreateFormKeys()
+void TTreeCommands::CreateFormKeys()
 {
-    new TFormKeyPreview(this);
+    new TFormKeyPreview(&W);
     // The typed-text road asks the window about its own key fields.
     OwnKeyFields().Focused = [this](bool AllowToolPopup) { return TriggerControlFocused(AllowToolPopup); };
     OwnKeyFields().GiveHotkey = [this](TExShortcut Code) { GiveHotkeyToFocusedControl(Code); };
+    // The hooks reach this object: they go with it.
     connect(this, &QObject::destroyed, [] { OwnKeyFields() = {}; });
 }
 
-bool TqozMWnd4::TntFormKeyDown(int Key)
+bool TTreeCommands::TntFormKeyDown(int Key)
 {
     if (Key != Qt::Key_Escape)
         return false;
     // A row's name or a comment being edited, and the comment field, keep
     // the key: the edit ends with it. A search is still cleared first.
     QWidget *focus = QApplication::focusWidget();
-    bool editing = ComMemo && ComMemo->hasFocus();
-    for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
+    bool editing = W.ComMemo && W.ComMemo->hasFocus();
+    for (TPhraseTreeView *tree : {W.PhraseViews()->DirTree(), W.PhraseViews()->PhrasesTree()})
         if (tree->Editing())
             editing = true;
     // (An editor in the result list or the comment list is a child of it
     // that has the focus.)
-    for (QWidget *list : {fMainPopups ? static_cast<QWidget *>(fMainPopups->ListTree) : nullptr,
-                          static_cast<QWidget *>(CommentsList)})
+    for (QWidget *list : {W.MainPopups() ? static_cast<QWidget *>(W.MainPopups()->ListTree) : nullptr,
+                          static_cast<QWidget *>(W.CommentsList)})
         if (list && focus && focus != list && list->isAncestorOf(focus))
             editing = true;
-    if (fMainPopups && (!fMainPopups->FindEdit->Text().isEmpty() || fMainPopups->FindEdit->Hotkey())) {
-        fMainPopups->FindClearBtnClick();
-        DoLog(QStringLiteral("Escape: search cleared"), 0);
+    if (W.MainPopups() && (!W.MainPopups()->FindEdit->Text().isEmpty() || W.MainPopups()->FindEdit->Hotkey())) {
+        W.MainPopups()->FindClearBtnClick();
+        W.DoLog(QStringLiteral("Escape: search cleared"), 0);
         return !editing;
     }
-    if (ComFindEdit && !ComFindEdit->text().isEmpty()) {
-        ComFindEdit->clear();
-        ComSearchDelayTimerTimer();
-        DoLog(QStringLiteral("Escape: comment search cleared"), 0);
+    if (W.ComFindEdit && !W.ComFindEdit->text().isEmpty()) {
+        W.ComFindEdit->clear();
+        W.ComSearchDelayTimerTimer();
+        W.DoLog(QStringLiteral("Escape: comment search cleared"), 0);
         return !editing;
     }
     if (editing)
         return false;
-    if (CommentsList && CommentsList->LastComData() &&
-        CommentsList->LastComData()->HistoryLoaded()) {
-        LeaveHistoryView();
+    if (W.CommentsList && W.CommentsList->LastComData() &&
+        W.CommentsList->LastComData()->HistoryLoaded()) {
+        W.LeaveHistoryView();
         return true;
     }
-    if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"))) {
-        DoLog(QStringLiteral("Escape: changes cancelled"), 0);
-        CancelActExecute();
+    if (W.Settings().Bool(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"))) {
+        W.DoLog(QStringLiteral("Escape: changes cancelled"), 0);
+        W.CancelActExecute();
     } else {
-        DoLog(QStringLiteral("Escape: saved and closed"), 0);
-        OkBtnClick(false);
+        W.DoLog(QStringLiteral("Escape: saved and closed"), 0);
+        W.OkBtnClick(false);
     }
     return true;
 }
 
-bool TqozMWnd4::TriggerControlFocused(bool AllowToolPopup) const
+bool TTreeCommands::TriggerControlFocused(bool AllowToolPopup) const
 {
     (void)AllowToolPopup; // floating toolbars have no key fields of their own here
-    if (PopupCommands().TrayPopup() && PopupCommands().TrayPopup()->IsVisible())
+    if (W.PopupCommands().TrayPopup() && W.PopupCommands().TrayPopup()->IsVisible())
         return true;
     QWidget *c = QApplication::focusWidget();
     if (!c || !c->window() || !c->window()->isVisible())
@@ -161,7 +163,7 @@ bool TqozMWnd4::TriggerControlFocused(bool AllowToolPopup) const
     return c->window()->objectName() == QLatin1String("InsertForm");
 }
 
-void TqozMWnd4::GiveHotkeyToFocusedControl(TExShortcut Code)
+void TTreeCommands::GiveHotkeyToFocusedControl(TExShortcut Code)
 {
     QWidget *c = QApplication::focusWidget();
     for (QWidget *w = c; w; w = w->parentWidget()) {

@@ -2,6 +2,8 @@
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
@@ -80,6 +82,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fNewItems = std::make_unique<TNewItems>(*this);
     fItemCommands = std::make_unique<TItemCommands>(*this);
     fPopupCommands = std::make_unique<TPopupCommands>(*this);
+    fTreeCommands = std::make_unique<TTreeCommands>(*this);
+    fActionStates = std::make_unique<TWindowActionStates>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -320,7 +324,7 @@ void TqozMWnd4::WMWindowReady()
     ShowWindowWithoutTray();
     DoLog(QStringLiteral("Main window ready"), 0);
     fStartingUp = false;
-    UpdateMenuStatesFocused();
+    ActionStates().UpdateMenuStatesFocused();
     // The editor's zoom is one value of the program, kept in the settings.
     if (fEditorFrames) {
         TPhraseFrame *frame = fEditorFrames->PhraseFrame();

@@ -98,6 +98,8 @@ enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
 class TItemCommands;
+class TTreeCommands;
+class TWindowActionStates;
 class TNewPhraseDesc;
 class THiddenDlg;
 class TCommentsList;
@@ -148,6 +150,9 @@ struct TFormattingScan {
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
 {
     Q_OBJECT
+    // They make the find box's list, the ribbon and the tree menus the window keeps.
+    friend class TTreeCommands;
+    friend class TWindowActionStates;
 public:
     explicit TqozMWnd4(TMainWindowOptions Options, QWidget *Parent = nullptr);
     ~TqozMWnd4() override;
@@ -197,8 +202,6 @@ public:
     // New items, templates, drops, handed files, captured content and
     // learned texts (items/new_items.h).
     TNewItems &NewItems() const { return *fNewItems; }
-    // A new item's name is edited in its row (EditRowName).
-    friend class TNewItems;
     // The caret and tray pop-ups, their menus, output and content levels
     // (popups/popup_commands.h).
     TPopupCommands &PopupCommands() const { return *fPopupCommands; }
@@ -211,6 +214,10 @@ public:
     // Commands on the selected items: properties, history, restrictions,
     // bulk changes, formats, paste target (items/item_commands.h).
     TItemCommands &ItemCommands() const { return *fItemCommands; }
+    // The commands of the trees and the panels around them (trees/tree_commands.h).
+    TTreeCommands &TreeCommands() const { return *fTreeCommands; }
+    // The states of the window's actions and the ribbon groups (ribbon/action_states.h).
+    TWindowActionStates &ActionStates() const { return *fActionStates; }
     // The first start (first_start.cpp): the question at the first opening
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
@@ -442,10 +449,6 @@ public:
     // replaced, when the control holding the mark shows another item now
     // (the user went elsewhere).
     bool ProcReplaceSearchResult(const QString &AText, quint16 AKey);
-    // Reads the current item's phrase file again (a modified local file
-    // asks first); false when nothing was read.
-    bool RefreshActExecute();
-    void RefreshAllActExecute();
     // Frames of the current item: the window's editor frames unless another
     // host is installed (window_routines.cpp). Null: the window's.
     void SetFrameHost(TFrameHost *Host);
@@ -500,9 +503,6 @@ public:
     // The window's action of that object name, made on first use: the menus,
     // the ribbon and the command handlers all reach one action by its name.
     QAction *NamedAction(const QString &Name);
-    void BackActExecute();
-    void FwdActExecute();
-    void UpdateHistoryActions();
     QAction *BackAct() const { return fBackAct; }
     QAction *FwdAct() const { return fFwdAct; }
     // The documentation page of a topic (empty: the start page).
@@ -532,32 +532,6 @@ public:
     // Checked, it moves to the declined global list; else to the allowed one.
     void EnAtextAppMenuClick(bool Checked);
 
-    // Action states for the focused item (action_states.cpp): every state,
-    // caption and tag of the window's actions for the item of Node in Tree
-    // (0 folder tree, 1 phrase list, 2 result list; Node null: nothing focused).
-    void UpdateMenuStates(int Tree, TCustomQozData *Node);
-    void UpdateMenuStatesFocused();
-    void UpdateClipboardActions();
-    void UpdateTrashColumns();
-    // The ribbon groups for the focused item (Mode: the editor's view mode, 255 none).
-    void UpdateRibbonBars(int Mode);
-    void UpdateRibbonBarsNoEditor() { UpdateRibbonBars(255); }
-    // Around the editor's view mode (tree_labels.cpp): the font-size actions,
-    // "Full macros" and the plain-paste caption, then the ribbon groups.
-    void UpdatePhrasePopup(int Mode, TCustomQozData *AData);
-    // Which trees show and the captions over them, for the list or tree
-    // view in one or two trees; the folder caption names the current level.
-    void UpdateTreeViewMode();
-    void UpdateDirLabel();
-    // The file whose levels the window offers (the focused item's file).
-    void SetCurLevelFile(TCustomQozFile *File);
-    TCustomQozFile *CurLevelFile() const { return fCurLevelFile; }
-    // The levels menu: the levels of every file with more than one.
-    void UpdateLevelsMenu();
-    // The ribbon's "Edit history" sub-menu: one entry per item of the browse
-    // history, rebuilt each time it opens (trees/history_menu.cpp).
-    void UpdateHistoryMenu();
-
     // Checks that guard commands (small_commands.cpp). A backup folder on a
     // local disk short of space shows status notice 8.
     void CheckBackupDiskSpace();
@@ -573,13 +547,6 @@ public:
     // Another keyboard tool runs (its window class, or the target program
     // made by the maker of the "ConflictingToolMaker" setting).
     bool CheckConflictingTools();
-    // The counts of the selection of Tree (0 folder tree, 1 phrase list).
-    void UpdateSelectionCounts(int Tree);
-    // The same once the current burst of selection changes is over: a delete
-    // of many rows changes the selection once per row, and each count walks
-    // the whole selection.
-    void QueueSelectionCounts(int Tree);
-    const TSelectionCounts &SelectionCounts() const { return fSelection; }
     // The output target of the shown item was changed in its frame.
     bool GetCurrentPasteTargetChanged() const;
     // A node leaves the folder tree's selection: while the shown item's
@@ -603,27 +570,6 @@ public:
     void SetHintActExecute();
     void EditDataHint(TCustomQozData *Data);
     TRibbon *Ribbon() const { return fRibbon; }
-    // The stored widths of the tree panel and the folder tree on the splitter.
-    void ApplyPanelWidths(int Panel1, int LeftPanel);
-    // One tree (Mode 0) or two trees side by side (1), stored as UI/TreeViewMode
-    // (views_layout.cpp); "1 Tree" and "2 Trees" switch to their view, or
-    // back to the other when it shows already.
-    void SetSplitViewMode(int Mode);
-    int SplitViewMode() const { return fSplitViewMode; }
-    void OneTreeActExecute();
-    void TwoTreesActExecute();
-    // The sort menu (sort_commands.cpp): the selected folders, or the
-    // selected item's folder, take the order of the menu item Sender.
-    void SortAscActExecute(QAction *Sender);
-    QList<TCustomQozFolder *> SortTargets() const;
-    // Keys of the window (form_keys.cpp): Escape clears the search, else
-    // saves and closes or, set to cancel, discards the changes; true when
-    // the key was used.
-    bool TntFormKeyDown(int Key);
-    bool TriggerControlFocused(bool AllowToolPopup) const;
-    void GiveHotkeyToFocusedControl(TExShortcut Code);
-    // The flat list (search results) is shown in place of the trees.
-    bool ListViewMode() const;
 
     // The context menus of the trees and the phrase list's header.
     TTreeMenus *TreeMenus() const { return fTreeMenus.get(); }
@@ -816,34 +762,9 @@ private:
     void ApplyRoadSettings();
     // The three views in the window's centre (window_routines.cpp).
     void CreatePhraseViews();
-    void CreateFindBox();
     void CreateFindReplace();
-    // The stored search fields, applied at the end of each settings load.
-    void ApplySearchSettings();
-    // "Refresh" (F5) and "Refresh All" (Shift+F5) (refresh_actions.cpp).
-    void CreateRefreshActions();
-    void CreateTreeMenus();
-    // Item commands of the tree menus: the current row's name is edited in
-    // place, a link's item is shown, a special file's "clear on exit".
-    void RenameActExecute();
-    void JumpToLinkItemActExecute();
-    void ClearItemClick(bool Checked);
-    // Opens the name of Item's row in Tree for editing; false when no row shows it.
-    bool EditRowName(TCustomQozData *Item, int Tree);
     void CreateItemMoves();
     void CreateWindowActions();
-    // The actions of the catalogue and the ribbon over them (action_states.cpp).
-    void CreateActionCatalogue();
-    // Panels and splitters (views_layout.cpp).
-    void CreateViewCommands();
-    void CreateFormKeys();
-    // A double click on a splitter posts WM_FITPANELS (1 the tree panel, 2
-    // the folder tree, 4 the result list in one-tree view); Ctrl+click fits both.
-    void InstallSplitterClicks();
-    void CreateSortCommands();
-    void InstallSplitterLimits();
-    void StorePanelWidths();
-    TSplitterInput SplitterInput() const;
     void CreateTrayMenu();
     bool TempDisabledNow() const;
     void CreateStatusBar();
@@ -864,6 +785,8 @@ private:
     std::unique_ptr<TMainStatusBar> fStatusBar;
     std::unique_ptr<TItemCommands> fItemCommands;
     friend class TItemCommands; // the target's title, the item "Edit phrases" opens, Forward
+    std::unique_ptr<TTreeCommands> fTreeCommands;
+    std::unique_ptr<TWindowActionStates> fActionStates;
     TCommandLine fCmd;
     TServerDiscovery fDiscovery;
     TSettings fSettings;
@@ -910,11 +833,6 @@ private:
     std::unique_ptr<TTreeMenus> fTreeMenus;
     std::unique_ptr<TItemMoves> fItemMoves;
     TRibbon *fRibbon = nullptr;
-    bool fInSplitterFix = false;
-    int fSplitViewMode = 1;
-    TCustomQozFile *fCurLevelFile = nullptr;
-    TSelectionCounts fSelection;
-    int fQueuedCountsTree = -1; // the tree of a queued count, -1 none
     bool fImportGoOn = true; // an import runs on until it is cancelled
     bool fDefLang = true;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;

@@ -1,6 +1,7 @@
 // The program window, short notices and the log.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -95,7 +96,7 @@ void TqozMWnd4::ShowProgramWindow()
             connect(fPhraseViews->Splitter(), &QSplitter::splitterMoved, place, [place] { place->Changed(); });
         // The panels take their widths once the window has its size.
         QTimer::singleShot(0, this, [this, layout] {
-            ApplyPanelWidths(layout.Panel1, layout.LeftPanel);
+            TreeCommands().ApplyPanelWidths(layout.Panel1, layout.LeftPanel);
             if (fPhraseViews)
                 QTimer::singleShot(0, this, [this] {
                     if (fPhraseViews)

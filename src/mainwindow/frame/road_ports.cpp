@@ -5,6 +5,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -164,8 +165,8 @@ void TqozMWnd4::InstallRoadPorts()
             // Closing a file empties the editor.
             if (fEditorFrames)
                 fEditorFrames->NodeFreed(Data);
-            if (Data == fCurLevelFile)
-                SetCurLevelFile(nullptr);
+            if (Data == TreeCommands().CurLevelFile())
+                TreeCommands().SetCurLevelFile(nullptr);
         };
         // A saved file grown past 200 MiB is warned about by the file events.
         // The tray pop-up's fixed entries follow what the files allow: a new
@@ -181,8 +182,8 @@ void TqozMWnd4::InstallRoadPorts()
         };
         // A file's levels changed: the levels menu and the folder caption follow.
         fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
-            UpdateLevelsMenu();
-            UpdateDirLabel();
+            TreeCommands().UpdateLevelsMenu();
+            TreeCommands().UpdateDirLabel();
         };
     }
     // Only a first start hands its variables file to the next output.

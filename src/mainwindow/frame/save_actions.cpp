@@ -5,6 +5,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/window_place.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
@@ -67,13 +68,13 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
     if (fPhraseFiles && r.Loaded) {
         fPhraseFiles->ApplySettings(fSettings);
         fPhraseFiles->LoadFileList(fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("Data")));
-        UpdateLevelsMenu();
+        TreeCommands().UpdateLevelsMenu();
     }
     if (r.Loaded) {
         LoadOptionalMessageFlags(fSettings);
         Tray().TypingStats() = LoadTypingStats(fSettings);
         ComputeStatsSavings(Tray().TypingStats(), Tray().DoStatistics());
-        ApplySearchSettings();
+        TreeCommands().ApplySearchSettings();
         PopupCommands().UpdatePopupPosition();
         // The proxy first: the text engines take it when they are set up.
         fMainServices->ApplyWebSettings();
@@ -83,8 +84,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         ApplySkin();
         ApplyWordWrap(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")));
         ApplyShowChars(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars")));
-        if (fPhraseViews && fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
-            SetSplitViewMode(fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")));
+        if (fPhraseViews && fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != TreeCommands().SplitViewMode())
+            TreeCommands().SetSplitViewMode(fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")));
     }
     return r.Loaded;
 }

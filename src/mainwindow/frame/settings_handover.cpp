@@ -7,6 +7,8 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -222,10 +224,10 @@ int TqozMWnd4::SettingsActExecute()
             PopupCommands().UpdatePopupQuickKeys();
             PopupCommands().UpdatePopupPosition();
         }
-        UpdateMenuStatesFocused();
+        ActionStates().UpdateMenuStatesFocused();
     }
     if (before.LoadAllSQL != after.LoadAllSQL)
-        RefreshAllActExecute();
+        TreeCommands().RefreshAllActExecute();
     if (result == srOpenClipCache || result == srOpenLastUsed)
         ShowSpecialFolder(result == srOpenClipCache ? 0 : 1);
     return result;

@@ -6,6 +6,8 @@
 #include "expansion/trigger_list_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "dialogs/settings_window.h"
 #include "ui/hotkey_edits.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -50,9 +52,9 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         for (int i = 0; i < m.columnCount(); ++i)
             m.SetColumnCaption(i, lang.TranslateStr(3530 + i));
         // The captions over the trees carry more than their tag's text.
-        UpdateTreeViewMode();
-        UpdateLevelsMenu();
-        UpdateHistoryMenu();
+        TreeCommands().UpdateTreeViewMode();
+        TreeCommands().UpdateLevelsMenu();
+        TreeCommands().UpdateHistoryMenu();
     }
     // The settings window, once made, follows the language (also while it is open).
     if (fSettingsForm) {
@@ -62,7 +64,7 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
     // The listing word is rebuilt from its text each time, never appended to.
     const QString word = lang.TranslateStr(82);
     LastItemSeparator = word.isEmpty() ? QStringLiteral(" and ") : u' ' + word + u' ';
-    UpdateMenuStatesFocused();
+    ActionStates().UpdateMenuStatesFocused();
 }
 
 } // namespace bvx

@@ -3,6 +3,8 @@
 // locked widths, and the widths they leave are stored for the next start.
 #include "mainwindow/frame/caption_button.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/items/paste_target_copy.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/frame/window_layout.h"
@@ -40,36 +42,36 @@ TPanelIndexes IndexesOf(const TPhraseViews &V)
 
 } // namespace
 
-TSplitterInput TqozMWnd4::SplitterInput() const
+TSplitterInput TTreeCommands::SplitterInput() const
 {
     TSplitterInput in;
-    QSplitter *s = fPhraseViews->Splitter();
-    const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+    QSplitter *s = W.PhraseViews()->Splitter();
+    const TPanelIndexes ix = IndexesOf(*W.PhraseViews());
     const QList<int> all = s->sizes();
     const QList<int> sizes = {all.value(ix.Tree), all.value(ix.List), all.value(ix.Editor)};
-    in.TwoTrees = !fPhraseViews->PhrasesTree()->isHidden();
-    in.Hidden = fCmd.doHidden;
+    in.TwoTrees = !W.PhraseViews()->PhrasesTree()->isHidden();
+    in.Hidden = W.CommandLine().doHidden;
     const QString ui = QStringLiteral("UI");
-    in.Lock1 = fSettings.Int(ui, QStringLiteral("LockWidth1"));
-    in.Lock2 = fSettings.Int(ui, QStringLiteral("LockWidth2"));
-    in.Lock3 = fSettings.Int(ui, QStringLiteral("LockWidth3"));
+    in.Lock1 = W.Settings().Int(ui, QStringLiteral("LockWidth1"));
+    in.Lock2 = W.Settings().Int(ui, QStringLiteral("LockWidth2"));
+    in.Lock3 = W.Settings().Int(ui, QStringLiteral("LockWidth3"));
     in.ClientWidth = s->width();
     in.Splitter1 = in.Splitter2 = in.Splitter3 = s->handleWidth();
     in.FolderTreeWidth = sizes.value(0);
     in.TreePanelWidth = in.TwoTrees ? sizes.value(0) + s->handleWidth() + sizes.value(1) : sizes.value(0);
-    in.WindowWidth = width();
+    in.WindowWidth = W.width();
     return in;
 }
 
-void TqozMWnd4::InstallSplitterLimits()
+void TTreeCommands::InstallSplitterLimits()
 {
-    QSplitter *s = fPhraseViews->Splitter();
+    QSplitter *s = W.PhraseViews()->Splitter();
     connect(s, &QSplitter::splitterMoved, this, [this, s](int, int Index) {
         if (fInSplitterFix)
             return;
-        const TPanelLimits limits = PanelLimitsFor(logicalDpiX());
+        const TPanelLimits limits = PanelLimitsFor(W.logicalDpiX());
         const TSplitterInput in = SplitterInput();
-        const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+        const TPanelIndexes ix = IndexesOf(*W.PhraseViews());
         if (!ix.Valid())
             return;
         QList<int> all = s->sizes();
@@ -103,26 +105,26 @@ void TqozMWnd4::InstallSplitterLimits()
     });
 }
 
-void TqozMWnd4::StorePanelWidths()
+void TTreeCommands::StorePanelWidths()
 {
     const TSplitterInput in = SplitterInput();
     const QString mw = QStringLiteral("Main Window");
     const int area = std::max(1, in.ClientWidth);
-    fSettings.SetValue(mw, QStringLiteral("MainSplitterWidth"), in.TreePanelWidth);
+    W.Settings().SetValue(mw, QStringLiteral("MainSplitterWidth"), in.TreePanelWidth);
     if (in.TwoTrees) {
-        fSettings.SetValue(mw, QStringLiteral("TreeSplitterWidth"), in.FolderTreeWidth);
-        fSettings.SetValue(mw, QStringLiteral("MainSplitter2"), in.TreePanelWidth * 100.0 / area);
-        fSettings.SetValue(mw, QStringLiteral("TreeSplitter"),
+        W.Settings().SetValue(mw, QStringLiteral("TreeSplitterWidth"), in.FolderTreeWidth);
+        W.Settings().SetValue(mw, QStringLiteral("MainSplitter2"), in.TreePanelWidth * 100.0 / area);
+        W.Settings().SetValue(mw, QStringLiteral("TreeSplitter"),
                            in.FolderTreeWidth * 100.0 / std::max(1, in.TreePanelWidth));
     } else {
-        fSettings.SetValue(mw, QStringLiteral("MainSplitter"), in.TreePanelWidth * 100.0 / area);
+        W.Settings().SetValue(mw, QStringLiteral("MainSplitter"), in.TreePanelWidth * 100.0 / area);
     }
 }
 
-void TqozMWnd4::ApplyPanelWidths(int Panel1, int LeftPanel)
+void TTreeCommands::ApplyPanelWidths(int Panel1, int LeftPanel)
 {
-    QSplitter *s = fPhraseViews->Splitter();
-    const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+    QSplitter *s = W.PhraseViews()->Splitter();
+    const TPanelIndexes ix = IndexesOf(*W.PhraseViews());
     if (!ix.Valid() || Panel1 <= 0)
         return;
     QList<int> all = s->sizes();
@@ -130,7 +132,7 @@ void TqozMWnd4::ApplyPanelWidths(int Panel1, int LeftPanel)
     const int h = s->handleWidth();
     const int total = std::max(sizes[0] + sizes[1] + sizes[2], s->width() - 2 * h);
     // The stored widths within the limits the splitters keep.
-    const TPanelLimits limits = PanelLimitsFor(logicalDpiX());
+    const TPanelLimits limits = PanelLimitsFor(W.logicalDpiX());
     TSplitterInput in = SplitterInput();
     if (!in.TwoTrees) {
         sizes[0] = TreePanelSize(in, limits, Panel1);
@@ -155,73 +157,73 @@ void TqozMWnd4::ApplyPanelWidths(int Panel1, int LeftPanel)
 namespace bvx
 {
 
-void TqozMWnd4::SetSplitViewMode(int Mode)
+void TTreeCommands::SetSplitViewMode(int Mode)
 {
     const bool one = Mode == 0;
     // The result list gives way to the trees first.
-    if (fMainPopups && fMainPopups->ListVisible())
-        fMainPopups->FindClearBtnClick();
+    if (W.MainPopups() && W.MainPopups()->ListVisible())
+        W.MainPopups()->FindClearBtnClick();
     fSplitViewMode = one ? 0 : 1;
-    fPhraseViews->SetOneTree(one);
-    NamedAction(QStringLiteral("OneTreeAct"))->setChecked(one);
-    NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(!one);
+    W.PhraseViews()->SetOneTree(one);
+    W.NamedAction(QStringLiteral("OneTreeAct"))->setChecked(one);
+    W.NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(!one);
     // Subfolders are listed only where a phrase list shows; the captions follow.
     UpdateTreeViewMode();
-    if (fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
-        fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("TreeViewMode"), fSplitViewMode);
+    if (W.Settings().Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
+        W.Settings().SetValue(QStringLiteral("UI"), QStringLiteral("TreeViewMode"), fSplitViewMode);
     // The stored proportions of the view.
-    if (isVisible()) {
+    if (W.isVisible()) {
         const QString mw = QStringLiteral("Main Window");
-        const int area = fPhraseViews->Splitter()->width();
+        const int area = W.PhraseViews()->Splitter()->width();
         if (one) {
-            ApplyPanelWidths(int(std::ceil(area * fSettings.Float(mw, QStringLiteral("MainSplitter")) / 100.0)), 0);
+            ApplyPanelWidths(int(std::ceil(area * W.Settings().Float(mw, QStringLiteral("MainSplitter")) / 100.0)), 0);
         } else {
-            const int panel = int(std::ceil(area * fSettings.Float(mw, QStringLiteral("MainSplitter2")) / 100.0));
-            ApplyPanelWidths(panel, int(std::ceil(panel * fSettings.Float(mw, QStringLiteral("TreeSplitter")) / 100.0)));
+            const int panel = int(std::ceil(area * W.Settings().Float(mw, QStringLiteral("MainSplitter2")) / 100.0));
+            ApplyPanelWidths(panel, int(std::ceil(panel * W.Settings().Float(mw, QStringLiteral("TreeSplitter")) / 100.0)));
         }
     }
-    DoLog(one ? QStringLiteral("Tree view: one tree") : QStringLiteral("Tree view: two trees"), 0);
-    UpdateMenuStatesFocused();
+    W.DoLog(one ? QStringLiteral("Tree view: one tree") : QStringLiteral("Tree view: two trees"), 0);
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
-void TqozMWnd4::OneTreeActExecute()
+void TTreeCommands::OneTreeActExecute()
 {
     // "1 Tree" while one tree shows: two trees.
     SetSplitViewMode(fSplitViewMode == 0 ? 1 : 0);
 }
 
-void TqozMWnd4::TwoTreesActExecute()
+void TTreeCommands::TwoTreesActExecute()
 {
     SetSplitViewMode(fSplitViewMode == 1 ? 0 : 1);
 }
 
-void TqozMWnd4::CreateViewCommands()
+void TTreeCommands::CreateViewCommands()
 {
-    connect(NamedAction(QStringLiteral("OneTreeAct")), &QAction::triggered, this, [this] { OneTreeActExecute(); });
-    connect(NamedAction(QStringLiteral("TwoTreesAct")), &QAction::triggered, this, [this] { TwoTreesActExecute(); });
-    NamedAction(QStringLiteral("OneTreeAct"))->setChecked(fSplitViewMode == 0);
-    NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(fSplitViewMode == 1);
+    connect(W.NamedAction(QStringLiteral("OneTreeAct")), &QAction::triggered, this, [this] { OneTreeActExecute(); });
+    connect(W.NamedAction(QStringLiteral("TwoTreesAct")), &QAction::triggered, this, [this] { TwoTreesActExecute(); });
+    W.NamedAction(QStringLiteral("OneTreeAct"))->setChecked(fSplitViewMode == 0);
+    W.NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(fSplitViewMode == 1);
     CreateSortCommands();
     CreateFormKeys();
     InstallSplitterClicks();
-    new TCaptionButton(*this);
+    new TCaptionButton(W);
     // The focused item's file is the one whose levels the window offers.
-    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) {
+    connect(W.PhraseViews(), &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) {
         TCustomQozFile *file = nullptr;
         if (Item)
             file = Item->IsFileNode() && Item->DataType() != dtMainFile ? static_cast<TCustomQozFile *>(Item)
                                                                        : Item->ParentFile();
         SetCurLevelFile(file);
-        QueueSelectionCounts(int(fPhraseViews->LastFocusTree));
+        QueueSelectionCounts(int(W.PhraseViews()->LastFocusTree));
     });
-    for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
+    for (TPhraseTreeView *tree : {W.PhraseViews()->DirTree(), W.PhraseViews()->PhrasesTree()})
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this, tree] { QueueSelectionCounts(tree == fPhraseViews->DirTree() ? 0 : 1); });
-    InstallPasteTargetCopy(*this);
-    fPhraseViews->ConflictingTool = [this] { return CheckConflictingTools(); };
-    connect(NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { WrapActExecute(); });
-    connect(NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { CharsActExecute(); });
-    connect(NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { SetHintActExecute(); });
+                [this, tree] { QueueSelectionCounts(tree == W.PhraseViews()->DirTree() ? 0 : 1); });
+    InstallPasteTargetCopy(W);
+    W.PhraseViews()->ConflictingTool = [this] { return W.CheckConflictingTools(); };
+    connect(W.NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { W.WrapActExecute(); });
+    connect(W.NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { W.CharsActExecute(); });
+    connect(W.NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { W.SetHintActExecute(); });
     UpdateTreeViewMode();
 }
 
@@ -261,22 +263,22 @@ void TViewSplitterHandle::mousePressEvent(QMouseEvent *E)
     QSplitterHandle::mousePressEvent(E);
 }
 
-void TqozMWnd4::InstallSplitterClicks()
+void TTreeCommands::InstallSplitterClicks()
 {
-    TViewSplitter *s = fPhraseViews->Splitter();
+    TViewSplitter *s = W.PhraseViews()->Splitter();
     // The splitter before the editor fits the tree panel (4: the result list
     // in one-tree view), the one between the trees the folder tree.
     s->OnHandleDoubleClick = [this, s](int Index) {
-        const TPanelIndexes ix = IndexesOf(*fPhraseViews);
+        const TPanelIndexes ix = IndexesOf(*W.PhraseViews());
         uintptr_t what = 0;
-        if (Index == ix.List && !fPhraseViews->PhrasesTree()->isHidden())
+        if (Index == ix.List && !W.PhraseViews()->PhrasesTree()->isHidden())
             what = 2;
-        else if (Index == ix.Editor || Index == s->indexOf(fPhraseViews->DetailArea()))
-            what = fPhraseViews->OneTree() && ListViewMode() ? 4 : 1;
+        else if (Index == ix.Editor || Index == s->indexOf(W.PhraseViews()->DetailArea()))
+            what = W.PhraseViews()->OneTree() && W.ActionStates().ListViewMode() ? 4 : 1;
         if (what)
-            PostToSelf(WM_FITPANELS, what, 0);
+            W.PostToSelf(WM_FITPANELS, what, 0);
     };
-    s->OnHandleCtrlClick = [this](int) { fPhraseViews->ResizeToFit(); };
+    s->OnHandleCtrlClick = [this](int) { W.PhraseViews()->ResizeToFit(); };
 }
 
 } // namespace bvx

@@ -5,6 +5,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "macroforms/richtext/rich_form.h"
@@ -104,8 +105,8 @@ void TqozMWnd4::CreateWindowActions()
     fFwdAct = make("FwdAct", 124, "Foward", QKeySequence(Qt::ALT | Qt::Key_Right));
     fSaveAct = make("OkBtn", 2941, "Save", QKeySequence(Qt::CTRL | Qt::Key_S));
     fHelpAct = make("HelpAct", 3, "Help", QKeySequence(Qt::Key_F1));
-    connect(fBackAct, &QAction::triggered, this, &TqozMWnd4::BackActExecute);
-    connect(fFwdAct, &QAction::triggered, this, &TqozMWnd4::FwdActExecute);
+    connect(fBackAct, &QAction::triggered, &TreeCommands(), &TTreeCommands::BackActExecute);
+    connect(fFwdAct, &QAction::triggered, &TreeCommands(), &TTreeCommands::FwdActExecute);
     // Ctrl+S saves and the window stays; the button without Ctrl hides.
     connect(fSaveAct, &QAction::triggered, this, [this] { OkBtnClick(true); });
     connect(fHelpAct, &QAction::triggered, this, [this] { HelpKeyword(QString()); });
@@ -116,7 +117,7 @@ void TqozMWnd4::CreateWindowActions()
     CloudSync().CreateSyncActions();
     InstallAboutCommand(*this);
     InstallItemSwitchCommands(*this);
-    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateHistoryActions(); });
+    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { TreeCommands().UpdateHistoryActions(); });
     // The window's shortcuts leave the keys to a text field that has the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
         if (!Now || Now->window() != this)
@@ -126,29 +127,7 @@ void TqozMWnd4::CreateWindowActions()
         else if (Now->inherits("QLineEdit") || Now->inherits("QTextEdit") || Now->inherits("QPlainTextEdit"))
             EnableActionHotkeys(false);
     });
-    UpdateHistoryActions();
-}
-
-void TqozMWnd4::UpdateHistoryActions()
-{
-    if (!fBackAct || !fPhraseViews)
-        return;
-    fBackAct->setEnabled(fPhraseViews->CanGoBack());
-    fFwdAct->setEnabled(fPhraseViews->CanGoForward());
-}
-
-void TqozMWnd4::BackActExecute()
-{
-    if (fPhraseViews)
-        fPhraseViews->GoBack();
-    UpdateHistoryActions();
-}
-
-void TqozMWnd4::FwdActExecute()
-{
-    if (fPhraseViews)
-        fPhraseViews->GoForward();
-    UpdateHistoryActions();
+    TreeCommands().UpdateHistoryActions();
 }
 
 // ---------------------------------------------------------------- shortcuts

@@ -6,6 +6,8 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "ai/ai_macros.h"
@@ -76,14 +78,14 @@ void TqozMWnd4::CreatePhraseViews()
     fThemeWatch = std::make_unique<TThemeWatch>(QDBusConnection::sessionBus());
     fThemeWatch->OnChanged = [this](bool AppsLight, bool SystemLight) { DoThemeChanged(AppsLight, SystemLight); };
     fThemeWatch->Start();
-    CreateFindBox();
-    CreateTreeMenus();
+    TreeCommands().CreateFindBox();
+    TreeCommands().CreateTreeMenus();
     CreateWindowActions();
-    CreateActionCatalogue();
+    ActionStates().CreateActionCatalogue();
     NewItems().CreateNewItemActions();
     NewItems().CreateTemplatesMenu();
     CreateItemMoves();
-    CreateRefreshActions();
+    TreeCommands().CreateRefreshActions();
     CreateBackupActions();
     CreateFileActions();
     CreateFindReplace();
@@ -92,7 +94,7 @@ void TqozMWnd4::CreatePhraseViews()
     // The editor's jumps to a referred phrase and its tag commands.
     TPhraseFrame *frame = fEditorFrames->PhraseFrame();
     // The editor's view mode decides the font-size actions and the ribbon groups.
-    frame->UpdatePhrasePopup = [this](int Mode, TCustomQozData *Node) { UpdatePhrasePopup(Mode, Node); };
+    frame->UpdatePhrasePopup = [this](int Mode, TCustomQozData *Node) { TreeCommands().UpdatePhrasePopup(Mode, Node); };
     frame->SelectItemByPath = [this](const QString &Path) { fTreeMenus->SelectItemByPath(Path); };
     frame->SelectItemByAutotext = [this](const QString &Text) { fTreeMenus->SelectItemByAutotext(Text); };
     frame->SearchForTag = [this](const QString &Tag) { fMainPopups->SearchForTag(Tag); };
@@ -165,340 +167,6 @@ void TqozMWnd4::CreatePhraseViews()
         return chosen;
     };
 }
-
-namespace
-{
-
-// The phrases "Open in tab" acts on: the selected rows of the active tree
-// (else its current row), a link row standing for its target.
-QList<TCustomQozData *> TabPhrases(TPhraseViews &Views)
-{
-    QList<TCustomQozData *> rows = Views.SelectedItems(Views.ActiveTree());
-    if (rows.isEmpty() && Views.GetCurrentData())
-        rows << Views.GetCurrentData();
-    QList<TCustomQozData *> phrases;
-    for (TCustomQozData *row : rows) {
-        TCustomQozData *shown = row && row->IsLink() ? row->LinkData() : row;
-        if (shown && shown->DataType() == dtPhrase && !phrases.contains(shown))
-            phrases << shown;
-    }
-    return phrases;
-}
-
-// Opens each phrase in a tab of the editor; while another frame is shown the
-// first phrase is shown first.
-void OpenPhrasesInTabs(TPhraseViews &Views, TPhraseFrame &Frame,
-                       const QList<TCustomQozData *> &Phrases)
-{
-    if (Phrases.isEmpty())
-        return;
-    if (Frame.isHidden() || !Frame.curData)
-        Views.SelectDataNode(Phrases.first(), true, true, false);
-    if (Frame.isHidden())
-        return;
-    for (TCustomQozData *p : Phrases)
-        Frame.AddTabData(p, false, true);
-    Frame.DoPhraseTabsChange(true);
-}
-
-// The mouse on a tree's rows beyond what the view does itself: Alt with a
-// left click, and a left double click (on a row or on empty space).
-class TTreeMouseFilter : public QObject
-{
-public:
-    explicit TTreeMouseFilter(QTreeView *Tree)
-        : QObject(Tree), fTree(Tree), fViewport(Tree->viewport())
-    {
-        fViewport->installEventFilter(this);
-    }
-    std::function<void(const QModelIndex &)> AltClick;
-    // After the release that ends a double click (invalid: on empty space).
-    std::function<void(const QModelIndex &)> DoubleClick;
-
-protected:
-    bool eventFilter(QObject *Watched, QEvent *E) override
-    {
-        // Only the mouse: other events also come while the tree is destroyed.
-        const QEvent::Type type = E->type();
-        if ((type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-             type != QEvent::MouseButtonDblClick) ||
-            Watched != fViewport || fForwarding)
-            return false;
-        auto *m = static_cast<QMouseEvent *>(E);
-        if (type == QEvent::MouseButtonPress) {
-            fDoublePending = false;
-            return false;
-        }
-        if (m->button() != Qt::LeftButton)
-            return false;
-        const QModelIndex at = fTree->indexAt(m->position().toPoint());
-        const Qt::KeyboardModifiers mods =
-            m->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::ShiftModifier);
-        if (type == QEvent::MouseButtonDblClick) {
-            // Handled once the release after it has done what the view does
-            // (it selects the row pressed again); a release that never comes
-            // is not waited for long.
-            fDoublePending = DoubleClick && mods == Qt::NoModifier;
-            fDoubleAt = at;
-            fDoubleOnRow = at.isValid();
-            if (fDoublePending)
-                QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
-                    if (fDoublePending)
-                        RunDoubleClick();
-                });
-            return false;
-        }
-        if (fDoublePending) {
-            fForwarding = true;
-            QCoreApplication::sendEvent(Watched, E);
-            fForwarding = false;
-            RunDoubleClick();
-            return true;
-        }
-        if (AltClick && mods == Qt::AltModifier && at.isValid())
-            AltClick(at);
-        return false;
-    }
-
-private:
-    void RunDoubleClick()
-    {
-        fDoublePending = false;
-        if (!fDoubleOnRow || fDoubleAt.isValid())
-            DoubleClick(fDoubleAt);
-    }
-    QTreeView *fTree;
-    QObject *fViewport;
-    bool fForwarding = false, fDoublePending = false, fDoubleOnRow = false;
-    QPersistentModelIndex fDoubleAt;
-};
-
-} // namespace
-
-void TqozMWnd4::CreateTreeMenus()
-{
-    fMenuAccess = std::make_unique<TPhraseViewsMenuAccess>(*fPhraseViews);
-    fMenuAccess->OnSaveSettings = [this] { SaveSettings(); };
-    fMenuAccess->OnListSubfolders = [this](bool On) {
-        fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("ListSubfolders"), On);
-        UpdateTreeViewMode();
-    };
-    fTreeMenus = std::make_unique<TTreeMenus>(*fMenuAccess, this);
-    TTreeMenus &m = *fTreeMenus;
-    m.Log = [this](const QString &Text) { DoLog(Text, 0); };
-    m.AskYesNo = [this](const QString &, const QString &Text) { return Confirm(Text); };
-    m.AskOkCancel = [this](const QString &Caption, const QString &Text) {
-        return ShowMessageBox(this, Text, Caption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
-    };
-    m.RefreshAll = [this] { RefreshAllActExecute(); };
-    m.StatisticsOn = [this] { return Tray().DoStatistics(); };
-    m.UpdateAllUsersCounts = [this] {
-        TCustomQozData *listed = fPhraseViews ? fPhraseViews->ListModel().Folder() : nullptr;
-        if (TCustomQozFolder *folder = listed && listed->IsFolder() ? listed->AsFolder() : nullptr)
-            folder->UpdateTotalStats(true);
-    };
-    m.CopyTriggersToItems = [this](int Column) {
-        // The registry holds the triggers; the items carry the copies the
-        // cells show.
-        TEventMonitor &monitor = EventMonitor();
-        const auto copy = [this](TTriggerEvent *T) {
-            if (T && T->Data && (T->AType == etAutotext || T->AType == etHotkey))
-                fExpansion->OnEventChanged(T);
-        };
-        if (Column == 2)
-            monitor.EnumHotkeyTriggers(copy);
-        else
-            monitor.EnumAutotextTriggers(copy);
-    };
-    m.AddMergedPhrase = [this](TCustomQozData *Parent, TCustomQozData *After, const QString &Text) {
-        NewItems().AddMergedPhrase(Parent, After, Text);
-    };
-    m.AskDelimiter = [this](QString &Delimiter) {
-        bool ok = false;
-        Delimiter = QInputDialog::getText(this, AppLanguage().TranslateStr(2448),
-                                          AppLanguage().TranslateStr(2449), QLineEdit::Normal,
-                                          QString(), &ok);
-        return ok;
-    };
-    m.Inform = [this](const QString &, const QString &Text, bool Error) {
-        DoLog(Text, Error ? 1 : 0);
-        if (Error)
-            ShowErrorMessage(Text);
-        else
-            ShowInfoMessage(Text);
-    };
-    m.OpenTarget = [](const QString &Target) { return desktop::OpenWithDesktop(Target).Started(); };
-    m.ShowFolder = [](const QString &Path, bool Select) { return desktop::ShowInFileManager(Path, Select); };
-    m.AskPassword = [this](const QString &Prompt, const QString &FileDesc, QString &Password) {
-        bool ok = false;
-        Password = QInputDialog::getText(this, FileDesc, Prompt, QLineEdit::Password, QString(), &ok);
-        return ok;
-    };
-    m.EditPassword = [this](TPasswordEdit &Edit) {
-        TPassEditDlg dlg(this);
-        dlg.Load(Edit);
-        if (dlg.exec() != QDialog::Accepted)
-            return false;
-        dlg.Store(Edit);
-        return true;
-    };
-    m.FindAutotext = [this](const QString &AText) {
-        return fPhraseFiles ? fPhraseFiles->NodesWithAutotext(AText) : QList<TCustomQozData *>{};
-    };
-    m.FindDataByPath = [this](const QString &Path) -> TCustomQozData * {
-        TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
-        return main ? main->FindDataByPath(Path, false) : nullptr;
-    };
-    // The trees' shortcuts work while a tree has the focus.
-    for (QWidget *tree : {static_cast<QWidget *>(fPhraseViews->DirTree()),
-                          static_cast<QWidget *>(fPhraseViews->PhrasesTree())})
-        tree->addAction(m.SelectAllNodesAct());
-    connect(fPhraseViews, &TPhraseViews::TreeMenuRequested, this,
-            [this](TPhraseViews::TTree, const QPoint &Global) { fTreeMenus->PopupTreeMenu(Global); });
-    connect(fPhraseViews, &TPhraseViews::HeaderMenuRequested, this,
-            [this](const QPoint &Global) {
-                QHeaderView *h = fPhraseViews->PhrasesTree()->header();
-                fTreeMenus->PopupColumnMenu(Global, h->logicalIndexAt(h->mapFromGlobal(Global)));
-            });
-    // The menu of the clicked row; its entries are the window's actions, in
-    // the states of that row.
-    // "Open in tab": shown for a phrase or several, not for the one shown
-    // alone while the editor has tabs.
-    QAction *inTab = NamedAction(QStringLiteral("OpenInTabAct"));
-    inTab->setText(TranslateStrOr(3711, "Open in tab"));
-    connect(inTab, &QAction::triggered, this, [this] {
-        const QList<TCustomQozData *> phrases = TabPhrases(*fPhraseViews);
-        QStringList names;
-        for (TCustomQozData *p : phrases)
-            names << p->NonEmptyDescription();
-        DoLog(QStringLiteral("Open in tab: ") + names.join(QStringLiteral(", ")), 3);
-        OpenPhrasesInTabs(*fPhraseViews, *fEditorFrames->PhraseFrame(), phrases);
-    });
-    m.BeforePopup = [this, inTab] {
-        UpdateMenuStatesFocused();
-        TPhraseViews &v = *fPhraseViews;
-        TPhraseFrame &frame = *fEditorFrames->PhraseFrame();
-        TCustomQozData *cur = v.GetCurrentData();
-        const QList<TCustomQozData *> rows = v.SelectedItems(v.ActiveTree());
-        const QList<TCustomQozData *> phrases = TabPhrases(v);
-        const bool one = rows.size() <= 1;
-        bool shown = cur && !phrases.isEmpty() &&
-                     (cur->DataType() == dtPhrase || cur->IsLink() || phrases.size() > 1);
-        if (cur && one && cur == v.LastSelected && frame.TabsCount() > 0)
-            shown = false;
-        inTab->setVisible(shown);
-        inTab->setText(one && !phrases.isEmpty() && frame.TabExists(phrases.first())
-                           ? TranslateStrOr(3715, "Show its tab")
-                           : TranslateStrOr(3711, "Open in tab"));
-    };
-    auto *dirMouse = new TTreeMouseFilter(fPhraseViews->DirTree());
-    auto *listMouse = new TTreeMouseFilter(fPhraseViews->PhrasesTree());
-    for (TTreeMouseFilter *filter : {dirMouse, listMouse})
-        filter->AltClick = [this, tree = static_cast<QTreeView *>(filter->parent())](
-                               const QModelIndex &At) {
-            TPhraseFrame &frame = *fEditorFrames->PhraseFrame();
-            if (frame.isHidden())
-                return;
-            TCustomQozData *row = tree == fPhraseViews->DirTree()
-                                      ? fPhraseViews->DirModel().ShownAt(At)
-                                      : fPhraseViews->ListModel().ShownAt(At);
-            if (row && row->DataType() == dtPhrase) {
-                DoLog(QStringLiteral("Open in tab: ") + row->NonEmptyDescription(), 3);
-                frame.AddTabData(row, false, true);
-                frame.DoPhraseTabsChange(true);
-            }
-        };
-    // Double clicks: on the phrase list's empty space a new phrase; on one of
-    // its rows while subfolders are listed, that listing ends; on a link in
-    // the folder tree, its item.
-    listMouse->DoubleClick = [this](const QModelIndex &At) {
-        TFolderContentsModel &list = fPhraseViews->ListModel();
-        if (!At.isValid()) {
-            QAction *add = NamedAction(QStringLiteral("NewPhraseAct"));
-            if (add->isEnabled())
-                add->trigger();
-            return;
-        }
-        TCustomQozData *shown = list.ShownAt(At);
-        if (!list.IsUp(At) && shown && !shown->IsFolder() && fPhraseViews->ListSubfolders())
-            fTreeMenus->ListSubfoldersToggleActExecute();
-    };
-    dirMouse->DoubleClick = [this](const QModelIndex &At) {
-        TCustomQozData *row =
-            At.isValid() ? fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree) : nullptr;
-        if (row && row->IsLink())
-            JumpToLinkItemActExecute();
-    };
-    m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
-    ItemCommands().AttachAccessTest(m.TreePopup());
-    connect(NamedAction(QStringLiteral("RenameAct")), &QAction::triggered, this, &TqozMWnd4::RenameActExecute);
-    connect(NamedAction(QStringLiteral("JumpToLinkItemAct")), &QAction::triggered, this,
-            &TqozMWnd4::JumpToLinkItemActExecute);
-    connect(NamedAction(QStringLiteral("ClearItem")), &QAction::triggered, this, &TqozMWnd4::ClearItemClick);
-    // The clicked row counts while the menu's command runs, then the focused one again.
-    for (int kind = tpkTree; kind <= tpkSpecial; ++kind)
-        connect(m.PopupOfKind(TTreePopupKind(kind)), &QMenu::aboutToHide, this, [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (fPhraseViews)
-                    fPhraseViews->ContextFocus = nullptr;
-            });
-        });
-}
-
-bool TqozMWnd4::EditRowName(TCustomQozData *Item, int Tree)
-{
-    if (!Item || !fPhraseViews || (Tree != TPhraseViews::ttDirTree && Tree != TPhraseViews::ttPhrasesTree))
-        return false;
-    TPhraseTreeView *view = Tree == TPhraseViews::ttDirTree ? fPhraseViews->DirTree() : fPhraseViews->PhrasesTree();
-    const QModelIndex index = Tree == TPhraseViews::ttDirTree ? fPhraseViews->DirModel().IndexOfNode(Item)
-                                                              : fPhraseViews->ListModel().IndexOfNode(Item);
-    if (!index.isValid())
-        return false;
-    view->setFocus();
-    view->scrollTo(index);
-    // The row alone selected, whatever keys are still down: the view's own
-    // setCurrentIndex reads the held modifiers, and the Ctrl of Ctrl+N would
-    // toggle the new row out of the selection, leaving Delete nothing to act on.
-    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                       QItemSelectionModel::Rows);
-    view->edit(index);
-    return true;
-}
-
-void TqozMWnd4::RenameActExecute()
-{
-    if (!fPhraseViews)
-        return;
-    TCustomQozData *item = fPhraseViews->GetCurrentData();
-    if (!item || !item->CheckCanChangeLink())
-        return;
-    EditRowName(item, int(fPhraseViews->ActiveTree()));
-}
-
-void TqozMWnd4::JumpToLinkItemActExecute()
-{
-    TCustomQozData *link = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
-    TCustomQozData *target = link && link->IsLink() ? link->LinkData() : nullptr;
-    if (!target)
-        return;
-    if (fPhraseViews->SelectDataNode(target, true, true, false) >= 0)
-        DoLog(QStringLiteral("Jumped to the linked item: ") + target->GetDataPath(QStringLiteral("/"), false), 0);
-}
-
-void TqozMWnd4::ClearItemClick(bool Checked)
-{
-    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
-    auto *x = dynamic_cast<TExtendedFile *>(item);
-    if (!x && item)
-        x = dynamic_cast<TExtendedFile *>(item->ParentFile());
-    if (!x)
-        return;
-    x->SetClearOnExit(Checked);
-    DoLog(QStringLiteral("Clear on exit %1: %2")
-              .arg(Checked ? QStringLiteral("on") : QStringLiteral("off"), x->NonEmptyDescription()),
-          0);
-}
-
 void TqozMWnd4::DoThemeChanged(bool AppsLight, bool SystemLight)
 {
     DoLog(QStringLiteral("Theme changed: applications %1, system %2")

@@ -4,6 +4,7 @@
 // front.
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 
 #include "foundation/text_shortening.h"
 #include "mainwindow/frame/app_switches.h"
@@ -72,7 +73,7 @@ void TItemCommands::FinishAppCommand()
 {
     if (W.PhraseViews() && W.PhraseViews()->LastSelected && W.FrameHost())
         W.FrameHost()->LoadFrame(W.PhraseViews()->LastSelected, int(W.PhraseViews()->ActiveTree()));
-    W.UpdateMenuStatesFocused();
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
 void TItemCommands::SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined)
@@ -91,7 +92,7 @@ void TItemCommands::AppToggleActExecute()
     auto *item = dynamic_cast<TQozData *>(W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr);
     QAction *act = W.NamedAction(QStringLiteral("AppToggleAct"));
     if (!item) {
-        W.UpdateMenuStatesFocused();
+        W.ActionStates().UpdateMenuStatesFocused();
         return;
     }
     if (act->isCheckable())
@@ -126,7 +127,7 @@ void TItemCommands::SetSelectionAppLists(bool Edit)
 {
     TQozData *item = FirstSelectedTriggerItem();
     if (!item) {
-        W.UpdateMenuStatesFocused();
+        W.ActionStates().UpdateMenuStatesFocused();
         return;
     }
     if (item == W.PhraseViews()->LastSelected && W.FrameHost())

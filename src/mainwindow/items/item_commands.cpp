@@ -4,6 +4,7 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
 
 #include "expansion/output_ports.h"
@@ -98,7 +99,7 @@ void TItemCommands::ActiveActExecute()
         if (shown && host)
             host->LoadFrame(folder, TPhraseViews::ttDirTree);
     }
-    W.UpdateMenuStatesFocused();
+    W.ActionStates().UpdateMenuStatesFocused();
     // The status line tells whether the focused folder is switched off.
     W.StatusBar().UpdateStatusBar();
 }
@@ -135,7 +136,7 @@ void TItemCommands::Active1Click()
         return;
     }
     W.DoLog(QStringLiteral("Special file %1 switched").arg(kind), 0);
-    W.UpdateMenuStatesFocused();
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
 void TItemCommands::RepeatLastOutputActExecute()

@@ -4,6 +4,7 @@
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/tree_menus.h"
@@ -144,7 +145,7 @@ void TqozMWnd4::CreateItemMoves()
     m.SetAutoChangeSortField = [this](bool On) {
         fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("AutoChangeSortField"), On);
     };
-    m.UpdateMenuStates = [this] { UpdateMenuStatesFocused(); };
+    m.UpdateMenuStates = [this] { ActionStates().UpdateMenuStatesFocused(); };
     m.AttachActions([this](const QString &Name) { return NamedAction(Name); });
     m.InstallDragDrop();
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
 
@@ -49,7 +50,7 @@ void ShowInPopupActExecute(TqozMWnd4 &W)
         if (shown && host)
             host->LoadFrame(folder, int(tree));
     }
-    W.UpdateMenuStatesFocused();
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
 void FloatDataActExecute(TqozMWnd4 &W)
@@ -68,7 +69,7 @@ void FloatDataActExecute(TqozMWnd4 &W)
         W.DoLog(QStringLiteral("Floating toolbar shown: ") + f->NonEmptyDescription(), 0);
         W.PopupCommands().ShowFolderToolbarAtFreePlace(f);
     }
-    W.UpdateMenuStatesFocused();
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
 void NewMacroActExecute(TqozMWnd4 &W)

@@ -7,6 +7,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -203,7 +204,7 @@ void TNewItems::FinishNewItem(TCustomQozData *Item, bool Rename)
     W.DoLog(QStringLiteral("New item: ") + Item->GetDataPath(QStringLiteral("/"), false), 0);
     // The name of the new item is edited in its row.
     if (Rename && tree >= 0)
-        W.EditRowName(Item, tree);
+        W.TreeCommands().EditRowName(Item, tree);
 }
 
 TCustomQozData *TNewItems::CreateNewPhrase(TCustomQozData *Item)

@@ -4,6 +4,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/popups/popup_sort.h"
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/main_tray.h"
@@ -1145,8 +1146,8 @@ void TPopupCommands::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
         return;
     file->SetCurPhraseLevel(Level->LID());
     W.DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
-    W.UpdateDirLabel();
-    W.UpdateLevelsMenu();
+    W.TreeCommands().UpdateDirLabel();
+    W.TreeCommands().UpdateLevelsMenu();
 }
 
 } // namespace bvx

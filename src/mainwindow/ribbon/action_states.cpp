@@ -8,6 +8,8 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/permission_texts.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -169,40 +171,44 @@ private:
 
 } // namespace
 
-void TqozMWnd4::CreateActionCatalogue()
+TWindowActionStates::TWindowActionStates(TqozMWnd4 &Window) : W(Window) {}
+
+TWindowActionStates::~TWindowActionStates() = default;
+
+void TWindowActionStates::CreateActionCatalogue()
 {
     for (const TActionEntry &e : ActionCatalogue()) {
-        QAction *a = NamedAction(QLatin1String(e.Name));
+        QAction *a = W.NamedAction(QLatin1String(e.Name));
         SetObjectTag(a, e.Tag);
         a->setText(CaptionOf(e.Tag, QString::fromUtf8(e.Caption)));
     }
     for (const char *n : kCheckable)
-        NamedAction(QLatin1String(n))->setCheckable(true);
+        W.NamedAction(QLatin1String(n))->setCheckable(true);
     // The ribbon's colour gallery: the tree menu's palette, whose entries
     // colour the selected items.
     // "Color" is the same palette.
-    if (fTreeMenus && fTreeMenus->ColorMenu())
+    if (W.fTreeMenus && W.fTreeMenus->ColorMenu())
         for (const char *name : {"ColorSelectItem", "ColorAct"}) {
-            QAction *gallery = NamedAction(QLatin1String(name));
-            gallery->setMenu(fTreeMenus->ColorMenu());
+            QAction *gallery = W.NamedAction(QLatin1String(name));
+            gallery->setMenu(W.fTreeMenus->ColorMenu());
             connect(gallery, &QAction::triggered, this, [gallery] {
                 if (QMenu *m = gallery->menu())
                     m->popup(QCursor::pos());
             });
         }
-    fRibbon = new TRibbon([this](const QString &Name) { return NamedAction(Name); }, this);
-    setMenuWidget(fRibbon);
-    HideEmptyRibbonGroups(*fRibbon);
-    if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)
-        fEditorFrames->InstallRibbonMacros(macros->Bar());
-    new TFirstShow(fRibbon, [this] {
+    W.fRibbon = new TRibbon([this](const QString &Name) { return W.NamedAction(Name); }, &W);
+    W.setMenuWidget(W.Ribbon());
+    HideEmptyRibbonGroups(*W.Ribbon());
+    if (TRibbonGroup *macros = W.Ribbon()->Group(QStringLiteral("MacrosBar")); macros && W.EditorFrames())
+        W.EditorFrames()->InstallRibbonMacros(macros->Bar());
+    new TFirstShow(W.Ribbon(), [this] {
         QTimer::singleShot(0, this, [this] {
             // The last figure: where the trees' rows start, under the ribbon and the captions.
-            const int trees = fPhraseViews ? fPhraseViews->DirTree()->mapTo(this, QPoint(0, 0)).y() : fRibbon->height();
-            DoLog(QStringLiteral("Ribbon shown: %1 tabs, tab bar %2 px, %3 px high, %4 px to the trees")
-                      .arg(fRibbon->count())
-                      .arg(fRibbon->tabBar()->height())
-                      .arg(fRibbon->height())
+            const int trees = W.PhraseViews() ? W.PhraseViews()->DirTree()->mapTo(&W, QPoint(0, 0)).y() : W.Ribbon()->height();
+            W.DoLog(QStringLiteral("Ribbon shown: %1 tabs, tab bar %2 px, %3 px high, %4 px to the trees")
+                      .arg(W.Ribbon()->count())
+                      .arg(W.Ribbon()->tabBar()->height())
+                      .arg(W.Ribbon()->height())
                       .arg(trees),
                   0);
         });
@@ -211,19 +217,19 @@ void TqozMWnd4::CreateActionCatalogue()
     // runs); again after the tab's row of groups scrolled.
     const auto logButtons = [this](int Index) {
         QTimer::singleShot(0, this, [this, Index] {
-            if (fRibbon->currentIndex() != Index)
+            if (W.Ribbon()->currentIndex() != Index)
                 return;
             QStringList where;
-            for (QToolButton *b : fRibbon->widget(Index)->findChildren<QToolButton *>()) {
+            for (QToolButton *b : W.Ribbon()->widget(Index)->findChildren<QToolButton *>()) {
                 if (!b->isVisible())
                     continue;
                 const QString name = b->defaultAction() ? b->defaultAction()->objectName() : b->objectName();
-                const QPoint c = b->mapTo(this, b->rect().center());
+                const QPoint c = b->mapTo(&W, b->rect().center());
                 where << QStringLiteral("%1 %2,%3").arg(name).arg(c.x()).arg(c.y());
             }
             // A group folded into its drop-down: which of its commands that
             // button's menu holds.
-            for (TRibbonGroup *g : fRibbon->widget(Index)->findChildren<TRibbonGroup *>()) {
+            for (TRibbonGroup *g : W.Ribbon()->widget(Index)->findChildren<TRibbonGroup *>()) {
                 if (!g->isVisible() || g->Level() < 2)
                     continue;
                 for (const QAction *a : g->DropEntries())
@@ -231,13 +237,13 @@ void TqozMWnd4::CreateActionCatalogue()
                         where
                             << QStringLiteral("%1 in %2").arg(name, g->DropButton()->objectName());
             }
-            DoLog(QStringLiteral("Ribbon buttons: ") + where.join(QStringLiteral("; ")), 3);
+            W.DoLog(QStringLiteral("Ribbon buttons: ") + where.join(QStringLiteral("; ")), 3);
         });
     };
-    connect(fRibbon, &TRibbon::GroupsFitted, this, [logButtons](int Index) { logButtons(Index); });
+    connect(W.Ribbon(), &TRibbon::GroupsFitted, this, [logButtons](int Index) { logButtons(Index); });
     // Where the entries of a group's drop-down are once its menu shows: the
     // centre of each and its size.
-    for (TRibbonGroup *g : fRibbon->findChildren<TRibbonGroup *>()) {
+    for (TRibbonGroup *g : W.Ribbon()->findChildren<TRibbonGroup *>()) {
         QMenu *menu = g->DropButton()->menu();
         connect(menu, &QMenu::aboutToShow, this, [this, g, menu] {
             QTimer::singleShot(0, this, [this, g, menu] {
@@ -249,7 +255,7 @@ void TqozMWnd4::CreateActionCatalogue()
                     if (name.isEmpty() || !a->isVisible())
                         continue;
                     const QRect r = menu->actionGeometry(a);
-                    const QPoint c = mapFromGlobal(menu->mapToGlobal(r.center()));
+                    const QPoint c = W.mapFromGlobal(menu->mapToGlobal(r.center()));
                     where << QStringLiteral("%1 %2,%3 %4x%5")
                                  .arg(name)
                                  .arg(c.x())
@@ -257,20 +263,20 @@ void TqozMWnd4::CreateActionCatalogue()
                                  .arg(r.width())
                                  .arg(r.height());
                 }
-                DoLog(QStringLiteral("Ribbon menu %1: %2")
+                W.DoLog(QStringLiteral("Ribbon menu %1: %2")
                           .arg(g->DropButton()->objectName(), where.join(QStringLiteral("; "))),
                       3);
             });
         });
     }
-    connect(fRibbon, &QTabWidget::currentChanged, this, [this, logButtons](int Index) {
+    connect(W.Ribbon(), &QTabWidget::currentChanged, this, [this, logButtons](int Index) {
         if (Index < 0)
             return;
-        DoLog(QStringLiteral("Ribbon tab: ") + fRibbon->widget(Index)->objectName(), 0);
+        W.DoLog(QStringLiteral("Ribbon tab: ") + W.Ribbon()->widget(Index)->objectName(), 0);
         logButtons(Index);
     });
-    for (int i = 0; i < fRibbon->count(); ++i)
-        if (auto *scroll = qobject_cast<QScrollArea *>(fRibbon->widget(i))) {
+    for (int i = 0; i < W.Ribbon()->count(); ++i)
+        if (auto *scroll = qobject_cast<QScrollArea *>(W.Ribbon()->widget(i))) {
             auto *settle = new QTimer(scroll);
             settle->setSingleShot(true);
             settle->setInterval(100);
@@ -278,59 +284,59 @@ void TqozMWnd4::CreateActionCatalogue()
             connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, settle,
                     qOverload<>(&QTimer::start));
         }
-    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this] { UpdateMenuStatesFocused(); });
+    connect(W.PhraseViews(), &TPhraseViews::CurrentItemChanged, this, [this] { UpdateMenuStatesFocused(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *Now) {
-        if (Now && fPhraseViews &&
-            (Now == fPhraseViews->DirTree() || Now == fPhraseViews->PhrasesTree() ||
-             (fMainPopups && Now == fMainPopups->ListTree)))
+        if (Now && W.PhraseViews() &&
+            (Now == W.PhraseViews()->DirTree() || Now == W.PhraseViews()->PhrasesTree() ||
+             (W.MainPopups() && Now == W.MainPopups()->ListTree)))
             UpdateMenuStatesFocused();
     });
-    InstallSplitterLimits();
-    CreateViewCommands();
-    CreateModeCommands();
+    W.TreeCommands().InstallSplitterLimits();
+    W.TreeCommands().CreateViewCommands();
+    W.CreateModeCommands();
     // The window hears of the menu loops of its menus while it is active.
     new TPopupListWatch(
-        [this]() -> intptr_t { return QApplication::activeWindow() == this ? fHandle : 0; }, this);
+        [this]() -> intptr_t { return QApplication::activeWindow() == &W ? W.Handle() : 0; }, &W);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateClipboardActions(); });
 }
 
-bool TqozMWnd4::ListViewMode() const
+bool TWindowActionStates::ListViewMode() const
 {
-    return fMainPopups && fMainPopups->ListTree && fMainPopups->ListTree->isVisible();
+    return W.MainPopups() && W.MainPopups()->ListTree && W.MainPopups()->ListTree->isVisible();
 }
 
-void TqozMWnd4::UpdateMenuStatesFocused()
+void TWindowActionStates::UpdateMenuStatesFocused()
 {
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return;
-    const int tree = ListViewMode() ? 2 : int(fPhraseViews->ActiveTree());
+    const int tree = ListViewMode() ? 2 : int(W.PhraseViews()->ActiveTree());
     // The search list's own current entry while it shows.
     TCustomQozData *node = nullptr;
     if (tree == 2)
-        node = fMainPopups->ListModel->Item(fMainPopups->ListTree->currentIndex().row());
+        node = W.MainPopups()->ListModel->Item(W.MainPopups()->ListTree->currentIndex().row());
     else
-        node = fPhraseViews->GetCurrentData(tree);
+        node = W.PhraseViews()->GetCurrentData(tree);
     UpdateMenuStates(tree, node);
 }
 
-void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
+void TWindowActionStates::UpdateMenuStates(int Tree, TCustomQozData *Node)
 {
-    if (fClosing || !fAppLoaded || !fPhraseViews)
+    if (W.Closing() || !W.AppLoaded() || !W.PhraseViews())
         return;
-    TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    TMainFile *main = W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr;
     const QString ui = QStringLiteral("UI");
     TActionFacts A;
     A.Tree = Tree;
-    A.TwoTrees = fPhraseViews->PhrasesTree()->isVisibleTo(fPhraseViews);
+    A.TwoTrees = W.PhraseViews()->PhrasesTree()->isVisibleTo(W.PhraseViews());
     A.ListView = Tree == 2;
-    A.CurSortMode = fPhraseViews->Sort.CurSortMode;
-    A.NoSettings = fNoSettings;
-    A.ListSubfolders = fPhraseViews->ListSubfolders();
-    A.MultiSelection = fPhraseViews->SelectedItems(TPhraseViews::TTree(qBound(0, Tree, 1))).size() > 1;
-    A.HiddenSwitch = fCmd.doHidden;
-    A.doHidden = fCmd.doHidden;
-    A.LoadAllSQLData = fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("LoadAllSQLData"));
-    A.BackupCountSQL = fSettings.Int(QStringLiteral("Phrase File"), QStringLiteral("BackupCountSQL"));
+    A.CurSortMode = W.PhraseViews()->Sort.CurSortMode;
+    A.NoSettings = W.doNoSettings();
+    A.ListSubfolders = W.PhraseViews()->ListSubfolders();
+    A.MultiSelection = W.PhraseViews()->SelectedItems(TPhraseViews::TTree(qBound(0, Tree, 1))).size() > 1;
+    A.HiddenSwitch = W.CommandLine().doHidden;
+    A.doHidden = W.CommandLine().doHidden;
+    A.LoadAllSQLData = W.Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("LoadAllSQLData"));
+    A.BackupCountSQL = W.Settings().Int(QStringLiteral("Phrase File"), QStringLiteral("BackupCountSQL"));
     A.HasManager = main != nullptr;
     A.AllFilesReadOnly = main && main->AllFilesReadOnly();
     A.ConfigAllowed = !main || main->GetConfigAllowed(false);
@@ -347,9 +353,9 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
     A.HasI = I != nullptr;
     A.HasN = N != nullptr;
     A.ParentRow = false;
-    if (Tree == 1 && Node && fPhraseViews->ListModel().Folder() &&
-        Node == fPhraseViews->ListModel().Folder()->ParentData() && Node != fPhraseViews->ListModel().Folder())
-        A.ParentRow = fPhraseViews->PhrasesTree()->currentIndex() == fPhraseViews->ListModel().UpIndex();
+    if (Tree == 1 && Node && W.PhraseViews()->ListModel().Folder() &&
+        Node == W.PhraseViews()->ListModel().Folder()->ParentData() && Node != W.PhraseViews()->ListModel().Folder())
+        A.ParentRow = W.PhraseViews()->PhrasesTree()->currentIndex() == W.PhraseViews()->ListModel().UpIndex();
     if (I) {
         TCustomQozFolder *iFolder = nullptr, *nFolder = nullptr;
         FolderOf(I, iFolder);
@@ -444,11 +450,11 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             }
         }
         GatherFileFacts(A, I, F, main);
-        A.FSyncResultOwn = F && CloudSync().SyncState() != 0 && CloudSync().LastNotifiedFile() == F;
+        A.FSyncResultOwn = F && W.CloudSync().SyncState() != 0 && W.CloudSync().LastNotifiedFile() == F;
     }
     const TActionStates states = ComputeActionStates(A);
     for (auto it = states.cbegin(); it != states.cend(); ++it) {
-        QAction *a = NamedAction(it.key());
+        QAction *a = W.NamedAction(it.key());
         const TActionState &s = it.value();
         if (s.Enabled)
             a->setEnabled(*s.Enabled);
@@ -466,10 +472,10 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
             a->setProperty("imageIndex", s.Image);
     }
     // A blocked database offers its copy, a copy on show offers the refresh.
-    if (const int notice = ActionNoticeMode(A, StatusBar().StatusBarHintMode()); notice >= 0)
-        StatusBar().SetStatusBarHintMode(notice);
+    if (const int notice = ActionNoticeMode(A, W.StatusBar().StatusBarHintMode()); notice >= 0)
+        W.StatusBar().SetStatusBarHintMode(notice);
     // The private action's hint names who may change the folder.
-    QAction *priv = NamedAction(QStringLiteral("PrivateToggleAct"));
+    QAction *priv = W.NamedAction(QStringLiteral("PrivateToggleAct"));
     TCustomQozFolder *nFolder = N && N->IsFolder() ? N->AsFolder() : nullptr;
     if (priv->isChecked() && nFolder && main)
         priv->setToolTip(priv->text() + QStringLiteral("\n\n") +
@@ -478,14 +484,14 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
     else
         priv->setToolTip(priv->text());
     static const char *const kRoutes[] = {"none", "special", "tree", "read-only file", "list"};
-    QAction *newPhrase = NamedAction(QStringLiteral("NewPhraseAct"));
+    QAction *newPhrase = W.NamedAction(QStringLiteral("NewPhraseAct"));
     QStringList path;
     for (TCustomQozData *n = I; n && n->DataType() != dtMainFile; n = n->ParentData())
         path.prepend(n->NonEmptyDescription());
-    DoLog(QStringLiteral("Menu states: %1 %2; new phrase %3, delete %4")
+    W.DoLog(QStringLiteral("Menu states: %1 %2; new phrase %3, delete %4")
               .arg(QLatin1String(kRoutes[ActionRoute(A)]), path.join(u'/'),
                    newPhrase->isEnabled() ? QStringLiteral("on") : QStringLiteral("off"))
-              .arg(ObjectTag(NamedAction(QStringLiteral("DelAct")))),
+              .arg(ObjectTag(W.NamedAction(QStringLiteral("DelAct")))),
           0);
     const TActionRoute route = ActionRoute(A);
     if (route != arNone) {
@@ -494,83 +500,83 @@ void TqozMWnd4::UpdateMenuStates(int Tree, TCustomQozData *Node)
         UpdateTrashColumns();
     }
     // "From template" shows where a template can make a phrase.
-    NewItems().UpdateTemplatesMenu();
+    W.NewItems().UpdateTemplatesMenu();
     // With the phrase editor shown its view mode decides the content group.
-    UpdateRibbonBars(PhraseFrameShown(fEditorFrames, this) ? fEditorFrames->PhraseFrame()->ViewMode() : 255);
+    UpdateRibbonBars(PhraseFrameShown(W.EditorFrames(), &W) ? W.EditorFrames()->PhraseFrame()->ViewMode() : 255);
 }
 
-void TqozMWnd4::UpdateClipboardActions()
+void TWindowActionStates::UpdateClipboardActions()
 {
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return;
     const QMimeData *mime = QApplication::clipboard()->mimeData();
     const bool nodes =
         mime && (mime->hasFormat(QLatin1String(kClipboardXmlFormat)) || mime->hasUrls());
     // A clipboard that took other data ends a pending cut.
-    if (!nodes && fItemMoves && fItemMoves->IsCutting)
-        fItemMoves->ClearCutList();
-    TCustomQozData *I = fPhraseViews->GetCurrentData();
+    if (!nodes && W.ItemMoves() && W.ItemMoves()->IsCutting)
+        W.ItemMoves()->ClearCutList();
+    TCustomQozData *I = W.PhraseViews()->GetCurrentData();
     const bool trash = I && I->DataType() == dtFolder && I->IsTrashFolder();
     const bool inTrash = I && I->IsInTrash();
     const bool change = I && I->CheckCanChange(false, false);
-    NamedAction(QStringLiteral("CutNodeAct"))->setEnabled(I && !I->IsFileNode() && change && !trash && !inTrash);
-    NamedAction(QStringLiteral("CopyNodeAct"))
+    W.NamedAction(QStringLiteral("CutNodeAct"))->setEnabled(I && !I->IsFileNode() && change && !trash && !inTrash);
+    W.NamedAction(QStringLiteral("CopyNodeAct"))
         ->setEnabled(I && I->CheckCanRead() && !I->IsFileNode() && !trash && !inTrash);
-    NamedAction(QStringLiteral("PasteNodeAct"))->setEnabled(I && change && nodes && !trash && !inTrash);
+    W.NamedAction(QStringLiteral("PasteNodeAct"))->setEnabled(I && change && nodes && !trash && !inTrash);
     const QWidget *focus = QApplication::focusWidget();
-    const bool editing = focus && focus->window() == this && fEditorFrames &&
+    const bool editing = focus && focus->window() == &W && W.EditorFrames() &&
                          (focus->inherits("QTextEdit") || focus->inherits("QPlainTextEdit") ||
-                          fEditorFrames->HTMLViewFocused());
+                          W.EditorFrames()->HTMLViewFocused());
     for (const auto &[edit, node] : {std::pair{"EditCut", "CutNodeAct"}, {"EditCopy", "CopyNodeAct"},
                                      {"EditPaste", "PasteNodeAct"}})
-        NamedAction(QLatin1String(edit))
-            ->setEnabled(editing || NamedAction(QLatin1String(node))->isEnabled());
-    NamedAction(QStringLiteral("EditPaste2"))->setEnabled(editing && mime && (mime->hasText() || mime->hasHtml()));
+        W.NamedAction(QLatin1String(edit))
+            ->setEnabled(editing || W.NamedAction(QLatin1String(node))->isEnabled());
+    W.NamedAction(QStringLiteral("EditPaste2"))->setEnabled(editing && mime && (mime->hasText() || mime->hasHtml()));
 }
 
-void TqozMWnd4::UpdateTrashColumns()
+void TWindowActionStates::UpdateTrashColumns()
 {
-    if (!fPhraseViews || fPhraseViews->PhrasesTree()->isHidden())
+    if (!W.PhraseViews() || W.PhraseViews()->PhrasesTree()->isHidden())
         return;
-    TCustomQozData *folder = fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree);
+    TCustomQozData *folder = W.PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree);
     if (!folder)
         return;
     const bool trash = (folder->DataType() == dtFolder && folder->IsTrashFolder()) || folder->IsInTrash();
     const TTrashColumnTags tags = TrashColumnTags(trash);
-    TFolderContentsModel &m = fPhraseViews->ListModel();
+    TFolderContentsModel &m = W.PhraseViews()->ListModel();
     m.SetColumnCaption(4, CaptionOf(tags.Column4, trash ? QStringLiteral("Date deleted") : QString()));
     m.SetColumnCaption(7, CaptionOf(tags.Column7, trash ? QStringLiteral("Deleted by") : QString()));
 }
 
-void TqozMWnd4::UpdateRibbonBars(int Mode)
+void TWindowActionStates::UpdateRibbonBars(int Mode)
 {
-    if (!fRibbon || !fPhraseViews)
+    if (!W.Ribbon() || !W.PhraseViews())
         return;
-    TCustomQozData *I = fPhraseViews->GetCurrentData();
+    TCustomQozData *I = W.PhraseViews()->GetCurrentData();
     const bool trash = I && ((I->DataType() == dtFolder && I->IsTrashFolder()) || I->IsInTrash());
     const QStringList main = {QStringLiteral("InsertRecordBar"), QStringLiteral("EditRecordsBar"),
                               QStringLiteral("ClbRecordsBar"), QStringLiteral("ImportExportBar")};
-    fRibbon->ShowGroup(QStringLiteral("TrashBar"), trash);
+    W.Ribbon()->ShowGroup(QStringLiteral("TrashBar"), trash);
     if (trash) {
         for (const QString &g : main)
-            fRibbon->ShowGroup(g, false);
-        fRibbon->ShowGroup(QStringLiteral("SQLLangBar"), false);
-        fRibbon->ShowGroup(QStringLiteral("SyncBar"), false);
-        HideEmptyRibbonGroups(*fRibbon);
+            W.Ribbon()->ShowGroup(g, false);
+        W.Ribbon()->ShowGroup(QStringLiteral("SQLLangBar"), false);
+        W.Ribbon()->ShowGroup(QStringLiteral("SyncBar"), false);
+        HideEmptyRibbonGroups(*W.Ribbon());
         return;
     }
     for (const QString &g : main)
-        fRibbon->ShowGroup(g, true);
-    fRibbon->ShowGroup(QStringLiteral("ViewContentBar"),
-                       I && PhraseFrameShown(fEditorFrames, this) && (Mode == 0 || Mode == 1));
+        W.Ribbon()->ShowGroup(g, true);
+    W.Ribbon()->ShowGroup(QStringLiteral("ViewContentBar"),
+                       I && PhraseFrameShown(W.EditorFrames(), &W) && (Mode == 0 || Mode == 1));
     TCustomQozFile *file = I ? I->ParentFile() : nullptr;
-    fRibbon->ShowGroup(QStringLiteral("SQLLangBar"),
+    W.Ribbon()->ShowGroup(QStringLiteral("SQLLangBar"),
                        I && I->IsSQL() && file && !file->LoadedFromCache() && file->DataType() != dtExtendedFile);
     // The sync group belongs to a file that syncs through a shared folder.
     if (I)
-        fRibbon->ShowGroup(QStringLiteral("SyncBar"), I->IsSQLite() && file && file->HasSyncFolder() &&
-                                                          NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible());
-    HideEmptyRibbonGroups(*fRibbon);
+        W.Ribbon()->ShowGroup(QStringLiteral("SyncBar"), I->IsSQLite() && file && file->HasSyncFolder() &&
+                                                          W.NamedAction(QStringLiteral("StopSyncCloudAct"))->isVisible());
+    HideEmptyRibbonGroups(*W.Ribbon());
 }
 
 } // namespace bvx

@@ -1,5 +1,6 @@
 // "Refresh" and "Refresh All": phrase files read again from their storage.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
 
@@ -30,12 +31,12 @@ struct TWaitCursor {
 
 } // namespace
 
-void TqozMWnd4::CreateRefreshActions()
+void TTreeCommands::CreateRefreshActions()
 {
     const auto on = [this](const char *Name, int TextId, const char *Fallback, QKeySequence Key,
                            auto Handler) {
         const QString t = AppLanguage().TranslateStr(TextId);
-        ConnectNamedCommand(*this, Name,
+        ConnectNamedCommand(W, Name,
                             t.isEmpty() || t == QStringLiteral("T%1").arg(TextId)
                                 ? QString::fromLatin1(Fallback)
                                 : t,
@@ -46,11 +47,11 @@ void TqozMWnd4::CreateRefreshActions()
        [this] { RefreshAllActExecute(); });
 }
 
-bool TqozMWnd4::RefreshActExecute()
+bool TTreeCommands::RefreshActExecute()
 {
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
-    TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
     if (!item)
         return false;
     auto *file = dynamic_cast<TQozFile *>(item->ParentFile());
@@ -60,28 +61,28 @@ bool TqozMWnd4::RefreshActExecute()
     // them already.
     if (file->Modified() && file->QozFileType() != ftSQL && ShowOptionalMsgDlg(30) == mrNo)
         return false;
-    DoLog(QStringLiteral("Refresh: ") + file->Description(), 3);
-    StatusBar().StartWaitProgress(AppLanguage().TranslateStr(2949), false, 0);
+    W.DoLog(QStringLiteral("Refresh: ") + file->Description(), 3);
+    W.StatusBar().StartWaitProgress(AppLanguage().TranslateStr(2949), false, 0);
     bool done = false;
     {
         TWaitCursor wait;
         done = file->Refresh(true);
     }
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
     return done;
 }
 
-void TqozMWnd4::RefreshAllActExecute()
+void TTreeCommands::RefreshAllActExecute()
 {
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
-    if (!fPhraseFiles)
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    if (!W.PhraseFiles())
         return;
-    DoLog(QStringLiteral("Refresh all"), 3);
-    StatusBar().StartWaitProgress(QString(), false, 0);
+    W.DoLog(QStringLiteral("Refresh all"), 3);
+    W.StatusBar().StartWaitProgress(QString(), false, 0);
     {
         TWaitCursor wait;
-        TMainFile &main = fPhraseFiles->MainFile();
+        TMainFile &main = W.PhraseFiles()->MainFile();
         QList<TQozFile *> files;
         for (TCustomQozData *d = main.FirstChild(); d; d = d->NextData())
             if (auto *f = dynamic_cast<TQozFile *>(d))
@@ -89,7 +90,7 @@ void TqozMWnd4::RefreshAllActExecute()
         for (TQozFile *f : files)
             f->Refresh(true);
     }
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
 }
 
 } // namespace bvx

@@ -112,20 +112,6 @@ QString FilePath(const TQozFile *F)
 
 } // namespace
 
-void TqozMWnd4::UpdateSelectionCounts(int Tree)
-{
-    if (!fPhraseViews)
-        return;
-    const auto tree = TPhraseViews::TTree(std::clamp(Tree, 0, 2));
-    const QList<TCustomQozData *> selected =
-        tree == TPhraseViews::ttListTree ? QList<TCustomQozData *>() : fPhraseViews->SelectedItems(tree);
-    auto *last = dynamic_cast<TQozData *>(fPhraseViews->LastSelected);
-    fSelection = CountSelection(selected, int(selected.size()), last && last->CheckCanChange(false, false));
-    MultidlgShown = false;
-    if (fEditorFrames)
-        fEditorFrames->UpdateTriggersEdit(selected.size() > 1);
-}
-
 bool TqozMWnd4::GetCurrentPasteTargetChanged() const
 {
     // The phrase frame is the one frame with an output target here.
@@ -223,20 +209,6 @@ void TqozMWnd4::ProcSetPasteTargetSelected(TCustomQozData *Node)
     item->SetExecPasteParams(p.Params);
     item->SaveMainSQL();
     DoLog(QStringLiteral("Output target copied to ") + item->NonEmptyDescription(), 3);
-}
-
-void TqozMWnd4::QueueSelectionCounts(int Tree)
-{
-    const bool queued = fQueuedCountsTree >= 0;
-    fQueuedCountsTree = Tree;
-    if (queued)
-        return;
-    QTimer::singleShot(0, this, [this] {
-        const int tree = fQueuedCountsTree;
-        fQueuedCountsTree = -1;
-        if (tree >= 0)
-            UpdateSelectionCounts(tree);
-    });
 }
 
 void TqozMWnd4::CheckBackupDiskSpace()

@@ -5,6 +5,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/services/main_services.h"
@@ -60,7 +61,7 @@ void TqozMWnd4::CreateServices()
         AccountState = State;
     };
     s.AccountState = [this] { return AccountState ? AccountState() : TAccountState(); };
-    s.RefreshAll = [this] { RefreshAllActExecute(); };
+    s.RefreshAll = [this] { TreeCommands().RefreshAllActExecute(); };
     s.AppLoaded = [this] { return fAppLoaded; };
     s.NoSettings = [this] { return fNoSettings; };
 }

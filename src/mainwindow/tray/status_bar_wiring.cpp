@@ -4,6 +4,8 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -31,8 +33,8 @@ void TqozMWnd4::CreateStatusBar()
     };
     b.Closing = [this] { return fClosing; };
     b.TrayMenuChanged = [this] { Tray().UpdateTrayMenu(); };
-    b.MenuStatesChanged = [this] { UpdateMenuStatesFocused(); };
-    b.CurLevelFile = [this] { return fCurLevelFile; };
+    b.MenuStatesChanged = [this] { ActionStates().UpdateMenuStatesFocused(); };
+    b.CurLevelFile = [this] { return TreeCommands().CurLevelFile(); };
     b.LastSyncFile = [this] { return CloudSync().LastNotifiedFile(); };
     b.LastSyncFailed = [this] { return CloudSync().LastSyncFailed(); };
     b.SyncSummary = [this] { return CloudSync().SyncSummaryText(); };
@@ -52,7 +54,7 @@ void TqozMWnd4::CreateStatusBar()
     };
     b.CloudNoticeDismissed = [this] { CloudSync().KeepCloudFilesReported(); };
     b.CloudFound = [this] { CloudSync().DoCloudFound(false); };
-    b.Refresh = [this] { RefreshActExecute(); };
+    b.Refresh = [this] { TreeCommands().RefreshActExecute(); };
     b.BackupFreeSpace = [this] { DoBackupFreeSpace(); };
     b.FirstStartWizard = [this] { ShowFirstStartWizard(); };
     b.CheckUpdates = [this] { Updates().UpdatesActExecute(); };

@@ -1,6 +1,8 @@
 // The find box of the main window: its bar under the views, the result list
 // beside the detail area, and what the box asks of the window.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
@@ -72,31 +74,31 @@ QVariant ResultRowRole(TPhraseViews &Views, QTreeView *List, TCustomQozData *D, 
 
 } // namespace
 
-void TqozMWnd4::CreateFindBox()
+void TTreeCommands::CreateFindBox()
 {
     TMainPopups::TPorts p;
     p.MainFile = [this]() -> TCustomQozData * {
-        return fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+        return W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr;
     };
     p.SelectedFolder = [this]() -> TCustomQozData * {
-        TCustomQozData *d = fPhraseViews->LastSelected;
+        TCustomQozData *d = W.PhraseViews()->LastSelected;
         if (d && !d->IsFolder())
             d = d->ParentData();
         return d;
     };
     p.SelectDataNode = [this](TCustomQozData *D) {
-        fPhraseViews->SelectDataNode(D, true, true, false);
+        W.PhraseViews()->SelectDataNode(D, true, true, false);
     };
     // The panel widths the trees had before the list took their place.
     auto treeSizes = std::make_shared<QList<int>>();
     p.ShowList = [this, treeSizes](bool On) {
-        QSplitter *s = fPhraseViews->Splitter();
-        QTreeView *list = fMainPopups->ListTree;
-        QWidget *dir = fPhraseViews->DirTree(), *phrases = fPhraseViews->PhrasesTree();
+        QSplitter *s = W.PhraseViews()->Splitter();
+        QTreeView *list = W.MainPopups()->ListTree;
+        QWidget *dir = W.PhraseViews()->DirTree(), *phrases = W.PhraseViews()->PhrasesTree();
         // The list takes the trees' place and their width; the detail area stays.
         if (On) {
             // The item shown when the list came stays bold in it.
-            fPhraseViews->LastWorkData = fPhraseViews->LastSelected;
+            W.PhraseViews()->LastWorkData = W.PhraseViews()->LastSelected;
             *treeSizes = s->sizes();
             const int width = s->sizes().value(s->indexOf(dir)) + s->sizes().value(s->indexOf(phrases));
             s->insertWidget(0, list);
@@ -106,89 +108,89 @@ void TqozMWnd4::CreateFindBox()
             QList<int> now = s->sizes();
             now[s->indexOf(list)] = std::max(width, list->minimumSizeHint().width());
             s->setSizes(now);
-            DoLog(QStringLiteral("Result list shown, %1 px wide").arg(s->sizes().value(s->indexOf(list))), 3);
+            W.DoLog(QStringLiteral("Result list shown, %1 px wide").arg(s->sizes().value(s->indexOf(list))), 3);
         } else {
-            fPhraseViews->LastWorkData = nullptr;
+            W.PhraseViews()->LastWorkData = nullptr;
             s->addWidget(list);
             list->hide();
             dir->show();
             // One-tree view keeps the phrase list hidden.
-            phrases->setVisible(!fPhraseViews->OneTree());
+            phrases->setVisible(!W.PhraseViews()->OneTree());
             if (treeSizes->size() == s->count())
                 s->setSizes(*treeSizes);
         }
         UpdateTreeViewMode();
     };
-    p.SaveCurrentData = [this] { FrameHost()->SaveCurrentData(false, false); };
-    p.ShowItem = [this](TCustomQozData *D) { fPhraseViews->ShowListItem(D); };
+    p.SaveCurrentData = [this] { W.FrameHost()->SaveCurrentData(false, false); };
+    p.ShowItem = [this](TCustomQozData *D) { W.PhraseViews()->ShowListItem(D); };
     // The editor marks the matches of the search.
     p.SetHighlightText = [this](const QString &Text) {
-        if (fEditorFrames)
-            fEditorFrames->PhraseFrame()->SetSearchHighlightText(Text);
+        if (W.EditorFrames())
+            W.EditorFrames()->PhraseFrame()->SetSearchHighlightText(Text);
     };
     p.Text = [](int Id) { return AppLanguage().TranslateStr(Id); };
-    p.LastSelected = [this] { return fPhraseViews->LastSelected; };
-    p.Log = [this](const QString &S) { DoLog(S, 3); };
+    p.LastSelected = [this] { return W.PhraseViews()->LastSelected; };
+    p.Log = [this](const QString &S) { W.DoLog(S, 3); };
     p.RowRole = [this](TCustomQozData *D, int Column, int Role) {
-        return ResultRowRole(*fPhraseViews, fMainPopups ? fMainPopups->ListTree : nullptr, D,
+        return ResultRowRole(*W.PhraseViews(), W.MainPopups() ? W.MainPopups()->ListTree : nullptr, D,
                              Column, Role);
     };
     p.StoreSearchWhere = [this](const QString &S) {
-        fSettings.SetValue(QStringLiteral("Search"), QStringLiteral("SearchWhere"), S);
+        W.Settings().SetValue(QStringLiteral("Search"), QStringLiteral("SearchWhere"), S);
     };
-    p.MinCharSearch = [this] { return fSettings.Int(QStringLiteral("Search"), QStringLiteral("MinCharSearch")); };
-    p.SearchThresold = [this] { return fSettings.Int(QStringLiteral("Search"), QStringLiteral("SearchThresold")); };
-    p.FindRepActExecute = [this] { FindRepActExecute(); };
-    fMainPopups = new TMainPopups(fPhraseViews, std::move(p));
-    fPhraseViews->FocusList = [this] { return fMainPopups && fMainPopups->FocusVisibleList(); };
-    fPhraseViews->SelectListNode = [this](TCustomQozData *D) {
-        return fMainPopups && fMainPopups->SelectListNode(D);
+    p.MinCharSearch = [this] { return W.Settings().Int(QStringLiteral("Search"), QStringLiteral("MinCharSearch")); };
+    p.SearchThresold = [this] { return W.Settings().Int(QStringLiteral("Search"), QStringLiteral("SearchThresold")); };
+    p.FindRepActExecute = [this] { W.FindRepActExecute(); };
+    W.fMainPopups = new TMainPopups(W.PhraseViews(), std::move(p));
+    W.PhraseViews()->FocusList = [this] { return W.MainPopups() && W.MainPopups()->FocusVisibleList(); };
+    W.PhraseViews()->SelectListNode = [this](TCustomQozData *D) {
+        return W.MainPopups() && W.MainPopups()->SelectListNode(D);
     };
-    fPhraseViews->Splitter()->addWidget(fMainPopups->ListTree);
-    fMainPopups->ListTree->hide();
+    W.PhraseViews()->Splitter()->addWidget(W.MainPopups()->ListTree);
+    W.MainPopups()->ListTree->hide();
     SetSearchTriggerRegistry(&EventMonitor());
     // Delete (with Shift: for good) in a tree runs the delete action while it
     // is enabled for the focused tree, as its ribbon button does, whether or
     // not the window's shortcuts are on at that moment; else on the trash
     // folder it empties it. Backspace goes back to the results.
-    fPhraseViews->CommandKey = [this](TPhraseViews::TTree Tree, int Key) {
+    W.PhraseViews()->CommandKey = [this](TPhraseViews::TTree Tree, int Key) {
         if (Key == Qt::Key_Backspace)
-            return Tree != TPhraseViews::ttListTree && fMainPopups->ShowLastResults();
+            return Tree != TPhraseViews::ttListTree && W.MainPopups()->ShowLastResults();
         if ((Key & ~int(Qt::ShiftModifier)) != Qt::Key_Delete)
             return false;
-        UpdateMenuStatesFocused();
-        QAction *del = NamedAction(QStringLiteral("DelAct"));
+        W.ActionStates().UpdateMenuStatesFocused();
+        QAction *del = W.NamedAction(QStringLiteral("DelAct"));
         if (del->isEnabled()) {
             del->trigger();
             return true;
         }
-        QAction *empty = NamedAction(QStringLiteral("EmptyTrashAct"));
-        if (!fPhraseViews->LastSelected || !fPhraseViews->LastSelected->IsTrashFolder() ||
+        QAction *empty = W.NamedAction(QStringLiteral("EmptyTrashAct"));
+        if (!W.PhraseViews()->LastSelected || !W.PhraseViews()->LastSelected->IsTrashFolder() ||
             !empty->isEnabled())
             return false;
         empty->trigger();
         return true;
     };
 
-    auto *bar = new QToolBar(this);
+    auto *bar = new QToolBar(&W);
     bar->setObjectName(QStringLiteral("SearchToolBar"));
     bar->setMovable(false);
     bar->setFloatable(false);
-    bar->addWidget(fMainPopups->SearchBar);
-    addToolBar(Qt::BottomToolBarArea, bar);
+    bar->addWidget(W.MainPopups()->SearchBar);
+    W.addToolBar(Qt::BottomToolBarArea, bar);
 
     // Ctrl+F goes to the find box.
-    auto *focus = new QAction(this);
+    auto *focus = new QAction(&W);
     focus->setShortcut(QKeySequence::Find);
     focus->setShortcutContext(Qt::WindowShortcut);
-    connect(focus, &QAction::triggered, this, [this] { fMainPopups->FindEdit->SetFocus(); });
-    addAction(focus);
+    connect(focus, &QAction::triggered, this, [this] { W.MainPopups()->FindEdit->SetFocus(); });
+    W.addAction(focus);
 }
 
-void TqozMWnd4::ApplySearchSettings()
+void TTreeCommands::ApplySearchSettings()
 {
-    if (fMainPopups)
-        fMainPopups->ApplySearchWhere(fSettings.Str(QStringLiteral("Search"), QStringLiteral("SearchWhere")));
+    if (W.MainPopups())
+        W.MainPopups()->ApplySearchWhere(W.Settings().Str(QStringLiteral("Search"), QStringLiteral("SearchWhere")));
 }
 
 } // namespace bvx

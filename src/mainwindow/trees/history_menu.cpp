@@ -1,6 +1,7 @@
 // The "Edit history" menu: the items the user looked at, in the order of the
 // browse history; choosing one shows it again.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/trees/tree_commands.h"
 
 #include "foundation/text_shortening.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -13,11 +14,11 @@
 namespace bvx
 {
 
-void TqozMWnd4::UpdateHistoryMenu()
+void TTreeCommands::UpdateHistoryMenu()
 {
-    QAction *item = NamedAction(QStringLiteral("HistoryItem"));
+    QAction *item = W.NamedAction(QStringLiteral("HistoryItem"));
     if (!item->menu()) {
-        auto *menu = new QMenu(this);
+        auto *menu = new QMenu(&W);
         menu->setObjectName(QStringLiteral("HistoryPopup"));
         item->setMenu(menu);
         connect(item, &QAction::triggered, this, [item] {
@@ -29,11 +30,11 @@ void TqozMWnd4::UpdateHistoryMenu()
     }
     QMenu *menu = item->menu();
     menu->clear();
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return;
     const QString breaks =
-        u' ' + fSettings.Str(QStringLiteral("Expert"), QStringLiteral("SentenceDelimiters"));
-    const QList<TCustomQozData *> &history = fPhraseViews->History();
+        u' ' + W.Settings().Str(QStringLiteral("Expert"), QStringLiteral("SentenceDelimiters"));
+    const QList<TCustomQozData *> &history = W.PhraseViews()->History();
     for (int i = 0; i < history.size(); ++i) {
         TCustomQozData *entry = history.at(i);
         if (!entry)
@@ -45,11 +46,11 @@ void TqozMWnd4::UpdateHistoryMenu()
         a->setData(i);
         a->setCheckable(true);
         // The item shown now is marked; choosing it would do nothing.
-        a->setChecked(i == fPhraseViews->HistoryPos());
-        a->setEnabled(i != fPhraseViews->HistoryPos());
+        a->setChecked(i == W.PhraseViews()->HistoryPos());
+        a->setEnabled(i != W.PhraseViews()->HistoryPos());
         connect(a, &QAction::triggered, this, [this, i] {
-            if (fPhraseViews)
-                fPhraseViews->GoToHistory(i);
+            if (W.PhraseViews())
+                W.PhraseViews()->GoToHistory(i);
         });
     }
     item->setEnabled(!menu->isEmpty());

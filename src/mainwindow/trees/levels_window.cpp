@@ -3,6 +3,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 
 #include "phrasedata/nodes.h"
@@ -43,8 +44,8 @@ void TqozMWnd4::ManageLevelsActExecute()
             PopupCommands().SetCurrentLevel(Level, true);
         };
         fLevelsDlg->OnClosed = [this] {
-            UpdateLevelsMenu();
-            UpdateDirLabel();
+            TreeCommands().UpdateLevelsMenu();
+            TreeCommands().UpdateDirLabel();
         };
     }
     TMainFile &main = fPhraseFiles->MainFile();

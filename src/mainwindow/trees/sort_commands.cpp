@@ -5,6 +5,8 @@
 #include "mainwindow/trees/sort_commands.h"
 
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -66,11 +68,11 @@ TFolderSorting SortingFor(const QString &Command, const TFolderSorting &Current)
     return s;
 }
 
-QList<TCustomQozFolder *> TqozMWnd4::SortTargets() const
+QList<TCustomQozFolder *> TTreeCommands::SortTargets() const
 {
     QList<TCustomQozFolder *> out;
-    const TPhraseViews::TTree tree = fPhraseViews->ActiveTree();
-    QList<TCustomQozData *> sel = fPhraseViews->SelectedItems(tree);
+    const TPhraseViews::TTree tree = W.PhraseViews()->ActiveTree();
+    QList<TCustomQozData *> sel = W.PhraseViews()->SelectedItems(tree);
     if (sel.isEmpty())
         return out;
     if (sel.first()->IsFolder()) {
@@ -84,7 +86,7 @@ QList<TCustomQozFolder *> TqozMWnd4::SortTargets() const
     return out;
 }
 
-void TqozMWnd4::SortAscActExecute(QAction *Sender)
+void TTreeCommands::SortAscActExecute(QAction *Sender)
 {
     if (!Sender || !SortCommandOf(Sender->objectName()))
         return;
@@ -94,9 +96,9 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
     QString notice = AppLanguage().TranslateStr(2949);
     if (notice.isEmpty())
         notice = QStringLiteral("Sorting...");
-    StatusBar().StartWaitProgressText(notice);
-    EnableProgram(false);
-    TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
+    W.StatusBar().StartWaitProgressText(notice);
+    W.EnableProgram(false);
+    TMainFile *main = W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr;
     if (main)
         main->BeginUpdate();
     QStringList done;
@@ -113,9 +115,9 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
             f->Sort(s.Descending, false, s.Field, s.Mode);
         }
         // The folder tree's rows of the folder in the new order (its folders, in one tree all items).
-        fPhraseViews->DirModel().ReadChildrenAgain(f);
+        W.PhraseViews()->DirModel().ReadChildrenAgain(f);
         done << f->NonEmptyDescription();
-        DoLog(QStringLiteral("Sorted %1: field %2, mode %3, %4")
+        W.DoLog(QStringLiteral("Sorted %1: field %2, mode %3, %4")
                   .arg(f->NonEmptyDescription())
                   .arg(s.Field)
                   .arg(s.Mode)
@@ -124,28 +126,28 @@ void TqozMWnd4::SortAscActExecute(QAction *Sender)
     }
     if (main)
         main->EndUpdate();
-    EnableProgram(true);
-    StatusBar().StopWaitProgress();
+    W.EnableProgram(true);
+    W.StatusBar().StopWaitProgress();
     // The phrase list shows the listed folder in its new order.
-    TCustomQozData *shown = fPhraseViews->LastSelected;
-    if (!fPhraseViews->OneTree() && fPhraseViews->PrevFolder) {
-        TCustomQozData *listed = fPhraseViews->PrevFolder;
-        fPhraseViews->ResetPhraseSortOrder();
-        fPhraseViews->ListModel().SetFolder(listed);
+    TCustomQozData *shown = W.PhraseViews()->LastSelected;
+    if (!W.PhraseViews()->OneTree() && W.PhraseViews()->PrevFolder) {
+        TCustomQozData *listed = W.PhraseViews()->PrevFolder;
+        W.PhraseViews()->ResetPhraseSortOrder();
+        W.PhraseViews()->ListModel().SetFolder(listed);
     }
     // The sorted item stays selected where it was.
     if (shown)
-        fPhraseViews->SelectDataNode(shown, true, true, shown->IsFolder() && fPhraseViews->ActiveTree() == 0);
-    UpdateMenuStatesFocused();
+        W.PhraseViews()->SelectDataNode(shown, true, true, shown->IsFolder() && W.PhraseViews()->ActiveTree() == 0);
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
-void TqozMWnd4::CreateSortCommands()
+void TTreeCommands::CreateSortCommands()
 {
-    QAction *sortItem = NamedAction(QStringLiteral("SortItem"));
-    auto *menu = new QMenu(this);
+    QAction *sortItem = W.NamedAction(QStringLiteral("SortItem"));
+    auto *menu = new QMenu(&W);
     menu->setObjectName(QStringLiteral("SortMenu"));
     for (const TSortCommand &c : kSortCommands) {
-        QAction *a = NamedAction(QLatin1String(c.Name));
+        QAction *a = W.NamedAction(QLatin1String(c.Name));
         if (QLatin1String(c.Name) == QLatin1String("SortAscItem"))
             menu->addSeparator();
         menu->addAction(a);
@@ -157,7 +159,7 @@ void TqozMWnd4::CreateSortCommands()
         const QList<TCustomQozFolder *> folders = SortTargets();
         TCustomQozFolder *f = folders.value(0);
         for (const TSortCommand &c : kSortCommands) {
-            QAction *a = NamedAction(QLatin1String(c.Name));
+            QAction *a = W.NamedAction(QLatin1String(c.Name));
             bool on = false;
             if (f && c.Field != kKept)
                 on = f->SortField() == c.Field && (c.Field == -1 || f->SortMode() == c.Mode);

@@ -6,6 +6,8 @@
 #include "foundation/text_shortening.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
@@ -114,38 +116,38 @@ const char *FallbackOf(int Tag)
 
 } // namespace
 
-void TqozMWnd4::UpdateTreeViewMode()
+void TTreeCommands::UpdateTreeViewMode()
 {
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return;
-    const bool list = ListViewMode();
+    const bool list = W.ActionStates().ListViewMode();
     const bool two = fSplitViewMode == 1;
-    TTreeViewLayout l = TreeViewLayoutFor(list, two, fPhraseViews->ListSubfolders());
+    TTreeViewLayout l = TreeViewLayoutFor(list, two, W.PhraseViews()->ListSubfolders());
     // The result list takes both trees' place here: its caption names the results.
-    if (list && fPhraseViews->DirTree()->isHidden())
+    if (list && W.PhraseViews()->DirTree()->isHidden())
         l.DirTag = 17;
-    NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->setEnabled(l.ListSubfoldersEnabled);
-    QLabel *dir = fPhraseViews->DirLbl(), *phrases = fPhraseViews->PhrasesLbl();
+    W.NamedAction(QStringLiteral("ListSubfoldersToggleAct"))->setEnabled(l.ListSubfoldersEnabled);
+    QLabel *dir = W.PhraseViews()->DirLbl(), *phrases = W.PhraseViews()->PhrasesLbl();
     SetObjectTag(phrases, l.PhrasesTag);
     SetObjectTag(dir, l.DirTag);
     phrases->setText(TagCaption(l.PhrasesTag, FallbackOf(l.PhrasesTag)));
     UpdateDirLabel();
-    fPhraseViews->PlaceTreeLabels();
-    DoLog(QStringLiteral("Tree captions: %1 | %2").arg(dir->text(), l.PhrasesTreeVisible ? phrases->text() : QStringLiteral("-")), 0);
+    W.PhraseViews()->PlaceTreeLabels();
+    W.DoLog(QStringLiteral("Tree captions: %1 | %2").arg(dir->text(), l.PhrasesTreeVisible ? phrases->text() : QStringLiteral("-")), 0);
 }
 
-void TqozMWnd4::UpdateDirLabel()
+void TTreeCommands::UpdateDirLabel()
 {
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return;
-    QLabel *dir = fPhraseViews->DirLbl();
+    QLabel *dir = W.PhraseViews()->DirLbl();
     const int tag = ObjectTag(dir) > 0 ? ObjectTag(dir) : 773;
     const QString base = TagCaption(tag, FallbackOf(tag));
     int count = 0, lid = 0;
     QString desc;
     bool has = false;
-    if (fCurLevelFile && fPhraseFiles) {
-        TMainFile &main = fPhraseFiles->MainFile();
+    if (fCurLevelFile && W.PhraseFiles()) {
+        TMainFile &main = W.PhraseFiles()->MainFile();
         for (int i = 0; i < main.LevelsCount(); ++i)
             if (TQozLevel *lv = main.Level(i); lv && lv->ParentFile() == fCurLevelFile) {
                 ++count;
@@ -165,10 +167,10 @@ void TqozMWnd4::UpdateDirLabel()
     if (caption == dir->text())
         return;
     dir->setText(caption);
-    DoLog(QStringLiteral("Folder caption: ") + caption, 3);
+    W.DoLog(QStringLiteral("Folder caption: ") + caption, 3);
 }
 
-void TqozMWnd4::SetCurLevelFile(TCustomQozFile *File)
+void TTreeCommands::SetCurLevelFile(TCustomQozFile *File)
 {
     if (File == fCurLevelFile)
         return;
@@ -177,11 +179,11 @@ void TqozMWnd4::SetCurLevelFile(TCustomQozFile *File)
     UpdateLevelsMenu();
 }
 
-void TqozMWnd4::UpdateLevelsMenu()
+void TTreeCommands::UpdateLevelsMenu()
 {
-    QAction *item = NamedAction(QStringLiteral("LevelsMenu"));
+    QAction *item = W.NamedAction(QStringLiteral("LevelsMenu"));
     if (!item->menu()) {
-        auto *menu = new QMenu(this);
+        auto *menu = new QMenu(&W);
         menu->setObjectName(QStringLiteral("LevelsPopup"));
         item->setMenu(menu);
         connect(item, &QAction::triggered, this, [item] {
@@ -192,11 +194,11 @@ void TqozMWnd4::UpdateLevelsMenu()
     }
     QMenu *menu = item->menu();
     menu->clear();
-    if (!fPhraseFiles) {
+    if (!W.PhraseFiles()) {
         item->setVisible(false);
         return;
     }
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     item->setVisible(LevelsMenuShown(main.FilesCount(), main.LevelsCount()));
     QHash<const TCustomQozFile *, int> perFile;
     for (int i = 0; i < main.LevelsCount(); ++i)
@@ -238,29 +240,29 @@ void TqozMWnd4::UpdateLevelsMenu()
         a->setData(e.Index);
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, index = e.Index] {
-            if (!fPhraseFiles)
+            if (!W.PhraseFiles())
                 return;
-            if (TQozLevel *lv = fPhraseFiles->MainFile().Level(index))
-                PopupCommands().SetCurrentLevel(lv, true);
+            if (TQozLevel *lv = W.PhraseFiles()->MainFile().Level(index))
+                W.PopupCommands().SetCurrentLevel(lv, true);
         });
     }
 }
 
-void TqozMWnd4::UpdatePhrasePopup(int Mode, TCustomQozData *AData)
+void TTreeCommands::UpdatePhrasePopup(int Mode, TCustomQozData *AData)
 {
     const bool text = Mode == 0 || Mode == 1;
-    NamedAction(QStringLiteral("FontBiggerAct"))->setEnabled(text);
-    NamedAction(QStringLiteral("FontSmallerAct"))->setEnabled(text);
-    NamedAction(QStringLiteral("FontDefaultAct"))->setEnabled(text);
-    const bool configAllowed = !fPhraseFiles || fPhraseFiles->MainFile().GetConfigAllowed(false);
-    NamedAction(QStringLiteral("FullMacrosAct"))
+    W.NamedAction(QStringLiteral("FontBiggerAct"))->setEnabled(text);
+    W.NamedAction(QStringLiteral("FontSmallerAct"))->setEnabled(text);
+    W.NamedAction(QStringLiteral("FontDefaultAct"))->setEnabled(text);
+    const bool configAllowed = !W.PhraseFiles() || W.PhraseFiles()->MainFile().GetConfigAllowed(false);
+    W.NamedAction(QStringLiteral("FullMacrosAct"))
         ->setVisible(text && AData && AData->DataType() == dtPhrase && configAllowed);
-    QAction *paste2 = NamedAction(QStringLiteral("EditPaste2"));
+    QAction *paste2 = W.NamedAction(QStringLiteral("EditPaste2"));
     const int tag = Mode == 0 ? 3117 : 3111;
     SetObjectTag(paste2, tag);
     const QString t = LanguageText(tag);
     paste2->setText(!t.isEmpty() ? t : Mode == 0 ? QStringLiteral("Paste as plain text") : QStringLiteral("Paste without formatting"));
-    UpdateRibbonBars(Mode);
+    W.ActionStates().UpdateRibbonBars(Mode);
 }
 
 } // namespace bvx

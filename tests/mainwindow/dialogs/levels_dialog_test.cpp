@@ -5,6 +5,7 @@
 #include "mainwindow/dialogs/levels_dialog.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/window_home.h"
 
@@ -70,7 +71,7 @@ protected:
         v->DirTree()->setFocus();
         v->LastFocusTree = TPhraseViews::ttDirTree;
         test::SettleEvents();
-        fWnd->UpdateMenuStatesFocused();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
         QAction *a = fWnd->NamedAction(QStringLiteral("ManageLevelsAct"));
         EXPECT_TRUE(a->isVisible() && a->isEnabled());
         a->trigger();

@@ -4,6 +4,7 @@
 // real files in the window's home.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -96,7 +97,7 @@ protected:
         v->DirTree()->setFocus();
         v->LastFocusTree = TPhraseViews::ttDirTree;
         test::SettleEvents();
-        fWnd->UpdateMenuStatesFocused();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
     }
     void Trigger(const char *Name)
     {

@@ -10,6 +10,7 @@
 // does not count.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -318,7 +319,7 @@ protected:
             v->LastFocusTree = TPhraseViews::ttDirTree;
         }
         test::SettleEvents();
-        fWnd->UpdateMenuStatesFocused();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
         return v->GetCurrentData() == target;
     }
 

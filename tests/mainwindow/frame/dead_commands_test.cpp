@@ -4,6 +4,7 @@
 // "Delete unused variables"; and the commands whose work is not built are
 // hidden wherever the window would show them.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -82,7 +83,7 @@ protected:
         tree->setFocus();
         v->LastFocusTree = InList ? TPhraseViews::ttPhrasesTree : TPhraseViews::ttDirTree;
         test::SettleEvents();
-        fWnd->UpdateMenuStatesFocused();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
         ASSERT_EQ(v->GetCurrentData(), Item);
     }
     QAction *Act(const char *Name) { return fWnd->NamedAction(QLatin1String(Name)); }

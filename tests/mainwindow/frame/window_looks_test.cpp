@@ -6,6 +6,8 @@
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -286,14 +288,14 @@ TEST_F(WindowLooksOnScreen, TheAccountButtonAndTheCaretPopupColours)
 TEST_F(WindowLooksOnScreen, OneTreeShowsTheItemsAndTheViewComesBackAtTheNextStart)
 {
     TPhraseViews &v = *fWnd->PhraseViews();
-    ASSERT_EQ(fWnd->SplitViewMode(), 1);
+    ASSERT_EQ(fWnd->TreeCommands().SplitViewMode(), 1);
     EXPECT_TRUE(Act("TwoTreesAct")->isChecked());
     Select(fPhrases[0]);
     ASSERT_EQ(v.LastSelected, fPhrases[0]);
     // "1 Tree": the phrase list goes, the folder tree shows the phrase, still selected.
     Act("OneTreeAct")->trigger();
     test::SettleEvents();
-    EXPECT_EQ(fWnd->SplitViewMode(), 0);
+    EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 0);
     EXPECT_TRUE(v.PhrasesTree()->isHidden());
     EXPECT_TRUE(Act("OneTreeAct")->isChecked());
     EXPECT_FALSE(Act("TwoTreesAct")->isChecked());
@@ -322,16 +324,16 @@ TEST_F(WindowLooksOnScreen, OneTreeShowsTheItemsAndTheViewComesBackAtTheNextStar
     fWnd = fHome.StartWindow();
     fWnd->show();
     test::SettleEvents();
-    EXPECT_EQ(fWnd->SplitViewMode(), 0);
+    EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 0);
     EXPECT_TRUE(fWnd->PhraseViews()->PhrasesTree()->isHidden());
     // "1 Tree" while one tree shows: two trees; "2 Trees" while two show: one.
     Act("OneTreeAct")->trigger();
-    EXPECT_EQ(fWnd->SplitViewMode(), 1);
+    EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 1);
     EXPECT_FALSE(fWnd->PhraseViews()->PhrasesTree()->isHidden());
     Act("TwoTreesAct")->trigger();
-    EXPECT_EQ(fWnd->SplitViewMode(), 0);
+    EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 0);
     Act("TwoTreesAct")->trigger();
-    EXPECT_EQ(fWnd->SplitViewMode(), 1);
+    EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 1);
 }
 
 TEST_F(WindowLooksOnScreen, SortingAPhraseSortsItsFolder)
@@ -401,7 +403,7 @@ TEST_F(WindowLooksOnScreen, TheResultListIsInPathOrderStartsOnTheShownItemAndCou
     test::SettleEvents();
     ASSERT_TRUE(box.ListVisible());
     EXPECT_EQ(box.ListModel->Item(box.ListTree->currentIndex().row()), fPhrases[2]);
-    EXPECT_TRUE(fWnd->ListViewMode());
+    EXPECT_TRUE(fWnd->ActionStates().ListViewMode());
     const int count = int(SearchState().ResultSet.size());
     EXPECT_LE(box.ListModel->rowCount(), count);
     EXPECT_EQ(box.SearchBubble->text(), box.SearchBubbleText(count));
@@ -518,7 +520,7 @@ TEST_F(WindowLooksOnScreen, BackspaceInTheTreesBringsBackTheResultsOfTheLastSear
     EXPECT_EQ(v.LastSelected, fPhrases[1]);
     backspace();
     EXPECT_TRUE(box.ListVisible());
-    EXPECT_TRUE(fWnd->ListViewMode());
+    EXPECT_TRUE(fWnd->ActionStates().ListViewMode());
     EXPECT_EQ(box.ListModel->Items(), found);
     EXPECT_EQ(box.ListModel->Item(box.ListTree->currentIndex().row()), fPhrases[1]);
     // One result is shown in the trees: Backspace has no list to bring back.
@@ -613,7 +615,7 @@ TEST_F(WindowLooksOnScreen, DeleteOnTheTrashFolderEmptiesIt)
     v.DirTree()->setFocus();
     v.SelectDataNode(trash, true, true, true); // its row in the folder tree
     v.DirModel().Flush();
-    fWnd->UpdateMenuStatesFocused();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
     test::SettleEvents();
     ASSERT_EQ(v.LastSelected, trash);
     ASSERT_FALSE(Act("DelAct")->isEnabled());
@@ -696,21 +698,21 @@ TEST_F(WindowLooksOnScreen, TypingInATriggerRowIsLeftToTheRow)
     row->show();
     fWnd->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
-    EXPECT_FALSE(fWnd->TriggerControlFocused(false));
+    EXPECT_FALSE(fWnd->TreeCommands().TriggerControlFocused(false));
     row->FocusMainControl();
     test::SettleEvents();
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_TRUE(row->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_TRUE(fWnd->TriggerControlFocused(false));
+    EXPECT_TRUE(fWnd->TreeCommands().TriggerControlFocused(false));
     // The typed character is not taken as the start of an autotext.
     EXPECT_FALSE(fWnd->Expansion().ProcChar(u'b', 0x42, 0));
     EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("ProcChar skipped -> focused: letter")));
     // The find box is one of the program's own fields; a tree is not.
     fWnd->MainPopups()->FindEdit->SetFocus();
     test::SettleEvents();
-    EXPECT_TRUE(fWnd->TriggerControlFocused(false));
+    EXPECT_TRUE(fWnd->TreeCommands().TriggerControlFocused(false));
     fWnd->PhraseViews()->DirTree()->setFocus();
     test::SettleEvents();
-    EXPECT_FALSE(fWnd->TriggerControlFocused(false));
+    EXPECT_FALSE(fWnd->TreeCommands().TriggerControlFocused(false));
     delete row;
 }

@@ -10,6 +10,7 @@
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -239,10 +240,10 @@ TEST_F(WindowPanels, TheCaptionsFollowTheTreesTheViewAndTheSearch)
                       QStringLiteral("/brevantix_tree_captions.png"));
     // The phrase list lists subfolders' items too.
     v.SetListSubfolders(true);
-    fWnd->UpdateTreeViewMode();
+    fWnd->TreeCommands().UpdateTreeViewMode();
     EXPECT_EQ(PhrasesLbl()->text(), QStringLiteral("Phrases with subfolder items"));
     v.SetListSubfolders(false);
-    fWnd->UpdateTreeViewMode();
+    fWnd->TreeCommands().UpdateTreeViewMode();
     // One tree: the folder tree holds the phrases and says so; no second caption.
     Act("OneTreeAct")->trigger();
     test::SettleEvents();
@@ -287,14 +288,14 @@ TEST_F(WindowPanels, TheLevelsMenuOffersTheLevelsAndTheFolderCaptionNamesTheCurr
 {
     TMainFile &main = fWnd->PhraseFiles()->MainFile();
     const int levelsBefore = main.LevelsCount();
-    fWnd->UpdateLevelsMenu();
+    fWnd->TreeCommands().UpdateLevelsMenu();
     QAction *levels = Act("LevelsMenu");
     EXPECT_FALSE(levels->isVisible()) << "no file has a second level";
     // The file gets two levels.
     main.RegisterLevel(std::make_unique<TQozLevel>(QString(), QString(), 1, 0, fFile));
     main.RegisterLevel(std::make_unique<TQozLevel>(QStringLiteral("Deutsch"), QStringLiteral("DE"), 2, 0, fFile));
     ASSERT_EQ(main.LevelsCount(), levelsBefore + 2);
-    fWnd->UpdateLevelsMenu();
+    fWnd->TreeCommands().UpdateLevelsMenu();
     EXPECT_TRUE(levels->isVisible());
     ASSERT_NE(levels->menu(), nullptr);
     QStringList entries;
@@ -304,7 +305,7 @@ TEST_F(WindowPanels, TheLevelsMenuOffersTheLevelsAndTheFolderCaptionNamesTheCurr
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Standard*"), QStringLiteral("Deutsch")}));
     // An item of the file is focused: its level shows in the folder caption.
     Select(fPhrases[1]);
-    EXPECT_EQ(fWnd->CurLevelFile(), fFile);
+    EXPECT_EQ(fWnd->TreeCommands().CurLevelFile(), fFile);
     EXPECT_EQ(DirLbl()->text(), QStringLiteral("Folders (level: Standard)"));
     // The second entry switches the file's level.
     for (QAction *a : levels->menu()->actions())
@@ -325,13 +326,13 @@ TEST_F(WindowPanels, TheLevelsMenuOffersTheLevelsAndTheFolderCaptionNamesTheCurr
     EXPECT_EQ(DirLbl()->text(), QStringLiteral("Folders"));
     // The file closes while one of its items is focused: nothing refers to it any more.
     Select(fPhrases[1]);
-    ASSERT_EQ(fWnd->CurLevelFile(), fFile);
+    ASSERT_EQ(fWnd->TreeCommands().CurLevelFile(), fFile);
     TQozFile *closed = fFile;
     fFile->Delete(true);
     fFile = nullptr;
     test::SettleEvents();
-    EXPECT_NE(fWnd->CurLevelFile(), closed);
-    fWnd->UpdateLevelsMenu();
+    EXPECT_NE(fWnd->TreeCommands().CurLevelFile(), closed);
+    fWnd->TreeCommands().UpdateLevelsMenu();
     EXPECT_FALSE(levels->isVisible());
 }
 
@@ -339,14 +340,14 @@ TEST_F(WindowPanels, TheEditorViewModeDecidesFontSizeActionsAndFullMacros)
 {
     Select(fPhrases[0]);
     // HTML view: no font sizes, no full macros.
-    fWnd->UpdatePhrasePopup(3, fPhrases[0]);
+    fWnd->TreeCommands().UpdatePhrasePopup(3, fPhrases[0]);
     EXPECT_FALSE(Act("FontBiggerAct")->isEnabled());
     EXPECT_FALSE(Act("FontSmallerAct")->isEnabled());
     EXPECT_FALSE(Act("FontDefaultAct")->isEnabled());
     EXPECT_FALSE(Act("FullMacrosAct")->isVisible());
     EXPECT_EQ(Act("EditPaste2")->text(), QStringLiteral("Paste without formatting"));
     // A folder in a text view: sizes, but full macros only for phrases.
-    fWnd->UpdatePhrasePopup(1, fFolder);
+    fWnd->TreeCommands().UpdatePhrasePopup(1, fFolder);
     EXPECT_TRUE(Act("FontBiggerAct")->isEnabled());
     EXPECT_FALSE(Act("FullMacrosAct")->isVisible());
     // The editor loading a phrase in plain view sets them again itself.
@@ -407,7 +408,7 @@ TEST_F(WindowPanels, TheSelectionCountsFollowTheSelection)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(folderRow).center());
     QTest::qWait(250);
     test::SettleEvents();
-    TSelectionCounts c = fWnd->SelectionCounts();
+    TSelectionCounts c = fWnd->TreeCommands().SelectionCounts();
     QStringList sel;
     for (TCustomQozData *d : v.SelectedItems(TPhraseViews::ttPhrasesTree))
         sel << d->Description();
@@ -424,7 +425,7 @@ TEST_F(WindowPanels, TheSelectionCountsFollowTheSelection)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(second).center());
     QTest::qWait(250);
     test::SettleEvents();
-    c = fWnd->SelectionCounts();
+    c = fWnd->TreeCommands().SelectionCounts();
     EXPECT_EQ(c.Total, 2);
     EXPECT_EQ(c.Phrases, 2);
     EXPECT_TRUE(c.Multi);

@@ -2,6 +2,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
@@ -118,11 +119,11 @@ TEST_F(WindowState, RefreshAsksForAModifiedLocalFileAndNeverForADatabase)
         return answer;
     });
     // No keeps the edit; Yes reads the stored file again.
-    EXPECT_FALSE(fWnd->RefreshActExecute());
+    EXPECT_FALSE(fWnd->TreeCommands().RefreshActExecute());
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(fFile->Count(), stored + 1);
     answer = mrYes;
-    EXPECT_TRUE(fWnd->RefreshActExecute());
+    EXPECT_TRUE(fWnd->TreeCommands().RefreshActExecute());
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(fFile->Count(), stored);
     EXPECT_FALSE(fFile->Modified());
@@ -133,7 +134,7 @@ TEST_F(WindowState, RefreshAsksForAModifiedLocalFileAndNeverForADatabase)
     db->SetModified(true);
     QCoreApplication::processEvents();
     ASSERT_GE(views->SelectDataNode(db, true, true, true), 0);
-    EXPECT_TRUE(fWnd->RefreshActExecute());
+    EXPECT_TRUE(fWnd->TreeCommands().RefreshActExecute());
     EXPECT_EQ(asked, 2);
     // F5 and Shift+F5 are the window's actions.
     EXPECT_EQ(fWnd->NamedAction(QStringLiteral("RefreshAct"))->shortcut(), QKeySequence(Qt::Key_F5));

@@ -6,6 +6,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
@@ -1476,7 +1477,7 @@ TEST_F(ItemEditing, TheRibbonsColourGalleryColoursTheSelectedItem)
             button = b;
     ASSERT_NE(button, nullptr) << "the gallery stands in the ribbon";
     QAction *gallery = button->defaultAction();
-    fWnd->UpdateMenuStatesFocused();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
     EXPECT_TRUE(gallery->isEnabled());
     ASSERT_NE(gallery->menu(), nullptr);
     gallery->trigger();

@@ -5,6 +5,7 @@
 // and the MariaDB and Firebird servers of the test run, with a second phrase
 // database on disk as the other side.
 #include "mainwindow/items/item_moves.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/stored_items.h"
 #include "mainwindow/window_home.h"
 
@@ -159,7 +160,7 @@ protected:
     // Runs a named command of the window, as its menu entry or key does.
     void Run(const char *Action)
     {
-        fWnd->UpdateClipboardActions();
+        fWnd->ActionStates().UpdateClipboardActions();
         QAction *a = fWnd->NamedAction(QLatin1String(Action));
         ASSERT_TRUE(a && a->isEnabled()) << Action;
         a->trigger();

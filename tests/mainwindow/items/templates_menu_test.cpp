@@ -2,6 +2,7 @@
 // phrase database: which template phrases its menu offers and where, and the
 // phrase a chosen template makes.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
@@ -117,7 +118,7 @@ TEST_F(TemplatesMenu, OffersTheTemplatePhrasesOutsideTheTemplateFolders)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         Focus(c.Current);
-        fWnd->UpdateMenuStatesFocused();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
         EXPECT_EQ(Command()->isVisible(), c.Shown);
     }
     EXPECT_EQ(Offered(), (QStringList{"Letter", "Memo"})) << "the phrases right inside, in order";

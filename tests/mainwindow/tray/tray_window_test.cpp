@@ -4,6 +4,8 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
@@ -1093,7 +1095,7 @@ TEST_F(TrayWindow, SynchronizeAllAppearsWithTheSecondSharedFileAndTheButtonKeeps
     QAction *sync = fWnd->NamedAction(QStringLiteral("SyncCloudDBAct"));
     const auto refresh = [&](TQozFile *shown) {
         fWnd->PhraseViews()->SelectDataNode(shown, true, true, false);
-        fWnd->UpdateMenuStatesFocused();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
     };
     const QString firstHub = fHome.Home.filePath(QStringLiteral("One/phrases.qozdbhub"));
     const QString secondHub = fHome.Home.filePath(QStringLiteral("Two/team.qozdbhub"));
@@ -2282,7 +2284,7 @@ TEST_F(TrayWindow, TheReloadEntryReadsTheWriteBlockedFilesAndTheDatabaseShownFro
     // The database shows its copy, the local file is write-blocked.
     fWnd->PhraseViews()->SelectDataNode(database, true, true, false);
     database->SetBlockReason(brCacheCopyExists);
-    fWnd->UpdateMenuStatesFocused();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
     fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("cache"));
     ASSERT_TRUE(database->TempCacheLoaded());
     blocked->SetBlockWrite(true);
@@ -2344,11 +2346,11 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
                               QStringLiteral("b"), false),
               nullptr);
     fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
-    ASSERT_EQ(fWnd->CurLevelFile(), file);
+    ASSERT_EQ(fWnd->TreeCommands().CurLevelFile(), file);
 
     // A database that could not be opened offers its copy with the copy's date.
     file->SetBlockReason(brCacheCopyExists);
-    fWnd->UpdateMenuStatesFocused();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
     EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 2);
     const QString date = QLocale().toString(QFileInfo(cache).lastModified(), QLocale::ShortFormat);
     EXPECT_TRUE(StatusLabel()->text().contains(date)) << StatusLabel()->text().toStdString();
@@ -2382,7 +2384,7 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
     EXPECT_TRUE(names.contains(QStringLiteral("only live"))) << names.join(u',').toStdString();
     fWnd->show();
     fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
-    fWnd->UpdateMenuStatesFocused();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
     EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
 
     // Back in an unlocked session the copy on show is replaced by the database too.

@@ -1,6 +1,7 @@
 // Rows of the search result list dragged onto its folder rows, on the real
 // window over a phrase file: a real drag needs the display's drag loop.
 #include "editors/phrase_frame.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/items/item_moves.h"
 #include "popupmenu/find_box.h"
@@ -195,7 +196,7 @@ TEST_F(WindowLooksOnScreen, RowsOfTheResultListAreDraggedOntoItsFolderRows)
     EXPECT_EQ(box.ListModel->Item(box.ListTree->currentIndex().row()), bye);
 
     // In one-tree view the list's rows are not dragged.
-    fWnd->SetSplitViewMode(0);
+    fWnd->TreeCommands().SetSplitViewMode(0);
     test::SettleEvents();
     ASSERT_TRUE(v.OneTree());
     box.FindEdit->SetText(QStringLiteral("e"));

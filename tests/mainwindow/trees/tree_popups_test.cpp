@@ -3,6 +3,7 @@
 // opens the menu for that kind of row, its entries are the window's item
 // commands in the states of that row, and they act on the clicked row.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/menu_clicks.h"
 #include "mainwindow/window_home.h"
 
@@ -288,7 +289,7 @@ TEST_F(TreePopups, DoubleClicksMakeAPhraseEndTheSubfolderListingAndFollowALink)
     // Below the rows of the phrase list: a new phrase in the listed folder.
     RightClickRow(dear)->hide();
     Settle();
-    fWnd->UpdateMenuStatesFocused();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
     ASSERT_TRUE(fWnd->NamedAction(QStringLiteral("NewPhraseAct"))->isEnabled());
     const int before = count(letters);
     QTreeView *list = v->PhrasesTree();
