@@ -1,6 +1,10 @@
 // Frame of the main window: its message table, the sink of the expansion
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/help_bubbles.h"
+#include "mainwindow/frame/window_looks.h"
+#include "mainwindow/tray/target_watch.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
@@ -74,6 +78,10 @@ namespace bvx
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
+    fLooks = std::make_unique<TWindowLooks>(*this);
+    fTarget = std::make_unique<TTargetWatch>(*this);
+    fStats = std::make_unique<TStatsCommands>(*this);
+    fHelpBubbles = std::make_unique<THelpBubbles>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -104,7 +112,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     WndTimer.setInterval(1000);
     connect(&DelayTimer, &QTimer::timeout, this, &TqozMWnd4::DelayTimerTimer);
     connect(&TrayTimer, &QTimer::timeout, this, &TqozMWnd4::TrayTimerTimer);
-    connect(&AppCaptionTimer, &QTimer::timeout, this, &TqozMWnd4::UpdateTargetWindow);
+    connect(&AppCaptionTimer, &QTimer::timeout, fTarget.get(), &TTargetWatch::UpdateTargetWindow);
     fSettings.OnChanged = [this](const TSettingKey &K, const QVariant &Old, const QVariant &New) {
         ApplySettingChange(K, Old, New);
     };
@@ -123,7 +131,7 @@ TqozMWnd4::~TqozMWnd4()
     // The phrase data asks the directory sign-in no more.
     fMainServices->EndDirectorySignIn();
     UnregisterDialogWindows();
-    RemoveTriggerEvents();
+    Target().RemoveTriggerEvents();
     RemoveMacroStateHooks();
     RemoveLanguageHooks();
     AIEngineMissingHook = nullptr;
@@ -303,7 +311,7 @@ void TqozMWnd4::WMWindowReady()
 {
     ApplyRoadSettings();
     fAppLoaded = true;
-    InitSQLStatsServer();
+    Stats().InitSQLStatsServer();
     UpdateAppCaption(*this);
     // Queries in the find box once the interface is loaded.
     if (fMainPopups)
@@ -564,7 +572,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (s == QLatin1String("Dialogs") && n == QLatin1String("AppsLight")) {
-        ApplySkin();
+        Looks().ApplySkin();
         return;
     }
     if (s == QLatin1String("Dialogs") && n == QLatin1String("Language")) {
@@ -584,7 +592,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
             if (m)
                 ApplyPopupSetting(*m, n, New);
         if (n.endsWith(QLatin1String("Color")) || n.endsWith(QLatin1String("ColorSelected")))
-            UpdatePopupColors();
+            Looks().UpdatePopupColors();
         return;
     }
     if (s != QLatin1String("General"))
@@ -594,8 +602,8 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (n == QLatin1String("SQLStatsDatabase")) {
-        DeInitSQLStatsServer(false);
-        InitSQLStatsServer();
+        Stats().DeInitSQLStatsServer(false);
+        Stats().InitSQLStatsServer();
         return;
     }
     if (n == QLatin1String("PopupMaxItems")) {

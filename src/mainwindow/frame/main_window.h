@@ -85,7 +85,10 @@ class TProgramState;
 struct TRequestAnswer;
 
 class TEventSounds;
-class TThemeWatch;
+class TWindowLooks;
+class TTargetWatch;
+class TStatsCommands;
+class THelpBubbles;
 class TTreeMenus;
 class TRibbon;
 class TPopupHotkeyNotice;
@@ -194,6 +197,17 @@ public:
     // The status bar and its notices, the wait progress and the editor's
     // panels (tray/main_status_bar.h).
     TMainStatusBar &StatusBar() const { return *fStatusBar; }
+    // The light and dark looks, the pop-up colours, the account button (frame/window_looks.h).
+    TWindowLooks &Looks() const { return *fLooks; }
+    // The target program as last seen and the triggers fired outside the
+    // typing path (tray/target_watch.h).
+    TTargetWatch &Target() const { return *fTarget; }
+    // The statistics writer and the error report (tray/stats_commands.h).
+    TStatsCommands &Stats() const { return *fStats; }
+    // Help bubbles beside a node or a detail frame (frame/help_bubbles.h).
+    THelpBubbles &HelpBubbles() const { return *fHelpBubbles; }
+    // The user ended the program through Exit.
+    bool ExitChosen() const { return fExitChosen; }
     // The first start (first_start.cpp): the question at the first opening
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
@@ -220,15 +234,6 @@ public:
     void SupportActExecute();
     // Shared-folder synchronisation and the cloud scan (files/cloud_sync.h).
     TCloudSyncCommands &CloudSync() const { return *fCloudSync; }
-    // The statistics writer (with the statistics database setting) and the
-    // entries of what is done with items.
-    void InitSQLStatsServer();
-    void DeInitSQLStatsServer(bool ShuttingDown);
-    void SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData = 0, const QString &ActionDataStr = {},
-                        int ActionData2 = 0, const QString &ActionDataStr2 = {});
-    TSQLStatsThread *StatsWriter() const { return StatsSQLConnection.get(); }
-    bool SQLStatsConnected = false;
-    QString TargetAppExe() const { return fAppExe; }
     void DoLog(const QString &S, int MsgType = 0, bool AddTimeStamp = true);
 
     // Session.
@@ -413,11 +418,9 @@ public:
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;
-    // Help bubbles beside a node or a detail frame, while this window is in front.
-    void ShowDataHint(TCustomQozData *AData, const QString &Text);
+    // Help bubbles and what balloon clicks open (frame/help_bubbles.h).
     void ShowNodeHint(TCustomQozData *Item, int Kind) override;
     void ShowTriggersHint() override;
-    // What balloon clicks open (help_bubbles.cpp).
     TCustomQozData *LastSelectedItem() const override;
     bool SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile) override;
     TCustomQozData *LastSentencesFile() const override;
@@ -502,16 +505,6 @@ public:
     TCustomQozData *ChoosePhraseFromMenu(const QList<TCustomQozData *> &Entries, bool &Cancelled);
     const QList<TCustomQozData *> &PopupDataItems() const { return fPopupDataList; }
     THKEngine &HotkeyEngine() { return *fHotkeyEngine; }
-    // Fired triggers and the target application (fired_triggers.cpp): the
-    // registry's notifications go to the expansion methods; a new target
-    // application updates what is visible in it and, a second later, the
-    // window triggers; clipboard changes reach the clipboard triggers.
-    void InstallTriggerEvents();
-    void InstallClipboardViewer();
-    void RemoveTriggerEvents();
-    void UpdateTargetWindow();
-    void DelayWndEventTimerTimer();
-    void ClipboardChanged();
     // The typed-text road's ports over the program and the macro engine's
     // hooks into it (road_ports.cpp).
     void InstallRoadPorts();
@@ -577,24 +570,6 @@ public:
     // (window_state.cpp).
     void ApplicationEventsMinimize();
     bool CancelActExecute();
-    // The desktop turned light or dark: the stored look follows it when
-    // the theme follows the desktop, and the window takes it.
-    void DoThemeChanged(bool AppsLight, bool SystemLight);
-    // The light or dark look (theme.cpp): style, palette, theme colours,
-    // tree and label colours, the ribbon's scheme and icons, the account
-    // button and the pop-up colours, from Dialogs/AppsLight.
-    void ApplySkin();
-    void UpdateAzureButton();
-    void UpdatePopupColors();
-    // The colour a caret pop-up column without one shows.
-    TColor NearestPopupBackground(int Column) const;
-    TColor NearestPopupHighlight(int Column) const;
-    // The signed-in directory user (none installed: not signed in).
-    std::function<TAccountState()> AccountState;
-    bool AppsLight = true;
-    QString GoodColorStr = QStringLiteral("green"), BadColorStr = QStringLiteral("red");
-    TColor BackCtrlColor = 0xFFFFFF, TextCtrlColor = 0, NormalColor = 0;
-    QToolButton *AzureAccountBtn = nullptr;
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -1132,14 +1107,6 @@ public:
     // kind (0 local: offer its newest backup), LParam the file or 0 for the
     // last file that failed.
     void WMFileError(uintptr_t WParam, intptr_t LParam);
-    // The error report: the debug log attached to a mail for the address
-    // Hidden/BugReportAddress, shown in the mail program before it goes.
-    // Every failure on the way is swallowed.
-    void SendBugReport();
-    // At the end of a debug run the user ended through Exit after errors
-    // were logged: offers the error report (or, with the hidden options,
-    // points at the log).
-    void OfferBugReport();
     void FrameAppsChange(QObject *Sender, const QString &NewAllowedApps, const QString &NewDeclinedApps,
                          bool &CanReset);
     struct TMultAppsChoice {
@@ -1312,6 +1279,9 @@ private:
     // post a notice or count a phrase.
     std::unique_ptr<TMainTray> fMainTray;
     std::unique_ptr<TMainStatusBar> fStatusBar;
+    std::unique_ptr<TWindowLooks> fLooks;
+    std::unique_ptr<TTargetWatch> fTarget;
+    std::unique_ptr<THelpBubbles> fHelpBubbles;
     TCommandLine fCmd;
     TServerDiscovery fDiscovery;
     TSettings fSettings;
@@ -1395,7 +1365,6 @@ private:
     std::unique_ptr<QObject> fFrameFocusFilter;
     std::unique_ptr<TProgramState> fProgramState;
     std::unique_ptr<TEventSounds> fSounds;
-    std::unique_ptr<TThemeWatch> fThemeWatch;
     std::unique_ptr<TPhraseViewsMenuAccess> fMenuAccess;
     std::unique_ptr<TTreeMenus> fTreeMenus;
     std::unique_ptr<TItemMoves> fItemMoves;
@@ -1414,7 +1383,6 @@ private:
     QList<TCustomQozData *> fPopupDataList;
     TCustomQozData *fEditAfterCopy = nullptr;
     int fPopupListMode = 0; // 1 the caret pop-up lists fPopupDataList
-    QString fAppExe, fAppTitle, fAppClass; // the target program as last seen
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
     std::unique_ptr<TCaretThread> fCaretThread;
     QRect fCaretRect;
@@ -1422,7 +1390,6 @@ private:
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
-    QTimer DelayWndEventTimer;
     QTimer PopupHideTimer;
     int fPopupSearchCount = 2;
     QString fAppMount;
@@ -1458,10 +1425,8 @@ private:
     int fInitTimeLogged = 0;
     QString fClientPassword;
 
-    bool fTargetAppAllowed = true;
     std::unique_ptr<TPopupHotkeyNotice> fPopupHotkeyNotice; // the pop-up hotkey shown, a taken one told
     void InstallPopupHotkeyNotice();
-    bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
     int fIgnoredAtExec = -1;
     // Balloons.
@@ -1469,9 +1434,8 @@ private:
     int fLastDDAct = 7;
     QString fUpdateStatusText;
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
-    std::unique_ptr<ISQLStatsOwner> fStatsOwner;
-    std::unique_ptr<TSQLStatsThread> StatsSQLConnection;
-    bool fStatsShuttingDown = false;
+    // Declared last so that the statistics writer ends first.
+    std::unique_ptr<TStatsCommands> fStats;
 };
 
 } // namespace bvx

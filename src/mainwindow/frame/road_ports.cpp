@@ -2,6 +2,8 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/target_watch.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -383,7 +385,7 @@ void TqozMWnd4::InstallFormHooks()
     // road ran.
     OnMacroPhraseEmbedded = [this](TCustomQozData *Phrase, int Kind) {
         if (Phrase)
-            SQLUpdateStats(Phrase, 5, Kind, TargetAppExe());
+            Stats().SQLUpdateStats(Phrase, 5, Kind, Target().AppExe);
     };
     // The edit fields' clipboard button offers the clipboard history.
     ClipboardHistoryHook = [this]() -> TCustomQozFolder * {

@@ -4,6 +4,8 @@
 
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_looks.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -78,7 +80,7 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.ShowDebug = fCmd.doDebug;
     h.ScanPhrases = [this] { ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
-        return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+        return !EditAppLists || EditAppLists(Allowed, Declined, Target().AppExe, Target().AppTitle);
     };
     // The known cloud files are forgotten: the next scan asks about them again.
     h.ResetCloudSync = [this] {
@@ -215,7 +217,7 @@ int TqozMWnd4::SettingsActExecute()
         if (before.SaveMeta && !after.SaveMeta)
             DoLog(QStringLiteral("Saving metadata switched off"), 0);
         if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
-            UpdatePopupColors();
+            Looks().UpdatePopupColors();
             UpdatePopupQuickKeys();
             UpdatePopupPosition();
         }

@@ -1,6 +1,7 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
 #include "mainwindow/tray/main_tray.h"
@@ -323,7 +324,7 @@ void TqozMWnd4::FormCreate()
     // Pop-up menus before the files: folders shown as toolbars open with them.
     CreatePopupMenus();
     // 15. The trigger registry reports fired triggers to the main window.
-    InstallTriggerEvents();
+    Target().InstallTriggerEvents();
     {
         TPhraseFilesWiring::TOptions o;
         o.Window = fHandle;
@@ -460,7 +461,7 @@ void TqozMWnd4::FormCreate()
     CloudSync().SyncAllFiles(
         !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
     // 32. Clipboard changes reach the clipboard triggers.
-    InstallClipboardViewer();
+    Target().InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.
     InstallHotkeySystem();
     InstallWinEventHooks();

@@ -3,6 +3,7 @@
 // the tray's notice that the phrase of a pop-up is blocked in the program in
 // front.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/target_watch.h"
 
 #include "foundation/text_shortening.h"
 #include "mainwindow/frame/app_switches.h"
@@ -221,14 +222,15 @@ void TqozMWnd4::EditDataAppsMenuClick()
             main->HideFloatingPopups();
         // The program and window the pop-up came up over are offered first.
         QString allowed, declined;
-        const bool ok = EditItemAppLists(item, allowed, declined, QFileInfo(fAppExe).fileName(), fAppTitle);
+        const bool ok = EditItemAppLists(item, allowed, declined, QFileInfo(Target().AppExe).fileName(),
+                                         Target().AppTitle);
         if (main)
             main->ShowFloatingPopups();
         if (ok)
             SetItemAppLists(item, allowed, declined);
     }
     // What the program in front sees, again.
-    UpdateTargetWindow();
+    Target().UpdateTargetWindow();
 }
 
 void TqozMWnd4::PhraseInAppMenuClick(bool Checked)
@@ -237,9 +239,9 @@ void TqozMWnd4::PhraseInAppMenuClick(bool Checked)
     if (!item || !item->CheckCanChange(false, false))
         return;
     const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const bool self = fAppExe.compare(own, Qt::CaseInsensitive) == 0;
-    const QString exe = self ? QString() : fAppExe;
-    const QString title = self ? QString() : fAppTitle;
+    const bool self = Target().AppExe.compare(own, Qt::CaseInsensitive) == 0;
+    const QString exe = self ? QString() : Target().AppExe;
+    const QString title = self ? QString() : Target().AppTitle;
     TMainFile *main = fPhraseFiles ? &fPhraseFiles->MainFile() : nullptr;
     if (main)
         main->HideFloatingPopups();
@@ -261,7 +263,7 @@ void TqozMWnd4::PhraseInAppMenuClick(bool Checked)
     if (main && !isVisible())
         main->ShowFloatingPopups();
     DoLog(QStringLiteral("Restriction of %1 in %2 changed").arg(item->NonEmptyDescription(), exe), 0);
-    UpdateTargetWindow();
+    Target().UpdateTargetWindow();
 }
 
 void TqozMWnd4::WMUseBlockedPhrase(TCustomQozData *Item)

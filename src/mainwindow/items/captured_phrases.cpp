@@ -3,6 +3,7 @@
 // item moves to the top instead), and the history can be emptied. Typed
 // sentences, word sequences and corrections become learned phrases.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/clipboard.h"
@@ -300,7 +301,7 @@ bool TqozMWnd4::LearningAllowedHere()
     const AutoWordRec *b = fExpansion ? fExpansion->FindInputBuffer(fExpansion->Road().WndBeforePopup) : nullptr;
     if (!b)
         return true;
-    const QString title = fAppTitle.left(513);
+    const QString title = Target().AppTitle.left(513);
     return Tray().IsAppAllowedGlobally(b->AppExe, title) &&
            (!learned || learned->CanPasteToApp(b->AppExe, title));
 }

@@ -5,6 +5,7 @@
 // another process.
 #include "macros/macro_syntax.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -592,7 +593,7 @@ void TqozMWnd4::ProcNewPhraseDescReady()
     if (!fNewPhraseDesc) {
         fNewPhraseDesc = std::make_shared<TNewPhraseDesc>();
         fNewPhraseDesc->EditApps = [this](QString &Allowed, QString &Declined) {
-            return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+            return !EditAppLists || EditAppLists(Allowed, Declined, Target().AppExe, Target().AppTitle);
         };
         fNewPhraseDesc->PickFolder = [this](TCustomQozData *Current) -> TCustomQozData * {
             if (!fPhraseFiles)
@@ -796,7 +797,7 @@ void TqozMWnd4::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
                 phrase->SetAllowedApps(dlg->AllowedApps());
                 phrase->SetDeclinedApps(dlg->DeclinedApps());
                 phrase->SaveAllSQL(true);
-                phrase->UpdateAppVisibility(fAppExe, fAppTitle);
+                phrase->UpdateAppVisibility(Target().AppExe, Target().AppTitle);
                 DlgFlags[0] = !dlg->NoInsertDlgCheck->isChecked();
             }
         }
@@ -833,7 +834,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         // A dialog of its own: a file handed over may come while the shared one is open.
         TNewPhraseDesc dlg;
         dlg.EditApps = [this](QString &Allowed, QString &Declined) {
-            return !EditAppLists || EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+            return !EditAppLists || EditAppLists(Allowed, Declined, Target().AppExe, Target().AppTitle);
         };
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);

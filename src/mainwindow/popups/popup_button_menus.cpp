@@ -2,6 +2,7 @@
 // (content-level) button or on a scroll button; and the floating toolbars
 // that an entry's menu shows or folds.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/hotkey_codes.h"
@@ -366,9 +367,9 @@ void TqozMWnd4::ShowFolderToolbar(TCustomQozFolder *Folder, int X, int W, int Y)
           3);
     Folder->CreateToolbar(X, Y, W);
     // The program in front is looked at again for the new toolbar.
-    fAppExe.clear();
-    fAppTitle.clear();
-    UpdateTargetWindow();
+    Target().AppExe.clear();
+    Target().AppTitle.clear();
+    Target().UpdateTargetWindow();
     const TWnd wnd = TWnd(WndBeforePopup());
     const QString exe =
         wnd ? QFileInfo(fExpansion->OutWindows->WindowExe(wnd)).fileName() : QString();

@@ -2,6 +2,8 @@
 // and the content levels switched by hotkeys.
 #include "mainwindow/frame/dialog_registry.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/target_watch.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/popups/popup_sort.h"
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/main_tray.h"
@@ -82,7 +84,7 @@ public:
         // 5: the phrase was run, 6: skipped.
         if (Action == 5)
             fW.QueueLastUsed(Data);
-        fW.SQLUpdateStats(Data, Action, 0, fW.TargetAppExe());
+        fW.Stats().SQLUpdateStats(Data, Action, 0, fW.Target().AppExe);
     }
     void HidePopupMenus() override
     {
@@ -489,7 +491,7 @@ void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List,
     TExMenuItem &root = Menu->Items();
     if (List.size() == 1)
         if (auto *phrase = dynamic_cast<TQozPhrase *>(List.first())) {
-            SQLUpdateStats(phrase, 5, 2, QString(), ActionData);
+            Stats().SQLUpdateStats(phrase, 5, 2, QString(), ActionData);
             phrase->IncExecStats();
         }
     const QSet<const TCustomQozData *> listed(List.cbegin(), List.cend());
@@ -511,7 +513,7 @@ void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List,
                 // The menu becomes the folder's own.
                 root.Data = folder;
                 fPopupDataList.prepend(folder);
-                folder->NewFolderMenu(&root, fAppExe, WndTitle, createNew, false);
+                folder->NewFolderMenu(&root, Target().AppExe, WndTitle, createNew, false);
                 continue;
             }
             std::unique_ptr<TExCustomMenuItem> entry = folder->GenMenuItem(false);
@@ -519,7 +521,7 @@ void TqozMWnd4::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> List,
                 continue;
             folder->UpdatePopupItem(entry.get(), false);
             static_cast<TExMenuItem *>(entry.get())->Tag = Tag;
-            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), fAppExe, WndTitle, createNew, false);
+            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), Target().AppExe, WndTitle, createNew, false);
             root.Insert(0, std::move(entry));
             continue;
         }
@@ -1067,12 +1069,12 @@ void TqozMWnd4::SetWndBeforePopup(uint64_t Wnd)
     fExpansion->Road().WndBeforePopup = Wnd;
     if (fClosing || !Wnd)
         return;
-    DelayWndEventTimer.stop();
+    Target().DelayWndEventTimer.stop();
     // A window that may not be the one in front is looked at again later.
     if (fExpansion->ReCheckWnd())
         AppCaptionTimer.start();
     else
-        UpdateTargetWindow();
+        Target().UpdateTargetWindow();
     fExpansion->Road().Speedometer.Skip();
 }
 
@@ -1085,16 +1087,16 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
         const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         if (ExeName.isEmpty() || ExeName.compare(own, Qt::CaseInsensitive) == 0)
             return;
-        if (ExeName == fAppExe && Title == fAppTitle)
+        if (ExeName == Target().AppExe && Title == Target().AppTitle)
             return;
     }
     DoLog(QStringLiteral("UpdateAppVis: %1, [%2]").arg(ExeName, Title), 0);
-    fAppExe = ExeName;
-    fAppTitle = Title;
-    fAppClass = ClassText;
-    fTargetAppAllowed = Tray().IsAppAllowedGlobally(ExeName, Title);
+    Target().AppExe = ExeName;
+    Target().AppTitle = Title;
+    Target().AppClass = ClassText;
+    Target().TargetAppAllowed = Tray().IsAppAllowedGlobally(ExeName, Title);
     // A second later the window triggers see the new window.
-    DelayWndEventTimer.start();
+    Target().DelayWndEventTimer.start();
     TQozData *node = Data ? Data->AsData() : nullptr;
     if (node)
         node->UpdateAppVisibility(ExeName, Title);
