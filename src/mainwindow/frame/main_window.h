@@ -92,8 +92,6 @@ class THelpBubbles;
 class TTreeMenus;
 class TRibbon;
 class TPopupHotkeyNotice;
-class TSQLStatsThread;
-class ISQLStatsOwner;
 struct TSplitterInput;
 enum class TMouseButton;
 class TPhraseViewsMenuAccess;
