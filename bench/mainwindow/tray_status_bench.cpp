@@ -5,6 +5,7 @@
 #include "bench_window.h"
 #include "expansion/output_ports.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -71,7 +72,7 @@ void BM_UpdateTargetWindow(benchmark::State &State)
     TWindowWith w(1000);
     for (auto _ : State) {
         w.Switch();
-        w.Wnd->UpdateTargetWindow();
+        w.Wnd->Target().UpdateTargetWindow();
     }
 }
 BENCHMARK(BM_UpdateTargetWindow)->Unit(benchmark::kMicrosecond);
@@ -81,7 +82,7 @@ void BM_UpdateTrayIconAndTargetWindow(benchmark::State &State)
     TWindowWith w(1000);
     for (auto _ : State) {
         w.Switch();
-        w.Wnd->UpdateTargetWindow();
+        w.Wnd->Target().UpdateTargetWindow();
         w.Wnd->Tray().UpdateTrayIcon();
     }
 }

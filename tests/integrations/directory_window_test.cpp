@@ -2,6 +2,7 @@
 // in, the user's name and initials; its sign-out entry signs out, and the
 // phrase files' user is the local user again.
 #include "directory_servers.h"
+#include "mainwindow/frame/window_looks.h"
 
 #include "foundation/ciphers.h"
 #include "foundation/date_utils.h"
@@ -41,8 +42,8 @@ TEST(AccountButton, SignedInItShowsTheUserAndSignsOut)
     test::TWindowHome home;
     ASSERT_TRUE(home.Prepare());
     std::unique_ptr<TqozMWnd4> wnd = home.StartWindow();
-    ASSERT_NE(wnd->AzureAccountBtn, nullptr);
-    EXPECT_EQ(wnd->AzureAccountBtn->text(), QStringLiteral("Sign in"));
+    ASSERT_NE(wnd->Looks().AzureAccountBtn, nullptr);
+    EXPECT_EQ(wnd->Looks().AzureAccountBtn->text(), QStringLiteral("Sign in"));
     auto *ad = dynamic_cast<TAzureAD *>(Services().signIn);
     ASSERT_NE(ad, nullptr);
     TMainFile &files = wnd->PhraseFiles()->MainFile();
@@ -70,9 +71,9 @@ TEST(AccountButton, SignedInItShowsTheUserAndSignsOut)
                         Scrambled(QStringLiteral("Ada Lovelace")));
         ad->LoadCredentials(ini, QString());
     }
-    wnd->UpdateAzureButton();
-    EXPECT_EQ(wnd->AzureAccountBtn->text(), QStringLiteral("Ada Lovelace"));
-    EXPECT_FALSE(wnd->AzureAccountBtn->icon().isNull());
+    wnd->Looks().UpdateAzureButton();
+    EXPECT_EQ(wnd->Looks().AzureAccountBtn->text(), QStringLiteral("Ada Lovelace"));
+    EXPECT_FALSE(wnd->Looks().AzureAccountBtn->icon().isNull());
     EXPECT_EQ(files.GetUserName(), QStringLiteral("ada@example.org"));
     wnd->show();
     test::SettleEvents();
@@ -81,7 +82,7 @@ TEST(AccountButton, SignedInItShowsTheUserAndSignsOut)
     wnd->grab().save(shot);
 
     // The button opens the user's pop-up; its "Sign out" signs out.
-    wnd->AzureAccountBtn->click();
+    wnd->Looks().AzureAccountBtn->click();
     ASSERT_NE(wnd->MainServices().AccountPopup, nullptr);
     ASSERT_TRUE(wnd->MainServices().AccountPopup->isVisible());
     EXPECT_EQ(wnd->MainServices().AccountPopup->UserDispNameLbl->text(),
@@ -93,7 +94,7 @@ TEST(AccountButton, SignedInItShowsTheUserAndSignsOut)
     EXPECT_FALSE(wnd->MainServices().AccountPopup->isVisible());
     EXPECT_EQ(offered, QStringLiteral("Sign out"));
     EXPECT_FALSE(ad->IsAuthorized());
-    EXPECT_EQ(wnd->AzureAccountBtn->text(), QStringLiteral("Sign in"));
+    EXPECT_EQ(wnd->Looks().AzureAccountBtn->text(), QStringLiteral("Sign in"));
     EXPECT_EQ(files.GetUserName(), localUser);
     ASSERT_TRUE(test::WaitFor([&] { return !servers.Opened().isEmpty(); }, 10000));
     EXPECT_TRUE(servers.Opened().first().endsWith(QStringLiteral("/oauth2/v2.0/logout")));

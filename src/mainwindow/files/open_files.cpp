@@ -8,6 +8,7 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -233,7 +234,7 @@ TQozFile *TqozMWnd4::OpenLocalPhraseFileEx(const QString &InitialDir, const QStr
     DoLog(QStringLiteral("Phrase file opened: ") + path, 3);
     fPhraseViews->DirModel().Flush();
     fPhraseViews->SelectDataNode(file, true, true, true);
-    ShowDataHint(file, T(2593, "The phrase file is open."));
+    HelpBubbles().ShowDataHint(file, T(2593, "The phrase file is open."));
     if (!Silent && ItemCommands().HasNoReadPermsissions(file))
         StatusBar().SetStatusBarHintMode(11);
     // The settings keep the list of open files.
@@ -287,7 +288,7 @@ int TqozMWnd4::ChangeFileLocation(const QString &InitialDir, const QString &File
         return 0;
     }
     if (answer == 1) {
-        ShowDataHint(File, T(2593, "The phrase file is open."));
+        HelpBubbles().ShowDataHint(File, T(2593, "The phrase file is open."));
         if (!Silent && ItemCommands().HasNoReadPermsissions(File))
             StatusBar().SetStatusBarHintMode(11);
         SaveSettings();
@@ -437,7 +438,7 @@ TQozFile *TqozMWnd4::AddSQLPhraseFile(const QString &Location, bool Silent)
     fPhraseViews->DirModel().Flush();
     fPhraseViews->SelectDataNode(file, true, true, true);
     if (!Silent) {
-        ShowDataHint(file, T(2593, "The phrase file is open."));
+        HelpBubbles().ShowDataHint(file, T(2593, "The phrase file is open."));
         if (ItemCommands().HasNoReadPermsissions(file))
             StatusBar().SetStatusBarHintMode(11);
     }
@@ -466,7 +467,7 @@ int TqozMWnd4::ChangeSQLFileLocation(TQozFile *File, const QString &Location)
         MovedOrBack(File, File->SetLocation(location, ftSQL, false, false), before, failure);
     StatusBar().StopWaitProgress();
     if (answer == 1) {
-        ShowDataHint(File, T(2593, "The phrase file is open."));
+        HelpBubbles().ShowDataHint(File, T(2593, "The phrase file is open."));
         if (ItemCommands().HasNoReadPermsissions(File))
             StatusBar().SetStatusBarHintMode(11);
         SaveSettings();

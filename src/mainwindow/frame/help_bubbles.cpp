@@ -1,5 +1,7 @@
 // Help bubbles the main window shows beside a tree node or at the trigger
 // list of the shown item; only while the window is in front.
+#include "mainwindow/frame/help_bubbles.h"
+
 #include "mainwindow/frame/main_window.h"
 
 #include "editors/phrase_frame.h"
@@ -42,23 +44,25 @@ static QRect NodeRect(TqozMWnd4 &W, TPhraseViews *Views, TCustomQozData *Item)
     return QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
 }
 
-void TqozMWnd4::ShowDataHint(TCustomQozData *AData, const QString &Text)
+THelpBubbles::THelpBubbles(TqozMWnd4 &Window) : W(Window) {}
+
+void THelpBubbles::ShowDataHint(TCustomQozData *AData, const QString &Text)
 {
-    const QRect r = NodeRect(*this, fPhraseViews, AData);
+    const QRect r = NodeRect(W, W.PhraseViews(), AData);
     if (r.isEmpty())
         return;
-    DoLog(QStringLiteral("Help bubble at ") + AData->Description(), 3);
+    W.DoLog(QStringLiteral("Help bubble at ") + AData->Description(), 3);
     ShowHelpBubbleAt(r, Text, false, bpNone, false, -1);
 }
 
-void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
+void THelpBubbles::ShowNodeHint(TCustomQozData *Item, int Kind)
 {
     switch (Kind) {
     case 0:
         ShowDataHint(Item, AppTextOr(2211, "Here it is."));
         break;
     case 3: {
-        const QRect r = NodeRect(*this, fPhraseViews, Item);
+        const QRect r = NodeRect(W, W.PhraseViews(), Item);
         if (!r.isEmpty())
             ShowHelpBubbleAt(r, AppTextOr(2825, "This phrase is inserted as soon as you type its autotext."), true,
                              bpNone, false, 44);
@@ -67,10 +71,10 @@ void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
     case 1: {
         // The first step of the new-phrase wizard, at the new phrase's node,
         // while the editor shows that phrase; its Next goes on in the editor.
-        TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+        TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
         if (!frame || !frame->isVisible() || frame->curData != Item)
             break;
-        const QRect r = NodeRect(*this, fPhraseViews, Item);
+        const QRect r = NodeRect(W, W.PhraseViews(), Item);
         if (r.isEmpty())
             break;
         QPointer<TPhraseFrame> guarded(frame);
@@ -86,10 +90,10 @@ void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
         if (auto *bubble = qobject_cast<TBubbleWizForm *>(CurrentBubble.data());
             bubble && bubble->fWizardCtrl == frame) {
             const QPoint next = bubble->NextBtn->mapToGlobal(bubble->NextBtn->rect().center());
-            DoLog(QStringLiteral("New phrase wizard step 0 at its node, next at %1,%2")
-                      .arg(next.x())
-                      .arg(next.y()),
-                  0);
+            W.DoLog(QStringLiteral("New phrase wizard step 0 at its node, next at %1,%2")
+                        .arg(next.x())
+                        .arg(next.y()),
+                    0);
         }
         break;
     }
@@ -98,13 +102,13 @@ void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
     }
 }
 
-void TqozMWnd4::ShowTriggersHint()
+void THelpBubbles::ShowTriggersHint()
 {
-    TTriggersFrame *triggers = fEditorFrames ? fEditorFrames->TriggersFrame() : nullptr;
+    TTriggersFrame *triggers = W.EditorFrames() ? W.EditorFrames()->TriggersFrame() : nullptr;
     if (!triggers || !triggers->isVisible() || !QApplication::activeWindow())
         return;
-    const bool simple = fSettings.Bool(QStringLiteral("General"), QStringLiteral("SimpleMode"));
-    DoLog(QStringLiteral("Help bubble at the trigger list"), 3);
+    const bool simple = W.Settings().Bool(QStringLiteral("General"), QStringLiteral("SimpleMode"));
+    W.DoLog(QStringLiteral("Help bubble at the trigger list"), 3);
     ShowHelpBubble(triggers,
                    simple ? AppTextOr(2846, "Type the abbreviation here that inserts this phrase.")
                           : AppTextOr(2845, "The triggers of this phrase: its autotext, hotkeys and other events. "
@@ -112,39 +116,73 @@ void TqozMWnd4::ShowTriggersHint()
                    true, true, 41);
 }
 
-TCustomQozData *TqozMWnd4::LastSelectedItem() const
+TCustomQozData *THelpBubbles::LastSelectedItem() const
 {
-    return fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    return W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
 }
 
-bool TqozMWnd4::SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile)
+bool THelpBubbles::SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile)
 {
-    if (!Item || !fPhraseViews || !OpenMain())
+    TPhraseViews *views = W.PhraseViews();
+    if (!Item || !views || !W.OpenMain())
         return false;
-    fPhraseViews->SelectDataNode(Item, true, true, true);
-    DoLog(QStringLiteral("Balloon item selected: ") + Item->NonEmptyDescription(), 3);
+    views->SelectDataNode(Item, true, true, true);
+    W.DoLog(QStringLiteral("Balloon item selected: ") + Item->NonEmptyDescription(), 3);
     // The clipboard history and the last used items say what their list is for.
     auto *special = dynamic_cast<TExtendedFile *>(Item);
     if (PointOutSpecialFile && special && (special->ExType() == etClipboard || special->ExType() == etLastUsed) &&
-        fPhraseViews->LastSelected == Item)
+        views->LastSelected == Item)
         ShowDataHint(Item, AppTextOr(2446, "This list fills itself as you work: pick an entry to use it again."));
     return true;
 }
 
+TCustomQozData *THelpBubbles::LastSentencesFile() const
+{
+    TPhraseFilesWiring *files = W.PhraseFiles();
+    if (!files || !files->MainFile().LastSentenceActive())
+        return nullptr;
+    return files->MainFile().LastSentenceFolder();
+}
+
+void THelpBubbles::OpenWebPage(const QString &Url)
+{
+    W.DoLog(QStringLiteral("Web page: ") + Url, 0);
+    if (W.OpenUrl)
+        W.OpenUrl(Url);
+    else
+        desktop::OpenWithDesktop(Url);
+}
+
+// ---------------------------------------------------------------- the window's sink
+
+void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
+{
+    HelpBubbles().ShowNodeHint(Item, Kind);
+}
+
+void TqozMWnd4::ShowTriggersHint()
+{
+    HelpBubbles().ShowTriggersHint();
+}
+
+TCustomQozData *TqozMWnd4::LastSelectedItem() const
+{
+    return HelpBubbles().LastSelectedItem();
+}
+
+bool TqozMWnd4::SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile)
+{
+    return HelpBubbles().SelectInMainWindow(Item, PointOutSpecialFile);
+}
+
 TCustomQozData *TqozMWnd4::LastSentencesFile() const
 {
-    if (!fPhraseFiles || !fPhraseFiles->MainFile().LastSentenceActive())
-        return nullptr;
-    return fPhraseFiles->MainFile().LastSentenceFolder();
+    return HelpBubbles().LastSentencesFile();
 }
 
 void TqozMWnd4::OpenWebPage(const QString &Url)
 {
-    DoLog(QStringLiteral("Web page: ") + Url, 0);
-    if (OpenUrl)
-        OpenUrl(Url);
-    else
-        desktop::OpenWithDesktop(Url);
+    HelpBubbles().OpenWebPage(Url);
 }
 
 } // namespace bvx

@@ -4,6 +4,10 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/frame/help_bubbles.h"
+#include "mainwindow/frame/window_looks.h"
+#include "mainwindow/tray/target_watch.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
@@ -84,6 +88,10 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fPopupCommands = std::make_unique<TPopupCommands>(*this);
     fTreeCommands = std::make_unique<TTreeCommands>(*this);
     fActionStates = std::make_unique<TWindowActionStates>(*this);
+    fLooks = std::make_unique<TWindowLooks>(*this);
+    fTarget = std::make_unique<TTargetWatch>(*this);
+    fStats = std::make_unique<TStatsCommands>(*this);
+    fHelpBubbles = std::make_unique<THelpBubbles>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -114,7 +122,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     WndTimer.setInterval(1000);
     connect(&DelayTimer, &QTimer::timeout, this, &TqozMWnd4::DelayTimerTimer);
     connect(&TrayTimer, &QTimer::timeout, this, &TqozMWnd4::TrayTimerTimer);
-    connect(&AppCaptionTimer, &QTimer::timeout, this, &TqozMWnd4::UpdateTargetWindow);
+    connect(&AppCaptionTimer, &QTimer::timeout, fTarget.get(), &TTargetWatch::UpdateTargetWindow);
     fSettings.OnChanged = [this](const TSettingKey &K, const QVariant &Old, const QVariant &New) {
         ApplySettingChange(K, Old, New);
     };
@@ -133,7 +141,7 @@ TqozMWnd4::~TqozMWnd4()
     // The phrase data asks the directory sign-in no more.
     fMainServices->EndDirectorySignIn();
     UnregisterDialogWindows();
-    RemoveTriggerEvents();
+    Target().RemoveTriggerEvents();
     RemoveMacroStateHooks();
     RemoveLanguageHooks();
     AIEngineMissingHook = nullptr;
@@ -313,7 +321,7 @@ void TqozMWnd4::WMWindowReady()
 {
     ApplyRoadSettings();
     fAppLoaded = true;
-    InitSQLStatsServer();
+    Stats().InitSQLStatsServer();
     UpdateAppCaption(*this);
     // Queries in the find box once the interface is loaded.
     if (fMainPopups)
@@ -574,7 +582,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (s == QLatin1String("Dialogs") && n == QLatin1String("AppsLight")) {
-        ApplySkin();
+        Looks().ApplySkin();
         return;
     }
     if (s == QLatin1String("Dialogs") && n == QLatin1String("Language")) {
@@ -594,7 +602,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
             if (m)
                 ApplyPopupSetting(*m, n, New);
         if (n.endsWith(QLatin1String("Color")) || n.endsWith(QLatin1String("ColorSelected")))
-            UpdatePopupColors();
+            Looks().UpdatePopupColors();
         return;
     }
     if (s != QLatin1String("General"))
@@ -604,8 +612,8 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (n == QLatin1String("SQLStatsDatabase")) {
-        DeInitSQLStatsServer(false);
-        InitSQLStatsServer();
+        Stats().DeInitSQLStatsServer(false);
+        Stats().InitSQLStatsServer();
         return;
     }
     if (n == QLatin1String("PopupMaxItems")) {

@@ -87,12 +87,13 @@ class TProgramState;
 struct TRequestAnswer;
 
 class TEventSounds;
-class TThemeWatch;
+class TWindowLooks;
+class TTargetWatch;
+class TStatsCommands;
+class THelpBubbles;
 class TTreeMenus;
 class TRibbon;
 class TPopupHotkeyNotice;
-class TSQLStatsThread;
-class ISQLStatsOwner;
 struct TSplitterInput;
 enum class TMouseButton;
 class TPhraseViewsMenuAccess;
@@ -218,6 +219,17 @@ public:
     TTreeCommands &TreeCommands() const { return *fTreeCommands; }
     // The states of the window's actions and the ribbon groups (ribbon/action_states.h).
     TWindowActionStates &ActionStates() const { return *fActionStates; }
+    // The light and dark looks, the pop-up colours, the account button (frame/window_looks.h).
+    TWindowLooks &Looks() const { return *fLooks; }
+    // The target program as last seen and the triggers fired outside the
+    // typing path (tray/target_watch.h).
+    TTargetWatch &Target() const { return *fTarget; }
+    // The statistics writer and the error report (tray/stats_commands.h).
+    TStatsCommands &Stats() const { return *fStats; }
+    // Help bubbles beside a node or a detail frame (frame/help_bubbles.h).
+    THelpBubbles &HelpBubbles() const { return *fHelpBubbles; }
+    // The user ended the program through Exit.
+    bool ExitChosen() const { return fExitChosen; }
     // The first start (first_start.cpp): the question at the first opening
     // of a new user's program window, the wizard it leads to and the notice
     // that offers the wizard again later.
@@ -243,16 +255,6 @@ public:
     void SupportActExecute();
     // Shared-folder synchronisation and the cloud scan (files/cloud_sync.h).
     TCloudSyncCommands &CloudSync() const { return *fCloudSync; }
-    // The statistics writer (with the statistics database setting) and the
-    // entries of what is done with items.
-    void InitSQLStatsServer();
-    void DeInitSQLStatsServer(bool ShuttingDown);
-    void SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData = 0, const QString &ActionDataStr = {},
-                        int ActionData2 = 0, const QString &ActionDataStr2 = {});
-    TSQLStatsThread *StatsWriter() const { return StatsSQLConnection.get(); }
-    bool SQLStatsConnected = false;
-    QString TargetAppExe() const { return fAppExe; }
-    QString TargetAppTitle() const { return fAppTitle; }
     // An import of a word processor's lists runs on (not cancelled).
     bool ImportGoOn() const { return fImportGoOn; }
     void DoLog(const QString &S, int MsgType = 0, bool AddTimeStamp = true);
@@ -384,26 +386,14 @@ public:
     void SetLevelsOfHotkey(TExShortcut Code) override;
     void FocusPopupQuickSearch() override;
     void EditPopupData(TCustomQozData *Item) override;
-    // Help bubbles beside a node or a detail frame, while this window is in front.
-    void ShowDataHint(TCustomQozData *AData, const QString &Text);
+    // Help bubbles and what balloon clicks open (frame/help_bubbles.h).
     void ShowNodeHint(TCustomQozData *Item, int Kind) override;
     void ShowTriggersHint() override;
-    // What balloon clicks open (help_bubbles.cpp).
     TCustomQozData *LastSelectedItem() const override;
     bool SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile) override;
     TCustomQozData *LastSentencesFile() const override;
     void OpenWebPage(const QString &Url) override;
     THKEngine &HotkeyEngine() { return *fHotkeyEngine; }
-    // Fired triggers and the target application (fired_triggers.cpp): the
-    // registry's notifications go to the expansion methods; a new target
-    // application updates what is visible in it and, a second later, the
-    // window triggers; clipboard changes reach the clipboard triggers.
-    void InstallTriggerEvents();
-    void InstallClipboardViewer();
-    void RemoveTriggerEvents();
-    void UpdateTargetWindow();
-    void DelayWndEventTimerTimer();
-    void ClipboardChanged();
     // The typed-text road's ports over the program and the macro engine's
     // hooks into it (road_ports.cpp).
     void InstallRoadPorts();
@@ -465,24 +455,6 @@ public:
     // (window_state.cpp).
     void ApplicationEventsMinimize();
     bool CancelActExecute();
-    // The desktop turned light or dark: the stored look follows it when
-    // the theme follows the desktop, and the window takes it.
-    void DoThemeChanged(bool AppsLight, bool SystemLight);
-    // The light or dark look (theme.cpp): style, palette, theme colours,
-    // tree and label colours, the ribbon's scheme and icons, the account
-    // button and the pop-up colours, from Dialogs/AppsLight.
-    void ApplySkin();
-    void UpdateAzureButton();
-    void UpdatePopupColors();
-    // The colour a caret pop-up column without one shows.
-    TColor NearestPopupBackground(int Column) const;
-    TColor NearestPopupHighlight(int Column) const;
-    // The signed-in directory user (none installed: not signed in).
-    std::function<TAccountState()> AccountState;
-    bool AppsLight = true;
-    QString GoodColorStr = QStringLiteral("green"), BadColorStr = QStringLiteral("red");
-    TColor BackCtrlColor = 0xFFFFFF, TextCtrlColor = 0, NormalColor = 0;
-    QToolButton *AzureAccountBtn = nullptr;
     // A value another process of the user asks for (peer_messages.cpp).
     TRequestAnswer PeerRequest(quint32 Msg);
     // The sound of event Index when the settings ask for it.
@@ -697,14 +669,6 @@ public:
     // kind (0 local: offer its newest backup), LParam the file or 0 for the
     // last file that failed.
     void WMFileError(uintptr_t WParam, intptr_t LParam);
-    // The error report: the debug log attached to a mail for the address
-    // Hidden/BugReportAddress, shown in the mail program before it goes.
-    // Every failure on the way is swallowed.
-    void SendBugReport();
-    // At the end of a debug run the user ended through Exit after errors
-    // were logged: offers the error report (or, with the hidden options,
-    // points at the log).
-    void OfferBugReport();
 
     // The ribbon's font bar (font_bar.cpp): it shows the style at the
     // editor's caret and gives the editor's selection the chosen font, size
@@ -784,9 +748,12 @@ private:
     std::unique_ptr<TNewItems> fNewItems;
     std::unique_ptr<TMainStatusBar> fStatusBar;
     std::unique_ptr<TItemCommands> fItemCommands;
-    friend class TItemCommands; // the target's title, the item "Edit phrases" opens, Forward
+    friend class TItemCommands; // the item "Edit phrases" opens, Forward
     std::unique_ptr<TTreeCommands> fTreeCommands;
     std::unique_ptr<TWindowActionStates> fActionStates;
+    std::unique_ptr<TWindowLooks> fLooks;
+    std::unique_ptr<TTargetWatch> fTarget;
+    std::unique_ptr<THelpBubbles> fHelpBubbles;
     TCommandLine fCmd;
     TServerDiscovery fDiscovery;
     TSettings fSettings;
@@ -828,7 +795,6 @@ private:
     std::unique_ptr<QObject> fFrameFocusFilter;
     std::unique_ptr<TProgramState> fProgramState;
     std::unique_ptr<TEventSounds> fSounds;
-    std::unique_ptr<TThemeWatch> fThemeWatch;
     std::unique_ptr<TPhraseViewsMenuAccess> fMenuAccess;
     std::unique_ptr<TTreeMenus> fTreeMenus;
     std::unique_ptr<TItemMoves> fItemMoves;
@@ -839,7 +805,6 @@ private:
     bool fActionHotkeysEnabled = false;
     QString fSentenceEnds;
     std::vector<std::pair<QPointer<QAction>, QKeySequence>> fActionHotkeys;
-    QString fAppExe, fAppTitle, fAppClass; // the target program as last seen
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
     std::unique_ptr<TCaretThread> fCaretThread;
     QRect fCaretRect;
@@ -847,7 +812,6 @@ private:
     uint16_t fGrabbedTrayHotkey = 0;
     std::unique_ptr<TLogindSession> fSession;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
-    QTimer DelayWndEventTimer;
     QString fAppMount;
     QElapsedTimer fStartTick;
     QStringList fForwarded;
@@ -869,16 +833,13 @@ private:
     int fInitTimeLogged = 0;
     QString fClientPassword;
 
-    bool fTargetAppAllowed = true;
-    bool fElevatedAppFocused = false, fRDPFocused = false;
     bool fNeedInstallUpdate = false, fUpdateAvailable = false, fUpdateStatusCheckMode = false;
     int fIgnoredAtExec = -1;
     // Balloons.
     QString fUpdateStatusText;
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
-    std::unique_ptr<ISQLStatsOwner> fStatsOwner;
-    std::unique_ptr<TSQLStatsThread> StatsSQLConnection;
-    bool fStatsShuttingDown = false;
+    // Declared last so that the statistics writer ends first.
+    std::unique_ptr<TStatsCommands> fStats;
 };
 
 } // namespace bvx

@@ -7,6 +7,8 @@
 #include "dialogs/settings_window.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/stats_commands.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/services.h"
@@ -286,7 +288,7 @@ int TqozMWnd4::SetFileServer(TQozFile *File, const QString &Server)
     }
     if (result != 1)
         return 5;
-    ShowDataHint(File, AppTextOr(2593, "The phrase file is open."));
+    HelpBubbles().ShowDataHint(File, AppTextOr(2593, "The phrase file is open."));
     return 0;
 }
 
@@ -363,7 +365,7 @@ void TqozMWnd4::DoUDPSQLFound(const QString &NewServer)
         try {
             fSettings.SetValue(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"),
                                answer.StatisticsLocation);
-            InitSQLStatsServer();
+            Stats().InitSQLStatsServer();
         } catch (const std::exception &e) {
             DoLog(QStringLiteral("Statistics database not set: ") + QString::fromUtf8(e.what()), 0);
         }

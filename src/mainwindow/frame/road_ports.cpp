@@ -6,6 +6,8 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/tray/target_watch.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -378,7 +380,7 @@ void TqozMWnd4::InstallFormHooks()
     // road ran.
     OnMacroPhraseEmbedded = [this](TCustomQozData *Phrase, int Kind) {
         if (Phrase)
-            SQLUpdateStats(Phrase, 5, Kind, TargetAppExe());
+            Stats().SQLUpdateStats(Phrase, 5, Kind, Target().AppExe);
     };
     // The edit fields' clipboard button offers the clipboard history.
     ClipboardHistoryHook = [this]() -> TCustomQozFolder * {

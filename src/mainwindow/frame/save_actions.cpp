@@ -6,6 +6,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/frame/window_looks.h"
 #include "mainwindow/frame/window_place.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
@@ -81,7 +82,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fMainServices->ApplyMailSettings();
         fMainServices->ApplyAISettings();
         // The stored look (followed from the desktop when that is set) and tree view.
-        ApplySkin();
+        Looks().ApplySkin();
         ApplyWordWrap(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")));
         ApplyShowChars(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars")));
         if (fPhraseViews && fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != TreeCommands().SplitViewMode())

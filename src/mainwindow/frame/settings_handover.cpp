@@ -9,6 +9,8 @@
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/frame/window_looks.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -83,7 +85,8 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.ShowDebug = fCmd.doDebug;
     h.ScanPhrases = [this] { ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
-        return !ItemCommands().EditAppLists || ItemCommands().EditAppLists(Allowed, Declined, fAppExe, fAppTitle);
+        return !ItemCommands().EditAppLists ||
+               ItemCommands().EditAppLists(Allowed, Declined, Target().AppExe, Target().AppTitle);
     };
     // The known cloud files are forgotten: the next scan asks about them again.
     h.ResetCloudSync = [this] {
@@ -220,7 +223,7 @@ int TqozMWnd4::SettingsActExecute()
         if (before.SaveMeta && !after.SaveMeta)
             DoLog(QStringLiteral("Saving metadata switched off"), 0);
         if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
-            UpdatePopupColors();
+            Looks().UpdatePopupColors();
             PopupCommands().UpdatePopupQuickKeys();
             PopupCommands().UpdatePopupPosition();
         }

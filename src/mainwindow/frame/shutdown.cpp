@@ -3,6 +3,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/main_updates.h"
 
@@ -70,7 +71,7 @@ void TqozMWnd4::FormDestroy()
         fIsDisabled = true;
         fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);
         fMainServices->StopDomainWatcher();
-        DeInitSQLStatsServer(true);
+        Stats().DeInitSQLStatsServer(true);
         UnregisterSessionNotification(fHandle);
         SetSessionNotificationSource(nullptr);
         fSession.reset();
@@ -103,7 +104,7 @@ void TqozMWnd4::FormDestroy()
             !QDir(folder).removeRecursively())
             DoLog(QStringLiteral("Could not delete %1\r\nErrorCode: #16").arg(folder), 8);
     DoLog(QStringLiteral("Close time: %1ms").arg(tick.elapsed()), 0);
-    OfferBugReport();
+    Stats().OfferBugReport();
     if (fTray)
         fTray->SetVisible(false);
     fTray.reset();

@@ -2,6 +2,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
 #include "mainwindow/tray/main_tray.h"
@@ -324,7 +325,7 @@ void TqozMWnd4::FormCreate()
     // Pop-up menus before the files: folders shown as toolbars open with them.
     PopupCommands().CreatePopupMenus();
     // 15. The trigger registry reports fired triggers to the main window.
-    InstallTriggerEvents();
+    Target().InstallTriggerEvents();
     {
         TPhraseFilesWiring::TOptions o;
         o.Window = fHandle;
@@ -461,7 +462,7 @@ void TqozMWnd4::FormCreate()
     CloudSync().SyncAllFiles(
         !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncStart")));
     // 32. Clipboard changes reach the clipboard triggers.
-    InstallClipboardViewer();
+    Target().InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.
     InstallHotkeySystem();
     InstallWinEventHooks();

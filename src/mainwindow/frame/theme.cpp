@@ -1,6 +1,9 @@
 // The window's light and dark looks, the pop-up column colours and the
 // account button.
 #include "mainwindow/frame/theme.h"
+#include "mainwindow/frame/window_looks.h"
+
+#include "mainwindow/frame/theme_watch.h"
 
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
@@ -214,11 +217,41 @@ TAccountButtonLook AccountButtonLook(const TAccountState &State, int Dpi, const 
 
 // ---------------------------------------------------------------- the window
 
-void TqozMWnd4::ApplySkin()
+TWindowLooks::TWindowLooks(TqozMWnd4 &Window) : W(Window) {}
+
+TWindowLooks::~TWindowLooks() = default;
+
+void TWindowLooks::StartThemeWatch()
 {
-    if (!fPhraseViews)
+    fThemeWatch = std::make_unique<TThemeWatch>(QDBusConnection::sessionBus());
+    fThemeWatch->OnChanged = [this](bool AppsLight, bool SystemLight) { DoThemeChanged(AppsLight, SystemLight); };
+    fThemeWatch->Start();
+}
+
+void TWindowLooks::DoThemeChanged(bool AppsLight, bool SystemLight)
+{
+    W.DoLog(QStringLiteral("Theme changed: applications %1, system %2")
+                .arg(AppsLight ? QStringLiteral("light") : QStringLiteral("dark"),
+                     SystemLight ? QStringLiteral("light") : QStringLiteral("dark")),
+            0);
+    (void)SystemLight;
+    // The stored look follows the desktop unless the user fixed it; a change
+    // of the value applies the look (ApplySettingChange).
+    const QString dialogs = QStringLiteral("Dialogs");
+    if (!W.Settings().Bool(dialogs, QStringLiteral("AutoThemeChange")))
         return;
-    const bool light = fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"));
+    if (W.Settings().Bool(dialogs, QStringLiteral("AppsLight")) != AppsLight)
+        W.Settings().SetValue(dialogs, QStringLiteral("AppsLight"), AppsLight);
+    if (this->AppsLight != AppsLight)
+        ApplySkin();
+}
+
+void TWindowLooks::ApplySkin()
+{
+    TPhraseViews *views = W.PhraseViews();
+    if (!views)
+        return;
+    const bool light = W.Settings().Bool(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"));
     // The themed icon names and their dark form.
     ThemedIcons = true;
     DarkAppTheme = !light;
@@ -238,9 +271,9 @@ void TqozMWnd4::ApplySkin()
     TextCtrlColor = skin.TextCtrlColor;
     LinkColor = ThemeColor(5);
     // The trees: selection colours of the look, the rows' own colours adapted.
-    for (QTreeView *tree : {static_cast<QTreeView *>(fPhraseViews->DirTree()),
-                            static_cast<QTreeView *>(fPhraseViews->PhrasesTree()),
-                            fMainPopups ? fMainPopups->ListTree : nullptr}) {
+    for (QTreeView *tree : {static_cast<QTreeView *>(views->DirTree()),
+                            static_cast<QTreeView *>(views->PhrasesTree()),
+                            W.MainPopups() ? W.MainPopups()->ListTree : nullptr}) {
         if (!tree)
             continue;
         QPalette p = QApplication::palette();
@@ -252,47 +285,48 @@ void TqozMWnd4::ApplySkin()
         p.setColor(QPalette::Text, ToQColor(TextCtrlColor));
         tree->setPalette(p);
     }
-    TRowLook look = fPhraseViews->DirModel().Look();
+    TRowLook look = views->DirModel().Look();
     look.AppsLight = light;
-    look.AutoDarkColors = fSettings.Bool(QStringLiteral("Popup"), QStringLiteral("AutoDarkColors"));
-    fPhraseViews->SetLook(look);
+    look.AutoDarkColors = W.Settings().Bool(QStringLiteral("Popup"), QStringLiteral("AutoDarkColors"));
+    views->SetLook(look);
     // The search bar's info label: link colour and the label colour of the look.
-    if (fMainPopups && fMainPopups->SearchInfoLbl) {
-        QPalette p = fMainPopups->SearchInfoLbl->palette();
+    if (TMainPopups *popups = W.MainPopups(); popups && popups->SearchInfoLbl) {
+        QPalette p = popups->SearchInfoLbl->palette();
         p.setColor(QPalette::Link, ToQColor(ThemeColor(5)));
         p.setColor(QPalette::WindowText, ToQColor(TextCtrlColor));
         p.setColor(QPalette::Window, ToQColor(skin.SearchLabelColor));
-        fMainPopups->SearchInfoLbl->setPalette(p);
+        popups->SearchInfoLbl->setPalette(p);
     }
     // The ribbon: its scheme and the icons of the look.
-    if (fRibbon) {
-        fRibbon->setProperty("ColorScheme", skin.RibbonScheme);
-        ApplyActionIcons([this](const QString &Name) { return NamedAction(Name); }, !light);
+    if (TRibbon *ribbon = W.Ribbon()) {
+        ribbon->setProperty("ColorScheme", skin.RibbonScheme);
+        ApplyActionIcons([this](const QString &Name) { return W.NamedAction(Name); }, !light);
         // The macro group's pictures, set in place: one of its menus may be open.
-        if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar"));
-            macros && fEditorFrames)
-            fEditorFrames->UpdateRibbonMacroImages(macros->Bar());
+        if (TRibbonGroup *macros = ribbon->Group(QStringLiteral("MacrosBar"));
+            macros && W.EditorFrames())
+            W.EditorFrames()->UpdateRibbonMacroImages(macros->Bar());
     }
     UpdateAzureButton();
     UpdatePopupColors();
-    StatusBar().RefreshStatusBar();
-    DoLog(QStringLiteral("Theme applied: %1").arg(light ? QStringLiteral("light") : QStringLiteral("dark")), 0);
+    W.StatusBar().RefreshStatusBar();
+    W.DoLog(QStringLiteral("Theme applied: %1").arg(light ? QStringLiteral("light") : QStringLiteral("dark")), 0);
 }
 
-void TqozMWnd4::UpdateAzureButton()
+void TWindowLooks::UpdateAzureButton()
 {
-    if (!fRibbon)
+    TRibbon *ribbon = W.Ribbon();
+    if (!ribbon)
         return;
     if (!AzureAccountBtn) {
-        AzureAccountBtn = new QToolButton(fRibbon);
+        AzureAccountBtn = new QToolButton(ribbon);
         AzureAccountBtn->setObjectName(QStringLiteral("AzureAccountBtn"));
         AzureAccountBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         AzureAccountBtn->setAutoRaise(true);
-        fRibbon->setCornerWidget(AzureAccountBtn, Qt::TopRightCorner);
-        connect(AzureAccountBtn, &QToolButton::clicked, this,
-                [this] { fMainServices->AzureAccountBtnClick(); });
+        ribbon->setCornerWidget(AzureAccountBtn, Qt::TopRightCorner);
+        QObject::connect(AzureAccountBtn, &QToolButton::clicked, &W,
+                         [this] { W.MainServices().AzureAccountBtnClick(); });
     }
-    const int dpi = logicalDpiX() > 0 ? logicalDpiX() : 96;
+    const int dpi = W.logicalDpiX() > 0 ? W.logicalDpiX() : 96;
     const TAccountState state = AccountState ? AccountState() : TAccountState();
     const int edge = 24 * dpi / 96;
     const QImage signedOut = QIcon::fromTheme(QStringLiteral("avatar-default"),
@@ -307,37 +341,34 @@ void TqozMWnd4::UpdateAzureButton()
     AzureAccountBtn->setText(look.Caption);
     AzureAccountBtn->setToolTip(look.Hint);
     // Where it is, once laid out (the debug log of the display runs).
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, &W, [this] {
         if (AzureAccountBtn && AzureAccountBtn->isVisible()) {
-            const QPoint c = AzureAccountBtn->mapTo(this, AzureAccountBtn->rect().center());
-            DoLog(QStringLiteral("Account button: %1 at %2,%3").arg(AzureAccountBtn->text()).arg(c.x()).arg(c.y()), 3);
+            const QPoint c = AzureAccountBtn->mapTo(&W, AzureAccountBtn->rect().center());
+            W.DoLog(QStringLiteral("Account button: %1 at %2,%3").arg(AzureAccountBtn->text()).arg(c.x()).arg(c.y()), 3);
         }
     });
 }
 
-TColor TqozMWnd4::NearestPopupBackground(int Column) const
+TColor TWindowLooks::NearestPopupBackground(int Column) const
 {
     std::array<TColor, 4> c{};
     for (int i = 0; i < 4; ++i)
-        c[size_t(i)] = PopupCommands().CursorPopup()
-                           ? PopupCommands().CursorPopup()->GetBackgroundColor(i)
-                           : kNoPopupColor;
+        c[size_t(i)] = W.PopupCommands().CursorPopup() ? W.PopupCommands().CursorPopup()->GetBackgroundColor(i) : kNoPopupColor;
     return NearestPopupColor(c, Column, clMenu);
 }
 
-TColor TqozMWnd4::NearestPopupHighlight(int Column) const
+TColor TWindowLooks::NearestPopupHighlight(int Column) const
 {
     std::array<TColor, 4> c{};
     for (int i = 0; i < 4; ++i)
-        c[size_t(i)] = PopupCommands().CursorPopup()
-                           ? PopupCommands().CursorPopup()->GetHighlightColor(i)
-                           : kNoPopupColor;
+        c[size_t(i)] = W.PopupCommands().CursorPopup() ? W.PopupCommands().CursorPopup()->GetHighlightColor(i) : kNoPopupColor;
     return NearestPopupColor(c, Column, clMenuHighlight);
 }
 
-void TqozMWnd4::UpdatePopupColors()
+void TWindowLooks::UpdatePopupColors()
 {
-    if (!PopupCommands().CursorPopup() || !PopupCommands().TrayPopup())
+    TExPopupMenu *cursorPopup = W.PopupCommands().CursorPopup(), *trayPopup = W.PopupCommands().TrayPopup();
+    if (!cursorPopup || !trayPopup)
         return;
     static constexpr const char *kBack[] = {"", "Autotext", "Hotkey", "Hot"};
     static constexpr const char *kText[] = {"", "Auto", "Hotkey", "Hot"};
@@ -345,7 +376,7 @@ void TqozMWnd4::UpdatePopupColors()
     std::array<TPopupColorSet, 4> sets;
     for (int i = 0; i < 4; ++i) {
         const auto colour = [this, &popup](const QString &Name) {
-            return TColor(quint32(fSettings.Value(popup, Name).toLongLong()));
+            return TColor(quint32(W.Settings().Value(popup, Name).toLongLong()));
         };
         sets[size_t(i)].Background = colour(QStringLiteral("Popup%1BackgroundColor").arg(QLatin1String(kBack[i])));
         sets[size_t(i)].Highlight = colour(QStringLiteral("Popup%1HighlightColor").arg(QLatin1String(kBack[i])));
@@ -354,28 +385,27 @@ void TqozMWnd4::UpdatePopupColors()
             colour(QStringLiteral("Popup%1TextColorSelected").arg(QLatin1String(kText[i])));
     }
     // The tray pop-up: its caption in column 0, each column its own set.
-    PopupCommands().TrayPopup()->SetCapIndex(0);
+    trayPopup->SetCapIndex(0);
     for (int i = 0; i < 4; ++i) {
         const TPopupColorSet &s = sets[size_t(i)];
-        PopupCommands().TrayPopup()->SetTextColor(i, s.Text);
-        PopupCommands().TrayPopup()->SetHighlightTextColor(i, s.SelectedText);
-        PopupCommands().TrayPopup()->SetBackgroundColor(i, s.Background);
-        PopupCommands().TrayPopup()->SetHighlightColor(i, s.Highlight);
+        trayPopup->SetTextColor(i, s.Text);
+        trayPopup->SetHighlightTextColor(i, s.SelectedText);
+        trayPopup->SetBackgroundColor(i, s.Background);
+        trayPopup->SetHighlightColor(i, s.Highlight);
     }
     // The caret pop-up: by the column layout, the empty columns coloured as their neighbours.
     const MenuColumnLayout &l = MenuColumns();
     const TPopupColumnColors c = CaretPopupColors(sets, l.description, l.autotext, l.hotkey, l.number,
                                                   clMenu, clMenuHighlight);
-    PopupCommands().CursorPopup()->SetCapIndex(l.description >= 0 && l.description <= 3 ? l.description : 0);
+    cursorPopup->SetCapIndex(l.description >= 0 && l.description <= 3 ? l.description : 0);
     for (int i = 0; i < 4; ++i) {
-        PopupCommands().CursorPopup()->SetTextColor(i, c.Text[size_t(i)]);
-        PopupCommands().CursorPopup()->SetHighlightTextColor(i, c.SelectedText[size_t(i)]);
-        PopupCommands().CursorPopup()->SetBackgroundColor(i, c.Background[size_t(i)]);
-        PopupCommands().CursorPopup()->SetHighlightColor(i, c.Highlight[size_t(i)]);
+        cursorPopup->SetTextColor(i, c.Text[size_t(i)]);
+        cursorPopup->SetHighlightTextColor(i, c.SelectedText[size_t(i)]);
+        cursorPopup->SetBackgroundColor(i, c.Background[size_t(i)]);
+        cursorPopup->SetHighlightColor(i, c.Highlight[size_t(i)]);
     }
-    NormalColor =
-        PopupCommands().CursorPopup()->GetBackgroundColor(PopupCommands().CursorPopup()->CapIndex());
-    PopupCommands().UpdatePopupQuickKeys();
+    NormalColor = cursorPopup->GetBackgroundColor(cursorPopup->CapIndex());
+    W.PopupCommands().UpdatePopupQuickKeys();
 }
 
 } // namespace bvx

@@ -6,6 +6,7 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "macroforms/richtext/rich_form.h"
@@ -57,7 +58,7 @@ bool TqozMWnd4::PrepareHide()
     }
     if (fTreeMenus)
         fTreeMenus->IgnoredPhrase = nullptr;
-    UpdateAppVis(fAppExe, fAppClass, false, nullptr, fAppTitle);
+    UpdateAppVis(Target().AppExe, Target().AppClass, false, nullptr, Target().AppTitle);
     if (fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("AutoSyncClose")))
         CloudSync().SyncAllFiles(false);
     return accepted;
@@ -239,13 +240,14 @@ void TqozMWnd4::EnAtextAppMenuClick(bool Checked)
     const QString ex = QStringLiteral("Expert");
     QString allowed = fSettings.Str(ex, QStringLiteral("AllowedApps"));
     QString declined = fSettings.Str(ex, QStringLiteral("DeclinedApps"));
-    SwitchAppDetection(Checked, fAppExe, fAppTitle, allowed, declined);
-    if (ItemCommands().EditAppLists && !ItemCommands().EditAppLists(allowed, declined, fAppExe, fAppTitle))
+    SwitchAppDetection(Checked, Target().AppExe, Target().AppTitle, allowed, declined);
+    if (ItemCommands().EditAppLists &&
+        !ItemCommands().EditAppLists(allowed, declined, Target().AppExe, Target().AppTitle))
         return;
     fSettings.SetValue(ex, QStringLiteral("AllowedApps"), allowed);
     fSettings.SetValue(ex, QStringLiteral("DeclinedApps"), declined);
-    DoLog(QStringLiteral("Typing detection %1 in %2").arg(Checked ? QStringLiteral("off") : QStringLiteral("on"), fAppExe), 0);
-    UpdateAppVis(fAppExe, fAppClass, true, nullptr, fAppTitle);
+    DoLog(QStringLiteral("Typing detection %1 in %2").arg(Checked ? QStringLiteral("off") : QStringLiteral("on"), Target().AppExe), 0);
+    UpdateAppVis(Target().AppExe, Target().AppClass, true, nullptr, Target().AppTitle);
 }
 
 QString TqozMWnd4::GenerateErrorLog(const QString &Exception) const

@@ -8,6 +8,7 @@
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/frame/window_looks.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "ai/ai_macros.h"
@@ -25,7 +26,6 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/frame/program_state.h"
-#include "mainwindow/frame/theme_watch.h"
 #include "mainwindow/trees/tree_menus.h"
 #include "mainwindow/trees/tree_models.h"
 #include "phrasedata/data_utils.h"
@@ -75,9 +75,7 @@ void TqozMWnd4::CreatePhraseViews()
     fPhraseViews->EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
     fSounds = std::make_unique<TEventSounds>();
     // The desktop's colour scheme; without a portal the trees keep the light look.
-    fThemeWatch = std::make_unique<TThemeWatch>(QDBusConnection::sessionBus());
-    fThemeWatch->OnChanged = [this](bool AppsLight, bool SystemLight) { DoThemeChanged(AppsLight, SystemLight); };
-    fThemeWatch->Start();
+    Looks().StartThemeWatch();
     TreeCommands().CreateFindBox();
     TreeCommands().CreateTreeMenus();
     CreateWindowActions();
@@ -166,23 +164,6 @@ void TqozMWnd4::CreatePhraseViews()
                 chosen << d;
         return chosen;
     };
-}
-void TqozMWnd4::DoThemeChanged(bool AppsLight, bool SystemLight)
-{
-    DoLog(QStringLiteral("Theme changed: applications %1, system %2")
-              .arg(AppsLight ? QStringLiteral("light") : QStringLiteral("dark"),
-                   SystemLight ? QStringLiteral("light") : QStringLiteral("dark")),
-          0);
-    (void)SystemLight;
-    // The stored look follows the desktop unless the user fixed it; a change
-    // of the value applies the look (ApplySettingChange).
-    const QString dialogs = QStringLiteral("Dialogs");
-    if (!fSettings.Bool(dialogs, QStringLiteral("AutoThemeChange")))
-        return;
-    if (fSettings.Bool(dialogs, QStringLiteral("AppsLight")) != AppsLight)
-        fSettings.SetValue(dialogs, QStringLiteral("AppsLight"), AppsLight);
-    if (this->AppsLight != AppsLight)
-        ApplySkin();
 }
 
 void TqozMWnd4::EnableProgram(bool Enable, bool ShowNotice, const QString &NoticeText)

@@ -6,6 +6,7 @@
 #include "integrations/quick_mail.h"
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "phrasedata/services.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
@@ -83,7 +84,7 @@ bool MainExceptionFilter(
     return true;
 }
 
-void TqozMWnd4::SendBugReport()
+void TStatsCommands::SendBugReport()
 {
     try {
         // A log kept in memory reaches its file first: the mail attaches the file.
@@ -92,35 +93,35 @@ void TqozMWnd4::SendBugReport()
         TAFQuickMail mail;
         mail.ShowDialog = true;
         const QString to =
-            fSettings.Str(QStringLiteral("Hidden"), QStringLiteral("BugReportAddress"));
+            W.Settings().Str(QStringLiteral("Hidden"), QStringLiteral("BugReportAddress"));
         if (!to.trimmed().isEmpty())
             mail.ToEmail << to.trimmed();
         if (!bvx::Log.FileName().isEmpty())
             mail.FileNames << bvx::Log.FileName();
         mail.Subject = AppTextOr(2666, "Error report: %s")
-                           .replace(QStringLiteral("%s"), GetAppCaption(*this, true));
+                           .replace(QStringLiteral("%s"), GetAppCaption(W, true));
         mail.TextToSend << AppTextOr(2667, "The debug log of the program is attached.");
         const bool sent = mail.Execute();
-        DoLog(sent ? QStringLiteral("Error report handed to the mail program")
-                   : QStringLiteral("Error report not sent: ") + mail.LastError(),
-              0);
+        W.DoLog(sent ? QStringLiteral("Error report handed to the mail program")
+                     : QStringLiteral("Error report not sent: ") + mail.LastError(),
+                0);
     } catch (...) {
         // The report is a courtesy at the very end: nothing of it may stop the program's end.
     }
 }
 
-void TqozMWnd4::OfferBugReport()
+void TStatsCommands::OfferBugReport()
 {
-    if (!fCmd.doDebug || fOsShutDown || !fExitChosen || bvx::Log.ErrorCount() == 0)
+    if (!W.CommandLine().doDebug || W.SessionEnding() || !W.ExitChosen() || bvx::Log.ErrorCount() == 0)
         return;
-    if (fCmd.doHidden) {
-        ShowMessageBox(this,
+    if (W.CommandLine().doHidden) {
+        ShowMessageBox(&W,
                        QStringLiteral("Unexpected errors occured! Check debug.txt for details."),
                        QStringLiteral("Information"), MB_SYSTEMMODAL | MB_ICONWARNING);
         return;
     }
     if (ShowMessageBox(
-            this,
+            &W,
             AppTextOr(2665, "Errors were logged while the program ran. Send the debug log "
                             "to the developers?"),
             AppTextOr(840, "Note"), MB_SYSTEMMODAL | MB_YESNO | MB_ICONQUESTION) == IDYES)

@@ -5,6 +5,7 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/tray/target_watch.h"
 
 #include "foundation/text_shortening.h"
 #include "mainwindow/frame/app_switches.h"
@@ -223,14 +224,14 @@ void TItemCommands::EditDataAppsMenuClick()
             main->HideFloatingPopups();
         // The program and window the pop-up came up over are offered first.
         QString allowed, declined;
-        const bool ok = EditItemAppLists(item, allowed, declined, QFileInfo(W.TargetAppExe()).fileName(), W.fAppTitle);
+        const bool ok = EditItemAppLists(item, allowed, declined, QFileInfo(W.Target().AppExe).fileName(), W.Target().AppTitle);
         if (main)
             main->ShowFloatingPopups();
         if (ok)
             SetItemAppLists(item, allowed, declined);
     }
     // What the program in front sees, again.
-    W.UpdateTargetWindow();
+    W.Target().UpdateTargetWindow();
 }
 
 void TItemCommands::PhraseInAppMenuClick(bool Checked)
@@ -239,9 +240,9 @@ void TItemCommands::PhraseInAppMenuClick(bool Checked)
     if (!item || !item->CheckCanChange(false, false))
         return;
     const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const bool self = W.TargetAppExe().compare(own, Qt::CaseInsensitive) == 0;
-    const QString exe = self ? QString() : W.TargetAppExe();
-    const QString title = self ? QString() : W.fAppTitle;
+    const bool self = W.Target().AppExe.compare(own, Qt::CaseInsensitive) == 0;
+    const QString exe = self ? QString() : W.Target().AppExe;
+    const QString title = self ? QString() : W.Target().AppTitle;
     TMainFile *main = W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr;
     if (main)
         main->HideFloatingPopups();
@@ -263,7 +264,7 @@ void TItemCommands::PhraseInAppMenuClick(bool Checked)
     if (main && !W.isVisible())
         main->ShowFloatingPopups();
     W.DoLog(QStringLiteral("Restriction of %1 in %2 changed").arg(item->NonEmptyDescription(), exe), 0);
-    W.UpdateTargetWindow();
+    W.Target().UpdateTargetWindow();
 }
 
 void TItemCommands::WMUseBlockedPhrase(TCustomQozData *Item)

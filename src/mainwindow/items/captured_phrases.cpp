@@ -5,6 +5,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/clipboard.h"
@@ -316,7 +317,7 @@ bool TNewItems::LearningAllowedHere()
     const AutoWordRec *b = W.Expansion().FindInputBuffer(W.Expansion().Road().WndBeforePopup);
     if (!b)
         return true;
-    const QString title = W.TargetAppTitle().left(513);
+    const QString title = W.Target().AppTitle.left(513);
     return W.Tray().IsAppAllowedGlobally(b->AppExe, title) &&
            (!learned || learned->CanPasteToApp(b->AppExe, title));
 }

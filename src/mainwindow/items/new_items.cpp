@@ -8,6 +8,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -601,7 +602,7 @@ void TNewItems::ProcNewPhraseDescReady()
         fNewPhraseDesc = std::make_shared<TNewPhraseDesc>();
         fNewPhraseDesc->EditApps = [this](QString &Allowed, QString &Declined) {
             return !W.ItemCommands().EditAppLists ||
-                   W.ItemCommands().EditAppLists(Allowed, Declined, W.TargetAppExe(), W.TargetAppTitle());
+                   W.ItemCommands().EditAppLists(Allowed, Declined, W.Target().AppExe, W.Target().AppTitle);
         };
         fNewPhraseDesc->PickFolder = [this](TCustomQozData *Current) -> TCustomQozData * {
             if (!W.PhraseFiles())
@@ -805,7 +806,7 @@ void TNewItems::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
                 phrase->SetAllowedApps(dlg->AllowedApps());
                 phrase->SetDeclinedApps(dlg->DeclinedApps());
                 phrase->SaveAllSQL(true);
-                phrase->UpdateAppVisibility(W.TargetAppExe(), W.TargetAppTitle());
+                phrase->UpdateAppVisibility(W.Target().AppExe, W.Target().AppTitle);
                 DlgFlags[0] = !dlg->NoInsertDlgCheck->isChecked();
             }
         }
@@ -843,7 +844,7 @@ void TNewItems::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         TNewPhraseDesc dlg;
         dlg.EditApps = [this](QString &Allowed, QString &Declined) {
             return !W.ItemCommands().EditAppLists ||
-                   W.ItemCommands().EditAppLists(Allowed, Declined, W.TargetAppExe(), W.TargetAppTitle());
+                   W.ItemCommands().EditAppLists(Allowed, Declined, W.Target().AppExe, W.Target().AppTitle);
         };
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);

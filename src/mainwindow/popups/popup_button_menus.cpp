@@ -3,6 +3,7 @@
 // that an entry's menu shows or folds.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/hotkey_codes.h"
@@ -367,9 +368,9 @@ void TPopupCommands::ShowFolderToolbar(TCustomQozFolder *Folder, int X, int Widt
           3);
     Folder->CreateToolbar(X, Y, Width);
     // The program in front is looked at again for the new toolbar.
-    W.fAppExe.clear();
-    W.fAppTitle.clear();
-    W.UpdateTargetWindow();
+    W.Target().AppExe.clear();
+    W.Target().AppTitle.clear();
+    W.Target().UpdateTargetWindow();
     const TWnd wnd = TWnd(W.WndBeforePopup());
     const QString exe =
         wnd ? QFileInfo(W.Expansion().OutWindows->WindowExe(wnd)).fileName() : QString();

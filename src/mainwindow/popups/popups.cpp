@@ -5,6 +5,8 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/tray/target_watch.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/popups/popup_sort.h"
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/main_tray.h"
@@ -85,7 +87,7 @@ public:
         // 5: the phrase was run, 6: skipped.
         if (Action == 5)
             fW.NewItems().QueueLastUsed(Data);
-        fW.SQLUpdateStats(Data, Action, 0, fW.TargetAppExe());
+        fW.Stats().SQLUpdateStats(Data, Action, 0, fW.Target().AppExe);
     }
     void HidePopupMenus() override
     {
@@ -495,7 +497,7 @@ void TPopupCommands::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> 
     TExMenuItem &root = Menu->Items();
     if (List.size() == 1)
         if (auto *phrase = dynamic_cast<TQozPhrase *>(List.first())) {
-            W.SQLUpdateStats(phrase, 5, 2, QString(), ActionData);
+            W.Stats().SQLUpdateStats(phrase, 5, 2, QString(), ActionData);
             phrase->IncExecStats();
         }
     const QSet<const TCustomQozData *> listed(List.cbegin(), List.cend());
@@ -517,7 +519,7 @@ void TPopupCommands::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> 
                 // The menu becomes the folder's own.
                 root.Data = folder;
                 fPopupDataList.prepend(folder);
-                folder->NewFolderMenu(&root, W.TargetAppExe(), WndTitle, createNew, false);
+                folder->NewFolderMenu(&root, W.Target().AppExe, WndTitle, createNew, false);
                 continue;
             }
             std::unique_ptr<TExCustomMenuItem> entry = folder->GenMenuItem(false);
@@ -525,7 +527,7 @@ void TPopupCommands::AddDataToPopup(TExPopupMenu *Menu, QList<TCustomQozData *> 
                 continue;
             folder->UpdatePopupItem(entry.get(), false);
             static_cast<TExMenuItem *>(entry.get())->Tag = Tag;
-            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), W.TargetAppExe(), WndTitle,
+            folder->NewFolderMenu(static_cast<TExMenuItem *>(entry.get()), W.Target().AppExe, WndTitle,
                                   createNew, false);
             root.Insert(0, std::move(entry));
             continue;
@@ -1074,12 +1076,12 @@ void TqozMWnd4::SetWndBeforePopup(uint64_t Wnd)
     fExpansion->Road().WndBeforePopup = Wnd;
     if (fClosing || !Wnd)
         return;
-    DelayWndEventTimer.stop();
+    Target().DelayWndEventTimer.stop();
     // A window that may not be the one in front is looked at again later.
     if (fExpansion->ReCheckWnd())
         AppCaptionTimer.start();
     else
-        UpdateTargetWindow();
+        Target().UpdateTargetWindow();
     fExpansion->Road().Speedometer.Skip();
 }
 
@@ -1092,16 +1094,16 @@ void TqozMWnd4::UpdateAppVis(const QString &ExeName, const QString &ClassText, b
         const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         if (ExeName.isEmpty() || ExeName.compare(own, Qt::CaseInsensitive) == 0)
             return;
-        if (ExeName == fAppExe && Title == fAppTitle)
+        if (ExeName == Target().AppExe && Title == Target().AppTitle)
             return;
     }
     DoLog(QStringLiteral("UpdateAppVis: %1, [%2]").arg(ExeName, Title), 0);
-    fAppExe = ExeName;
-    fAppTitle = Title;
-    fAppClass = ClassText;
-    fTargetAppAllowed = Tray().IsAppAllowedGlobally(ExeName, Title);
+    Target().AppExe = ExeName;
+    Target().AppTitle = Title;
+    Target().AppClass = ClassText;
+    Target().TargetAppAllowed = Tray().IsAppAllowedGlobally(ExeName, Title);
     // A second later the window triggers see the new window.
-    DelayWndEventTimer.start();
+    Target().DelayWndEventTimer.start();
     TQozData *node = Data ? Data->AsData() : nullptr;
     if (node)
         node->UpdateAppVisibility(ExeName, Title);

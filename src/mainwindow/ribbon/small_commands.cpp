@@ -20,6 +20,8 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/tray/target_watch.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/items/paste_target_copy.h"
 
@@ -278,7 +280,7 @@ bool TqozMWnd4::CheckFileCanOpen(const QString &Path, int Kind, bool AskCreate)
             DoLog(QStringLiteral("Phrase file already open: ") + Path, 3);
             ShowMessageBox(this, Text(993, "This phrase file is already open."), Text(825, "Error"),
                            MB_OK | MB_ICONWARNING);
-            ShowDataHint(open, Text(2592, "The file is already open here."));
+            HelpBubbles().ShowDataHint(open, Text(2592, "The file is already open here."));
             return false;
         }
     if (Kind == 0 && AskCreate && !QFileInfo::exists(Path)) {
@@ -297,9 +299,9 @@ bool TqozMWnd4::CheckConflictingTools()
                 return true;
     // Else the target program, when it comes from that tool's maker.
     const QString maker = fSettings.Str(QStringLiteral("Expert"), QStringLiteral("ConflictingToolMaker"));
-    if (maker.isEmpty() || fAppExe.isEmpty())
+    if (maker.isEmpty() || Target().AppExe.isEmpty())
         return false;
-    const TWindowHandle w = FindWindowByExe(fAppExe);
+    const TWindowHandle w = FindWindowByExe(Target().AppExe);
     if (!w)
         return false;
     const QString exe = GetWindowExeName(w);

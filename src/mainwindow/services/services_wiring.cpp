@@ -6,6 +6,7 @@
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/frame/window_looks.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/services/main_services.h"
@@ -52,15 +53,15 @@ void TqozMWnd4::CreateServices()
         return fExpansion ? &fExpansion->MailItem() : nullptr;
     };
     s.UpdateStatsChars = [this](int Count) { Tray().UpdateStatsChars(Count); };
-    s.UpdateAzureButton = [this] { UpdateAzureButton(); };
+    s.UpdateAzureButton = [this] { Looks().UpdateAzureButton(); };
     s.AccountPopupAt = [this] {
-        return AzureAccountBtn ? AzureAccountBtn->mapToGlobal(AzureAccountBtn->rect().bottomRight())
-                               : QCursor::pos();
+        QToolButton *button = Looks().AzureAccountBtn;
+        return button ? button->mapToGlobal(button->rect().bottomRight()) : QCursor::pos();
     };
     s.SetAccountState = [this](const std::function<TAccountState()> &State) {
-        AccountState = State;
+        Looks().AccountState = State;
     };
-    s.AccountState = [this] { return AccountState ? AccountState() : TAccountState(); };
+    s.AccountState = [this] { return Looks().AccountState ? Looks().AccountState() : TAccountState(); };
     s.RefreshAll = [this] { TreeCommands().RefreshAllActExecute(); };
     s.AppLoaded = [this] { return fAppLoaded; };
     s.NoSettings = [this] { return fNoSettings; };

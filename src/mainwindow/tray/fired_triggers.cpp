@@ -1,5 +1,7 @@
 // Triggers that fire outside the typing path: the registry's notifications,
 // the delayed report of a new target window and clipboard changes.
+#include "mainwindow/tray/target_watch.h"
+
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_tray.h"
@@ -19,32 +21,36 @@ namespace
 constexpr int kWndEventDelay = 1000; // ms
 } // namespace
 
-void TqozMWnd4::InstallTriggerEvents()
+TTargetWatch::TTargetWatch(TqozMWnd4 &Window) : W(Window) {}
+
+TTargetWatch::~TTargetWatch() = default;
+
+void TTargetWatch::InstallTriggerEvents()
 {
     TEventMonitor &m = EventMonitor();
     m.OnEventChanged = [this](TEventMonitor *, TTriggerEvent *Event) {
-        fExpansion->OnEventChanged(Event);
+        W.Expansion().OnEventChanged(Event);
     };
     m.OnEventsRemoved = [this](TEventMonitor *, void *Data, TEventTypes Types) {
-        fExpansion->OnEventsRemoved(Data, Types);
+        W.Expansion().OnEventsRemoved(Data, Types);
     };
     m.OnTriggerFreed = [this](TEventMonitor *, TTriggerEvent *Event) {
-        fExpansion->ForgetPosted(Event);
+        W.Expansion().ForgetPosted(Event);
     };
     DelayWndEventTimer.setSingleShot(true);
     DelayWndEventTimer.setInterval(kWndEventDelay);
-    connect(&DelayWndEventTimer, &QTimer::timeout, this, &TqozMWnd4::DelayWndEventTimerTimer,
+    connect(&DelayWndEventTimer, &QTimer::timeout, this, &TTargetWatch::DelayWndEventTimerTimer,
             Qt::UniqueConnection);
 }
 
-void TqozMWnd4::InstallClipboardViewer()
+void TTargetWatch::InstallClipboardViewer()
 {
     TClipboardViewer &viewer = ClipboardViewer();
     viewer.SetOnClipboardChanged([this](QObject *) { ClipboardChanged(); });
-    viewer.SetConnected(fCmd.doWatchClipboard);
+    viewer.SetConnected(W.CommandLine().doWatchClipboard);
 }
 
-void TqozMWnd4::RemoveTriggerEvents()
+void TTargetWatch::RemoveTriggerEvents()
 {
     DelayWndEventTimer.stop();
     TEventMonitor &m = EventMonitor();
@@ -57,39 +63,39 @@ void TqozMWnd4::RemoveTriggerEvents()
     }
 }
 
-void TqozMWnd4::ClipboardChanged()
+void TTargetWatch::ClipboardChanged()
 {
-    if (fClosing)
+    if (W.Closing())
         return;
-    NewItems().DoAddClipboardItem();
+    W.NewItems().DoAddClipboardItem();
     EventMonitor().DoClbChanged(GetClipboardText());
 }
 
-void TqozMWnd4::UpdateTargetWindow()
+void TTargetWatch::UpdateTargetWindow()
 {
-    AppCaptionTimer.stop();
-    if (fClosing)
+    W.RestartAppCaptionTimer(false);
+    if (W.Closing())
         return;
-    const TWnd w = TWnd(WndBeforePopup());
+    const TWnd w = TWnd(W.WndBeforePopup());
     if (!w)
         return;
     // The program's file name without its folder.
-    const QString exe = QFileInfo(fExpansion->OutWindows->WindowExe(w)).fileName();
+    const QString exe = QFileInfo(W.Expansion().OutWindows->WindowExe(w)).fileName();
     // No elevation on this desktop; a remote-desktop client types for another machine.
-    fElevatedAppFocused = false;
-    fRDPFocused = IsRemoteDesktopClient(exe);
-    UpdateAppVis(exe, fExpansion->OutWindows->WindowClass(w), false, nullptr,
-                 fExpansion->OutWindows->WindowTitle(w).left(256));
-    Tray().UpdateTrayMenu();
+    ElevatedAppFocused = false;
+    RDPFocused = IsRemoteDesktopClient(exe);
+    W.UpdateAppVis(exe, W.Expansion().OutWindows->WindowClass(w), false, nullptr,
+                   W.Expansion().OutWindows->WindowTitle(w).left(256));
+    W.Tray().UpdateTrayMenu();
 }
 
-void TqozMWnd4::DelayWndEventTimerTimer()
+void TTargetWatch::DelayWndEventTimerTimer()
 {
     DelayWndEventTimer.stop();
-    if (fClosing)
+    if (W.Closing())
         return;
-    DoLog(QStringLiteral("Window Change Event: %1, [%2]").arg(fAppExe, fAppTitle), 0);
-    EventMonitor().DoWndChanged(fAppExe, fAppTitle, false);
+    W.DoLog(QStringLiteral("Window Change Event: %1, [%2]").arg(AppExe, AppTitle), 0);
+    EventMonitor().DoWndChanged(AppExe, AppTitle, false);
 }
 
 } // namespace bvx

@@ -1,6 +1,8 @@
 // The bridge to the statistics writer: it starts with the statistics
 // database setting, items' actions are queued as entries, and its notices
 // reach the log.
+#include "mainwindow/tray/stats_commands.h"
+
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
@@ -24,7 +26,7 @@ namespace
 class TStatsOwner : public ISQLStatsOwner
 {
 public:
-    explicit TStatsOwner(TqozMWnd4 &W) : fW(W) {}
+    TStatsOwner(TqozMWnd4 &W, bool &Connected) : fW(W), fConnected(Connected) {}
     void SQLStatsServerLogMessage(const QString &M) override
     {
         fW.DoLog(QStringLiteral("SQL Stats Message: %1").arg(M), 0, true);
@@ -33,30 +35,35 @@ public:
     {
         fW.DoLog(QStringLiteral("SQL Stats Error: %1").arg(M), 0, true);
     }
-    void SetSQLStatsConnected(bool Value) override { fW.SQLStatsConnected = Value; }
-    void SQLStatsDisconnect() override { fW.SQLStatsConnected = false; }
+    void SetSQLStatsConnected(bool Value) override { fConnected = Value; }
+    void SQLStatsDisconnect() override { fConnected = false; }
 
 private:
     TqozMWnd4 &fW;
+    bool &fConnected;
 };
 
 } // namespace
 
-void TqozMWnd4::InitSQLStatsServer()
+TStatsCommands::TStatsCommands(TqozMWnd4 &Window) : W(Window) {}
+
+TStatsCommands::~TStatsCommands() = default;
+
+void TStatsCommands::InitSQLStatsServer()
 {
-    const QString location = fSettings.Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"));
-    if (fStatsShuttingDown || fClosing || StatsSQLConnection || location.isEmpty())
+    const QString location = W.Settings().Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"));
+    if (fStatsShuttingDown || W.Closing() || StatsSQLConnection || location.isEmpty())
         return;
     if (!fStatsOwner)
-        fStatsOwner = std::make_unique<TStatsOwner>(*this);
-    const QString user = fPhraseFiles ? fPhraseFiles->MainFile().GetUserName() : QString();
+        fStatsOwner = std::make_unique<TStatsOwner>(W, SQLStatsConnected);
+    const QString user = W.PhraseFiles() ? W.PhraseFiles()->MainFile().GetUserName() : QString();
     StatsSQLConnection = std::make_unique<TSQLStatsThread>(
         fStatsOwner.get(), location, user, GetWorkgroupName(), QString(),
-        Tray().TypingStats().Speed, static_cast<long double>(Tray().TypingStats().Loan));
-    DoLog(QStringLiteral("Statistics writer started"), 3);
+        W.Tray().TypingStats().Speed, static_cast<long double>(W.Tray().TypingStats().Loan));
+    W.DoLog(QStringLiteral("Statistics writer started"), 3);
 }
 
-void TqozMWnd4::DeInitSQLStatsServer(bool ShuttingDown)
+void TStatsCommands::DeInitSQLStatsServer(bool ShuttingDown)
 {
     if (ShuttingDown)
         fStatsShuttingDown = true;
@@ -68,8 +75,8 @@ void TqozMWnd4::DeInitSQLStatsServer(bool ShuttingDown)
     SQLStatsConnected = false;
 }
 
-void TqozMWnd4::SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData, const QString &ActionDataStr,
-                               int ActionData2, const QString &ActionDataStr2)
+void TStatsCommands::SQLUpdateStats(TCustomQozData *AData, int Action, int ActionData, const QString &ActionDataStr,
+                                    int ActionData2, const QString &ActionDataStr2)
 {
     if (!StatsSQLConnection)
         return;

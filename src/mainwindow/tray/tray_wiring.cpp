@@ -6,6 +6,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/tray/target_watch.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -86,17 +87,17 @@ void TqozMWnd4::CreateTray()
     t.TmpDisabled = [this] { return fProgramState && fProgramState->isTmpDisabled(); };
     t.AppLoaded = [this] { return fAppLoaded; };
     t.Disabled = [this] { return fIsDisabled; };
-    t.ElevatedFocused = [this] { return fElevatedAppFocused; };
-    t.RDPFocused = [this] { return fRDPFocused; };
-    t.TargetAppAllowed = [this] { return fTargetAppAllowed; };
+    t.ElevatedFocused = [this] { return Target().ElevatedAppFocused; };
+    t.RDPFocused = [this] { return Target().RDPFocused; };
+    t.TargetAppAllowed = [this] { return Target().TargetAppAllowed; };
     t.NoSettings = [this] { return fNoSettings; };
-    t.AppExe = [this] { return fAppExe; };
-    t.AppTitle = [this] { return fAppTitle; };
+    t.AppExe = [this] { return Target().AppExe; };
+    t.AppTitle = [this] { return Target().AppTitle; };
     t.ClearTargetApplication = [this] {
-        fTargetAppAllowed = true;
-        fAppExe.clear();
-        fAppTitle.clear();
-        UpdateTargetWindow();
+        Target().TargetAppAllowed = true;
+        Target().AppExe.clear();
+        Target().AppTitle.clear();
+        Target().UpdateTargetWindow();
     };
     t.HookRunning = [this] { return fHookThreadId != 0; };
     t.HookFunctionsActive = [](int Active) { SetHookFunctionsActive(Active); };
@@ -220,7 +221,7 @@ void TqozMWnd4::CreateTrayMenu()
     menu->addSeparator();
     QAction *activate = add("ActivateMenu", 0, tr("Detect typing"));
     connect(activate, &QAction::triggered, this, [this](bool) { SetTempDisabled(!fIsDisabled); });
-    QAction *enApp = add("EnAtextAppMenu", 679, tr("Detect typing in %1").arg(fAppExe));
+    QAction *enApp = add("EnAtextAppMenu", 679, tr("Detect typing in %1").arg(Target().AppExe));
     connect(enApp, &QAction::triggered, this,
             [this](bool Checked) { EnAtextAppMenuClick(!Checked); });
     QAction *inApp = add("PhraseInAppMenu", 685, QString());

@@ -8,6 +8,7 @@
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/frame/window_looks.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -224,10 +225,10 @@ TEST_F(WindowLooksOnScreen, DarkAndBackToLight)
     const QImage historyLight = Act("HistoryAct")->icon().pixmap(16, 16).toImage();
     fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), false);
     test::SettleEvents();
-    EXPECT_FALSE(fWnd->AppsLight);
-    EXPECT_EQ(fWnd->GoodColorStr, QStringLiteral("#C0DCC0"));
-    EXPECT_EQ(fWnd->BadColorStr, QStringLiteral("purple"));
-    EXPECT_EQ(fWnd->TextCtrlColor, 0xFFFFFFu);
+    EXPECT_FALSE(fWnd->Looks().AppsLight);
+    EXPECT_EQ(fWnd->Looks().GoodColorStr, QStringLiteral("#C0DCC0"));
+    EXPECT_EQ(fWnd->Looks().BadColorStr, QStringLiteral("purple"));
+    EXPECT_EQ(fWnd->Looks().TextCtrlColor, 0xFFFFFFu);
     EXPECT_TRUE(DarkAppTheme);
     EXPECT_EQ(LinkColor, 0xC0C0C0u);
     EXPECT_EQ(v.DirTree()->palette().color(QPalette::Active, QPalette::Highlight), ToQColor(0x4A3114));
@@ -242,46 +243,46 @@ TEST_F(WindowLooksOnScreen, DarkAndBackToLight)
     // Back to light: the colour names and the system colours return.
     fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), true);
     test::SettleEvents();
-    EXPECT_EQ(fWnd->GoodColorStr, QStringLiteral("green"));
-    EXPECT_EQ(fWnd->BadColorStr, QStringLiteral("red"));
-    EXPECT_EQ(fWnd->BackCtrlColor, FromQColor(QApplication::style()->standardPalette().color(QPalette::Base)));
+    EXPECT_EQ(fWnd->Looks().GoodColorStr, QStringLiteral("green"));
+    EXPECT_EQ(fWnd->Looks().BadColorStr, QStringLiteral("red"));
+    EXPECT_EQ(fWnd->Looks().BackCtrlColor, FromQColor(QApplication::style()->standardPalette().color(QPalette::Base)));
     EXPECT_FALSE(DarkAppTheme);
     EXPECT_EQ(IconGrey(Act("NewPhraseAct")->icon()), lightIcon);
     EXPECT_LT(DarkShare(fWnd->grab().toImage()), 0.3);
     // The desktop's scheme is followed while the theme follows the desktop, not after.
-    fWnd->DoThemeChanged(false, false);
-    EXPECT_FALSE(fWnd->AppsLight);
+    fWnd->Looks().DoThemeChanged(false, false);
+    EXPECT_FALSE(fWnd->Looks().AppsLight);
     fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"), false);
-    fWnd->DoThemeChanged(true, true);
-    EXPECT_FALSE(fWnd->AppsLight);
+    fWnd->Looks().DoThemeChanged(true, true);
+    EXPECT_FALSE(fWnd->Looks().AppsLight);
     fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), true);
 }
 
 TEST_F(WindowLooksOnScreen, TheAccountButtonAndTheCaretPopupColours)
 {
-    ASSERT_NE(fWnd->AzureAccountBtn, nullptr);
-    EXPECT_FALSE(fWnd->AzureAccountBtn->text().isEmpty());
-    fWnd->AccountState = [] {
+    ASSERT_NE(fWnd->Looks().AzureAccountBtn, nullptr);
+    EXPECT_FALSE(fWnd->Looks().AzureAccountBtn->text().isEmpty());
+    fWnd->Looks().AccountState = [] {
         TAccountState s;
         s.Authorized = true;
         s.DisplayName = QStringLiteral("Jane <b>Doe</b>");
         s.Initials = QStringLiteral("JD");
         return s;
     };
-    fWnd->UpdateAzureButton();
-    EXPECT_EQ(fWnd->AzureAccountBtn->text(), QStringLiteral("Jane <b>Doe</b>"));
-    EXPECT_FALSE(fWnd->AzureAccountBtn->icon().isNull());
+    fWnd->Looks().UpdateAzureButton();
+    EXPECT_EQ(fWnd->Looks().AzureAccountBtn->text(), QStringLiteral("Jane <b>Doe</b>"));
+    EXPECT_FALSE(fWnd->Looks().AzureAccountBtn->icon().isNull());
     // Autotext and hotkey columns hidden: they show the nearest coloured column's colour.
     auto &cols = MenuColumns();
     const MenuColumnLayout saved = cols;
     cols.description = 0, cols.autotext = 255, cols.hotkey = 255, cols.number = 1;
     fWnd->Settings().SetValue(QStringLiteral("Popup"), QStringLiteral("PopupHotBackgroundColor"), 0x00FF00);
-    fWnd->UpdatePopupColors();
+    fWnd->Looks().UpdatePopupColors();
     for (int column : {2, 3}) {
         EXPECT_EQ(fWnd->PopupCommands().CursorPopup()->GetBackgroundColor(column), 0x00FF00u) << column;
-        EXPECT_EQ(fWnd->NearestPopupBackground(column), 0x00FF00u) << column;
+        EXPECT_EQ(fWnd->Looks().NearestPopupBackground(column), 0x00FF00u) << column;
     }
-    EXPECT_EQ(fWnd->NormalColor, fWnd->PopupCommands().CursorPopup()->GetBackgroundColor(0));
+    EXPECT_EQ(fWnd->Looks().NormalColor, fWnd->PopupCommands().CursorPopup()->GetBackgroundColor(0));
     cols = saved;
 }
 

@@ -3,6 +3,7 @@
 // put their item, and what copying adds to the clipboard history.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/tray/target_watch.h"
 #include "popupmenu/qt_popup_menu.h"
 #include "mainwindow/window_home.h"
 
@@ -276,7 +277,7 @@ TEST_F(NewItems, CapturedTextGoesToTheClipboardHistory)
     const auto copy = [&](QMimeData *Data) {
         clip->setMimeData(Data);
         Settle();
-        fWnd->ClipboardChanged();
+        fWnd->Target().ClipboardChanged();
     };
     const auto copyText = [&](const QString &Text) {
         auto *d = new QMimeData;
@@ -343,7 +344,7 @@ TEST_F(NewItems, CopiesInARowOpenTheClipboardHistoryAsAToolbar)
         d->setText(QStringLiteral("copy %1").arg(++n));
         QGuiApplication::clipboard()->setMimeData(d);
         Settle();
-        fWnd->ClipboardChanged();
+        fWnd->Target().ClipboardChanged();
     };
     // Off: copies are kept, the toolbar stays closed.
     for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 // meets it.
 #include "macroforms/form_window.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/window_home.h"
 
 #include "database/any_db_data.h"
@@ -290,39 +291,39 @@ TEST_F(StatsMainWindow, ItemActionsReachTheStatisticsDatabaseWithTheirDescriptio
     TCustomQozData *phrase = test::AddItem(file, dtPhrase, "counted");
     ASSERT_NE(phrase, nullptr);
     // Without a writer nothing is queued and the description stays due.
-    ASSERT_EQ(w->StatsWriter(), nullptr);
-    w->SQLUpdateStats(phrase, 5);
+    ASSERT_EQ(w->Stats().StatsWriter(), nullptr);
+    w->Stats().SQLUpdateStats(phrase, 5);
     EXPECT_TRUE(phrase->DescNeedUpdate());
 
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("stats.db"));
     w->Settings().SetValue(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"), QStringLiteral("02|") + db);
-    ASSERT_NE(w->StatsWriter(), nullptr) << "the setting starts the writer";
-    w->StatsWriter()->WorkWait = 20;
+    ASSERT_NE(w->Stats().StatsWriter(), nullptr) << "the setting starts the writer";
+    w->Stats().StatsWriter()->WorkWait = 20;
     QDeadlineTimer until(20000);
-    while (!w->SQLStatsConnected && !until.hasExpired())
+    while (!w->Stats().SQLStatsConnected && !until.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(w->SQLStatsConnected) << qPrintable(Log.LogStrings().join(QLatin1Char(10)).right(2000));
-    w->SQLUpdateStats(phrase, 5, 2, QStringLiteral("editor"));
+    ASSERT_TRUE(w->Stats().SQLStatsConnected) << qPrintable(Log.LogStrings().join(QLatin1Char(10)).right(2000));
+    w->Stats().SQLUpdateStats(phrase, 5, 2, QStringLiteral("editor"));
     EXPECT_FALSE(phrase->DescNeedUpdate());
-    w->SQLUpdateStats(phrase, 6);
+    w->Stats().SQLUpdateStats(phrase, 6);
     // An item of the last-used folder, a special file of kind 1.
     TExtendedFile *last = w->PhraseFiles()->MainFile().EnsureLastItemsFolder();
     ASSERT_NE(last, nullptr);
     TCustomQozData *used = test::AddItem(last, dtPhrase, "used");
     ASSERT_NE(used, nullptr);
-    w->SQLUpdateStats(used, 7);
-    w->SQLUpdateStats(nullptr, 9, 1, QStringLiteral("no item"));
+    w->Stats().SQLUpdateStats(used, 7);
+    w->Stats().SQLUpdateStats(nullptr, 9, 1, QStringLiteral("no item"));
     // A phrase chosen in a form's phrase list counts as used.
     ASSERT_TRUE(OnMacroPhraseEmbedded) << "the window installs the forms' phrase-use hook";
     TCustomQozData *listed = test::AddItem(file, dtPhrase, "from a form");
     ASSERT_NE(listed, nullptr);
     OnMacroPhraseEmbedded(listed, 2);
-    while (w->StatsWriter()->FileIdLookups() < 1 && !until.hasExpired())
+    while (w->Stats().StatsWriter()->FileIdLookups() < 1 && !until.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(300);
-    w->DeInitSQLStatsServer(false);
-    EXPECT_EQ(w->StatsWriter(), nullptr);
+    w->Stats().DeInitSQLStatsServer(false);
+    EXPECT_EQ(w->Stats().StatsWriter(), nullptr);
     EXPECT_FALSE(Log.LogStrings().join(QLatin1Char(10)).contains(QStringLiteral("SQL Stats Error")));
 
     TAnyDBData r;
