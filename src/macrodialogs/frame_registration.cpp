@@ -7,11 +7,14 @@
 #include "macrodialogs/datetime_frame.h"
 #include "macrodialogs/form_field_frames.h"
 #include "macrodialogs/input_key_frames.h"
+#include "macrodialogs/insert_frame.h"
 #include "macrodialogs/macro_base_frame.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/macro_insert_dialog.h"
 #include "macrodialogs/mouse_wait_frames.h"
+#include "macrodialogs/node_layout_frames.h"
 #include "macrodialogs/output_loop_frames.h"
+#include "macrodialogs/program_frames.h"
 #include "macrodialogs/temp_value_frames.h"
 #include "macrodialogs/text_frames.h"
 #include "macros/macro_dialog_runner.h"
@@ -78,6 +81,16 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TMacroDlgPhraseCombo", [] { return new TMacroDlgPhraseCombo; }},
         {"TMacroDlgCheckbox", [] { return new TMacroDlgCheckbox; }},
         {"TMacroDlgCheckCombo", [] { return new TMacroDlgCheckCombo; }},
+        {"TRunForm", [] { return new TRunForm; }},
+        {"TOpenForm", [] { return new TOpenForm; }},
+        {"TFolderDlg", [] { return new TFolderDlg; }},
+        {"TUrlForm", [] { return new TUrlForm; }},
+        {"TEnvForm", [] { return new TEnvForm; }},
+        {"TFocusForm", [] { return new TFocusForm; }},
+        {"TInsertForm", [] { return new TInsertForm; }},
+        {"TSetPhForm", [] { return new TSetPhForm; }},
+        {"TSetVarForm", [] { return new TSetVarForm; }},
+        {"TLayoutForm", [] { return new TLayoutForm; }},
     };
     return makers;
 }
