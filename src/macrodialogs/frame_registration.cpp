@@ -5,10 +5,12 @@
 #include "macrodialogs/check_frames.h"
 #include "macrodialogs/cond_frame.h"
 #include "macrodialogs/datetime_frame.h"
+#include "macrodialogs/extraction_frames.h"
 #include "macrodialogs/form_field_frames.h"
 #include "macrodialogs/input_key_frames.h"
 #include "macrodialogs/insert_frame.h"
 #include "macrodialogs/macro_base_frame.h"
+#include "macrodialogs/mail_dde_frames.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/macro_insert_dialog.h"
 #include "macrodialogs/mouse_wait_frames.h"
@@ -21,6 +23,8 @@
 #include "ui/button_edit.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
+
+#include "foundation/system_shell.h"
 
 #include <QApplication>
 
@@ -35,6 +39,19 @@ struct TFrameMaker {
     const char *Class;
     std::function<QWidget *()> Make;
 };
+
+// The mail row's frame follows the mail mode: the mail system (1, 2) gets
+// the frame with attachments, the mail link and the web mail the plain one.
+QWidget *MakeMailFrame()
+{
+    const int mode = MailFrameMode() ? MailFrameMode()() : 1;
+    if (mode == 1 || mode == 2) {
+        auto *f = new TMailFormMAPI;
+        f->HTMLCheck->setVisible(mode == 2 && IsOutlookInstalled());
+        return f;
+    }
+    return new TMailForm;
+}
 
 const std::vector<TFrameMaker> &FrameMakers()
 {
@@ -88,6 +105,19 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TEnvForm", [] { return new TEnvForm; }},
         {"TFocusForm", [] { return new TFocusForm; }},
         {"TInsertForm", [] { return new TInsertForm; }},
+        {"TMailForm", [] { return MakeMailFrame(); }},
+        {"TDDEForm", [] { return new TDDEForm; }},
+        {"TDDESetForm", [] { return new TDDESetForm; }},
+        {"TMacroDlgOlData", [] { return new TMacroDlgOlData; }},
+        {"TMacroDlgTwitter", [] { return new TMacroDlgTwitter; }},
+        {"TMacroDlgBitly", [] { return new TMacroDlgBitly; }},
+        {"TMacroDictDlg", [] { return new TMacroDictDlg; }},
+        {"TMacroDlgExtractXML", [] { return new TMacroDlgExtractXML; }},
+        {"TMacroDlgExtractCell", [] { return new TMacroDlgExtractCell; }},
+        {"TMacroDlgHeadFoot", [] { return new TMacroDlgHeadFoot; }},
+        {"TMacroDlgTextEmpty", [] { return new TMacroDlgTextEmpty; }},
+        {"TMacroDlgRegExGet", [] { return new TMacroDlgRegExGet; }},
+        {"TMacroDlgLastPos", [] { return new TMacroDlgLastPos; }},
         {"TSetPhForm", [] { return new TSetPhForm; }},
         {"TSetVarForm", [] { return new TSetVarForm; }},
         {"TLayoutForm", [] { return new TLayoutForm; }},
@@ -95,6 +125,12 @@ const std::vector<TFrameMaker> &FrameMakers()
     return makers;
 }
 } // namespace
+
+std::function<int()> &MailFrameMode()
+{
+    static std::function<int()> mode;
+    return mode;
+}
 
 bool HasMacroFrameClass(const char *ClassName)
 {
