@@ -17,6 +17,8 @@
 #include "macrodialogs/node_layout_frames.h"
 #include "macrodialogs/output_loop_frames.h"
 #include "macrodialogs/program_frames.h"
+#include "macrodialogs/sheet_frames.h"
+#include "macrodialogs/source_frames.h"
 #include "macrodialogs/temp_value_frames.h"
 #include "macrodialogs/text_frames.h"
 #include "macros/macro_dialog_runner.h"
@@ -118,6 +120,12 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TMacroDlgTextEmpty", [] { return new TMacroDlgTextEmpty; }},
         {"TMacroDlgRegExGet", [] { return new TMacroDlgRegExGet; }},
         {"TMacroDlgLastPos", [] { return new TMacroDlgLastPos; }},
+        {"TMacroDlgXLS", [] { return new TMacroDlgXLS; }},
+        {"TMacroDlgExtractXLS", [] { return new TMacroDlgExtractXLS; }},
+        {"TMacroDlgFindXLS", [] { return new TMacroDlgFindXLS; }},
+        {"TLDAPForm", [] { return new TLDAPForm; }},
+        {"TMacroDlgSQL", [] { return new TMacroDlgSQL; }},
+        {"TMacroDlgHttp", [] { return new TMacroDlgHttp; }},
         {"TSetPhForm", [] { return new TSetPhForm; }},
         {"TSetVarForm", [] { return new TSetVarForm; }},
         {"TLayoutForm", [] { return new TLayoutForm; }},
