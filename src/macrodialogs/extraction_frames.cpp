@@ -319,8 +319,7 @@ void TMacroDlgRegExGet::SetParameters(const QString &Value)
     TTextSourceFrame::SetParameters(Value);
     const TOptionScan s = ScanFrameOptions(Value,
                                            {QStringLiteral(" -expr "), QStringLiteral(" -text "),
-                                            QStringLiteral(" -delim "), QStringLiteral(" -findall")},
-                                           osNoLeadingBlank);
+                                            QStringLiteral(" -delim "), QStringLiteral(" -findall")});
     MacroEditorSub->SetText(UnescapeMacroTextAll(s.Value(0)));
     MacroEditor->SetText(s.Value(1));
     SepEdit->setText(s.Value(2));

@@ -149,8 +149,7 @@ void TInsertForm::SetParameters(const QString &Value)
     const TOptionScan s = ScanFrameOptions(Value,
                                            {QStringLiteral(" -html"), QStringLiteral(" -item "),
                                             QStringLiteral(" -random"), QStringLiteral(" -inherit"),
-                                            QStringLiteral(" -id ")},
-                                           osNoLeadingBlank);
+                                            QStringLiteral(" -id ")});
     if (s.Has(1)) {
         ItemRd->setChecked(true);
         ItemEdit->SetPosition(IntOr(s.Value(1), 0));

@@ -73,7 +73,7 @@ void TMailForm::SetParameters(const QString &Value)
     const TOptionScan s = ScanFrameOptions(Value,
                                            {QStringLiteral(" -to"), QStringLiteral(" -cc"), QStringLiteral(" -bcc"),
                                             QStringLiteral(" -subject"), QStringLiteral(" -body")},
-                                           osNoLeadingBlank | osTrimValues);
+                                           osTrimValues);
     ToEdit->SetText(s.Value(0));
     CCEdit->setText(s.Value(1));
     BccEdit->setText(s.Value(2));
@@ -322,7 +322,7 @@ void TMailFormMAPI::SetParameters(const QString &Value)
                                             QStringLiteral(" -subject"), QStringLiteral(" -attach"),
                                             QStringLiteral(" -body"), QStringLiteral(" -send"),
                                             QStringLiteral(" -html")},
-                                           osNoLeadingBlank | osTrimValues);
+                                           osTrimValues);
     ToEdit->SetText(s.Value(0));
     CCEdit->setText(s.Value(1));
     BccEdit->setText(s.Value(2));

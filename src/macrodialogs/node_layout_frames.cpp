@@ -139,7 +139,7 @@ void TSetPhForm::SetParameters(const QString &Value)
                                            {QStringLiteral(" -description"), QStringLiteral(" -content"),
                                             QStringLiteral(" -id"), QStringLiteral(" -folderid"),
                                             QStringLiteral(" -autotext"), QStringLiteral(" -folder")},
-                                           osNoLeadingBlank | osTrimValues);
+                                           osTrimValues);
     DescEdit->setText(s.Value(0));
     MacroEditor->SetText(s.Value(1));
     TCustomQozData *ph = nullptr, *parent = nullptr;
@@ -217,7 +217,7 @@ void TSetVarForm::SetParameters(const QString &Value)
     IncEdit->SetPosition(0);
     const TOptionScan s = ScanFrameOptions(
         Value, {QStringLiteral(" -value"), QStringLiteral(" -inc"), QStringLiteral(" -var")},
-        osNoLeadingBlank | osTrimValues);
+        osTrimValues);
     if (s.Has(0))
         ValueEdit->SetPosition(IntOr(s.Value(0), 0));
     if (s.Has(1))

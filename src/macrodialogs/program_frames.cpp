@@ -74,7 +74,7 @@ void TRunForm::SetParameters(const QString &Value)
 {
     TMacroBaseFrame::SetParameters(Value);
     const TOptionScan s = ScanFrameOptions(
-        Value, {QStringLiteral(" -file"), QStringLiteral(" -params"), QStringLiteral(" -workdir")}, osNoLeadingBlank);
+        Value, {QStringLiteral(" -file"), QStringLiteral(" -params"), QStringLiteral(" -workdir")});
     if (!s.AnyMatch) {
         PathEdit->setText(Clean(Value));
         return;
@@ -299,7 +299,7 @@ void TUrlForm::SetParameters(const QString &Value)
     WaitCheck->setChecked(false);
     TimeoutEdit->SetPosition(0);
     const TOptionScan s = ScanFrameOptions(
-        Value, {QStringLiteral(" -wait"), QStringLiteral(" -timeout"), QStringLiteral(" -browser")}, osNoLeadingBlank);
+        Value, {QStringLiteral(" -wait"), QStringLiteral(" -timeout"), QStringLiteral(" -browser")});
     if (s.Has(0))
         WaitCheck->setChecked(true);
     if (s.Has(1))
@@ -507,8 +507,7 @@ void TFocusForm::SetParameters(const QString &Value)
     StateCombo->setCurrentIndex(0);
     const TOptionScan s = ScanFrameOptions(Value,
                                            {QStringLiteral(" -windowstate "), QStringLiteral(" -silent"),
-                                            QStringLiteral(" -exe "), QStringLiteral(" -window ")},
-                                           osNoLeadingBlank);
+                                            QStringLiteral(" -exe "), QStringLiteral(" -window ")});
     if (s.Has(0)) {
         const QString st = s.Value(0).trimmed().toLower();
         for (int i = 1; i < 6; ++i)
