@@ -136,7 +136,14 @@ void TLDAPForm::ParamComboChange()
         const QString user = UserCombo->currentIndex() != 0 && UserCombo->currentText() != UserCombo->itemText(0)
                                  ? UserCombo->currentText().trimmed()
                                  : QString();
-        PreviewLbl->setText(GetDirectoryUserValue(field, user));
+        // A directory that cannot be reached leaves the preview empty.
+        QString value;
+        try {
+            value = GetDirectoryUserValue(field, user);
+        } catch (...) {
+            value.clear();
+        }
+        PreviewLbl->setText(value);
     }
     DoParamsChange();
 }
