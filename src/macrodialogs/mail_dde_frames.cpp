@@ -421,7 +421,7 @@ void TServiceLoginFrame::ReadOptions(const QString &Value, const QString &TextOp
     const TOptionScan s = ScanFrameOptions(Value, {TextOption, SecretOption, QStringLiteral("-usr")},
                                            osNoLeadingBlank | osCutOneBefore | osTrimValues);
     if (BareText && !s.AnyMatch) {
-        MacroEditor->SetText(Value);
+        MacroEditor->SetText(Value.trimmed());
         return;
     }
     MacroEditor->SetText(s.Value(0));
@@ -463,7 +463,7 @@ TMacroDlgBitly::TMacroDlgBitly(QWidget *Parent)
                          QStringLiteral("Password:"), Parent)
 {
     setObjectName(QStringLiteral("MacroDlgBitly"));
-    findChild<QLabel *>(QStringLiteral("StatusLbl"))->setText(MacroText(1793, QStringLiteral("Status:")));
+    findChild<QLabel *>(QStringLiteral("StatusLbl"))->setText(MacroText(1793, QStringLiteral("Address:")));
     resize(S(356), S(237));
 }
 

@@ -66,7 +66,7 @@ TSetPhForm::TSetPhForm(QWidget *Parent) : TMacroBaseFrame(Parent)
         l->setTextFormat(Qt::PlainText);
         l->installEventFilter(this);
     }
-    b->addWidget(MakeLabel("TntLabel2", 1433, QStringLiteral("Autotext:"), BottomPanel), 0, 0);
+    b->addWidget(MakeLabel("TntLabel2", 1433, QStringLiteral("Phrase:"), BottomPanel), 0, 0);
     b->addWidget(PhLbl, 0, 1);
     b->addWidget(ClearPhBtn, 0, 2);
     b->addWidget(MakeLabel("TntLabel1", 1434, QStringLiteral("Parent folder:"), BottomPanel), 1, 0);
