@@ -17,6 +17,7 @@
 #include "macrodialogs/node_layout_frames.h"
 #include "macrodialogs/output_loop_frames.h"
 #include "macrodialogs/program_frames.h"
+#include "macrodialogs/recorder_dialog.h"
 #include "macrodialogs/sheet_frames.h"
 #include "macrodialogs/source_frames.h"
 #include "macrodialogs/temp_value_frames.h"
@@ -180,6 +181,7 @@ void InstallMacroDialogs()
     for (const TFrameMaker &m : FrameMakers())
         MacroFrameSlot(QString::fromLatin1(m.Class)) = m.Make;
     MacroDialogHooks().RunHost = RunMacroHost;
+    InstallRecordingHooks();
     MacroEditorFactory() = [](QWidget *Parent) {
         auto *e = new TMacroEditFrame(Parent);
         e->SetSingleLineMode(true);
