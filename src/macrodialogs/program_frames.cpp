@@ -501,8 +501,10 @@ void TFocusForm::SetParameters(const QString &Value)
     ProcessCombo->clear();
     ProcessCombo->addItems(Values(top, true));
     ProcessCombo->setEditText(QString());
+    QStringList titles;
+    ListWindowsOfExe(titles, QString());
     WndEdit->clear();
-    WndEdit->addItems(Values(top, false));
+    WndEdit->addItems(Values(titles, false));
     WndEdit->setEditText(QString());
     StateCombo->setCurrentIndex(0);
     const TOptionScan s = ScanFrameOptions(Value,

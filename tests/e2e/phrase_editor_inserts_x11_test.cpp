@@ -705,3 +705,53 @@ TEST(PhraseEditorInsertsOnDisplay, AKeyPressChosenInItsDialogGoesInAndOpensAgain
                     .hasMatch())
         << stored.Plain.toStdString();
 }
+
+// "Run program" of the ribbon's group of programs and files opens its
+// dialog; the path with a blank and the two arguments typed there go into
+// the phrase as the run macro.
+TEST(PhraseEditorInsertsOnDisplay, RunProgramFromTheRibbonGoesInWithItsPathAndArguments)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("run.qzp"));
+    const QString tool = data.path() + QStringLiteral("/dir with blank/tool");
+    QString id;
+    const QString list =
+        WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Launch"), QStringLiteral("Start: "), id);
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Launch"), window, panel))
+            << session.LogText().toStdString();
+        Keys({"ctrl+End"});
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
+        // Mail, address, then the program to run.
+        ASSERT_TRUE(ClickRibbonCommand(session, window, QStringLiteral("dxMacroGroup1199_")))
+            << session.LogText().right(2000).toStdString();
+        QThread::msleep(500);
+        Keys({"Down", "Down", "Down"});
+        ScreenShot("brevantix_run_program_menu");
+        Keys({"Return"});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Run program")).isEmpty())
+            << session.LogText().right(3000).toStdString();
+        // From the name of the result to the path, then the arguments.
+        Keys({"Tab"});
+        TypeText(tool);
+        Keys({"Tab"});
+        TypeText(QStringLiteral("a -b"));
+        ScreenShot("brevantix_run_program_dialog");
+        Keys({"Return"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Run program")));
+        QThread::msleep(400);
+        ScreenShot("brevantix_run_program_inserted");
+        session.Stop();
+    }
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Launch"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Start: \\{#run -file \"") + QRegularExpression::escape(tool) +
+                                   QStringLiteral("\" -params \"a -b\"( -variablename [^}]+)?\\}$"))
+                    .match(stored.Plain)
+                    .hasMatch())
+        << stored.Plain.toStdString();
+}
