@@ -5,6 +5,7 @@
 
 #include "macrodialogs/macro_base_frame.h"
 #include "macrodialogs/macro_edit_frame.h"
+#include "ui/dialog_windows.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -18,6 +19,9 @@ inline TMacroEditFrame *Editor(QWidget *Parent, const char *Name, bool SingleLin
     auto *e = new TMacroEditFrame(Parent);
     e->setObjectName(QLatin1String(Name));
     e->SetSingleLineMode(SingleLine);
+    // One line keeps the height of a plain edit.
+    if (SingleLine)
+        e->setMaximumHeight(ScaleFor96(26, Parent));
     return e;
 }
 

@@ -268,12 +268,15 @@ TMailFormMAPI::TMailFormMAPI(QWidget *Parent) : TMacroBaseFrame(Parent)
     g->addWidget(MakeLabel("Label4", 1234, QStringLiteral("Subject:")), 3, 0);
     g->addWidget(SubjEdit, 3, 1, 1, 2);
     g->addWidget(NoneRadio, 4, 0, 1, 3);
-    g->addWidget(FileRadio, 5, 0);
-    g->addWidget(AttachEdit, 5, 1);
-    g->addWidget(OpenBtn, 5, 2);
-    g->addWidget(PhraseRadio, 6, 0);
-    g->addWidget(InsertEdit, 6, 1);
-    g->addWidget(SelPhraseBtn, 6, 2);
+    const auto attachRow = [g](int Row, QWidget *Radio, QWidget *Edit, QWidget *Button) {
+        auto *h = new QHBoxLayout;
+        h->addWidget(Radio);
+        h->addWidget(Edit, 1);
+        h->addWidget(Button);
+        g->addLayout(h, Row, 0, 1, 3);
+    };
+    attachRow(5, FileRadio, AttachEdit, OpenBtn);
+    attachRow(6, PhraseRadio, InsertEdit, SelPhraseBtn);
     g->addWidget(MacroEditor, 7, 0, 1, 3);
     g->addWidget(HTMLCheck, 8, 0, 1, 3);
     g->addWidget(SendCheck, 9, 0, 1, 3);
