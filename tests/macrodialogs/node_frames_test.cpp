@@ -3,6 +3,7 @@
 // without a display, the SQL frame on a real database file, the directory
 // frame and the password prompt.
 #include "macrodialogs/insert_frame.h"
+#include "macrodialogs/mail_dde_frames.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/node_layout_frames.h"
 #include "macrodialogs/source_frames.h"
@@ -309,4 +310,33 @@ TEST(SourceFrames, PasswordPromptWarnsAndNeedsAPassword)
     EXPECT_EQ(pw, QString());
     EXPECT_FALSE(seen.Red);
     SetModalRunner({});
+}
+
+TEST(NodeFrames, MailAttachmentOfAStoredFilePhrase)
+{
+    TPhraseTree tree;
+    tree.hello->SetViewMode(6);
+    const QString stored = QStringLiteral("{#insert -id ") + tree.hello->GetUniqueDataPath() +
+                           QStringLiteral(" -variablename Hello}");
+    struct TCase {
+        QString Attach;
+        bool Stored;
+    };
+    const TCase cases[] = {
+        {stored, true},
+        // A phrase that holds no file, or no phrase at all, is an outside file.
+        {QStringLiteral("{#insert -id ") + tree.greet1->GetUniqueDataPath() + u'}', false},
+        {QStringLiteral("{#insert -id nowhere}"), false},
+        {QStringLiteral("/a.txt|/b.txt"), false},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Attach.toStdString());
+        TMailFormMAPI f;
+        const QString text = QStringLiteral("-to x -attach ") + c.Attach;
+        f.SetParameters(text);
+        EXPECT_EQ(f.PhraseRadio->isChecked(), c.Stored);
+        EXPECT_EQ(f.FileRadio->isChecked(), !c.Stored);
+        EXPECT_EQ((c.Stored ? f.InsertEdit : f.AttachEdit)->Text(), c.Attach);
+        EXPECT_EQ(f.GetParameters(), text);
+    }
 }
