@@ -306,9 +306,11 @@ TMacroDlgRegExGet::TMacroDlgRegExGet(QWidget *Parent) : TTextSourceFrame(1492, P
 const QStringList &TMacroDlgRegExGet::PresetExpressions()
 {
     static const QStringList presets = {
-        QStringLiteral("[\\w-\\.]+@([\\w-]+\\.)+[\\w-]{2,4}"),
-        QStringLiteral("((([A-Za-z]{3,9}:(?:\\/\\/)?)(?:[-;:&=\\+\\$,\\w]+@)?[A-Za-z0-9.-]+|(?:www.|[-;:&=\\+\\$,\\w]+@)"
-                       "[A-Za-z0-9.-]+)((?:\\/[\\+~%\\/.\\w\\-_]*)?\\??(?:[-\\+=&;%@.\\w_]*)#?(?:[\\w]*))?)"),
+        // "[\w-\.]" of the classic form is no valid class for the engine's
+        // expressions; the same characters, written so that it is.
+        QStringLiteral(R"RE([\w.-]+@([\w-]+\.)+[\w-]{2,4})RE"),
+        QStringLiteral(R"RE(((([A-Za-z]{3,9}:(?:\/\/)?)(?:[-;:&=\+\$,\w]+@)?[A-Za-z0-9.-]+|(?:www.|[-;:&=\+\$,\w]+@))RE"
+                       R"RE([A-Za-z0-9.-]+)((?:\/[\+~%\/.\w\-_]*)?\??(?:[-\+=&;%@.\w_]*)#?(?:[\w]*))?))RE"),
         QStringLiteral("[12][0-9]{3}"),
     };
     return presets;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,17 @@ TEST(ExtractionFrames, TextTestFramesReadTheirOptions)
     EXPECT_FALSE(r.SepEdit->isEnabled());
     r.MacroEditorSub->SetText(QStringLiteral("a\tb"));
     EXPECT_EQ(r.GetParameters(), QStringLiteral("-text abc -expr a\\tb"));
+
+    // The offered expressions find what they are named for.
+    const QStringList presets = TMacroDlgRegExGet::PresetExpressions();
+    ASSERT_EQ(presets.size(), 3);
+    const char *samples[] = {"mail ann.lee@example.org now", "see https://example.org/a?b=1 there", "in 1999"};
+    const char *found[] = {"ann.lee@example.org", "https://example.org/a?b=1", "1999"};
+    for (int i = 0; i < 3; ++i) {
+        const QRegularExpression re(presets[i]);
+        ASSERT_TRUE(re.isValid()) << presets[i].toStdString();
+        EXPECT_EQ(re.match(QString::fromUtf8(samples[i])).captured(0), QString::fromUtf8(found[i]));
+    }
 
     TMacroDlgLastPos l;
     l.SetOuterEmbedMode(true);
