@@ -204,11 +204,18 @@ TEST(SourceFrames, SqlReadsTheConnectionAndRunsTheTest)
     f.TestQueryBtn->click();
     EXPECT_EQ(f.TestResultLbl->text(), QStringLiteral("1"));
 
-    // A wrong statement shows the database's error in the frame.
-    f.SetParameters(QStringLiteral("-connectionstring DriverID=SQLite;Database=%1 -query selec nothing").arg(db));
-    f.TestQueryBtn->click();
-    EXPECT_FALSE(f.TestResultLbl->text().isEmpty());
-    EXPECT_NE(f.TestResultLbl->text(), QStringLiteral("1"));
+    // A wrong statement or a database that cannot be opened shows the
+    // database's error in the frame.
+    for (const QString &wrong :
+         {QStringLiteral("-connectionstring DriverID=SQLite;Database=%1 -query selec nothing").arg(db),
+          QStringLiteral("-connectionstring DriverID=SQLite;Database=%1/no/such/folder/t.db -query select 1")
+              .arg(tmp.path())}) {
+        SCOPED_TRACE(wrong.toStdString());
+        f.SetParameters(wrong);
+        f.TestQueryBtn->click();
+        EXPECT_FALSE(f.TestResultLbl->text().isEmpty());
+        EXPECT_NE(f.TestResultLbl->text(), QStringLiteral("1"));
+    }
 
     struct TCase {
         const char *Text, *Engine, *Back;
