@@ -320,9 +320,13 @@ QString TUrlForm::GetParameters()
     }
     const int i = BrowserCombo->currentIndex();
     if (i > 0 && i == BrowserCombo->count() - 1) {
+        // A program beside this one is written relative to its folder, so
+        // the macro moves with the program; any other path stays as it is.
         const QString path = CustomBrowserEdit->text();
-        const QString rel = QDir(QCoreApplication::applicationDirPath()).relativeFilePath(path);
-        out += QStringLiteral(" -browser ") + (path.isEmpty() ? path : rel);
+        const QDir own(QCoreApplication::applicationDirPath());
+        const QString rel = own.relativeFilePath(path);
+        const bool inside = !path.isEmpty() && QFileInfo(path).isAbsolute() && !rel.startsWith(QLatin1String(".."));
+        out += QStringLiteral(" -browser ") + (inside ? rel : path);
     } else if (!SelectedBrowser.isEmpty()) {
         out += QStringLiteral(" -browser ") + SelectedBrowser;
     }

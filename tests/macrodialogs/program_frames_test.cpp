@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -239,6 +240,12 @@ TEST(ProgramFrames, UrlSelectsTheBrowserAndTheWait)
     EXPECT_EQ(f.CustomBrowserEdit->text(), QDir::current().absoluteFilePath(QStringLiteral("mybrowser")));
     EXPECT_TRUE(f.CustomBrowserEdit->isVisibleTo(&f));
     EXPECT_TRUE(f.WaitCheck->isEnabled());
+    // A path outside the program's folder is written as it is; one beside
+    // the program relative to its folder.
+    f.CustomBrowserEdit->setText(QStringLiteral("/opt/other/browser"));
+    EXPECT_EQ(f.GetParameters(), QStringLiteral("http://c.example -browser /opt/other/browser"));
+    f.CustomBrowserEdit->setText(QCoreApplication::applicationDirPath() + QStringLiteral("/tools/browser"));
+    EXPECT_EQ(f.GetParameters(), QStringLiteral("http://c.example -browser tools/browser"));
     // A named browser cannot wait for the page.
     f.SetParameters(QStringLiteral("http://c.example -browser Web Two"));
     EXPECT_FALSE(f.WaitCheck->isEnabled());
