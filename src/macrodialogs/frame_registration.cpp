@@ -5,19 +5,29 @@
 #include "macrodialogs/check_frames.h"
 #include "macrodialogs/cond_frame.h"
 #include "macrodialogs/datetime_frame.h"
+#include "macrodialogs/extraction_frames.h"
 #include "macrodialogs/form_field_frames.h"
 #include "macrodialogs/input_key_frames.h"
+#include "macrodialogs/insert_frame.h"
 #include "macrodialogs/macro_base_frame.h"
+#include "macrodialogs/mail_dde_frames.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/macro_insert_dialog.h"
 #include "macrodialogs/mouse_wait_frames.h"
+#include "macrodialogs/node_layout_frames.h"
 #include "macrodialogs/output_loop_frames.h"
+#include "macrodialogs/program_frames.h"
+#include "macrodialogs/recorder_dialog.h"
+#include "macrodialogs/sheet_frames.h"
+#include "macrodialogs/source_frames.h"
 #include "macrodialogs/temp_value_frames.h"
 #include "macrodialogs/text_frames.h"
 #include "macros/macro_dialog_runner.h"
 #include "ui/button_edit.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
+
+#include "foundation/system_shell.h"
 
 #include <QApplication>
 
@@ -32,6 +42,19 @@ struct TFrameMaker {
     const char *Class;
     std::function<QWidget *()> Make;
 };
+
+// The mail row's frame follows the mail mode: the mail system (1, 2) gets
+// the frame with attachments, the mail link and the web mail the plain one.
+QWidget *MakeMailFrame()
+{
+    const int mode = MailFrameMode() ? MailFrameMode()() : 1;
+    if (mode == 1 || mode == 2) {
+        auto *f = new TMailFormMAPI;
+        f->HTMLCheck->setVisible(mode == 2 && IsOutlookInstalled());
+        return f;
+    }
+    return new TMailForm;
+}
 
 const std::vector<TFrameMaker> &FrameMakers()
 {
@@ -78,10 +101,45 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TMacroDlgPhraseCombo", [] { return new TMacroDlgPhraseCombo; }},
         {"TMacroDlgCheckbox", [] { return new TMacroDlgCheckbox; }},
         {"TMacroDlgCheckCombo", [] { return new TMacroDlgCheckCombo; }},
+        {"TRunForm", [] { return new TRunForm; }},
+        {"TOpenForm", [] { return new TOpenForm; }},
+        {"TFolderDlg", [] { return new TFolderDlg; }},
+        {"TUrlForm", [] { return new TUrlForm; }},
+        {"TEnvForm", [] { return new TEnvForm; }},
+        {"TFocusForm", [] { return new TFocusForm; }},
+        {"TInsertForm", [] { return new TInsertForm; }},
+        {"TMailForm", [] { return MakeMailFrame(); }},
+        {"TDDEForm", [] { return new TDDEForm; }},
+        {"TDDESetForm", [] { return new TDDESetForm; }},
+        {"TMacroDlgOlData", [] { return new TMacroDlgOlData; }},
+        {"TMacroDlgTwitter", [] { return new TMacroDlgTwitter; }},
+        {"TMacroDlgBitly", [] { return new TMacroDlgBitly; }},
+        {"TMacroDictDlg", [] { return new TMacroDictDlg; }},
+        {"TMacroDlgExtractXML", [] { return new TMacroDlgExtractXML; }},
+        {"TMacroDlgExtractCell", [] { return new TMacroDlgExtractCell; }},
+        {"TMacroDlgHeadFoot", [] { return new TMacroDlgHeadFoot; }},
+        {"TMacroDlgTextEmpty", [] { return new TMacroDlgTextEmpty; }},
+        {"TMacroDlgRegExGet", [] { return new TMacroDlgRegExGet; }},
+        {"TMacroDlgLastPos", [] { return new TMacroDlgLastPos; }},
+        {"TMacroDlgXLS", [] { return new TMacroDlgXLS; }},
+        {"TMacroDlgExtractXLS", [] { return new TMacroDlgExtractXLS; }},
+        {"TMacroDlgFindXLS", [] { return new TMacroDlgFindXLS; }},
+        {"TLDAPForm", [] { return new TLDAPForm; }},
+        {"TMacroDlgSQL", [] { return new TMacroDlgSQL; }},
+        {"TMacroDlgHttp", [] { return new TMacroDlgHttp; }},
+        {"TSetPhForm", [] { return new TSetPhForm; }},
+        {"TSetVarForm", [] { return new TSetVarForm; }},
+        {"TLayoutForm", [] { return new TLayoutForm; }},
     };
     return makers;
 }
 } // namespace
+
+std::function<int()> &MailFrameMode()
+{
+    static std::function<int()> mode;
+    return mode;
+}
 
 bool HasMacroFrameClass(const char *ClassName)
 {
@@ -123,6 +181,7 @@ void InstallMacroDialogs()
     for (const TFrameMaker &m : FrameMakers())
         MacroFrameSlot(QString::fromLatin1(m.Class)) = m.Make;
     MacroDialogHooks().RunHost = RunMacroHost;
+    InstallRecordingHooks();
     MacroEditorFactory() = [](QWidget *Parent) {
         auto *e = new TMacroEditFrame(Parent);
         e->SetSingleLineMode(true);

@@ -3,6 +3,8 @@
 // slot of the dialog runner, the host dialog into the runner, and the macro
 // editor field into the button edits. Called once at start-up.
 
+#include <functional>
+
 namespace bvx
 {
 
@@ -13,5 +15,8 @@ void InstallMacroDialogs();
 void RunMacroHost(TMacroDialogRun &Run);
 // The frame classes that have a frame here.
 bool HasMacroFrameClass(const char *ClassName);
+// The mail mode setting ("Expert", "MailMode") that picks the mail row's
+// frame; the main window sets it (unset: 1, the program's default).
+std::function<int()> &MailFrameMode();
 
 } // namespace bvx

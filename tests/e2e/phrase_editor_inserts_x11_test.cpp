@@ -2,12 +2,15 @@
 // shows: a phrase dragged from the tree over its tab onto another phrase
 // becomes an insert macro there, loaded macros show their colours, typing
 // "{#" closes the macro and a gendered word is offered in its neutral form.
+#include "e2e_keyboard.h"
 #include "e2e_session.h"
+#include "e2e_typing.h"
 #include "e2e_xdotool.h"
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "shell_e2e/program_window.h"
+#include "tools/text_target_client.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -704,4 +707,110 @@ TEST(PhraseEditorInsertsOnDisplay, AKeyPressChosenInItsDialogGoesInAndOpensAgain
                     .match(stored.Plain)
                     .hasMatch())
         << stored.Plain.toStdString();
+}
+
+// "Run program" of the ribbon's group of programs and files opens its
+// dialog; the path with a blank and the two arguments typed there go into
+// the phrase as the run macro, a double click on the macro shows the dialog
+// again, and the phrase's abbreviation typed in another program starts the
+// program with exactly those two arguments.
+TEST(PhraseEditorInsertsOnDisplay, RunProgramFromTheRibbonGoesInWithItsPathAndArguments)
+{
+    QTemporaryDir data;
+    const QString path = data.filePath(QStringLiteral("run.qzp"));
+    const QString tool = data.path() + QStringLiteral("/dir with blank/tool");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(tool).path()));
+    {
+        // Writes its arguments, one a line, beside itself.
+        QFile f(tool);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"%1.tmp\"\n"
+                               "mv \"%1.tmp\" \"%1.args\"\n")
+                    .arg(tool)
+                    .toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+    }
+    QString id;
+    const QString list = WriteOnePhraseFile(path, data.path() + u'/', QStringLiteral("Launch"),
+                                            QStringLiteral("Start: "), id, QStringLiteral("lnch"));
+    ASSERT_FALSE(list.isEmpty());
+    {
+        TProgramSession session(list, QString());
+        QString window;
+        QPoint panel;
+        ASSERT_TRUE(OpenInEditor(session, id, QStringLiteral("Launch"), window, panel))
+            << session.LogText().toStdString();
+        Keys({"ctrl+End"});
+        ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabEdit")));
+        // Mail, address, then the program to run.
+        ASSERT_TRUE(ClickRibbonCommand(session, window, QStringLiteral("dxMacroGroup1199_")))
+            << session.LogText().right(2000).toStdString();
+        QThread::msleep(500);
+        Keys({"Down", "Down", "Down"});
+        ScreenShot("brevantix_run_program_menu");
+        Keys({"Return"});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Run program")).isEmpty())
+            << session.LogText().right(3000).toStdString();
+        // From the name of the result to the path, then the arguments.
+        Keys({"Tab"});
+        TypeText(tool);
+        Keys({"Tab"});
+        TypeText(QStringLiteral("a -b"));
+        ScreenShot("brevantix_run_program_dialog");
+        Keys({"Return"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Run program")));
+        QThread::msleep(400);
+        // A double click on the macro's chip shows its dialog again.
+        const QColor run = RichColor(GetMacroHighlightColor(QStringLiteral("{#run -file x}")));
+        QImage shot;
+        int row = -1;
+        EXPECT_TRUE(WaitFor([&] {
+            shot = Screen();
+            row = RowWithColour(shot, panel.y() + 40, panel.y() + 160, panel.x() + 450, panel.x() + 1250, run, 20);
+            return row >= 0;
+        }, 5000));
+        ScreenShot("brevantix_run_program_inserted");
+        if (row >= 0) {
+            const auto [first, last] = LastColourRun(shot, row + 1, panel.x() + 450, panel.x() + 1250, run);
+            EXPECT_GT(last - first, 10);
+            MoveTo(QPoint((first + last) / 2, row + 6));
+            Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                     QStringLiteral("80"), QStringLiteral("1")});
+            EXPECT_FALSE(WaitForDialog(QStringLiteral("Run program")).isEmpty())
+                << session.LogText().right(3000).toStdString();
+            QThread::msleep(300);
+            ScreenShot("brevantix_run_program_dialog_again");
+            Keys({"Escape"});
+            EXPECT_TRUE(DialogGone(QStringLiteral("Run program")));
+        }
+        session.Stop();
+    }
+    const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Launch"));
+    ASSERT_TRUE(stored.Found);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Start: \\{#run -file \"") + QRegularExpression::escape(tool) +
+                                   QStringLiteral("\" -params \"a -b\"( -variablename [^}]+)?\\}$"))
+                    .match(stored.Plain)
+                    .hasMatch())
+        << stored.Plain.toStdString();
+
+    // The saved phrase typed by its abbreviation in another program.
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)) && session.WaitLog(QStringLiteral("Main window ready")))
+        << session.LogText().toStdString();
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false);
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    ASSERT_TRUE(keys.Open());
+    keys.FocusWindow(target.Window());
+    ASSERT_TRUE(target.Focus(false));
+    keys.SetActiveWindow(target.Window());
+    ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("lnch ")));
+    EXPECT_TRUE(target.WaitLine(QStringLiteral("Start:  "))) << target.Line().toStdString();
+    ASSERT_TRUE(target.Wait([&] { return QFile::exists(tool + QStringLiteral(".args")); }))
+        << session.LogText().right(3000).toStdString();
+    QFile args(tool + QStringLiteral(".args"));
+    ASSERT_TRUE(args.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(args.readAll()).toStdString(), "a\n-b\n");
+    session.Stop();
 }

@@ -214,10 +214,51 @@ QHash<QString, QString> DesktopEntryKeys(const QString &File)
 
 } // namespace
 
+namespace
+{
+// The desktop entry that mimeapps.list makes the handler of Mime, or "".
+QString DefaultEntryFor(const QString &Mime)
+{
+    QStringList files;
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    files << config + QStringLiteral("/mimeapps.list");
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    for (const QString &d : dirs.split(u':', Qt::SkipEmptyParts))
+        files << d + QStringLiteral("/mimeapps.list");
+    for (const QString &d : DesktopDataFolders())
+        files << d + QStringLiteral("/applications/mimeapps.list");
+    for (const QString &file : files) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        bool inDefaults = false;
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.startsWith(u'[')) {
+                inDefaults = line == u"[Default Applications]";
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (inDefaults && eq > 0 && line.left(eq).trimmed() == Mime) {
+                const QString entry = line.mid(eq + 1).split(u';', Qt::SkipEmptyParts).value(0).trimmed();
+                if (!entry.isEmpty())
+                    return entry;
+            }
+        }
+    }
+    return QString();
+}
+} // namespace
+
 QList<TInstalledBrowser> InstalledBrowsers()
 {
     QList<TInstalledBrowser> list;
     QSet<QString> seen;
+    QHash<QString, QString> programOfEntry;
     for (const QString &folder : DesktopDataFolders()) {
         const QDir dir(folder + QStringLiteral("/applications"));
         for (const QString &name : dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name)) {
@@ -225,15 +266,29 @@ QList<TInstalledBrowser> InstalledBrowsers()
                 continue;
             seen.insert(name);
             const QHash<QString, QString> k = DesktopEntryKeys(dir.filePath(name));
+            const QString exec = k.value(QStringLiteral("Exec"));
             if (k.value(QStringLiteral("Type")) != u"Application" || k.value(QStringLiteral("Hidden")) == u"true" ||
+                k.value(QStringLiteral("NoDisplay")) == u"true" ||
+                exec.contains(QLatin1String("vmwarehostopen.exe"), Qt::CaseInsensitive) ||
                 !k.value(QStringLiteral("MimeType")).split(u';').contains(QStringLiteral("x-scheme-handler/http")))
                 continue;
-            const QString program = SplitCommandLine(k.value(QStringLiteral("Exec"))).value(0);
+            const QString program = SplitCommandLine(exec).value(0).remove(u'"');
             const QString caption = k.value(QStringLiteral("Name"));
-            if (!program.isEmpty() && !caption.isEmpty())
-                list.append({caption, program});
+            if (program.isEmpty() || caption.isEmpty())
+                continue;
+            programOfEntry.insert(name, program);
+            list.append({caption, program, k.value(QStringLiteral("Icon")), false});
         }
     }
+    QString entry = DefaultEntryFor(QStringLiteral("x-scheme-handler/http"));
+    if (!programOfEntry.contains(entry))
+        entry = DefaultEntryFor(QStringLiteral("text/html"));
+    const QString program = programOfEntry.value(entry);
+    for (TInstalledBrowser &b : list)
+        if (!program.isEmpty() && b.Command == program) {
+            b.IsDefault = true;
+            break;
+        }
     return list;
 }
 

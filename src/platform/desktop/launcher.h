@@ -68,10 +68,15 @@ QString &DesktopOpener();
 
 // The web browsers the desktop knows: applications whose desktop entry
 // (applications/*.desktop under XDG_DATA_HOME and XDG_DATA_DIRS, the first
-// of one file name counting) handles http links, with their program.
+// of one file name counting) handles http links, with their program; hidden
+// and NoDisplay entries and forwarders of a virtual-machine host left out.
+// The default is the first entry whose program is that of the desktop's
+// handler of http links (mimeapps.list, then the one of HTML files).
 struct TInstalledBrowser {
     QString Name;    // the entry's Name
-    QString Command; // the program of its Exec line, without arguments
+    QString Command; // the program of its Exec line, without arguments or quotes
+    QString Icon;    // the entry's Icon (a theme name or a path)
+    bool IsDefault = false;
 };
 QList<TInstalledBrowser> InstalledBrowsers();
 
