@@ -500,6 +500,7 @@ void TqozMWnd4::RemoveMacroStateHooks()
     PrepareVariableNameHook = nullptr;
     MacroDesktopPorts() = TMacroDesktopPorts();
     MailMacroPorts() = TMailMacroPorts();
+    MailFrameMode() = nullptr;
     PhraseLookupHooks() = TPhraseLookupHooks();
     ResolveEmbedParamsHook = nullptr;
     InstalledBrowserCommandHook = nullptr;

@@ -11,6 +11,7 @@
 #include "integrations/mail_macros.h"
 #include "macros/data/data_macros.h"
 #include "macros/data/mail_names.h"
+#include "macrodialogs/frame_registration.h"
 #include "platform/desktop/secret_store.h"
 #include "settings/settings.h"
 #include "ui/dialog_windows.h"
@@ -43,6 +44,8 @@ void TMainServices::InstallMailMacros()
     p.MailMode = [this] {
         return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode"));
     };
+    // The mail macro's dialog shows the fields of the same mail program.
+    MailFrameMode() = p.MailMode;
     p.WebMailURL = [this] {
         return fSettings.Str(QStringLiteral("Web"), QStringLiteral("WebMailURL"));
     };
