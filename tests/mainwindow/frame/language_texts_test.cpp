@@ -138,7 +138,12 @@ protected:
             const QString where = Where + QStringLiteral(" > ") +
                                   (a->text().isEmpty() ? QStringLiteral("[%1 %2]").arg(i).arg(a->objectName())
                                                        : Plain(a->text()));
-            ExpectCaption(a->text(), where);
+            // A colour entry of the palette is named by its colour code.
+            const bool colourCode =
+                a->data().typeId() == QMetaType::Int &&
+                a->text() == u'#' + QStringLiteral("%1").arg(a->data().toInt(), 6, 16, QLatin1Char('0')).toUpper();
+            if (!colourCode)
+                ExpectCaption(a->text(), where);
             if (QMenu *sub = a->menu())
                 ExpectMenuCaptions(sub, where);
         }
