@@ -4,6 +4,7 @@
 // and the test whether typed keys belong to one of the program's own key
 // fields, so that no trigger fires while the user types there.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 
 #include "mainwindow/detail/comments_list.h"
 
@@ -95,14 +96,14 @@ bool TqozMWnd4::TntFormKeyDown(int Key)
     // A row's name or a comment being edited, and the comment field, keep
     // the key: the edit ends with it. A search is still cleared first.
     QWidget *focus = QApplication::focusWidget();
-    bool editing = ComMemo && ComMemo->hasFocus();
+    bool editing = Detail().ComMemo && Detail().ComMemo->hasFocus();
     for (TPhraseTreeView *tree : {fPhraseViews->DirTree(), fPhraseViews->PhrasesTree()})
         if (tree->Editing())
             editing = true;
     // (An editor in the result list or the comment list is a child of it
     // that has the focus.)
     for (QWidget *list : {fMainPopups ? static_cast<QWidget *>(fMainPopups->ListTree) : nullptr,
-                          static_cast<QWidget *>(CommentsList)})
+                          static_cast<QWidget *>(Detail().CommentsList)})
         if (list && focus && focus != list && list->isAncestorOf(focus))
             editing = true;
     if (fMainPopups && (!fMainPopups->FindEdit->Text().isEmpty() || fMainPopups->FindEdit->Hotkey())) {
@@ -110,17 +111,17 @@ bool TqozMWnd4::TntFormKeyDown(int Key)
         DoLog(QStringLiteral("Escape: search cleared"), 0);
         return !editing;
     }
-    if (ComFindEdit && !ComFindEdit->text().isEmpty()) {
-        ComFindEdit->clear();
-        ComSearchDelayTimerTimer();
+    if (Detail().ComFindEdit && !Detail().ComFindEdit->text().isEmpty()) {
+        Detail().ComFindEdit->clear();
+        Detail().ComSearchDelayTimerTimer();
         DoLog(QStringLiteral("Escape: comment search cleared"), 0);
         return !editing;
     }
     if (editing)
         return false;
-    if (CommentsList && CommentsList->LastComData() &&
-        CommentsList->LastComData()->HistoryLoaded()) {
-        LeaveHistoryView();
+    if (Detail().CommentsList && Detail().CommentsList->LastComData() &&
+        Detail().CommentsList->LastComData()->HistoryLoaded()) {
+        Detail().LeaveHistoryView();
         return true;
     }
     if (fSettings.Bool(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"))) {

@@ -39,6 +39,7 @@
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
 #include "editors/phrase_frame.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/dialog_registry.h"
@@ -74,6 +75,7 @@ namespace bvx
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
+    fDetail = std::make_unique<TDetailCommands>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -118,7 +120,7 @@ void TqozMWnd4::CopyTextToClipboard(const QString &Text)
 TqozMWnd4::~TqozMWnd4()
 {
     delete fPreviewForm.data();
-    fFrameFocusFilter.reset();
+    fDetail->EndFrameFocusWatch();
     FormDestroy();
     // The phrase data asks the directory sign-in no more.
     fMainServices->EndDirectorySignIn();
@@ -590,7 +592,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     if (s != QLatin1String("General"))
         return;
     if (n == QLatin1String("SimpleMode")) {
-        SimpleModeChanged();
+        Detail().SimpleModeChanged();
         return;
     }
     if (n == QLatin1String("SQLStatsDatabase")) {

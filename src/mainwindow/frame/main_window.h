@@ -52,6 +52,7 @@ namespace bvx
 
 class TCustomTrayIconEx;
 class TMainTray;
+class TDetailCommands;
 struct TTypingStats;
 class TTrayHintDlg;
 class TMainStatusBar;
@@ -191,6 +192,11 @@ public:
     // The tray area (tray/main_tray.h): the icon, its state, hint, menu,
     // gestures and pop-up, its balloons, the typing statistics.
     TMainTray &Tray() const { return *fMainTray; }
+    // The detail area's commands: frame changes, font bar, comments, simple
+    // mode, the editor's options (detail/detail_commands.h).
+    TDetailCommands &Detail() const { return *fDetail; }
+    // The shared description dialog of new phrases; null until it is made.
+    TNewPhraseDesc *NewPhraseDescIfMade() const { return fNewPhraseDesc.get(); }
     // The status bar and its notices, the wait progress and the editor's
     // panels (tray/main_status_bar.h).
     TMainStatusBar &StatusBar() const { return *fStatusBar; }
@@ -627,14 +633,6 @@ public:
     std::function<void(const QString &Url)> OpenUrl;
     // Simple ↔ expert; false when the user kept the simple mode.
     bool SwitchSimpleMode();
-    // Simple mode (General/SimpleMode): the detail frames and the new-phrase
-    // window leave their details out; "Expert Mode" is checked when it is off.
-    bool SimpleMode() const;
-    void SetSimpleMode(bool Value);
-    void UpdateDetailsVisibility();
-    // A changed mode, however it was set: check mark, details, frame, counts.
-    void SimpleModeChanged();
-    void CreateModeCommands();
     void ClosePopups();
     // Every open dialog of the program is cancelled or closed.
     void CloseAllModals();
@@ -699,17 +697,7 @@ public:
     // the whole selection.
     void QueueSelectionCounts(int Tree);
     const TSelectionCounts &SelectionCounts() const { return fSelection; }
-    // The output target of the shown item was changed in its frame.
-    bool GetCurrentPasteTargetChanged() const;
-    // A node leaves the folder tree's selection: while the shown item's
-    // output target is changed in its frame, the node's item takes that
-    // target and its parameters and is saved.
-    void ProcSetPasteTargetSelected(TCustomQozData *Node);
     bool MultidlgShown = false;
-    // "Word wrap": the editor wraps at its width, or shows its horizontal bar.
-    void WrapActExecute();
-    void ApplyWordWrap(bool On);
-    bool doWrap = true;
     // Entries of a word processor's lists becoming phrases of Folder: an
     // AutoCorrect pair (the name the autotext, the value the text; "*"
     // values and names with "|" are skipped) and an AutoText entry. Each
@@ -718,17 +706,6 @@ public:
     bool AddAutoTextPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder);
     // Asks whether the word processor's own AutoCorrect goes off (stored).
     bool AskDisableAutoCorrect();
-    // "Special characters": the editor shows blanks, tabs and paragraph ends.
-    void CharsActExecute();
-    void ApplyShowChars(bool On);
-    bool doShowChars = false;
-    // A trigger row's autotext options become its folder's defaults, when
-    // the user says so in the defaults dialog (for the folder's items and,
-    // chosen there, those of its subfolders too).
-    void SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event);
-    // "Set hint": the hint of the current item in an input window, stored on OK.
-    void SetHintActExecute();
-    void EditDataHint(TCustomQozData *Data);
     TRibbon *Ribbon() const { return fRibbon; }
     // The stored widths of the tree panel and the folder tree on the splitter.
     void ApplyPanelWidths(int Panel1, int LeftPanel);
@@ -882,35 +859,6 @@ public:
     void DecryptActExecute();
     // Puts the entries of that test and "Decrypt" into the tree menu (hidden mode only).
     void AttachAccessTest(QMenu *Tree);
-    // The editor's zoom: one step bigger, smaller, or back to none.
-    void FontBiggerActExecute();
-    void FontSmallerActExecute();
-    void FontDefaultActExecute();
-    void StepEditorZoom(int Step);
-    // The comment panel (comments_panel.cpp): the comments and versions of
-    // the current database item, shown while "Comments" is on.
-    void CreateCommentsPanel();
-    void LoadCommentsFor(TCustomQozData *Item);
-    void AddCommentActExecute();
-    void HideCommentMemo();
-    void SaveComBtnClick();
-    // The comment search: the box's text filters the list 500 ms after the
-    // last change (ComFilter); a search without results keeps no filter.
-    void ComSearchDelayTimerTimer();
-    // Escape while an older version of the shown item is loaded: the editor
-    // goes back to the current version, whose entry is focused.
-    void LeaveHistoryView();
-    QWidget *ComPanel = nullptr;
-    QLineEdit *ComFindEdit = nullptr;
-    QTimer *ComSearchDelayTimer = nullptr;
-    QString ComFilter;
-    TCommentsList *CommentsList = nullptr;
-    TCommentMemo *ComMemo = nullptr;
-    QPushButton *AddComPaintBox = nullptr;
-    // The comments list's menu: "Delete", "Previous version", "Next version"
-    // (ComPopupPopup enables them for the focused entry).
-    QMenu *ComPopup = nullptr;
-    void ComPopupPopup();
     // Bulk autotext changes (bulk_autotext.cpp): the registry's walk over
     // every autotext trigger changes those of the selected items (Recurse:
     // also below selected folders); the count of changed items.
@@ -935,33 +883,6 @@ public:
     // phrase start, each item gets one autotext of its description instead.
     int DoAutotextSettingsSelected(int Tree, const TAutotextEvent *Trigger);
     int DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigger, bool Recurse);
-    // Tags added or removed in the phrase frame reach the other selected
-    // phrases after the multiple-edit confirmation (frame_changes.cpp).
-    void CreateFrameChangeHandlers();
-    void FrameAddTags(TCustomQozData *Data, const QStringList &Tags);
-    void FrameDeleteTag(TCustomQozData *Data, const QString &Tag);
-    QList<TQozPhrase *> OtherSelectedPhrases(TCustomQozData *FrameItem) const;
-    bool ConfirmMultipleEdit();
-    // An autotext option changed in the detail frame of ChangeData (the
-    // shown item): the other selected items, or the contents of a selected
-    // folder by the answers, get the same option and are saved. The
-    // Sender's name says which option, its "checked" or "currentIndex"
-    // property the value. CanReset false: refused, nothing changed.
-    void FrameCheckBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset);
-    void FrameComboBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset);
-    void FrameCustomCharsChange(QObject *Sender, const QString &NewChars, bool &CanReset);
-    // NewInterval below 0: the interval stays.
-    void FrameTimingChange(QObject *Sender, int NewInterval, int NewType, bool &CanReset);
-    // The focus entered or left a control of the detail frames.
-    void FrameCtrlEnter(QObject *Sender);
-    void FrameCtrlExit(QObject *Sender, QWidget *Now);
-    // The common course of the option handlers: ItemChange for each target
-    // item, TriggerChange for each of its autotexts; the changed items.
-    QList<TQozData *> ApplyFrameChange(QObject *Sender, TCustomQozData *FrameItem, bool NeedChildren,
-                                       bool StopOnContentsNo, const std::function<void(TQozData *)> &ItemChange,
-                                       const std::function<void(TAutotextEvent *)> &TriggerChange,
-                                       bool &CanReset, const bool *PresetContents = nullptr,
-                                       const bool *PresetSubFolders = nullptr);
     // "Paste with delimiter" of a clipboard-history folder: its phrases as
     // insert macros joined by the delimiter of the clicked entry.
     void OutputFolderWithDelimiter(TExPopupMenu *Menu, TCustomQozFolder *Folder, TExCustomMenuItem *Item);
@@ -1149,23 +1070,6 @@ public:
     // False: cancelled. Without one installed the preselected way is taken.
     std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
 
-    // The ribbon's font bar (font_bar.cpp): it shows the style at the
-    // editor's caret and gives the editor's selection the chosen font, size
-    // and colours while the editor is being edited.
-    void CreateFontBar();
-    void FrameStyleChange(const QFont &NewFont, const QColor &Color, const QColor &BackColor, int ScriptType);
-    void FontBarItemChange();
-    void FontSizeBarItemChange();
-    void FontColorItemColorChanged(const QColor &Color);
-    void FontHighlightColorItemColorChanged(const QColor &Color);
-    QFontComboBox *FontBarItem = nullptr;
-    QComboBox *FontSizeBarItem = nullptr;
-    QToolButton *FontColorItem = nullptr, *FontHighlightColorItem = nullptr;
-    bool SkipFontChange = false;
-    QList<QColor> FCustomColors;
-    // The colour chosen for the text (Highlight: its background); tests install their own.
-    std::function<QColor(const QColor &Start, bool Highlight)> PickFontColor;
-
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
     const QStringList &ForwardedActions() const { return fForwarded; }
@@ -1185,11 +1089,6 @@ private:
     void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
     void FinishAppCommand();
     void SetSelectionAppLists(bool Edit);
-    TPhraseFrame *FontBarTarget() const;
-    void ShareCustomColors();
-    void ApplyFontBarColor(const QColor &Color, bool Highlight);
-    QWidget *fFontBarGroup = nullptr;
-    QColor fFontColor, fHighlightColor;
     bool LearnedFileReady();
     bool LearningAllowedHere();
     TQozPhrase *AddLearnedPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text,
@@ -1312,6 +1211,7 @@ private:
     // post a notice or count a phrase.
     std::unique_ptr<TMainTray> fMainTray;
     std::unique_ptr<TMainStatusBar> fStatusBar;
+    std::unique_ptr<TDetailCommands> fDetail;
     TCommandLine fCmd;
     TServerDiscovery fDiscovery;
     TSettings fSettings;
@@ -1391,8 +1291,6 @@ private:
     std::unique_ptr<TFrameHost> fOwnFrameHost;  // the editor frames (fEditorFrames)
     TEditorFrames *fEditorFrames = nullptr;
     TFrameHost *fFrameHost = nullptr;
-    // The detail frames' focus watch; it ends first with the window.
-    std::unique_ptr<QObject> fFrameFocusFilter;
     std::unique_ptr<TProgramState> fProgramState;
     std::unique_ptr<TEventSounds> fSounds;
     std::unique_ptr<TThemeWatch> fThemeWatch;

@@ -2,6 +2,7 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -305,7 +306,7 @@ void TqozMWnd4::InstallMacroMenuHooks()
             fMainPopups->SearchForAutotext(Text);
     };
     a.SetAutotextDefs = [this](TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event) {
-        SetAutotextDefs(Sender, ATrigger, Event);
+        Detail().SetAutotextDefs(Sender, ATrigger, Event);
     };
 }
 

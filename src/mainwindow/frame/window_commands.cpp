@@ -3,6 +3,7 @@
 // shortcuts while a text field has the focus, and the error report text.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "macroforms/richtext/rich_form.h"
@@ -227,7 +228,7 @@ bool TqozMWnd4::SwitchSimpleMode()
         if (answer != QMessageBox::Yes)
             return false;
     }
-    SetSimpleMode(!simple);
+    Detail().SetSimpleMode(!simple);
     DoLog(simple ? QStringLiteral("Expert mode") : QStringLiteral("Simple mode"), 0);
     return true;
 }

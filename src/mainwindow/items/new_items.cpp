@@ -5,6 +5,7 @@
 // another process.
 #include "macros/macro_syntax.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -121,13 +122,13 @@ void TqozMWnd4::CreateNewItemActions()
     for (const TDef &d : defs)
         ConnectNamedCommand(*this, d.Name, QString::fromUtf8(d.Caption), d.Run, d.Key);
     CreateItemPropertyActions();
-    CreateCommentsPanel();
+    Detail().CreateCommentsPanel();
     CreateBulkAutotextActions();
     CreateFormatCommands();
     CreatePasteTargetCommand();
-    CreateFrameChangeHandlers();
+    Detail().CreateFrameChangeHandlers();
     CreateItemCommandActions();
-    CreateFontBar();
+    Detail().CreateFontBar();
     // Word documents have no editor here.
     NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
     // The trees' menu reaches the two everyday ones.
@@ -600,7 +601,7 @@ void TqozMWnd4::ProcNewPhraseDescReady()
             return SelectData(TranslateStrOr(2797, "Select folder"), &fPhraseFiles->MainFile(),
                               Current, atFolders, true, true, true);
         };
-        fNewPhraseDesc->SetDetailsVisible(!SimpleMode());
+        fNewPhraseDesc->SetDetailsVisible(!Detail().SimpleMode());
         fNewPhraseDesc->Translate();
     }
 }
@@ -838,7 +839,7 @@ void TqozMWnd4::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);
         dlg.SetSelectedFormat(fSettings.Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
-        dlg.SetDetailsVisible(!SimpleMode());
+        dlg.SetDetailsVisible(!Detail().SimpleMode());
         QList<TCustomQozData *> history;
         PathsToDataList(
             fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),

@@ -2,6 +2,7 @@
 // (content-level) button or on a scroll button; and the floating toolbars
 // that an entry's menu shows or folds.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/hotkey_codes.h"
@@ -227,7 +228,7 @@ void TqozMWnd4::CustomHintItemClick()
     ClosePopups();
     // Closing the pop-ups may have freed the item (which clears LastPopupPhrase).
     if (item && item == LastPopupPhrase)
-        EditDataHint(item);
+        Detail().EditDataHint(item);
 }
 
 void TqozMWnd4::ConfirmHkItemClick()

@@ -7,6 +7,7 @@
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/permission_texts.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -286,7 +287,7 @@ void TqozMWnd4::CreateActionCatalogue()
     });
     InstallSplitterLimits();
     CreateViewCommands();
-    CreateModeCommands();
+    Detail().CreateModeCommands();
     // The window hears of the menu loops of its menus while it is active.
     new TPopupListWatch(
         [this]() -> intptr_t { return QApplication::activeWindow() == this ? fHandle : 0; }, this);

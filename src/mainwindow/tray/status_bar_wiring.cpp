@@ -3,6 +3,7 @@
 // the notices' clicks and links open.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -22,7 +23,7 @@ void TqozMWnd4::CreateStatusBar()
     b.Typing = &Tray().TypingStats();
     b.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
     b.EditorFrames = [this] { return fEditorFrames; };
-    b.FontBar = [this] { return fFontBarGroup; };
+    b.FontBar = [this] { return Detail().FontBarGroup(); };
     b.NamedAction = [this](const QString &Name) { return NamedAction(Name); };
     b.UserDataFolder = [this] { return fPaths.UserDataFolder; };
     b.MainFile = [this]() -> TMainFile * {

@@ -9,6 +9,7 @@
 // or a log line of its own. A line that only records a command as not built
 // does not count.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -353,9 +354,9 @@ protected:
                 menus->CurrentPopup());
         menus->UpdateColumnMenu();
         AddMenu(found, QStringLiteral("column menu"), menus->ColPopup());
-        if (fWnd->ComPopup) {
-            fWnd->ComPopupPopup();
-            AddMenu(found, QStringLiteral("comments menu"), fWnd->ComPopup);
+        if (fWnd->Detail().ComPopup) {
+            fWnd->Detail().ComPopupPopup();
+            AddMenu(found, QStringLiteral("comments menu"), fWnd->Detail().ComPopup);
         }
         for (QMenu *m : {fWnd->UpDownPopup(), fWnd->ExtraButtonPopup(), fWnd->HintPopup()})
             if (m)
