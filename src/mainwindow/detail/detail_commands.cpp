@@ -124,7 +124,8 @@ void InstallPasteTargetCopy(TqozMWnd4 &Wnd)
     QObject::connect(
         views->DirTree()->selectionModel(), &QItemSelectionModel::selectionChanged, input,
         [&Wnd, views, removing](const QItemSelection &, const QItemSelection &Deselected) {
-            if (*removing)
+            // Without a target taken there is nothing to hand on.
+            if (*removing || !PendingPasteTarget().Source)
                 return;
             for (const QModelIndex &i : Deselected.indexes())
                 if (i.column() == 0)

@@ -1209,9 +1209,9 @@ private:
     void CreateServices();
     // Declared first so that they are freed last: the parts freed before them may still
     // post a notice or count a phrase.
+    std::unique_ptr<TDetailCommands> fDetail; // the hooks of the tray and status bar reach it
     std::unique_ptr<TMainTray> fMainTray;
     std::unique_ptr<TMainStatusBar> fStatusBar;
-    std::unique_ptr<TDetailCommands> fDetail;
     TCommandLine fCmd;
     TServerDiscovery fDiscovery;
     TSettings fSettings;
