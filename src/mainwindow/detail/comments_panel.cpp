@@ -1,6 +1,7 @@
 // The comment panel under the detail frames: the comments and stored versions
 // of the current database item as bubbles, a box that opens the entry field
 // for a new comment, and the field itself (Enter stores, Escape closes).
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
 
@@ -44,9 +45,9 @@ private:
 
 } // namespace
 
-void TqozMWnd4::CreateCommentsPanel()
+void TDetailCommands::CreateCommentsPanel()
 {
-    if (!fPhraseViews || ComPanel)
+    if (!W.PhraseViews() || ComPanel)
         return;
     ComPanel = new QWidget;
     ComPanel->setObjectName(QStringLiteral("ComPanel"));
@@ -54,14 +55,14 @@ void TqozMWnd4::CreateCommentsPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     CommentsList = new TCommentsList(ComPanel);
     CommentsList->setObjectName(QStringLiteral("CommentsList"));
-    CommentsList->setMinimumHeight(ScaleFor96(90, this));
+    CommentsList->setMinimumHeight(ScaleFor96(90, &W));
     CommentsList->AskYesNo = [this](const QString &Caption, const QString &Text) {
-        return ShowMessageBox(this, Text, Caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return ShowMessageBox(&W, Text, Caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
     };
     CommentsList->OnHideMemo = [this] { HideCommentMemo(); };
     // A version entry focused: the editor shows that version.
     CommentsList->OnHistoryChange = [this](int HID, const QString &User) {
-        ItemCommands().DoHistoryChange(CommentsList->LastComData(), User, HID);
+        W.ItemCommands().DoHistoryChange(CommentsList->LastComData(), User, HID);
     };
     ComFindEdit = new QLineEdit(ComPanel);
     ComFindEdit->setObjectName(QStringLiteral("ComFindEdit"));
@@ -71,7 +72,7 @@ void TqozMWnd4::CreateCommentsPanel()
     ComSearchDelayTimer->setSingleShot(true);
     ComSearchDelayTimer->setInterval(500);
     connect(ComFindEdit, &QLineEdit::textChanged, ComSearchDelayTimer, qOverload<>(&QTimer::start));
-    connect(ComSearchDelayTimer, &QTimer::timeout, this, &TqozMWnd4::ComSearchDelayTimerTimer);
+    connect(ComSearchDelayTimer, &QTimer::timeout, this, &TDetailCommands::ComSearchDelayTimerTimer);
     layout->addWidget(ComFindEdit);
     AddComPaintBox = new QPushButton(ComPanel);
     AddComPaintBox->setObjectName(QStringLiteral("AddComPaintBox"));
@@ -81,33 +82,33 @@ void TqozMWnd4::CreateCommentsPanel()
                                                  " text-align: left; padding: 6px 12px; }"));
     ComMemo = new TCommentMemo(ComPanel);
     ComMemo->setObjectName(QStringLiteral("ComMemo"));
-    ComMemo->setMaximumHeight(ScaleFor96(60, this));
+    ComMemo->setMaximumHeight(ScaleFor96(60, &W));
     ComMemo->hide();
     ComMemo->installEventFilter(new TComMemoKeys(ComMemo, [this] { HideCommentMemo(); }));
     layout->addWidget(CommentsList, 1);
     layout->addWidget(AddComPaintBox);
     layout->addWidget(ComMemo);
-    fPhraseViews->DockFrame(ComPanel);
+    W.PhraseViews()->DockFrame(ComPanel);
     ComPanel->hide();
 
-    QAction *add = NamedAction(QStringLiteral("AddCommentAct"));
+    QAction *add = W.NamedAction(QStringLiteral("AddCommentAct"));
     if (add->text().isEmpty())
         add->setText(TranslateStrOr(3132, "New comment"));
     AddComPaintBox->setText(add->text());
-    connect(add, &QAction::triggered, this, &TqozMWnd4::AddCommentActExecute);
-    connect(AddComPaintBox, &QPushButton::clicked, this, &TqozMWnd4::AddCommentActExecute);
-    QAction *del = NamedAction(QStringLiteral("DelCommentAct"));
+    connect(add, &QAction::triggered, this, &TDetailCommands::AddCommentActExecute);
+    connect(AddComPaintBox, &QPushButton::clicked, this, &TDetailCommands::AddCommentActExecute);
+    QAction *del = W.NamedAction(QStringLiteral("DelCommentAct"));
     if (del->text().isEmpty())
         del->setText(TranslateStrOr(164, "&Delete"));
     connect(del, &QAction::triggered, CommentsList, &TCommentsList::DelCommentActExecute);
     // Stepping through the stored versions from the focused entry.
-    QAction *prev = NamedAction(QStringLiteral("PrevHistoryAct"));
+    QAction *prev = W.NamedAction(QStringLiteral("PrevHistoryAct"));
     if (prev->text().isEmpty())
-        prev->setText(tr("Previous version"));
+        prev->setText(TqozMWnd4::tr("Previous version"));
     connect(prev, &QAction::triggered, CommentsList, &TCommentsList::PrevHistoryActExecute);
-    QAction *next = NamedAction(QStringLiteral("NextHistoryAct"));
+    QAction *next = W.NamedAction(QStringLiteral("NextHistoryAct"));
     if (next->text().isEmpty())
-        next->setText(tr("Next version"));
+        next->setText(TqozMWnd4::tr("Next version"));
     connect(next, &QAction::triggered, CommentsList, &TCommentsList::NextHistoryActExecute);
     ComPopup = new QMenu(CommentsList);
     ComPopup->setObjectName(QStringLiteral("ComPopup"));
@@ -115,52 +116,52 @@ void TqozMWnd4::CreateCommentsPanel()
     ComPopup->addSeparator();
     ComPopup->addAction(prev);
     ComPopup->addAction(next);
-    connect(ComPopup, &QMenu::aboutToShow, this, &TqozMWnd4::ComPopupPopup);
+    connect(ComPopup, &QMenu::aboutToShow, this, &TDetailCommands::ComPopupPopup);
     CommentsList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CommentsList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &P) { ComPopup->popup(CommentsList->viewport()->mapToGlobal(P)); });
     connect(ComMemo, &TCommentMemo::Submitted, this, [this] { SaveComBtnClick(); });
 
-    QAction *show = NamedAction(QStringLiteral("ShowComsAct"));
+    QAction *show = W.NamedAction(QStringLiteral("ShowComsAct"));
     if (show->text().isEmpty())
         show->setText(QStringLiteral("Comments")); // text 3133 is the search box's hint
     show->setCheckable(true);
-    show->setChecked(fSettings.Bool(QStringLiteral("UI"), QStringLiteral("ShowComments")));
+    show->setChecked(W.Settings().Bool(QStringLiteral("UI"), QStringLiteral("ShowComments")));
     connect(show, &QAction::toggled, this, [this](bool On) {
-        fSettings.SetValue(QStringLiteral("UI"), QStringLiteral("ShowComments"), On);
-        LoadCommentsFor(fPhraseViews->LastSelected);
+        W.Settings().SetValue(QStringLiteral("UI"), QStringLiteral("ShowComments"), On);
+        LoadCommentsFor(W.PhraseViews()->LastSelected);
     });
-    connect(fPhraseViews, &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) { LoadCommentsFor(Item); });
+    connect(W.PhraseViews(), &TPhraseViews::CurrentItemChanged, this, [this](TCustomQozData *Item) { LoadCommentsFor(Item); });
 }
 
-void TqozMWnd4::ComPopupPopup()
+void TDetailCommands::ComPopupPopup()
 {
     if (!CommentsList)
         return;
-    NamedAction(QStringLiteral("DelCommentAct"))->setEnabled(CommentsList->DelCommentEnabled());
-    NamedAction(QStringLiteral("PrevHistoryAct"))->setEnabled(CommentsList->PrevHistoryEnabled());
-    NamedAction(QStringLiteral("NextHistoryAct"))->setEnabled(CommentsList->NextHistoryEnabled());
+    W.NamedAction(QStringLiteral("DelCommentAct"))->setEnabled(CommentsList->DelCommentEnabled());
+    W.NamedAction(QStringLiteral("PrevHistoryAct"))->setEnabled(CommentsList->PrevHistoryEnabled());
+    W.NamedAction(QStringLiteral("NextHistoryAct"))->setEnabled(CommentsList->NextHistoryEnabled());
 }
 
-void TqozMWnd4::LoadCommentsFor(TCustomQozData *Item)
+void TDetailCommands::LoadCommentsFor(TCustomQozData *Item)
 {
     if (!ComPanel)
         return;
     // Comments live in database phrase files only.
     const bool shown = Item && Item->DataType() != dtMainFile && Item->IsSQL() && !Item->IsFileNode() &&
-                       fSettings.Bool(QStringLiteral("UI"), QStringLiteral("ShowComments"));
+                       W.Settings().Bool(QStringLiteral("UI"), QStringLiteral("ShowComments"));
     HideCommentMemo();
     if (!shown) {
         CommentsList->LoadComments(nullptr);
         ComPanel->hide();
         return;
     }
-    CommentsList->SetFullAccess(!fCmd.RootUser.isEmpty());
+    CommentsList->SetFullAccess(!W.CommandLine().RootUser.isEmpty());
     CommentsList->LoadComments(Item, ComFilter);
     ComPanel->show();
 }
 
-void TqozMWnd4::ComSearchDelayTimerTimer()
+void TDetailCommands::ComSearchDelayTimerTimer()
 {
     if (!CommentsList)
         return;
@@ -174,18 +175,18 @@ void TqozMWnd4::ComSearchDelayTimerTimer()
     ComFindEdit->setProperty("NoResults", !found);
     if (!found)
         ComFilter.clear();
-    DoLog(QStringLiteral("Comment search: \"%1\", %2 entries")
+    W.DoLog(QStringLiteral("Comment search: \"%1\", %2 entries")
               .arg(ComFindEdit->text())
               .arg(CommentsList->Model().rowCount()),
           0);
 }
 
-void TqozMWnd4::LeaveHistoryView()
+void TDetailCommands::LeaveHistoryView()
 {
     TCustomQozData *item = CommentsList ? CommentsList->LastComData() : nullptr;
     if (!item)
         return;
-    ItemCommands().DoHistoryChange(item, item->LastSQLEditor(), -1);
+    W.ItemCommands().DoHistoryChange(item, item->LastSQLEditor(), -1);
     // The entry of the current version, else the last one.
     TCommentsModel &m = CommentsList->Model();
     int row = m.rowCount() - 1;
@@ -200,10 +201,10 @@ void TqozMWnd4::LeaveHistoryView()
         CommentsList->selectionModel()->select(at, QItemSelectionModel::ClearAndSelect);
         CommentsList->scrollTo(at);
     }
-    DoLog(QStringLiteral("Escape: current version shown"), 0);
+    W.DoLog(QStringLiteral("Escape: current version shown"), 0);
 }
 
-void TqozMWnd4::AddCommentActExecute()
+void TDetailCommands::AddCommentActExecute()
 {
     if (!ComPanel || !CommentsList->LastComData())
         return;
@@ -212,7 +213,7 @@ void TqozMWnd4::AddCommentActExecute()
     ComMemo->setFocus();
 }
 
-void TqozMWnd4::HideCommentMemo()
+void TDetailCommands::HideCommentMemo()
 {
     if (!ComMemo || ComMemo->isHidden())
         return;
@@ -221,13 +222,13 @@ void TqozMWnd4::HideCommentMemo()
     CommentsList->setFocus();
 }
 
-void TqozMWnd4::SaveComBtnClick()
+void TDetailCommands::SaveComBtnClick()
 {
     if (!CommentsList)
         return;
     if (CommentsList->SaveComBtnClick(ComMemo->toPlainText())) {
         ComMemo->clear();
-        DoLog(QStringLiteral("Comment saved: ") + CommentsList->LastComData()->NonEmptyDescription(), 0);
+        W.DoLog(QStringLiteral("Comment saved: ") + CommentsList->LastComData()->NonEmptyDescription(), 0);
     }
     HideCommentMemo();
 }

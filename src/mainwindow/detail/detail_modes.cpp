@@ -1,5 +1,6 @@
 // Simple and expert mode: in the simple mode the detail frames and the
 // new-phrase window leave their details out, and "Expert Mode" is unchecked.
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/trees/tree_commands.h"
@@ -14,47 +15,47 @@
 namespace bvx
 {
 
-bool TqozMWnd4::SimpleMode() const
+bool TDetailCommands::SimpleMode() const
 {
-    return fSettings.Bool(QStringLiteral("General"), QStringLiteral("SimpleMode"));
+    return W.Settings().Bool(QStringLiteral("General"), QStringLiteral("SimpleMode"));
 }
 
-void TqozMWnd4::SetSimpleMode(bool Value)
+void TDetailCommands::SetSimpleMode(bool Value)
 {
-    fSettings.SetValue(QStringLiteral("General"), QStringLiteral("SimpleMode"), Value);
+    W.Settings().SetValue(QStringLiteral("General"), QStringLiteral("SimpleMode"), Value);
 }
 
-void TqozMWnd4::SimpleModeChanged()
+void TDetailCommands::SimpleModeChanged()
 {
-    if (QAction *expert = NamedAction(QStringLiteral("ExpertAct")))
+    if (QAction *expert = W.NamedAction(QStringLiteral("ExpertAct")))
         expert->setChecked(!SimpleMode());
     UpdateDetailsVisibility();
-    if (fEditorFrames)
-        fEditorFrames->ResetFrameMultipleEdit();
-    if (fPhraseViews)
-        TreeCommands().UpdateSelectionCounts(int(fPhraseViews->ActiveTree()));
+    if (W.EditorFrames())
+        W.EditorFrames()->ResetFrameMultipleEdit();
+    if (W.PhraseViews())
+        W.TreeCommands().UpdateSelectionCounts(int(W.PhraseViews()->ActiveTree()));
 }
 
-void TqozMWnd4::UpdateDetailsVisibility()
+void TDetailCommands::UpdateDetailsVisibility()
 {
-    if (fClosing)
+    if (W.Closing())
         return;
     const bool details = !SimpleMode();
-    if (fEditorFrames && fEditorFrames->PhraseFrame())
-        fEditorFrames->PhraseFrame()->SetDetailsVisible(details);
-    if (TNewPhraseDesc *desc = NewItems().MadeNewPhraseDescDialog())
+    if (W.EditorFrames() && W.EditorFrames()->PhraseFrame())
+        W.EditorFrames()->PhraseFrame()->SetDetailsVisible(details);
+    if (TNewPhraseDesc *desc = W.NewItems().MadeNewPhraseDescDialog())
         desc->SetDetailsVisible(details);
 }
 
-void TqozMWnd4::CreateModeCommands()
+void TDetailCommands::CreateModeCommands()
 {
-    QAction *expert = NamedAction(QStringLiteral("ExpertAct"));
+    QAction *expert = W.NamedAction(QStringLiteral("ExpertAct"));
     expert->setCheckable(true);
     expert->setChecked(!SimpleMode());
     // A switch the user turned down leaves the check mark as it was.
     connect(expert, &QAction::triggered, this, [this] {
-        if (!SwitchSimpleMode())
-            NamedAction(QStringLiteral("ExpertAct"))->setChecked(!SimpleMode());
+        if (!W.SwitchSimpleMode())
+            W.NamedAction(QStringLiteral("ExpertAct"))->setChecked(!SimpleMode());
     });
     UpdateDetailsVisibility();
 }

@@ -1,6 +1,7 @@
 // The ribbon's font bar: the font, size, text colour and background colour
 // at the phrase editor's caret, and the same four changed for the editor's
 // selection. The two colour buttons share their custom colours.
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -38,10 +39,10 @@ QIcon ColorSwatch(const QColor &Color, bool Highlight)
 
 } // namespace
 
-void TqozMWnd4::CreateFontBar()
+void TDetailCommands::CreateFontBar()
 {
-    TRibbonGroup *group = fRibbon ? fRibbon->Group(QStringLiteral("FontBar")) : nullptr;
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    TRibbonGroup *group = W.Ribbon() ? W.Ribbon()->Group(QStringLiteral("FontBar")) : nullptr;
+    TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
     if (!group || !frame)
         return;
     fFontBarGroup = group;
@@ -58,11 +59,11 @@ void TqozMWnd4::CreateFontBar()
         FontSizeBarItem->addItem(QString::number(size));
     FontColorItem = new QToolButton(bar);
     FontColorItem->setObjectName(QStringLiteral("FontColorItem"));
-    FontColorItem->setToolTip(tr("Font color"));
+    FontColorItem->setToolTip(TqozMWnd4::tr("Font color"));
     FontColorItem->setIcon(ColorSwatch(QColor(), false));
     FontHighlightColorItem = new QToolButton(bar);
     FontHighlightColorItem->setObjectName(QStringLiteral("FontHighlightColorItem"));
-    FontHighlightColorItem->setToolTip(tr("Text highlight color"));
+    FontHighlightColorItem->setToolTip(TqozMWnd4::tr("Text highlight color"));
     FontHighlightColorItem->setIcon(ColorSwatch(QColor(), true));
     for (QWidget *w : std::initializer_list<QWidget *>{FontBarItem, FontSizeBarItem, FontColorItem,
                                                        FontHighlightColorItem})
@@ -74,13 +75,13 @@ void TqozMWnd4::CreateFontBar()
     connect(FontSizeBarItem->lineEdit(), &QLineEdit::returnPressed, this, [this] { FontSizeBarItemChange(); });
     connect(FontColorItem, &QToolButton::clicked, this, [this] {
         const QColor c = PickFontColor ? PickFontColor(fFontColor, false)
-                                       : QColorDialog::getColor(fFontColor, this, tr("Font color"));
+                                       : QColorDialog::getColor(fFontColor, &W, TqozMWnd4::tr("Font color"));
         if (c.isValid())
             FontColorItemColorChanged(c);
     });
     connect(FontHighlightColorItem, &QToolButton::clicked, this, [this] {
         const QColor c = PickFontColor ? PickFontColor(fHighlightColor, true)
-                                       : QColorDialog::getColor(fHighlightColor, this, tr("Text highlight color"));
+                                       : QColorDialog::getColor(fHighlightColor, &W, TqozMWnd4::tr("Text highlight color"));
         if (c.isValid())
             FontHighlightColorItemColorChanged(c);
     });
@@ -88,7 +89,7 @@ void TqozMWnd4::CreateFontBar()
                                           int ScriptType) { FrameStyleChange(Font, Color, BackColor, ScriptType); };
 }
 
-void TqozMWnd4::FrameStyleChange(const QFont &NewFont, const QColor &Color, const QColor &BackColor, int ScriptType)
+void TDetailCommands::FrameStyleChange(const QFont &NewFont, const QColor &Color, const QColor &BackColor, int ScriptType)
 {
     Q_UNUSED(ScriptType);
     if (!FontBarItem)
@@ -107,14 +108,14 @@ void TqozMWnd4::FrameStyleChange(const QFont &NewFont, const QColor &Color, cons
     SkipFontChange = false;
 }
 
-TPhraseFrame *TqozMWnd4::FontBarTarget() const
+TPhraseFrame *TDetailCommands::FontBarTarget() const
 {
-    if (!StatusBar().fInEditMode || SkipFontChange || !fEditorFrames)
+    if (!W.StatusBar().fInEditMode || SkipFontChange || !W.EditorFrames())
         return nullptr;
-    return fEditorFrames->PhraseFrame();
+    return W.EditorFrames()->PhraseFrame();
 }
 
-void TqozMWnd4::FontBarItemChange()
+void TDetailCommands::FontBarItemChange()
 {
     if (TPhraseFrame *frame = FontBarTarget()) {
         frame->SetSelectedFontFace(FontBarItem->currentFont().family());
@@ -123,7 +124,7 @@ void TqozMWnd4::FontBarItemChange()
     }
 }
 
-void TqozMWnd4::FontSizeBarItemChange()
+void TDetailCommands::FontSizeBarItemChange()
 {
     bool ok = false;
     const int size = FontSizeBarItem->currentText().toInt(&ok);
@@ -135,7 +136,7 @@ void TqozMWnd4::FontSizeBarItemChange()
         frame->RichMemo->setFocus();
 }
 
-void TqozMWnd4::ShareCustomColors()
+void TDetailCommands::ShareCustomColors()
 {
     // The dialog's custom colours are the program's: both buttons offer them.
     FCustomColors.clear();
@@ -143,17 +144,17 @@ void TqozMWnd4::ShareCustomColors()
         FCustomColors << QColorDialog::customColor(i);
 }
 
-void TqozMWnd4::FontColorItemColorChanged(const QColor &Color)
+void TDetailCommands::FontColorItemColorChanged(const QColor &Color)
 {
     ApplyFontBarColor(Color, false);
 }
 
-void TqozMWnd4::FontHighlightColorItemColorChanged(const QColor &Color)
+void TDetailCommands::FontHighlightColorItemColorChanged(const QColor &Color)
 {
     ApplyFontBarColor(Color, true);
 }
 
-void TqozMWnd4::ApplyFontBarColor(const QColor &Color, bool Highlight)
+void TDetailCommands::ApplyFontBarColor(const QColor &Color, bool Highlight)
 {
     if (TPhraseFrame *frame = FontBarTarget()) {
         if (Highlight)

@@ -2,6 +2,7 @@
 // folder is shown: the frame changes its own item, and these handlers give
 // the other selected items (and, by the answers, the contents of selected
 // folders) the same change after the multiple-edit confirmation.
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/trees/tree_commands.h"
 
@@ -113,17 +114,17 @@ constexpr TSimplePreset kSimplePresets[4] = {{1, 0, true, false}, {2, 2, true, f
 
 } // namespace
 
-void TqozMWnd4::CreateFrameChangeHandlers()
+void TDetailCommands::CreateFrameChangeHandlers()
 {
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
     if (!frame)
         return;
     frame->OnAddTags = [this](TCustomQozData *Data, const QStringList &Tags) { FrameAddTags(Data, Tags); };
     frame->OnDeleteTag = [this](TCustomQozData *Data, const QString &Tag) { FrameDeleteTag(Data, Tag); };
-    frame->OnTextChanged = [this](QObject *) { StatusBar().FrameTextChange(); };
+    frame->OnTextChanged = [this](QObject *) { W.StatusBar().FrameTextChange(); };
     // The autotext rows pass a single option on to the other selected items.
     TAutotextRowHooks &rows = AutotextRowHooks();
-    const auto shown = [this] { return fEditorFrames ? fEditorFrames->TriggersData() : nullptr; };
+    const auto shown = [this] { return W.EditorFrames() ? W.EditorFrames()->TriggersData() : nullptr; };
     rows.CheckBoxChange = [this, shown](QObject *Sender) {
         bool canReset = true;
         FrameCheckBoxChange(Sender, shown(), canReset);
@@ -145,16 +146,21 @@ void TqozMWnd4::CreateFrameChangeHandlers()
         return canReset;
     };
     // The user entering and leaving the controls of the detail frames.
-    fFrameFocusFilter = std::make_unique<TFrameFocusFilter>([this](QWidget *W, bool In) {
-        QWidget *detail = fPhraseViews && fEditorFrames ? fPhraseViews->DetailArea() : nullptr;
-        if (!detail || !detail->isAncestorOf(W))
+    fFrameFocusFilter = std::make_unique<TFrameFocusFilter>([this](QWidget *Widget, bool In) {
+        QWidget *detail = W.PhraseViews() && W.EditorFrames() ? W.PhraseViews()->DetailArea() : nullptr;
+        if (!detail || !detail->isAncestorOf(Widget))
             return;
         if (In)
-            FrameCtrlEnter(W);
+            FrameCtrlEnter(Widget);
         else
-            FrameCtrlExit(W, QApplication::focusWidget());
+            FrameCtrlExit(Widget, QApplication::focusWidget());
     });
     qApp->installEventFilter(fFrameFocusFilter.get());
+}
+
+void TDetailCommands::EndFrameFocusWatch()
+{
+    fFrameFocusFilter.reset();
 }
 
 namespace
@@ -183,14 +189,14 @@ QString FrameControlName(QObject *Sender)
 
 } // namespace
 
-void TqozMWnd4::FrameCtrlEnter(QObject *Sender)
+void TDetailCommands::FrameCtrlEnter(QObject *Sender)
 {
     // A text of the shown item is edited: the item alone stays selected.
-    if (FrameControlName(Sender).isEmpty() || !fPhraseViews)
+    if (FrameControlName(Sender).isEmpty() || !W.PhraseViews())
         return;
     bool collapsed = false;
     for (QTreeView *tree :
-         {static_cast<QTreeView *>(fPhraseViews->DirTree()), static_cast<QTreeView *>(fPhraseViews->PhrasesTree())}) {
+         {static_cast<QTreeView *>(W.PhraseViews()->DirTree()), static_cast<QTreeView *>(W.PhraseViews()->PhrasesTree())}) {
         QItemSelectionModel *sel = tree->selectionModel();
         const QModelIndex cur = tree->currentIndex();
         if (!tree->isVisible() || !sel || !cur.isValid() || sel->selectedRows().size() < 2)
@@ -199,31 +205,31 @@ void TqozMWnd4::FrameCtrlEnter(QObject *Sender)
         collapsed = true;
     }
     if (collapsed) {
-        TreeCommands().UpdateSelectionCounts(int(fPhraseViews->ActiveTree()));
-        DoLog(QStringLiteral("Selection reduced to the edited item"), 3);
+        W.TreeCommands().UpdateSelectionCounts(int(W.PhraseViews()->ActiveTree()));
+        W.DoLog(QStringLiteral("Selection reduced to the edited item"), 3);
     }
-    if (fFrameHost)
-        fFrameHost->ResetFrameMultipleEdit();
+    if (W.FrameHost())
+        W.FrameHost()->ResetFrameMultipleEdit();
 }
 
-void TqozMWnd4::FrameCtrlExit(QObject *Sender, QWidget *Now)
+void TDetailCommands::FrameCtrlExit(QObject *Sender, QWidget *Now)
 {
     Q_UNUSED(Now);
     // A new item's description was left: the item is no new one any more.
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
+    TPhraseFrame *frame = W.EditorFrames() ? W.EditorFrames()->PhraseFrame() : nullptr;
     if (frame && frame->curData && FrameControlName(Sender) == QLatin1String("DescEdit"))
         frame->SetWasNew(false);
 }
 
-QList<TQozPhrase *> TqozMWnd4::OtherSelectedPhrases(TCustomQozData *FrameItem) const
+QList<TQozPhrase *> TDetailCommands::OtherSelectedPhrases(TCustomQozData *FrameItem) const
 {
     QList<TQozPhrase *> list;
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return list;
     // The first visible tree: the phrase list, else the folder tree.
-    TPhraseViews::TTree tree = fPhraseViews->PhrasesTree()->isVisible() ? TPhraseViews::ttPhrasesTree
+    TPhraseViews::TTree tree = W.PhraseViews()->PhrasesTree()->isVisible() ? TPhraseViews::ttPhrasesTree
                                                                         : TPhraseViews::ttDirTree;
-    const QList<TCustomQozData *> selected = fPhraseViews->SelectedItems(tree);
+    const QList<TCustomQozData *> selected = W.PhraseViews()->SelectedItems(tree);
     if (selected.size() < 2)
         return list;
     for (TCustomQozData *d : selected) {
@@ -235,12 +241,12 @@ QList<TQozPhrase *> TqozMWnd4::OtherSelectedPhrases(TCustomQozData *FrameItem) c
     return list;
 }
 
-bool TqozMWnd4::ConfirmMultipleEdit()
+bool TDetailCommands::ConfirmMultipleEdit()
 {
     if (!IsDlgEnabled(kMultipleEditFlag))
         return true;
     TCheckBoxDlgResult answer;
-    ShowCheckBoxDlgEx(this, TranslateStrOr(840, "Question"), TranslateStrOr(995, "Apply the change to all selected items?"),
+    ShowCheckBoxDlgEx(&W, TranslateStrOr(840, "Question"), TranslateStrOr(995, "Apply the change to all selected items?"),
                       TranslateStrOr(830, "Don't ask again"), false, DlgButtons({dbOK, dbCancel}), dbCancel, 0, 0, answer);
     if (answer.ModalResult != mrOk)
         return false;
@@ -249,7 +255,7 @@ bool TqozMWnd4::ConfirmMultipleEdit()
     return true;
 }
 
-void TqozMWnd4::FrameAddTags(TCustomQozData *Data, const QStringList &Tags)
+void TDetailCommands::FrameAddTags(TCustomQozData *Data, const QStringList &Tags)
 {
     const QList<TQozPhrase *> others = OtherSelectedPhrases(Data);
     if (others.isEmpty() || !ConfirmMultipleEdit())
@@ -263,10 +269,10 @@ void TqozMWnd4::FrameAddTags(TCustomQozData *Data, const QStringList &Tags)
         if (changed)
             p->SaveAllSQL(true);
     }
-    DoLog(QStringLiteral("Tags added to %1 more phrases").arg(others.size()), 0);
+    W.DoLog(QStringLiteral("Tags added to %1 more phrases").arg(others.size()), 0);
 }
 
-void TqozMWnd4::FrameDeleteTag(TCustomQozData *Data, const QString &Tag)
+void TDetailCommands::FrameDeleteTag(TCustomQozData *Data, const QString &Tag)
 {
     const QList<TQozPhrase *> others = OtherSelectedPhrases(Data);
     if (others.isEmpty() || !ConfirmMultipleEdit())
@@ -274,10 +280,10 @@ void TqozMWnd4::FrameDeleteTag(TCustomQozData *Data, const QString &Tag)
     for (TQozPhrase *p : others)
         if (p->DeleteTag(Tag))
             p->SaveAllSQL(true);
-    DoLog(QStringLiteral("Tag removed from %1 more phrases").arg(others.size()), 0);
+    W.DoLog(QStringLiteral("Tag removed from %1 more phrases").arg(others.size()), 0);
 }
 
-QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *FrameItem, bool NeedChildren,
+QList<TQozData *> TDetailCommands::ApplyFrameChange(QObject *Sender, TCustomQozData *FrameItem, bool NeedChildren,
                                               bool StopOnContentsNo,
                                               const std::function<void(TQozData *)> &ItemChange,
                                               const std::function<void(TAutotextEvent *)> &TriggerChange,
@@ -286,20 +292,20 @@ QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *F
 {
     CanReset = true;
     QList<TQozData *> changed;
-    if (!fPhraseViews)
+    if (!W.PhraseViews())
         return changed;
     // The tree whose selection holds the shown item (the active one first);
     // without a Sender the active tree.
-    TPhraseViews::TTree tree = fPhraseViews->ActiveTree();
+    TPhraseViews::TTree tree = W.PhraseViews()->ActiveTree();
     if (Sender && FrameItem) {
         for (TPhraseViews::TTree t : {tree, TPhraseViews::ttPhrasesTree, TPhraseViews::ttDirTree})
-            if (fPhraseViews->SelectedItems(t).contains(FrameItem)) {
+            if (W.PhraseViews()->SelectedItems(t).contains(FrameItem)) {
                 tree = t;
                 break;
             }
     }
-    const QList<TCustomQozData *> selected = fPhraseViews->SelectedItems(tree);
-    TCustomQozData *current = fPhraseViews->GetCurrentData(int(tree));
+    const QList<TCustomQozData *> selected = W.PhraseViews()->SelectedItems(tree);
+    TCustomQozData *current = W.PhraseViews()->GetCurrentData(int(tree));
     TCustomQozFolder *currentFolder = current && !current->IsLink() ? current->AsFolder() : nullptr;
     if (selected.size() < 2 && !(currentFolder && (!NeedChildren || currentFolder->FirstChild())))
         return changed;
@@ -317,7 +323,7 @@ QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *F
         subFolders = contents && PresetSubFolders && *PresetSubFolders;
     } else if (hasChildren && hasSubFolders) {
         TCheckBoxDlgResult answer;
-        ShowCheckBoxDlgEx(this, TranslateStrOr(840, "Question"),
+        ShowCheckBoxDlgEx(&W, TranslateStrOr(840, "Question"),
                           TranslateStrOr(997, "Change the items of the selected folders too?"),
                           TranslateStrOr(2371, "Include subfolders"), false, DlgButtons({dbYes, dbNo}), dbNo, 0, 0,
                           answer);
@@ -327,11 +333,11 @@ QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *F
             return changed;
         }
         subFolders = contents && answer.Checked &&
-                     ShowMessageBox(this, TranslateStrOr(998, "Change the items of all subfolders too?"),
+                     ShowMessageBox(&W, TranslateStrOr(998, "Change the items of all subfolders too?"),
                                     TranslateStrOr(840, "Question"),
                                     MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
     } else if (hasChildren) {
-        contents = ShowMessageBox(this, TranslateStrOr(997, "Change the items of the selected folders too?"),
+        contents = ShowMessageBox(&W, TranslateStrOr(997, "Change the items of the selected folders too?"),
                                   TranslateStrOr(840, "Question"),
                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     }
@@ -357,7 +363,7 @@ QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *F
         return changed;
     const bool database = FrameItem ? FrameItem->IsSQL() : targets.first()->IsSQL();
     if (database)
-        StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false,
+        W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false,
                                       int(targets.size()));
     for (TQozData *t : std::as_const(targets))
         ItemChange(t);
@@ -378,15 +384,15 @@ QList<TQozData *> TqozMWnd4::ApplyFrameChange(QObject *Sender, TCustomQozData *F
         t->SaveMainSQL();
         changed << t;
         if (database)
-            StatusBar().UpdateWaitProgress(0);
+            W.StatusBar().UpdateWaitProgress(0);
     }
     if (database)
-        StatusBar().StopWaitProgress();
-    DoLog(QStringLiteral("Frame change applied to %1 more items").arg(changed.size()), 0);
+        W.StatusBar().StopWaitProgress();
+    W.DoLog(QStringLiteral("Frame change applied to %1 more items").arg(changed.size()), 0);
     return changed;
 }
 
-void TqozMWnd4::FrameCheckBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset)
+void TDetailCommands::FrameCheckBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset)
 {
     CanReset = true;
     const QString name = FrameOptionName(Sender);
@@ -403,7 +409,7 @@ void TqozMWnd4::FrameCheckBoxChange(QObject *Sender, TCustomQozData *ChangeData,
                          [on](TAutotextEvent *T) { T->SetExecMode(on ? 1 : 0); }, CanReset);
 }
 
-void TqozMWnd4::FrameComboBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset)
+void TDetailCommands::FrameComboBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset)
 {
     CanReset = true;
     const QString name = FrameOptionName(Sender);
@@ -474,7 +480,7 @@ void TqozMWnd4::FrameComboBoxChange(QObject *Sender, TCustomQozData *ChangeData,
     }
 }
 
-void TqozMWnd4::FrameCustomCharsChange(QObject *Sender, const QString &NewChars, bool &CanReset)
+void TDetailCommands::FrameCustomCharsChange(QObject *Sender, const QString &NewChars, bool &CanReset)
 {
     CanReset = true;
     const QString name = FrameOptionName(Sender);
@@ -483,7 +489,7 @@ void TqozMWnd4::FrameCustomCharsChange(QObject *Sender, const QString &NewChars,
         return;
     QString chars = NewChars;
     const int mode = CharsToAutoCharsMode(chars, left, 10);
-    TCustomQozData *frameItem = fEditorFrames ? fEditorFrames->TriggersData() : nullptr;
+    TCustomQozData *frameItem = W.EditorFrames() ? W.EditorFrames()->TriggersData() : nullptr;
     ApplyFrameChange(
         Sender, frameItem, false, false,
         [=](TQozData *D) {
@@ -507,11 +513,11 @@ void TqozMWnd4::FrameCustomCharsChange(QObject *Sender, const QString &NewChars,
         CanReset);
 }
 
-void TqozMWnd4::FrameTimingChange(QObject *Sender, int NewInterval, int NewType, bool &CanReset)
+void TDetailCommands::FrameTimingChange(QObject *Sender, int NewInterval, int NewType, bool &CanReset)
 {
     CanReset = true;
     const bool on = SenderChecked(Sender, true);
-    TCustomQozData *frameItem = fEditorFrames ? fEditorFrames->TriggersData() : nullptr;
+    TCustomQozData *frameItem = W.EditorFrames() ? W.EditorFrames()->TriggersData() : nullptr;
     ApplyFrameChange(
         Sender, frameItem, false, false,
         [=](TQozData *D) {

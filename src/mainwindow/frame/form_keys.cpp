@@ -6,6 +6,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/detail/detail_commands.h"
 
 #include "mainwindow/detail/comments_list.h"
 
@@ -98,14 +99,14 @@ bool TTreeCommands::TntFormKeyDown(int Key)
     // A row's name or a comment being edited, and the comment field, keep
     // the key: the edit ends with it. A search is still cleared first.
     QWidget *focus = QApplication::focusWidget();
-    bool editing = W.ComMemo && W.ComMemo->hasFocus();
+    bool editing = W.Detail().ComMemo && W.Detail().ComMemo->hasFocus();
     for (TPhraseTreeView *tree : {W.PhraseViews()->DirTree(), W.PhraseViews()->PhrasesTree()})
         if (tree->Editing())
             editing = true;
     // (An editor in the result list or the comment list is a child of it
     // that has the focus.)
     for (QWidget *list : {W.MainPopups() ? static_cast<QWidget *>(W.MainPopups()->ListTree) : nullptr,
-                          static_cast<QWidget *>(W.CommentsList)})
+                          static_cast<QWidget *>(W.Detail().CommentsList)})
         if (list && focus && focus != list && list->isAncestorOf(focus))
             editing = true;
     if (W.MainPopups() && (!W.MainPopups()->FindEdit->Text().isEmpty() || W.MainPopups()->FindEdit->Hotkey())) {
@@ -113,17 +114,17 @@ bool TTreeCommands::TntFormKeyDown(int Key)
         W.DoLog(QStringLiteral("Escape: search cleared"), 0);
         return !editing;
     }
-    if (W.ComFindEdit && !W.ComFindEdit->text().isEmpty()) {
-        W.ComFindEdit->clear();
-        W.ComSearchDelayTimerTimer();
+    if (W.Detail().ComFindEdit && !W.Detail().ComFindEdit->text().isEmpty()) {
+        W.Detail().ComFindEdit->clear();
+        W.Detail().ComSearchDelayTimerTimer();
         W.DoLog(QStringLiteral("Escape: comment search cleared"), 0);
         return !editing;
     }
     if (editing)
         return false;
-    if (W.CommentsList && W.CommentsList->LastComData() &&
-        W.CommentsList->LastComData()->HistoryLoaded()) {
-        W.LeaveHistoryView();
+    if (W.Detail().CommentsList && W.Detail().CommentsList->LastComData() &&
+        W.Detail().CommentsList->LastComData()->HistoryLoaded()) {
+        W.Detail().LeaveHistoryView();
         return true;
     }
     if (W.Settings().Bool(QStringLiteral("Dialogs"), QStringLiteral("CancelOnEscape"))) {

@@ -48,6 +48,7 @@
 #include "platform/x11/active_window_watch.h"
 #include "settings/settings_file.h"
 #include "editors/phrase_frame.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/dialog_registry.h"
@@ -92,6 +93,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fTarget = std::make_unique<TTargetWatch>(*this);
     fStats = std::make_unique<TStatsCommands>(*this);
     fHelpBubbles = std::make_unique<THelpBubbles>(*this);
+    fDetail = std::make_unique<TDetailCommands>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -136,7 +138,7 @@ void TqozMWnd4::CopyTextToClipboard(const QString &Text)
 TqozMWnd4::~TqozMWnd4()
 {
     delete fPopupCommands->PreviewForm();
-    fFrameFocusFilter.reset();
+    fDetail->EndFrameFocusWatch();
     FormDestroy();
     // The phrase data asks the directory sign-in no more.
     fMainServices->EndDirectorySignIn();
@@ -608,7 +610,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     if (s != QLatin1String("General"))
         return;
     if (n == QLatin1String("SimpleMode")) {
-        SimpleModeChanged();
+        Detail().SimpleModeChanged();
         return;
     }
     if (n == QLatin1String("SQLStatsDatabase")) {

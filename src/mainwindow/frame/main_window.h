@@ -54,6 +54,7 @@ class TCustomTrayIconEx;
 class TMainTray;
 class TNewItems;
 class TPopupCommands;
+class TDetailCommands;
 struct TTypingStats;
 class TTrayHintDlg;
 class TMainStatusBar;
@@ -209,6 +210,9 @@ public:
     // The typed-text road's pop-ups and the display's system hotkeys (null: none).
     TRoadViews *RoadViews() const { return fViews.get(); }
     TX11SystemHotkeys *SystemHotkeys() const { return fSystemHotkeys.get(); }
+    // The detail area's commands: frame changes, font bar, comments, simple
+    // mode, the editor's options (detail/detail_commands.h).
+    TDetailCommands &Detail() const { return *fDetail; }
     // The status bar and its notices, the wait progress and the editor's
     // panels (tray/main_status_bar.h).
     TMainStatusBar &StatusBar() const { return *fStatusBar; }
@@ -484,14 +488,6 @@ public:
     std::function<void(const QString &Url)> OpenUrl;
     // Simple ↔ expert; false when the user kept the simple mode.
     bool SwitchSimpleMode();
-    // Simple mode (General/SimpleMode): the detail frames and the new-phrase
-    // window leave their details out; "Expert Mode" is checked when it is off.
-    bool SimpleMode() const;
-    void SetSimpleMode(bool Value);
-    void UpdateDetailsVisibility();
-    // A changed mode, however it was set: check mark, details, frame, counts.
-    void SimpleModeChanged();
-    void CreateModeCommands();
     void ClosePopups();
     // Every open dialog of the program is cancelled or closed.
     void CloseAllModals();
@@ -519,28 +515,8 @@ public:
     // Another keyboard tool runs (its window class, or the target program
     // made by the maker of the "ConflictingToolMaker" setting).
     bool CheckConflictingTools();
-    // The output target of the shown item was changed in its frame.
-    bool GetCurrentPasteTargetChanged() const;
-    // A node leaves the folder tree's selection: while the shown item's
-    // output target is changed in its frame, the node's item takes that
-    // target and its parameters and is saved.
-    void ProcSetPasteTargetSelected(TCustomQozData *Node);
+    // The selection counts reset their multiple-edit notice.
     bool MultidlgShown = false;
-    // "Word wrap": the editor wraps at its width, or shows its horizontal bar.
-    void WrapActExecute();
-    void ApplyWordWrap(bool On);
-    bool doWrap = true;
-    // "Special characters": the editor shows blanks, tabs and paragraph ends.
-    void CharsActExecute();
-    void ApplyShowChars(bool On);
-    bool doShowChars = false;
-    // A trigger row's autotext options become its folder's defaults, when
-    // the user says so in the defaults dialog (for the folder's items and,
-    // chosen there, those of its subfolders too).
-    void SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event);
-    // "Set hint": the hint of the current item in an input window, stored on OK.
-    void SetHintActExecute();
-    void EditDataHint(TCustomQozData *Data);
     TRibbon *Ribbon() const { return fRibbon; }
 
     // The context menus of the trees and the phrase list's header.
@@ -606,62 +582,6 @@ public:
     // The one-line input of a web address (tests answer it).
     std::function<QString(const QString &Default)> AskWebAddress;
 
-    // The editor's zoom: one step bigger, smaller, or back to none.
-    void FontBiggerActExecute();
-    void FontSmallerActExecute();
-    void FontDefaultActExecute();
-    void StepEditorZoom(int Step);
-    // The comment panel (comments_panel.cpp): the comments and versions of
-    // the current database item, shown while "Comments" is on.
-    void CreateCommentsPanel();
-    void LoadCommentsFor(TCustomQozData *Item);
-    void AddCommentActExecute();
-    void HideCommentMemo();
-    void SaveComBtnClick();
-    // The comment search: the box's text filters the list 500 ms after the
-    // last change (ComFilter); a search without results keeps no filter.
-    void ComSearchDelayTimerTimer();
-    // Escape while an older version of the shown item is loaded: the editor
-    // goes back to the current version, whose entry is focused.
-    void LeaveHistoryView();
-    QWidget *ComPanel = nullptr;
-    QLineEdit *ComFindEdit = nullptr;
-    QTimer *ComSearchDelayTimer = nullptr;
-    QString ComFilter;
-    TCommentsList *CommentsList = nullptr;
-    TCommentMemo *ComMemo = nullptr;
-    QPushButton *AddComPaintBox = nullptr;
-    // The comments list's menu: "Delete", "Previous version", "Next version"
-    // (ComPopupPopup enables them for the focused entry).
-    QMenu *ComPopup = nullptr;
-    void ComPopupPopup();
-    // Tags added or removed in the phrase frame reach the other selected
-    // phrases after the multiple-edit confirmation (frame_changes.cpp).
-    void CreateFrameChangeHandlers();
-    void FrameAddTags(TCustomQozData *Data, const QStringList &Tags);
-    void FrameDeleteTag(TCustomQozData *Data, const QString &Tag);
-    QList<TQozPhrase *> OtherSelectedPhrases(TCustomQozData *FrameItem) const;
-    bool ConfirmMultipleEdit();
-    // An autotext option changed in the detail frame of ChangeData (the
-    // shown item): the other selected items, or the contents of a selected
-    // folder by the answers, get the same option and are saved. The
-    // Sender's name says which option, its "checked" or "currentIndex"
-    // property the value. CanReset false: refused, nothing changed.
-    void FrameCheckBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset);
-    void FrameComboBoxChange(QObject *Sender, TCustomQozData *ChangeData, bool &CanReset);
-    void FrameCustomCharsChange(QObject *Sender, const QString &NewChars, bool &CanReset);
-    // NewInterval below 0: the interval stays.
-    void FrameTimingChange(QObject *Sender, int NewInterval, int NewType, bool &CanReset);
-    // The focus entered or left a control of the detail frames.
-    void FrameCtrlEnter(QObject *Sender);
-    void FrameCtrlExit(QObject *Sender, QWidget *Now);
-    // The common course of the option handlers: ItemChange for each target
-    // item, TriggerChange for each of its autotexts; the changed items.
-    QList<TQozData *> ApplyFrameChange(QObject *Sender, TCustomQozData *FrameItem, bool NeedChildren,
-                                       bool StopOnContentsNo, const std::function<void(TQozData *)> &ItemChange,
-                                       const std::function<void(TAutotextEvent *)> &TriggerChange,
-                                       bool &CanReset, const bool *PresetContents = nullptr,
-                                       const bool *PresetSubFolders = nullptr);
     // A phrase of its own: in Folder, in a phrase's folder, else in the main phrase file.
     void NewPhraseWizard(TCustomQozData *Folder) override;
 
@@ -669,23 +589,6 @@ public:
     // kind (0 local: offer its newest backup), LParam the file or 0 for the
     // last file that failed.
     void WMFileError(uintptr_t WParam, intptr_t LParam);
-
-    // The ribbon's font bar (font_bar.cpp): it shows the style at the
-    // editor's caret and gives the editor's selection the chosen font, size
-    // and colours while the editor is being edited.
-    void CreateFontBar();
-    void FrameStyleChange(const QFont &NewFont, const QColor &Color, const QColor &BackColor, int ScriptType);
-    void FontBarItemChange();
-    void FontSizeBarItemChange();
-    void FontColorItemColorChanged(const QColor &Color);
-    void FontHighlightColorItemColorChanged(const QColor &Color);
-    QFontComboBox *FontBarItem = nullptr;
-    QComboBox *FontSizeBarItem = nullptr;
-    QToolButton *FontColorItem = nullptr, *FontHighlightColorItem = nullptr;
-    bool SkipFontChange = false;
-    QList<QColor> FCustomColors;
-    // The colour chosen for the text (Highlight: its background); tests install their own.
-    std::function<QColor(const QColor &Start, bool Highlight)> PickFontColor;
 
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
@@ -700,11 +603,6 @@ protected:
 
 private:
     void DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam, intptr_t &Result);
-    TPhraseFrame *FontBarTarget() const;
-    void ShareCustomColors();
-    void ApplyFontBarColor(const QColor &Color, bool Highlight);
-    QWidget *fFontBarGroup = nullptr;
-    QColor fFontColor, fHighlightColor;
     void Forward(const QString &Action);
     void ShowTrayIcon();
     // True when the icon shows (a desktop without a tray refuses it).
@@ -744,6 +642,7 @@ private:
     void CreateServices();
     // Declared first so that they are freed last: the parts freed before them may still
     // post a notice or count a phrase.
+    std::unique_ptr<TDetailCommands> fDetail; // the hooks of the tray and status bar reach it
     std::unique_ptr<TMainTray> fMainTray;
     std::unique_ptr<TNewItems> fNewItems;
     std::unique_ptr<TMainStatusBar> fStatusBar;
@@ -791,8 +690,6 @@ private:
     std::unique_ptr<TFrameHost> fOwnFrameHost;  // the editor frames (fEditorFrames)
     TEditorFrames *fEditorFrames = nullptr;
     TFrameHost *fFrameHost = nullptr;
-    // The detail frames' focus watch; it ends first with the window.
-    std::unique_ptr<QObject> fFrameFocusFilter;
     std::unique_ptr<TProgramState> fProgramState;
     std::unique_ptr<TEventSounds> fSounds;
     std::unique_ptr<TPhraseViewsMenuAccess> fMenuAccess;

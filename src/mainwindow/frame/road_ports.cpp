@@ -8,6 +8,7 @@
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/stats_commands.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -302,7 +303,7 @@ void TqozMWnd4::InstallMacroMenuHooks()
             fMainPopups->SearchForAutotext(Text);
     };
     a.SetAutotextDefs = [this](TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event) {
-        SetAutotextDefs(Sender, ATrigger, Event);
+        Detail().SetAutotextDefs(Sender, ATrigger, Event);
     };
 }
 

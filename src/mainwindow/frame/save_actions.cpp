@@ -7,6 +7,7 @@
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/window_looks.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/window_place.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
@@ -83,8 +84,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fMainServices->ApplyAISettings();
         // The stored look (followed from the desktop when that is set) and tree view.
         Looks().ApplySkin();
-        ApplyWordWrap(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")));
-        ApplyShowChars(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars")));
+        Detail().ApplyWordWrap(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")));
+        Detail().ApplyShowChars(fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars")));
         if (fPhraseViews && fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != TreeCommands().SplitViewMode())
             TreeCommands().SetSplitViewMode(fSettings.Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")));
     }

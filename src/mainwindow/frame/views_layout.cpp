@@ -5,6 +5,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/items/paste_target_copy.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/frame/window_layout.h"
@@ -221,9 +222,9 @@ void TTreeCommands::CreateViewCommands()
                 [this, tree] { QueueSelectionCounts(tree == W.PhraseViews()->DirTree() ? 0 : 1); });
     InstallPasteTargetCopy(W);
     W.PhraseViews()->ConflictingTool = [this] { return W.CheckConflictingTools(); };
-    connect(W.NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { W.WrapActExecute(); });
-    connect(W.NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { W.CharsActExecute(); });
-    connect(W.NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { W.SetHintActExecute(); });
+    connect(W.NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { W.Detail().WrapActExecute(); });
+    connect(W.NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { W.Detail().CharsActExecute(); });
+    connect(W.NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { W.Detail().SetHintActExecute(); });
     UpdateTreeViewMode();
 }
 

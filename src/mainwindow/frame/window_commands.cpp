@@ -7,6 +7,7 @@
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/target_watch.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "macroforms/richtext/rich_form.h"
@@ -209,7 +210,7 @@ bool TqozMWnd4::SwitchSimpleMode()
         if (answer != QMessageBox::Yes)
             return false;
     }
-    SetSimpleMode(!simple);
+    Detail().SetSimpleMode(!simple);
     DoLog(simple ? QStringLiteral("Expert mode") : QStringLiteral("Simple mode"), 0);
     return true;
 }

@@ -1,7 +1,6 @@
 // Properties of tree items: the properties window of a file, folder or item
-// filled from the item, and the folder options it changes; the editor's zoom
-// steps.
-#include "mainwindow/items/item_commands.h"
+// filled from the item, and the folder options it changes; the zoom actions
+// attached to the detail area's zoom steps.
 #include "mainwindow/frame/main_window.h"
 
 #include "database/any_db_data.h"
@@ -9,6 +8,8 @@
 #include "editors/phrase_frame.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_numbers.h"
+#include "mainwindow/detail/detail_commands.h"
+#include "mainwindow/items/item_commands.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/dialogs/history_com_dlg.h"
 #include "mainwindow/items/perm_test.h"
@@ -85,44 +86,13 @@ void TItemCommands::CreateItemPropertyActions()
     if (W.TreeMenus())
         if (QMenu *tree = W.TreeMenus()->TreePopup())
             tree->addAction(props);
-    const std::pair<const char *, void (TqozMWnd4::*)()> zoom[] = {
-        {"FontBiggerAct", &TqozMWnd4::FontBiggerActExecute},
-        {"FontSmallerAct", &TqozMWnd4::FontSmallerActExecute},
-        {"FontDefaultAct", &TqozMWnd4::FontDefaultActExecute},
+    const std::pair<const char *, void (TDetailCommands::*)()> zoom[] = {
+        {"FontBiggerAct", &TDetailCommands::FontBiggerActExecute},
+        {"FontSmallerAct", &TDetailCommands::FontSmallerActExecute},
+        {"FontDefaultAct", &TDetailCommands::FontDefaultActExecute},
     };
     for (const auto &[name, run] : zoom)
-        connect(W.NamedAction(QLatin1String(name)), &QAction::triggered, &W, run);
-}
-
-// ---- zoom ------------------------------------------------------------------
-
-void TqozMWnd4::StepEditorZoom(int Step)
-{
-    // The editor keeps its zoom within its own limits.
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
-    if (!frame)
-        return;
-    if (Step > 0)
-        frame->ZoomBigger();
-    else if (Step < 0)
-        frame->ZoomSmaller();
-    else
-        frame->ZoomDefault();
-}
-
-void TqozMWnd4::FontBiggerActExecute()
-{
-    StepEditorZoom(1);
-}
-
-void TqozMWnd4::FontSmallerActExecute()
-{
-    StepEditorZoom(-1);
-}
-
-void TqozMWnd4::FontDefaultActExecute()
-{
-    StepEditorZoom(0);
+        connect(W.NamedAction(QLatin1String(name)), &QAction::triggered, &W.Detail(), run);
 }
 
 // ---- properties --------------------------------------------------------------

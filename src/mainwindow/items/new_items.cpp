@@ -9,6 +9,7 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/target_watch.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -130,13 +131,13 @@ void TNewItems::CreateNewItemActions()
         ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption), [this, Run = d.Run] { (this->*Run)(); },
                             d.Key);
     W.ItemCommands().CreateItemPropertyActions();
-    W.CreateCommentsPanel();
+    W.Detail().CreateCommentsPanel();
     W.ItemCommands().CreateBulkAutotextActions();
     W.ItemCommands().CreateFormatCommands();
     W.ItemCommands().CreatePasteTargetCommand();
-    W.CreateFrameChangeHandlers();
+    W.Detail().CreateFrameChangeHandlers();
     W.ItemCommands().CreateItemCommandActions();
-    W.CreateFontBar();
+    W.Detail().CreateFontBar();
     // Word documents have no editor here.
     W.NamedAction(QStringLiteral("NewDocPhraseAct"))->setVisible(false);
     // The trees' menu reaches the two everyday ones.
@@ -610,7 +611,7 @@ void TNewItems::ProcNewPhraseDescReady()
             return SelectData(TranslateStrOr(2797, "Select folder"), &W.PhraseFiles()->MainFile(),
                               Current, atFolders, true, true, true);
         };
-        fNewPhraseDesc->SetDetailsVisible(!W.SimpleMode());
+        fNewPhraseDesc->SetDetailsVisible(!W.Detail().SimpleMode());
         fNewPhraseDesc->Translate();
     }
 }
@@ -849,7 +850,7 @@ void TNewItems::DoAppendNewPhrase(const QString &FileName, TCustomQozData *Targe
         dlg.DescEdit->setText(desc);
         dlg.FormatsAvailable(false, true, false, false, false, false);
         dlg.SetSelectedFormat(W.Settings().Int(QStringLiteral("Edit"), QStringLiteral("LastFormat")));
-        dlg.SetDetailsVisible(!W.SimpleMode());
+        dlg.SetDetailsVisible(!W.Detail().SimpleMode());
         QList<TCustomQozData *> history;
         PathsToDataList(
             W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("SaveHistoryPaths")),

@@ -4,6 +4,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/target_watch.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "foundation/hotkey_codes.h"
@@ -229,7 +230,7 @@ void TPopupCommands::CustomHintItemClick()
     W.ClosePopups();
     // Closing the pop-ups may have freed the item (which clears LastPopupPhrase).
     if (item && item == LastPopupPhrase)
-        W.EditDataHint(item);
+        W.Detail().EditDataHint(item);
 }
 
 void TPopupCommands::ConfirmHkItemClick()

@@ -10,6 +10,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/permission_texts.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -293,7 +294,7 @@ void TWindowActionStates::CreateActionCatalogue()
     });
     W.TreeCommands().InstallSplitterLimits();
     W.TreeCommands().CreateViewCommands();
-    W.CreateModeCommands();
+    W.Detail().CreateModeCommands();
     // The window hears of the menu loops of its menus while it is active.
     new TPopupListWatch(
         [this]() -> intptr_t { return QApplication::activeWindow() == &W ? W.Handle() : 0; }, &W);

@@ -4,11 +4,6 @@
 #include "mainwindow/ribbon/small_commands.h"
 
 #include "dialogs/small_dialogs.h"
-#include "editors/paste_target_frame.h"
-#include "editors/phrase_frame.h"
-#include "expansion/event_monitor.h"
-#include "expansion/trigger_events.h"
-#include "expansion/trigger_list_frame.h"
 #include "expansion/trigger_registry_sink.h"
 #include "foundation/system_drives.h"
 #include "foundation/system_files.h"
@@ -23,12 +18,8 @@
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/tray/main_status_bar.h"
-#include "mainwindow/items/paste_target_copy.h"
-
-#include "mainwindow/items/folder_defaults.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
-#include "mainwindow/trees/tree_models.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
@@ -37,22 +28,14 @@
 #include "platform/x11/window_info.h"
 #include "popupmenu/main_popups.h"
 #include "ui/dialog_windows.h"
-#include "ui/input_windows.h"
 #include "ui/language.h"
 #include "ui/text_format.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QItemSelectionModel>
-#include <QScreen>
 #include <QStorageInfo>
-#include <QTextDocument>
-#include <QTextEdit>
 #include <QTimer>
-#include <QTreeView>
-
-#include <memory>
 
 namespace bvx
 {
@@ -114,104 +97,6 @@ QString FilePath(const TQozFile *F)
 
 } // namespace
 
-bool TqozMWnd4::GetCurrentPasteTargetChanged() const
-{
-    // The phrase frame is the one frame with an output target here.
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
-    return frame && frame->isVisible() && frame->curData && frame->PasteTargetChanged();
-}
-
-namespace
-{
-
-// The changed output target of the shown item while an input changes the
-// folder tree's selection (Source null: none).
-struct TPendingPasteTarget {
-    const TqozMWnd4 *Wnd = nullptr;
-    const TCustomQozData *Source = nullptr;
-    int Target = 0;
-    QString Params;
-};
-
-TPendingPasteTarget &PendingPasteTarget()
-{
-    static TPendingPasteTarget pending;
-    return pending;
-}
-
-// Takes the target before the tree handles a click or key: the tree moves
-// the shown item on before it reports the rows that left its selection.
-class TPasteTargetInput : public QObject
-{
-public:
-    explicit TPasteTargetInput(TqozMWnd4 &Wnd) : QObject(&Wnd), fWnd(Wnd) {}
-
-    bool eventFilter(QObject *, QEvent *E) override
-    {
-        if (E->type() != QEvent::MouseButtonPress && E->type() != QEvent::KeyPress)
-            return false;
-        TPendingPasteTarget &p = PendingPasteTarget();
-        p = {};
-        TCustomQozData *shown = fWnd.PhraseViews()->LastSelected;
-        if (!dynamic_cast<TQozData *>(shown) || !fWnd.GetCurrentPasteTargetChanged())
-            return false;
-        TPasteTargetFrame *edit = fWnd.EditorFrames()->PhraseFrame()->TargetEdit;
-        if (!edit)
-            return false;
-        p = {&fWnd, shown, edit->ExecTarget(), edit->ExecTargetParams()};
-        // Only this input's changes of the selection take it.
-        QTimer::singleShot(0, this, [] { PendingPasteTarget() = {}; });
-        return false;
-    }
-
-private:
-    TqozMWnd4 &fWnd;
-};
-
-} // namespace
-
-void InstallPasteTargetCopy(TqozMWnd4 &Wnd)
-{
-    TPhraseViews *views = Wnd.PhraseViews();
-    auto *input = new TPasteTargetInput(Wnd);
-    views->DirTree()->installEventFilter(input);
-    views->DirTree()->viewport()->installEventFilter(input);
-    // Rows that go with their items are left alone.
-    auto removing = std::make_shared<bool>(false);
-    QAbstractItemModel *model = &views->DirModel();
-    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, input,
-                     [removing] { *removing = true; });
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, input,
-                     [removing] { *removing = false; });
-    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, input,
-                     [removing] { *removing = true; });
-    QObject::connect(model, &QAbstractItemModel::modelReset, input,
-                     [removing] { *removing = false; });
-    QObject::connect(
-        views->DirTree()->selectionModel(), &QItemSelectionModel::selectionChanged, input,
-        [&Wnd, views, removing](const QItemSelection &, const QItemSelection &Deselected) {
-            if (*removing)
-                return;
-            for (const QModelIndex &i : Deselected.indexes())
-                if (i.column() == 0)
-                    Wnd.ProcSetPasteTargetSelected(views->DirModel().RowItemAt(i));
-        });
-}
-
-void TqozMWnd4::ProcSetPasteTargetSelected(TCustomQozData *Node)
-{
-    const TPendingPasteTarget &p = PendingPasteTarget();
-    if (p.Wnd != this || !p.Source)
-        return;
-    auto *item = dynamic_cast<TQozData *>(Node);
-    if (!item || item == p.Source || !item->CheckCanChange(false, false))
-        return;
-    // The target before its parameters: the parameters belong to it.
-    item->SetExecPasteTarget(p.Target);
-    item->SetExecPasteParams(p.Params);
-    item->SaveMainSQL();
-    DoLog(QStringLiteral("Output target copied to ") + item->NonEmptyDescription(), 3);
-}
 
 void TqozMWnd4::CheckBackupDiskSpace()
 {
@@ -313,26 +198,6 @@ bool TqozMWnd4::CheckConflictingTools()
 namespace bvx
 {
 
-void TqozMWnd4::ApplyWordWrap(bool On)
-{
-    doWrap = On;
-    NamedAction(QStringLiteral("WrapAct"))->setChecked(On);
-    if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoWrap")) != On)
-        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoWrap"), On);
-    // The editor wraps at its width while on; off, its horizontal bar shows.
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
-    if (!frame || !frame->RichMemo)
-        return;
-    frame->RichMemo->setLineWrapMode(On ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    frame->RichMemo->setHorizontalScrollBarPolicy(On ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-}
-
-void TqozMWnd4::WrapActExecute()
-{
-    ApplyWordWrap(!doWrap);
-    DoLog(doWrap ? QStringLiteral("Word wrap on") : QStringLiteral("Word wrap off"), 0);
-}
-
 bool TNewItems::AddAutoCorrectPhrase(const QString &Name, const QString &Value, TCustomQozFolder *Folder)
 {
     // "*" values and names with "|" are not corrections of a word.
@@ -372,88 +237,3 @@ bool TNewItems::AskDisableAutoCorrect()
 
 } // namespace bvx
 
-namespace bvx
-{
-
-void TqozMWnd4::ApplyShowChars(bool On)
-{
-    doShowChars = On;
-    NamedAction(QStringLiteral("CharsAct"))->setChecked(On);
-    if (fSettings.Bool(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars")) != On)
-        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("DoShowSpecialChars"), On);
-    TPhraseFrame *frame = fEditorFrames ? fEditorFrames->PhraseFrame() : nullptr;
-    if (!frame || !frame->RichMemo)
-        return;
-    QTextDocument *doc = frame->RichMemo->document();
-    QTextOption o = doc->defaultTextOption();
-    const auto marks = QTextOption::ShowTabsAndSpaces | QTextOption::ShowLineAndParagraphSeparators;
-    o.setFlags(On ? o.flags() | marks : o.flags() & ~marks);
-    doc->setDefaultTextOption(o);
-}
-
-void TqozMWnd4::CharsActExecute()
-{
-    ApplyShowChars(!doShowChars);
-    DoLog(doShowChars ? QStringLiteral("Special characters shown") : QStringLiteral("Special characters hidden"), 0);
-}
-
-void TqozMWnd4::SetHintActExecute()
-{
-    EditDataHint(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
-}
-
-void TqozMWnd4::EditDataHint(TCustomQozData *Data)
-{
-    auto *item = dynamic_cast<TQozData *>(Data);
-    if (!item)
-        return;
-    std::unique_ptr<TInputForm> form = WindowFactory().Create<TInputForm>();
-    if (!form)
-        return;
-    form->SetIsMacroWindow(false);
-    form->setWindowTitle(Text(4287, "Hint"));
-    form->SetMode(false);
-    form->OnTopCheck->hide();
-    form->SavePosCheck->hide();
-    form->InputMemo->setPlainText(item->Hint());
-    if (QScreen *screen = form->screen())
-        form->move(screen->availableGeometry().center() - QPoint(form->width() / 2, form->height() / 2));
-    if (RunModal(*form) != mrOk)
-        return;
-    item->SetHint(form->InputMemo->toPlainText());
-    item->SaveAllSQL(false);
-    DoLog(QStringLiteral("Hint set: ") + item->Description(), 0);
-}
-
-} // namespace bvx
-
-namespace bvx
-{
-
-void TqozMWnd4::SetAutotextDefs(TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event)
-{
-    Q_UNUSED(Event);
-    // Several items selected: the options go to all of them. The tree is the
-    // one the row's item is selected in (the active tree first): the row's
-    // own focus changes may have put the focus into the other tree.
-    if (fPhraseViews && ATrigger) {
-        auto *item = static_cast<TCustomQozData *>(ATrigger->Data);
-        const TPhraseViews::TTree active = fPhraseViews->ActiveTree();
-        for (TPhraseViews::TTree tree :
-             {active, TPhraseViews::ttPhrasesTree, TPhraseViews::ttDirTree}) {
-            const QList<TCustomQozData *> selected = fPhraseViews->SelectedItems(tree);
-            if (!selected.contains(item))
-                continue;
-            if (selected.size() > 1) {
-                ItemCommands().DoAutotextSettingsSelected(int(tree), ATrigger);
-                return;
-            }
-            break;
-        }
-    }
-    if (SetFolderAutotextDefaults(EventMonitor(), Sender, ATrigger, this))
-        if (TCustomQozFolder *f = FolderForAutotextDefaults(ATrigger))
-            DoLog(QStringLiteral("Folder defaults set: ") + f->NonEmptyDescription(), 0);
-}
-
-} // namespace bvx

@@ -6,6 +6,7 @@
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -25,7 +26,7 @@ void TqozMWnd4::CreateStatusBar()
     b.Typing = &Tray().TypingStats();
     b.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
     b.EditorFrames = [this] { return fEditorFrames; };
-    b.FontBar = [this] { return fFontBarGroup; };
+    b.FontBar = [this] { return Detail().FontBarGroup(); };
     b.NamedAction = [this](const QString &Name) { return NamedAction(Name); };
     b.UserDataFolder = [this] { return fPaths.UserDataFolder; };
     b.MainFile = [this]() -> TMainFile * {

@@ -4,6 +4,7 @@
 // editor, then OK and the question decide whether that version stays;
 // filtering, the OK caption and where the window lists nothing.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
@@ -285,8 +286,8 @@ TEST_F(HistoryWindow, EscapeInTheCommentPanelClearsItsSearchThenLeavesTheShownVe
     Focus(p);
     fWnd->NamedAction(QStringLiteral("ShowComsAct"))->setChecked(true);
     Settle();
-    ASSERT_FALSE(fWnd->ComPanel->isHidden());
-    TCommentsList &list = *fWnd->CommentsList;
+    ASSERT_FALSE(fWnd->Detail().ComPanel->isHidden());
+    TCommentsList &list = *fWnd->Detail().CommentsList;
     ASSERT_TRUE(list.SaveComBtnClick(QStringLiteral("looks good")));
     const int all = list.Model().rowCount();
     fWnd->activateWindow();
@@ -302,13 +303,13 @@ TEST_F(HistoryWindow, EscapeInTheCommentPanelClearsItsSearchThenLeavesTheShownVe
     ASSERT_TRUE(p->HistoryLoaded());
     EXPECT_EQ(EditorText().trimmed(), QStringLiteral("first text"));
     // The search keeps only the entries that hold the term.
-    QTest::keyClicks(fWnd->ComFindEdit, QStringLiteral("looks"));
+    QTest::keyClicks(fWnd->Detail().ComFindEdit, QStringLiteral("looks"));
     QTest::qWait(700);
     ASSERT_EQ(list.Model().rowCount(), 1);
     EXPECT_EQ(list.Model().Entry(0).Text, QStringLiteral("looks good"));
-    fWnd->ComFindEdit->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+    fWnd->Detail().ComFindEdit->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
                                    QStringLiteral("/comment_search.png"));
-    fWnd->ComPanel->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+    fWnd->Detail().ComPanel->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
                                 QStringLiteral("/comment_panel_search.png"));
     const auto escape = [] {
         QWidget *focus = QApplication::focusWidget();
@@ -319,7 +320,7 @@ TEST_F(HistoryWindow, EscapeInTheCommentPanelClearsItsSearchThenLeavesTheShownVe
     list.setFocus();
     Settle();
     escape();
-    EXPECT_TRUE(fWnd->ComFindEdit->text().isEmpty());
+    EXPECT_TRUE(fWnd->Detail().ComFindEdit->text().isEmpty());
     EXPECT_EQ(list.Model().rowCount(), all);
     EXPECT_TRUE(p->HistoryLoaded());
     EXPECT_TRUE(fWnd->isVisible());

@@ -11,6 +11,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
@@ -355,9 +356,9 @@ protected:
                 menus->CurrentPopup());
         menus->UpdateColumnMenu();
         AddMenu(found, QStringLiteral("column menu"), menus->ColPopup());
-        if (fWnd->ComPopup) {
-            fWnd->ComPopupPopup();
-            AddMenu(found, QStringLiteral("comments menu"), fWnd->ComPopup);
+        if (fWnd->Detail().ComPopup) {
+            fWnd->Detail().ComPopupPopup();
+            AddMenu(found, QStringLiteral("comments menu"), fWnd->Detail().ComPopup);
         }
         for (QMenu *m : {fWnd->PopupCommands().UpDownPopup(), fWnd->PopupCommands().ExtraButtonPopup(), fWnd->PopupCommands().HintPopup()})
             if (m)

@@ -11,6 +11,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -477,7 +478,7 @@ TEST_F(WindowPanels, RowsLeavingTheFolderTreesSelectionTakeTheOutputTargetChange
         ASSERT_EQ(frame.curData, p[1]);
         if (changed)
             frame.TargetEdit->SetExecTarget(3); // the clipboard
-        EXPECT_EQ(fWnd->GetCurrentPasteTargetChanged(), changed);
+        EXPECT_EQ(fWnd->Detail().GetCurrentPasteTargetChanged(), changed);
         // A plain click elsewhere takes the others out of the selection.
         click(p[3], Qt::NoModifier);
         ASSERT_EQ(v.LastSelected, p[3]);
@@ -587,13 +588,13 @@ TEST_F(WindowPanels, ARowsAutotextOptionsBecomeTheFolderDefaultsWhenConfirmed)
         return result;
     });
     // Cancelled: the folder keeps having no defaults.
-    fWnd->SetAutotextDefs(nullptr, &row, nullptr);
+    fWnd->Detail().SetAutotextDefs(nullptr, &row, nullptr);
     EXPECT_TRUE(multiShown) << "the folder has items";
     EXPECT_TRUE(recurseShown) << "the folder has a subfolder";
     EXPECT_EQ(EventMonitor().GetDefaultsForData(fFolder), nullptr);
     // Confirmed: the folder's defaults trigger carries the row's options.
     result = mrOk;
-    fWnd->SetAutotextDefs(nullptr, &row, nullptr);
+    fWnd->Detail().SetAutotextDefs(nullptr, &row, nullptr);
     const TTriggerEvent *defs = EventMonitor().GetDefaultsForData(fFolder);
     ASSERT_NE(defs, nullptr);
     EXPECT_EQ(defs->AType, etAutotextDefs);
@@ -606,7 +607,7 @@ TEST_F(WindowPanels, ARowsAutotextOptionsBecomeTheFolderDefaultsWhenConfirmed)
     EXPECT_TRUE(inherited.CaseSensitive);
     // Once more with other options: the same trigger changes.
     row.CaseSensitive = false;
-    fWnd->SetAutotextDefs(nullptr, &row, defs);
+    fWnd->Detail().SetAutotextDefs(nullptr, &row, defs);
     EXPECT_EQ(EventMonitor().GetDefaultsForData(fFolder), defs);
     EXPECT_FALSE(TTriggerRegistrySink::SettingsOf(defs).CaseSensitive);
     SetModalRunner({});

@@ -5,6 +5,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
@@ -464,7 +465,7 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     QApplication::processEvents();
     TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
     ASSERT_TRUE(frame && frame->RichMemo);
-    ASSERT_TRUE(fWnd->FontBarItem);
+    ASSERT_TRUE(fWnd->Detail().FontBarItem);
     frame->RichMemo->setFocus();
     Settle();
     QTest::keyClicks(frame->RichMemo, QStringLiteral("Hello world"));
@@ -473,24 +474,24 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     ASSERT_TRUE(fWnd->StatusBar().fInEditMode);
     QString family;
     for (const QString &f : QFontDatabase::families())
-        if (f != fWnd->FontBarItem->currentFont().family() && !QFontDatabase::isPrivateFamily(f)) {
+        if (f != fWnd->Detail().FontBarItem->currentFont().family() && !QFontDatabase::isPrivateFamily(f)) {
             family = f;
             break;
         }
     ASSERT_FALSE(family.isEmpty());
-    fWnd->FontBarItem->setCurrentFont(QFont(family));
+    fWnd->Detail().FontBarItem->setCurrentFont(QFont(family));
     EXPECT_TRUE(frame->RichMemo->textCursor().charFormat().fontFamilies().toStringList().contains(family));
     // The size typed into its box, Return: the focus there keeps the editing on.
-    fWnd->FontSizeBarItem->setFocus();
+    fWnd->Detail().FontSizeBarItem->setFocus();
     Settle();
     EXPECT_TRUE(fWnd->StatusBar().fInEditMode);
-    fWnd->FontSizeBarItem->setEditText(QStringLiteral("18"));
-    QTest::keyClick(fWnd->FontSizeBarItem->lineEdit(), Qt::Key_Return);
+    fWnd->Detail().FontSizeBarItem->setEditText(QStringLiteral("18"));
+    QTest::keyClick(fWnd->Detail().FontSizeBarItem->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(qRound(frame->RichMemo->textCursor().charFormat().fontPointSize()), 18);
     // Colours from the two buttons.
-    fWnd->PickFontColor = [](const QColor &, bool Highlight) { return Highlight ? QColor(Qt::yellow) : QColor(Qt::red); };
-    QTest::mouseClick(fWnd->FontColorItem, Qt::LeftButton);
-    QTest::mouseClick(fWnd->FontHighlightColorItem, Qt::LeftButton);
+    fWnd->Detail().PickFontColor = [](const QColor &, bool Highlight) { return Highlight ? QColor(Qt::yellow) : QColor(Qt::red); };
+    QTest::mouseClick(fWnd->Detail().FontColorItem, Qt::LeftButton);
+    QTest::mouseClick(fWnd->Detail().FontHighlightColorItem, Qt::LeftButton);
     const QTextCharFormat f = frame->RichMemo->textCursor().charFormat();
     EXPECT_EQ(f.foreground().color(), QColor(Qt::red));
     EXPECT_EQ(f.background().color(), QColor(Qt::yellow));
@@ -499,14 +500,14 @@ TEST_F(ItemCommands, TheFontBarShowsTheCaretStyleAndStylesTheSelection)
     c.setPosition(3);
     frame->RichMemo->setTextCursor(c);
     frame->NotifyTextStyleChanged();
-    EXPECT_EQ(fWnd->FontBarItem->currentFont().family(), family);
-    EXPECT_EQ(fWnd->FontSizeBarItem->currentText(), QStringLiteral("18"));
+    EXPECT_EQ(fWnd->Detail().FontBarItem->currentFont().family(), family);
+    EXPECT_EQ(fWnd->Detail().FontSizeBarItem->currentText(), QStringLiteral("18"));
     // Outside the editor the bar changes nothing.
     fWnd->PhraseViews()->DirTree()->setFocus();
     Settle();
     EXPECT_FALSE(fWnd->StatusBar().fInEditMode);
     frame->RichMemo->selectAll();
-    fWnd->FontColorItemColorChanged(QColor(Qt::blue));
+    fWnd->Detail().FontColorItemColorChanged(QColor(Qt::blue));
     EXPECT_EQ(frame->RichMemo->textCursor().charFormat().foreground().color(), QColor(Qt::red));
 }
 

@@ -7,6 +7,7 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 
@@ -1056,7 +1057,7 @@ TEST_F(ItemEditing, AnOptionOfTheAutotextRowReachesTheOtherSelectedItemsOfAPhras
     QComboBox leftEdit;
     leftEdit.setObjectName(QStringLiteral("LeftEdit"));
     bool canReset = false;
-    fWnd->FrameCustomCharsChange(&leftEdit, QStringLiteral("#"), canReset);
+    fWnd->Detail().FrameCustomCharsChange(&leftEdit, QStringLiteral("#"), canReset);
     EXPECT_TRUE(canReset);
     EXPECT_EQ(other->LeftAutoCharsMode(), 10);
     EXPECT_EQ(other->LeftChars(), QStringLiteral("#"));
@@ -1071,11 +1072,11 @@ TEST_F(ItemEditing, AnOptionOfTheAutotextRowReachesTheOtherSelectedItemsOfAPhras
     caseBox.setChecked(false);
     fAnswer = IDNO;
     fQuestions.clear();
-    fWnd->FrameCheckBoxChange(&caseBox, folder, canReset);
+    fWnd->Detail().FrameCheckBoxChange(&caseBox, folder, canReset);
     EXPECT_EQ(fQuestions.size(), 1);
     EXPECT_TRUE(other->CaseSensitive());
     fAnswer = IDYES;
-    fWnd->FrameCheckBoxChange(&caseBox, folder, canReset);
+    fWnd->Detail().FrameCheckBoxChange(&caseBox, folder, canReset);
     for (TQozData *node : {one, two, three}) {
         SCOPED_TRACE(node->Description().toStdString());
         EXPECT_FALSE(node->CaseSensitive());
@@ -1400,20 +1401,20 @@ TEST_F(ItemEditing, TagsChangedInTheFrameReachTheOtherSelectedPhrasesAfterTheQue
     ASSERT_EQ(v->SelectedItems(TPhraseViews::ttPhrasesTree).size(), 2);
     // Cancel: the others keep their tags.
     SetModalRunner([](QDialog &) { return int(mrCancel); });
-    fWnd->FrameAddTags(one, {QStringLiteral("urgent")});
+    fWnd->Detail().FrameAddTags(one, {QStringLiteral("urgent")});
     EXPECT_FALSE(two->Tags().contains(QStringLiteral("urgent")));
     // OK: the other selected phrase gets it, the unselected one does not.
     SetModalRunner([](QDialog &) { return int(mrOk); });
-    fWnd->FrameAddTags(one, {QStringLiteral("urgent")});
+    fWnd->Detail().FrameAddTags(one, {QStringLiteral("urgent")});
     EXPECT_TRUE(two->Tags().contains(QStringLiteral("urgent")));
     EXPECT_FALSE(three->Tags().contains(QStringLiteral("urgent")));
-    fWnd->FrameDeleteTag(one, QStringLiteral("urgent"));
+    fWnd->Detail().FrameDeleteTag(one, QStringLiteral("urgent"));
     EXPECT_FALSE(two->Tags().contains(QStringLiteral("urgent")));
     // One phrase alone: the frame changes it itself, nothing is asked.
     Focus(three);
     int asked = 0;
     SetModalRunner([&asked](QDialog &) { ++asked; return int(mrOk); });
-    fWnd->FrameAddTags(three, {QStringLiteral("solo")});
+    fWnd->Detail().FrameAddTags(three, {QStringLiteral("solo")});
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(two->Tags().contains(QStringLiteral("solo")));
 }
@@ -1427,35 +1428,35 @@ TEST_F(ItemEditing, TheCommentPanelShowsForDatabaseItemsAndEnterStoresAComment)
     phrase->SaveAllSQL(true);
     ASSERT_TRUE(fWnd->PhraseFiles()->MainFile().AcceptChanges());
     Focus(phrase);
-    EXPECT_TRUE(fWnd->ComPanel->isHidden());
+    EXPECT_TRUE(fWnd->Detail().ComPanel->isHidden());
     fWnd->NamedAction(QStringLiteral("ShowComsAct"))->setChecked(true);
     Settle();
-    ASSERT_FALSE(fWnd->ComPanel->isHidden());
-    EXPECT_EQ(fWnd->CommentsList->LastComData(), phrase);
-    const int before = fWnd->CommentsList->Model().rowCount();
-    QTest::mouseClick(fWnd->AddComPaintBox, Qt::LeftButton);
-    ASSERT_FALSE(fWnd->ComMemo->isHidden());
-    QTest::keyClicks(fWnd->ComMemo, QStringLiteral("  looks good  "));
-    QTest::keyClick(fWnd->ComMemo, Qt::Key_Return);
-    EXPECT_TRUE(fWnd->ComMemo->isHidden());
-    ASSERT_EQ(fWnd->CommentsList->Model().rowCount(), before + 1);
-    EXPECT_EQ(fWnd->CommentsList->Model().Entry(before).Text, QStringLiteral("looks good"));
+    ASSERT_FALSE(fWnd->Detail().ComPanel->isHidden());
+    EXPECT_EQ(fWnd->Detail().CommentsList->LastComData(), phrase);
+    const int before = fWnd->Detail().CommentsList->Model().rowCount();
+    QTest::mouseClick(fWnd->Detail().AddComPaintBox, Qt::LeftButton);
+    ASSERT_FALSE(fWnd->Detail().ComMemo->isHidden());
+    QTest::keyClicks(fWnd->Detail().ComMemo, QStringLiteral("  looks good  "));
+    QTest::keyClick(fWnd->Detail().ComMemo, Qt::Key_Return);
+    EXPECT_TRUE(fWnd->Detail().ComMemo->isHidden());
+    ASSERT_EQ(fWnd->Detail().CommentsList->Model().rowCount(), before + 1);
+    EXPECT_EQ(fWnd->Detail().CommentsList->Model().Entry(before).Text, QStringLiteral("looks good"));
     // Stored: a new load finds it.
-    fWnd->CommentsList->LoadComments(phrase);
+    fWnd->Detail().CommentsList->LoadComments(phrase);
     bool found = false;
-    for (int i = 0; i < fWnd->CommentsList->Model().rowCount(); ++i)
-        found = found || fWnd->CommentsList->Model().Entry(i).Text == QStringLiteral("looks good");
+    for (int i = 0; i < fWnd->Detail().CommentsList->Model().rowCount(); ++i)
+        found = found || fWnd->Detail().CommentsList->Model().Entry(i).Text == QStringLiteral("looks good");
     EXPECT_TRUE(found);
     // Escape closes the field without storing; the setting is kept.
-    fWnd->AddCommentActExecute();
-    QTest::keyClicks(fWnd->ComMemo, QStringLiteral("draft"));
-    QTest::keyClick(fWnd->ComMemo, Qt::Key_Escape);
-    EXPECT_TRUE(fWnd->ComMemo->isHidden());
-    EXPECT_EQ(fWnd->CommentsList->Model().rowCount(), before + 1);
+    fWnd->Detail().AddCommentActExecute();
+    QTest::keyClicks(fWnd->Detail().ComMemo, QStringLiteral("draft"));
+    QTest::keyClick(fWnd->Detail().ComMemo, Qt::Key_Escape);
+    EXPECT_TRUE(fWnd->Detail().ComMemo->isHidden());
+    EXPECT_EQ(fWnd->Detail().CommentsList->Model().rowCount(), before + 1);
     EXPECT_TRUE(fWnd->Settings().Bool(QStringLiteral("UI"), QStringLiteral("ShowComments")));
     // A folder of the file has no panel... a file node neither.
     Focus(fFile);
-    EXPECT_TRUE(fWnd->ComPanel->isHidden());
+    EXPECT_TRUE(fWnd->Detail().ComPanel->isHidden());
 }
 
 } // namespace
@@ -1505,7 +1506,7 @@ TEST_F(ItemEditing, TheCommentMenuStepsThroughTheStoredVersionsAroundTheFocusedE
     Focus(phrase);
     fWnd->NamedAction(QStringLiteral("ShowComsAct"))->setChecked(true);
     Settle();
-    ASSERT_FALSE(fWnd->ComPanel->isHidden());
+    ASSERT_FALSE(fWnd->Detail().ComPanel->isHidden());
     const auto entry = [](bool Comment, int HID, const char *Text) {
         ComListData d;
         d.IsComment = Comment;
@@ -1516,20 +1517,20 @@ TEST_F(ItemEditing, TheCommentMenuStepsThroughTheStoredVersionsAroundTheFocusedE
         return d;
     };
     // Rows: the current version, a comment, a version, a comment, a version.
-    fWnd->CommentsList->Model().SetEntries(
+    fWnd->Detail().CommentsList->Model().SetEntries(
         {entry(false, -1, "current"), entry(true, 0, "first note"), entry(false, 5, "fifth"),
          entry(true, 0, "second note"), entry(false, 3, "third")});
     QAction *prev = fWnd->NamedAction(QStringLiteral("PrevHistoryAct"));
     QAction *next = fWnd->NamedAction(QStringLiteral("NextHistoryAct"));
     const auto openMenu = [&] {
         QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5),
-                            fWnd->CommentsList->viewport()->mapToGlobal(QPoint(5, 5)));
-        QCoreApplication::sendEvent(fWnd->CommentsList->viewport(), &e);
+                            fWnd->Detail().CommentsList->viewport()->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(fWnd->Detail().CommentsList->viewport(), &e);
         QCoreApplication::processEvents();
-        return fWnd->ComPopup->isVisible();
+        return fWnd->Detail().ComPopup->isVisible();
     };
-    const auto focused = [&] { return fWnd->CommentsList->currentIndex().row(); };
-    fWnd->CommentsList->setCurrentIndex(fWnd->CommentsList->Model().index(1));
+    const auto focused = [&] { return fWnd->Detail().CommentsList->currentIndex().row(); };
+    fWnd->Detail().CommentsList->setCurrentIndex(fWnd->Detail().CommentsList->Model().index(1));
     struct Step {
         QAction *Act;
         int FocusedAfter;
@@ -1545,21 +1546,21 @@ TEST_F(ItemEditing, TheCommentMenuStepsThroughTheStoredVersionsAroundTheFocusedE
     for (const Step &s : steps) {
         SCOPED_TRACE(s.FocusedAfter);
         s.Act->trigger();
-        fWnd->ComPopup->hide();
+        fWnd->Detail().ComPopup->hide();
         EXPECT_EQ(focused(), s.FocusedAfter);
-        EXPECT_EQ(fWnd->CommentsList->selectionModel()->selectedRows(),
-                  QModelIndexList{fWnd->CommentsList->Model().index(s.FocusedAfter)});
+        EXPECT_EQ(fWnd->Detail().CommentsList->selectionModel()->selectedRows(),
+                  QModelIndexList{fWnd->Detail().CommentsList->Model().index(s.FocusedAfter)});
         ASSERT_TRUE(openMenu());
         EXPECT_EQ(prev->isEnabled(), s.PrevAfter);
         EXPECT_EQ(next->isEnabled(), s.NextAfter);
     }
-    fWnd->ComPopup->hide();
+    fWnd->Detail().ComPopup->hide();
     // No entry focused: no step.
-    fWnd->CommentsList->setCurrentIndex(QModelIndex());
+    fWnd->Detail().CommentsList->setCurrentIndex(QModelIndex());
     ASSERT_TRUE(openMenu());
     EXPECT_FALSE(prev->isEnabled());
     EXPECT_FALSE(next->isEnabled());
-    fWnd->ComPopup->hide();
+    fWnd->Detail().ComPopup->hide();
 }
 
 TEST_F(ItemEditing, HiddenModeTestsAccessForATypedUserAndWritesAPlainCopyOfTheDatabase)
