@@ -3,6 +3,7 @@
 // stored formatted text of each affected phrase beside it.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 
 #include "foundation/text_filenames.h"
 #include "macroforms/richtext/macro_items.h"
@@ -28,10 +29,10 @@
 namespace bvx
 {
 
-TFormattingScan TqozMWnd4::ScanPhrases(bool Formatting, bool Links)
+TFormattingScan TFileCommands::ScanPhrases(bool Formatting, bool Links)
 {
     TFormattingScan scan;
-    if (!fPhraseFiles)
+    if (!W.fPhraseFiles)
         return scan;
     RichDocument editor;
     const std::function<void(TCustomQozData *, const QString &)> walk = [&](TCustomQozData *Node,
@@ -68,12 +69,12 @@ TFormattingScan TqozMWnd4::ScanPhrases(bool Formatting, bool Links)
                 scan.Cancelled = true;
         }
     };
-    for (TCustomQozFile *file : fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *file : W.fPhraseFiles->MainFile().Files())
         walk(file->FirstChild(), file->Description());
     return scan;
 }
 
-bool TqozMWnd4::WriteScanResults(const TFormattingScan &Scan, const QString &Folder,
+bool TFileCommands::WriteScanResults(const TFormattingScan &Scan, const QString &Folder,
                                  QString &ErrorsFile)
 {
     const QString target = QDir(Folder).filePath(QStringLiteral("Scan Results"));
@@ -97,11 +98,11 @@ bool TqozMWnd4::WriteScanResults(const TFormattingScan &Scan, const QString &Fol
     return true;
 }
 
-void TqozMWnd4::ScanRVFBtnClick()
+void TFileCommands::ScanRVFBtnClick()
 {
-    const bool formatting = fCmd.ScanFormatting || !fCmd.ScanLinks;
-    const bool links = fCmd.ScanLinks || !fCmd.ScanFormatting;
-    DoLog(QStringLiteral("Scanning phrases: formatting %1, links %2")
+    const bool formatting = W.fCmd.ScanFormatting || !W.fCmd.ScanLinks;
+    const bool links = W.fCmd.ScanLinks || !W.fCmd.ScanFormatting;
+    W.DoLog(QStringLiteral("Scanning phrases: formatting %1, links %2")
               .arg(int(formatting))
               .arg(int(links)),
           0);
@@ -109,26 +110,26 @@ void TqozMWnd4::ScanRVFBtnClick()
     if (scan.Cancelled)
         return;
     if (scan.Lines.isEmpty()) {
-        ShowMessageBox(this, QStringLiteral("No errors found"), AppTextOr(837, "Information"),
+        ShowMessageBox(&W, QStringLiteral("No errors found"), AppTextOr(837, "Information"),
                        MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const QString start = fPaths.DoPortable
-                              ? fPaths.UserDataFolder
+    const QString start = W.fPaths.DoPortable
+                              ? W.fPaths.UserDataFolder
                               : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString folder =
         ChooseScanFolder ? ChooseScanFolder(start)
                          : QFileDialog::getExistingDirectory(
-                               this, QStringLiteral("Select folder to save scan results"), start);
+                               &W, QStringLiteral("Select folder to save scan results"), start);
     if (folder.isEmpty())
         return;
     QString errors;
     if (!WriteScanResults(scan, folder, errors)) {
-        ShowErrorMessage(QStringLiteral("The scan results could not be saved in ") + folder);
+        W.ShowErrorMessage(QStringLiteral("The scan results could not be saved in ") + folder);
         return;
     }
-    if (OpenUrl)
-        OpenUrl(QUrl::fromLocalFile(errors).toString());
+    if (W.OpenUrl)
+        W.OpenUrl(QUrl::fromLocalFile(errors).toString());
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(errors));
 }

@@ -1,6 +1,8 @@
 // Frame of the main window: its message table, the sink of the expansion
 // handlers and the actions that reach parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
@@ -74,6 +76,8 @@ namespace bvx
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
+    fFileCommands = std::make_unique<TFileCommands>(*this);
+    fDialogs = std::make_unique<TWindowDialogs>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -188,7 +192,7 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));
         break;
     case WM_FILEERROR:
-        WMFileError(WParam, LParam);
+        FileCommands().WMFileError(WParam, LParam);
         break;
     case WM_SHOWREQUEST:
         ShowProgramWindow();
@@ -391,7 +395,7 @@ bool TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
         DoLog(QStringLiteral("Phrase file not found: ") + Path, 8);
         return false;
     }
-    if (!CheckFileCanOpen(Path, 0, false))
+    if (!FileCommands().CheckFileCanOpen(Path, 0, false))
         return false;
     if (!fPhraseFiles || !fPhraseFiles->OpenLocalPhraseFile(Path))
         return false;
@@ -422,7 +426,7 @@ void TqozMWnd4::ExecText(const QString &Text, bool Literal)
 void TqozMWnd4::EditPhrases()
 {
     ShowProgramWindow();
-    CheckBackupDiskSpace();
+    FileCommands().CheckBackupDiskSpace();
 }
 void TqozMWnd4::EditPopupData(TCustomQozData *Item)
 {

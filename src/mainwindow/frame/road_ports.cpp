@@ -2,6 +2,7 @@
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -162,8 +163,8 @@ void TqozMWnd4::InstallRoadPorts()
             if (fMainPopups)
                 fMainPopups->NodeFreed(Data);
             // The find-and-replace window's item.
-            if (fFindRepForm)
-                fFindRepForm->NodeFreed(Data);
+            if (Dialogs().FindRepForm())
+                Dialogs().FindRepForm()->NodeFreed(Data);
             // The cut list and a running delete walk.
             if (fItemMoves)
                 fItemMoves->NodeFreed(Data);

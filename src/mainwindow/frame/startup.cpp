@@ -1,6 +1,7 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
 #include "mainwindow/tray/main_tray.h"
@@ -345,7 +346,7 @@ void TqozMWnd4::FormCreate()
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
         fPhraseViews->SetMainFile(&fPhraseFiles->MainFile());
         InstallRoadPorts();
-        InstallFileEvents();
+        FileCommands().InstallFileEvents();
         InstallMacroStateHooks();
     }
     fPhraseManagerReady = true;

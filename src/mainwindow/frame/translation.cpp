@@ -6,6 +6,7 @@
 #include "expansion/trigger_list_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "dialogs/settings_window.h"
 #include "ui/hotkey_edits.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -55,9 +56,9 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         UpdateHistoryMenu();
     }
     // The settings window, once made, follows the language (also while it is open).
-    if (fSettingsForm) {
-        fSettingsForm->Translate();
-        TranslateHotkeyEdits(fSettingsForm);
+    if (Dialogs().SettingsForm()) {
+        Dialogs().SettingsForm()->Translate();
+        TranslateHotkeyEdits(Dialogs().SettingsForm());
     }
     // The listing word is rebuilt from its text each time, never appended to.
     const QString word = lang.TranslateStr(82);

@@ -3,6 +3,7 @@
 // locked widths, and the widths they leave are stored for the next start.
 #include "mainwindow/frame/caption_button.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/items/paste_target_copy.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/frame/window_layout.h"
@@ -218,7 +219,7 @@ void TqozMWnd4::CreateViewCommands()
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, tree] { QueueSelectionCounts(tree == fPhraseViews->DirTree() ? 0 : 1); });
     InstallPasteTargetCopy(*this);
-    fPhraseViews->ConflictingTool = [this] { return CheckConflictingTools(); };
+    fPhraseViews->ConflictingTool = [this] { return FileCommands().CheckConflictingTools(); };
     connect(NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { WrapActExecute(); });
     connect(NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { CharsActExecute(); });
     connect(NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { SetHintActExecute(); });

@@ -3,6 +3,8 @@
 #include "ai/ai_presets.h"
 #include "ai/ai_translation.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "ai/ai_macros.h"
@@ -81,9 +83,9 @@ void TqozMWnd4::CreatePhraseViews()
     CreateTemplatesMenu();
     CreateItemMoves();
     CreateRefreshActions();
-    CreateBackupActions();
-    CreateFileActions();
-    CreateFindReplace();
+    FileCommands().CreateBackupActions();
+    FileCommands().CreateFileActions();
+    Dialogs().CreateFindReplace();
     // Edits are stored when a field is left and after a pause in typing.
     InstallEditStore(this);
     // The editor's jumps to a referred phrase and its tag commands.

@@ -2,6 +2,7 @@
 // filled from the item, and the folder options it changes; the editor's zoom
 // steps.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 
 #include "database/any_db_data.h"
 #include "dialogs/properties_dialog.h"
@@ -259,7 +260,7 @@ void TqozMWnd4::FolderPropsActExecute()
         }
         break;
     case hdBrowsePath:
-        OpenLocalFileActExecute();
+        FileCommands().OpenLocalFileActExecute();
         break;
     case hdHistory:
         HistoryActExecute();
@@ -268,7 +269,7 @@ void TqozMWnd4::FolderPropsActExecute()
         Forward(QStringLiteral("DoSyncLog"));
         break;
     case hdOptimize:
-        OptimizeActExecute();
+        FileCommands().OptimizeActExecute();
         break;
     default:
         break;

@@ -3,6 +3,8 @@
 // the notices' clicks and links open.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -52,8 +54,8 @@ void TqozMWnd4::CreateStatusBar()
     b.CloudNoticeDismissed = [this] { CloudSync().KeepCloudFilesReported(); };
     b.CloudFound = [this] { CloudSync().DoCloudFound(false); };
     b.Refresh = [this] { RefreshActExecute(); };
-    b.BackupFreeSpace = [this] { DoBackupFreeSpace(); };
-    b.FirstStartWizard = [this] { ShowFirstStartWizard(); };
+    b.BackupFreeSpace = [this] { FileCommands().DoBackupFreeSpace(); };
+    b.FirstStartWizard = [this] { Dialogs().ShowFirstStartWizard(); };
     b.CheckUpdates = [this] { Updates().UpdatesActExecute(); };
     b.Stats = [this] { Tray().StatsActExecute(); };
     b.ApplyLanguage = [this] { ApplyLanguage(); };

@@ -1,6 +1,7 @@
 // The find box of the main window: its bar under the views, the result list
 // beside the detail area, and what the box asks of the window.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
@@ -138,7 +139,7 @@ void TqozMWnd4::CreateFindBox()
     };
     p.MinCharSearch = [this] { return fSettings.Int(QStringLiteral("Search"), QStringLiteral("MinCharSearch")); };
     p.SearchThresold = [this] { return fSettings.Int(QStringLiteral("Search"), QStringLiteral("SearchThresold")); };
-    p.FindRepActExecute = [this] { FindRepActExecute(); };
+    p.FindRepActExecute = [this] { Dialogs().FindRepActExecute(); };
     fMainPopups = new TMainPopups(fPhraseViews, std::move(p));
     fPhraseViews->FocusList = [this] { return fMainPopups && fMainPopups->FocusVisibleList(); };
     fPhraseViews->SelectListNode = [this](TCustomQozData *D) {

@@ -2,6 +2,7 @@
 #include "mainwindow/dialogs/levels_dialog.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 
 #include "phrasedata/nodes.h"
@@ -18,35 +19,35 @@
 namespace bvx
 {
 
-void TqozMWnd4::ManageLevelsActExecute()
+void TFileCommands::ManageLevelsActExecute()
 {
-    if (!fPhraseFiles || !fPhraseViews)
+    if (!W.fPhraseFiles || !W.fPhraseViews)
         return;
-    TCustomQozData *item = fPhraseViews->GetCurrentData();
+    TCustomQozData *item = W.fPhraseViews->GetCurrentData();
     auto *file = dynamic_cast<TQozFile *>(item);
     if (!file && item)
         file = dynamic_cast<TQozFile *>(item->ParentFile());
     if (!file || file->DataType() != dtFile)
         return;
     if (file->HasSyncFolder()) {
-        ShowMessageBox(this,
+        ShowMessageBox(&W,
                        AppTextOr(4492, "The levels of a phrase file shared through a cloud folder "
                                        "cannot be changed."),
                        AppTextOr(837, "Information"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (!fLevelsDlg) {
-        fLevelsDlg = new TLevelsDlg(this);
+        fLevelsDlg = new TLevelsDlg(&W);
         fLevelsDlg->setWindowFlag(Qt::Window);
         fLevelsDlg->LevelChangeProc = [this](TQozLevel *Level, bool) {
-            SetCurrentLevel(Level, true);
+            W.SetCurrentLevel(Level, true);
         };
         fLevelsDlg->OnClosed = [this] {
-            UpdateLevelsMenu();
-            UpdateDirLabel();
+            W.UpdateLevelsMenu();
+            W.UpdateDirLabel();
         };
     }
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.fPhraseFiles->MainFile();
     QList<TQozLevel *> levels;
     TQozLevel *current = nullptr;
     for (int i = 0; i < main.LevelsCount(); ++i) {
@@ -60,7 +61,7 @@ void TqozMWnd4::ManageLevelsActExecute()
     fLevelsDlg->LoadLevels(levels, file, current, false);
     fLevelsDlg->LevelChangeProc = std::move(change);
     fLevelsDlg->Translate();
-    DoLog(QStringLiteral("Levels window: %1, %2 levels")
+    W.DoLog(QStringLiteral("Levels window: %1, %2 levels")
               .arg(file->Description())
               .arg(fLevelsDlg->LevelTree->topLevelItemCount()),
           3);
@@ -73,7 +74,7 @@ void TqozMWnd4::ManageLevelsActExecute()
             const QPoint p = b->mapToGlobal(b->rect().center());
             at << QStringLiteral("%1 %2,%3").arg(b->objectName()).arg(p.x()).arg(p.y());
         }
-        DoLog(QStringLiteral("Levels window buttons: ") + at.join(u' '), 0);
+        W.DoLog(QStringLiteral("Levels window buttons: ") + at.join(u' '), 0);
     });
 }
 
