@@ -94,27 +94,27 @@ void TWindowDialogs::ShowFindReplace(TCustomQozData *Item)
                 h->SaveCurrentData(false, false);
         };
         p.BeginUpdate = [this] {
-            if (W.fPhraseFiles)
-                W.fPhraseFiles->MainFile().BeginUpdate();
+            if (W.PhraseFiles())
+                W.PhraseFiles()->MainFile().BeginUpdate();
         };
         p.EndUpdate = [this] {
-            if (W.fPhraseFiles)
-                W.fPhraseFiles->MainFile().EndUpdate();
+            if (W.PhraseFiles())
+                W.PhraseFiles()->MainFile().EndUpdate();
         };
         // The shown item comes back as it is stored now.
         p.UpdateCurrentData = [this] {
             TFrameHost *h = W.FrameHost();
-            if (h && W.fPhraseViews)
-                if (TCustomQozData *current = W.fPhraseViews->GetCurrentData())
-                    h->LoadFrame(current, int(W.fPhraseViews->ActiveTree()));
-            RepaintTrees(W.fPhraseViews, W.fMainPopups ? W.fMainPopups->ListTree : nullptr);
+            if (h && W.PhraseViews())
+                if (TCustomQozData *current = W.PhraseViews()->GetCurrentData())
+                    h->LoadFrame(current, int(W.PhraseViews()->ActiveTree()));
+            RepaintTrees(W.PhraseViews(), W.MainPopups() ? W.MainPopups()->ListTree : nullptr);
         };
         p.GatherLockedSubTreeIDs = [this](TCustomQozData *D, std::map<QString, bool> &Ids) {
-            if (!W.fItemMoves)
+            if (!W.ItemMoves())
                 return;
             QHash<QString, bool> locked;
             try {
-                W.fItemMoves->GatherLockedIDs(D, &locked, nullptr);
+                W.ItemMoves()->GatherLockedIDs(D, &locked, nullptr);
             } catch (const std::exception &e) {
                 W.DoLog(QStringLiteral("Locked items not read: ") + QString::fromUtf8(e.what()), 8);
             }
@@ -122,11 +122,11 @@ void TWindowDialogs::ShowFindReplace(TCustomQozData *Item)
                 Ids[it.key()] = it.value();
         };
         p.ClipboardHistory = [this]() -> TCustomQozData * {
-            return W.fPhraseFiles ? W.fPhraseFiles->MainFile().ClipboardCache() : nullptr;
+            return W.PhraseFiles() ? W.PhraseFiles()->MainFile().ClipboardCache() : nullptr;
         };
         p.StoreSize = [this](int Width, int H) {
-            W.fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("FindDlgWidth"), Width);
-            W.fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("FindDlgHeight"), H);
+            W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("FindDlgWidth"), Width);
+            W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("FindDlgHeight"), H);
         };
         p.Log = [this](const QString &S, int Type) { W.DoLog(S, Type); };
         p.Ask = [this](const QString &Caption, const QString &Text) {
@@ -139,16 +139,16 @@ void TWindowDialogs::ShowFindReplace(TCustomQozData *Item)
         p.Help = [this] { W.HelpKeyword(QStringLiteral("search")); };
         fFindRepForm = new TFindRepForm(&W, std::move(p));
     }
-    if (!Item && W.fPhraseViews)
-        Item = W.fPhraseViews->GetCurrentData();
+    if (!Item && W.PhraseViews())
+        Item = W.PhraseViews()->GetCurrentData();
     if (!Item || fFindRepForm->isVisible())
         return;
     fFindRepForm->RegExCheck->show();
     fFindRepForm->curData = Item;
     fFindRepForm->MLWidth =
-        W.fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("FindDlgWidth"));
+        W.Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("FindDlgWidth"));
     fFindRepForm->MLHeight =
-        W.fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("FindDlgHeight"));
+        W.Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("FindDlgHeight"));
     W.DoLog(QStringLiteral("Find and replace in ") + Item->NonEmptyDescription(), 3);
     fFindRepForm->show();
     fFindRepForm->raise();
@@ -159,28 +159,28 @@ void TWindowDialogs::ProcSearchResult(TCustomQozData *R)
 {
     // A match the frame cannot show keeps no control of an earlier one.
     SearchState().MatchControl = nullptr;
-    if (!R || !W.fPhraseViews)
+    if (!R || !W.PhraseViews())
         return;
-    if (R != W.fPhraseViews->LastSelected) {
-        W.fPhraseViews->SelectDataNode(R, true, true, false);
+    if (R != W.PhraseViews()->LastSelected) {
+        W.PhraseViews()->SelectDataNode(R, true, true, false);
         // The editor shows R afresh (after another item, when the user went there).
         SearchState().FreshStart = true;
     }
-    if (!W.fEditorFrames)
+    if (!W.EditorFrames())
         return;
-    TPhraseFrame *frame = W.fEditorFrames->PhraseFrame();
+    TPhraseFrame *frame = W.EditorFrames()->PhraseFrame();
     const int kind = R->DataType();
     if (kind == dtSeparator || kind == dtDynamicFolder)
         return;
     if (!frame || !frame->isVisible() || !frame->isEnabled()) {
         // A folder or a file: the trigger list under the editor holds its
         // autotexts and hotkeys, its row in the tree its description.
-        TTriggersFrame *triggers = W.fEditorFrames->TriggersFrame();
-        if (!triggers || !triggers->isVisible() || W.fEditorFrames->TriggersData() != R)
+        TTriggersFrame *triggers = W.EditorFrames()->TriggersFrame();
+        if (!triggers || !triggers->isVisible() || W.EditorFrames()->TriggersData() != R)
             triggers = nullptr;
         QWidget *row =
-            W.fPhraseViews->GetCurrentData() == R
-                ? CurrentItemView(W.fPhraseViews, W.fMainPopups ? W.fMainPopups->ListTree : nullptr)
+            W.PhraseViews()->GetCurrentData() == R
+                ? CurrentItemView(W.PhraseViews(), W.MainPopups() ? W.MainPopups()->ListTree : nullptr)
                 : nullptr;
         ShowSearchMatch(nullptr, nullptr, triggers, row);
         W.DoLog(QStringLiteral("Search match: %1 at %2 (no editor)")
@@ -197,7 +197,7 @@ void TWindowDialogs::ProcSearchResult(TCustomQozData *R)
     }
     QTextEdit *rich = kind == dtPhrase || kind == dtTEData ? frame->RichMemo : nullptr;
     TTriggersFrame *triggers =
-        kind == dtTEGroup || kind == dtTEData ? nullptr : W.fEditorFrames->TriggersFrame();
+        kind == dtTEGroup || kind == dtTEData ? nullptr : W.EditorFrames()->TriggersFrame();
     ShowSearchMatch(frame->DescEdit, rich, triggers);
     W.DoLog(QStringLiteral("Search match: %1 at %2")
               .arg(R->NonEmptyDescription())
@@ -211,7 +211,7 @@ bool TWindowDialogs::ProcReplaceSearchResult(const QString &AText, quint16 AKey)
     TCustomQozData *d = SearchState().MatchControl ? SearchState().CurrentData : nullptr;
     // The user went to another item: the control holding the mark shows
     // that one now, and the replacement would change it.
-    if (d && MatchControlItem(W.fEditorFrames, W.fPhraseViews) != d) {
+    if (d && MatchControlItem(W.EditorFrames(), W.PhraseViews()) != d) {
         W.DoLog(QStringLiteral("Search match shown again: ") + d->NonEmptyDescription(), 3);
         return false;
     }
@@ -221,7 +221,7 @@ bool TWindowDialogs::ProcReplaceSearchResult(const QString &AText, quint16 AKey)
         W.DoLog(QStringLiteral("Search match replaced: ") + name, 3);
     if (TFrameHost *h = W.FrameHost())
         h->SaveCurrentData(false, false);
-    RepaintTrees(W.fPhraseViews, W.fMainPopups ? W.fMainPopups->ListTree : nullptr);
+    RepaintTrees(W.PhraseViews(), W.MainPopups() ? W.MainPopups()->ListTree : nullptr);
     return true;
 }
 

@@ -64,7 +64,7 @@ void TWindowDialogs::CheckFirstStart()
     if (W.fFirstStartPending) {
         W.fFirstStartPending = false;
         // Until the wizard is finished, a notice offers it again.
-        W.fSettings.SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), true);
+        W.Settings().SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), true);
         W.DoLog(QStringLiteral("First start: the wizard is offered"), 0);
         fFirstStartRunning = true;
         const int answer = ShowMessageBox(
@@ -78,7 +78,7 @@ void TWindowDialogs::CheckFirstStart()
             ShowFirstStartWizard();
         return;
     }
-    if (W.fCmd.doFirstStartHint && W.fSettings.Bool(kGeneralSection, QStringLiteral("FirstStartHint")))
+    if (W.CommandLine().doFirstStartHint && W.Settings().Bool(kGeneralSection, QStringLiteral("FirstStartHint")))
         W.StatusBar().SetStatusBarHintMode(15);
 }
 
@@ -88,17 +88,17 @@ void TWindowDialogs::ShowFirstStartWizard()
         return;
     TFirstStartHost host;
     host.PopupHotkeyText = [this] {
-        return PopupHotkeyText(TExShortcut(W.fSettings.Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut"))));
+        return PopupHotkeyText(TExShortcut(W.Settings().Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut"))));
     };
     host.ClipCacheActive = [this] {
-        return W.fPhraseFiles && W.fPhraseFiles->MainFile().ClipboardCacheActive();
+        return W.PhraseFiles() && W.PhraseFiles()->MainFile().ClipboardCacheActive();
     };
     const auto learning = [this](const char *Name) {
         const QString name = QLatin1String(Name);
         return std::pair{
-            std::function<bool()>([this, name] { return W.fSettings.Bool(kAutoLearn, name); }),
+            std::function<bool()>([this, name] { return W.Settings().Bool(kAutoLearn, name); }),
             std::function<void(bool)>([this, name](bool On) {
-                W.fSettings.SetValue(kAutoLearn, name, On);
+                W.Settings().SetValue(kAutoLearn, name, On);
                 W.DoLog(QStringLiteral("Learning %1 %2")
                           .arg(name, On ? QStringLiteral("on") : QStringLiteral("off")),
                       0);
@@ -108,10 +108,10 @@ void TWindowDialogs::ShowFirstStartWizard()
     std::tie(host.DoLastSentence, host.SetDoLastSentence) = learning("LastSentences");
     std::tie(host.DoLastWords, host.SetDoLastWords) = learning("LastWords");
     host.Broadcasts = [this] {
-        return W.fSettings.Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled"));
+        return W.Settings().Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled"));
     };
     host.SetBroadcasts = [this](bool On) {
-        W.fSettings.SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"), On);
+        W.Settings().SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"), On);
     };
 
     TFirstStartWizDlg dlg(host, &W);
@@ -124,23 +124,23 @@ void TWindowDialogs::ShowFirstStartWizard()
         return;
     }
     W.fCmd.doFirstStartHint = false;
-    W.fSettings.SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), false);
-    W.fSettings.SetValue(kGeneralSection, QStringLiteral("FirstStart"), false);
-    W.fSettings.SetValue(kGeneralSection, QStringLiteral("LastUpdateSuccess"),
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), false);
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("FirstStart"), false);
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("LastUpdateSuccess"),
                        DateTimeFromQt(QDateTime::currentDateTime()));
     if (W.StatusBar().StatusBarHintMode() == 15)
         W.StatusBar().SetStatusBarHintMode(0);
     const int channel = std::clamp(dlg.UpdatesCombo->currentIndex(), 0, 3);
-    W.fSettings.SetValue(kGeneralSection, QStringLiteral("CheckUpdates"), channel);
-    W.fSettings.SetValue(kGeneralSection, QStringLiteral("CheckBetaUpdates"),
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("CheckUpdates"), channel);
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("CheckBetaUpdates"),
                        dlg.BetaCheck->isChecked());
-    W.fSettings.SetValue(kGeneralSection, QStringLiteral("SilentUpdates"),
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("SilentUpdates"),
                        dlg.SilentUpdateCheck->isChecked());
     // A clipboard history already kept stays as it is, with its own choice of
     // clearing at the end.
     bool history = false;
-    if (W.fPhraseFiles) {
-        TMainFile &main = W.fPhraseFiles->MainFile();
+    if (W.PhraseFiles()) {
+        TMainFile &main = W.PhraseFiles()->MainFile();
         history = main.ClipboardCacheActive();
         if (!history) {
             main.SetClipboardCacheActive(dlg.ClbActiveCheck->isChecked());
@@ -149,8 +149,8 @@ void TWindowDialogs::ShowFirstStartWizard()
             history = main.ClipboardCacheActive();
         }
     }
-    if (!W.fSettings.Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled")))
-        W.fSettings.SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"),
+    if (!W.Settings().Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled")))
+        W.Settings().SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"),
                            dlg.BroadcastCheck->isChecked());
     W.Tray().SetDoStatistics(dlg.StatsActiveCheck->isChecked());
     W.DoLog(QStringLiteral(

@@ -190,14 +190,14 @@ void TFileCommands::CreateBackupActions()
     on("OptimizeAct", "Optimize database", [this] { OptimizeActExecute(); });
     // A backup may have been written since the states were set: the menus
     // that hold these commands look again before they open.
-    if (W.fRibbon)
+    if (W.Ribbon())
         for (const char *more : {"FileBarMore", "SQLLangBarMore"})
-            if (auto *button = W.fRibbon->findChild<QToolButton *>(QLatin1String(more));
+            if (auto *button = W.Ribbon()->findChild<QToolButton *>(QLatin1String(more));
                 button && button->menu())
                 connect(button->menu(), &QMenu::aboutToShow, this,
                         [this] { W.UpdateMenuStatesFocused(); });
-    if (W.fItemMoves)
-        W.fItemMoves->OptimizeFile = [this](TCustomQozFile *File) {
+    if (W.ItemMoves())
+        W.ItemMoves()->OptimizeFile = [this](TCustomQozFile *File) {
             qint64 gain = 0;
             QString error;
             if (!OptimizeFile(File, gain, error) && !error.isEmpty())
@@ -220,8 +220,8 @@ QString AskPath(const std::function<QString(const QString &, const QString &)> &
 
 void TFileCommands::BackupActExecute()
 {
-    TQozFile *file = FileOf(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
-    if (!file || file->QozFileType() != ftSQL || file != W.fPhraseViews->GetCurrentData())
+    TQozFile *file = FileOf(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
+    if (!file || file->QozFileType() != ftSQL || file != W.PhraseViews()->GetCurrentData())
         return;
     const QString path =
         AskPath(AskBackupPath, QStringLiteral("Back up"), file->GetCurrentFile(false) + ".bak");
@@ -242,15 +242,15 @@ void TFileCommands::BackupActExecute()
 
 void TFileCommands::RestoreActExecute()
 {
-    TQozFile *file = FileOf(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
-    if (!file || file->QozFileType() != ftSQL || file != W.fPhraseViews->GetCurrentData())
+    TQozFile *file = FileOf(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
+    if (!file || file->QozFileType() != ftSQL || file != W.PhraseViews()->GetCurrentData())
         return;
     const QString path = AskPath(AskBackupPath, ItemText(2915, QStringLiteral("Restore")),
                                  file->GetCurrentFile(false) + ".bak");
     if (path.isEmpty())
         return;
-    if (file->FirstChild() && W.fItemMoves && W.fItemMoves->AskYesNo &&
-        !W.fItemMoves->AskYesNo(
+    if (file->FirstChild() && W.ItemMoves() && W.ItemMoves()->AskYesNo &&
+        !W.ItemMoves()->AskYesNo(
             837, ItemText(2804, QStringLiteral("The database will be replaced by the backup. "
                                                "Continue?"))))
         return;
@@ -266,10 +266,10 @@ void TFileCommands::RestoreActExecute()
 
 void TFileCommands::RestoreBackupActExecute()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    TCustomQozData *current = W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr;
-    TQozFile *file = current ? FileOf(current) : W.fPhraseFiles->MainFile().MainPhraseFile();
+    TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
+    TQozFile *file = current ? FileOf(current) : W.PhraseFiles()->MainFile().MainPhraseFile();
     if (file)
         RestoreFileBackup(file, false);
 }
@@ -297,7 +297,7 @@ bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
     } else {
         TFileBackupDlg dlg(file, backups, &W);
         dlg.Ask = [this](const QString &Text) {
-            return W.fItemMoves && W.fItemMoves->AskYesNo && W.fItemMoves->AskYesNo(840, Text);
+            return W.ItemMoves() && W.ItemMoves()->AskYesNo && W.ItemMoves()->AskYesNo(840, Text);
         };
         if (dlg.exec() == 14)
             chosen = dlg.GetSelectedFile();
@@ -323,21 +323,21 @@ bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
     }
     W.DoLog(QStringLiteral("Backup restored: ") + file->Description(), 3);
     // The file's rows were read anew: the file itself is shown.
-    if (W.fPhraseViews) {
-        W.fPhraseViews->DirModel().Flush();
-        W.fPhraseViews->ListModel().Flush();
-        W.fPhraseViews->SelectDataNode(file, true, true, false);
+    if (W.PhraseViews()) {
+        W.PhraseViews()->DirModel().Flush();
+        W.PhraseViews()->ListModel().Flush();
+        W.PhraseViews()->SelectDataNode(file, true, true, false);
     }
     return !file->GetBlockWrite();
 }
 
 void TFileCommands::WMFileError(uintptr_t WParam, intptr_t LParam)
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     // A file given here may have gone while the message waited.
     if (LParam) {
-        const auto &files = W.fPhraseFiles->MainFile().Files();
+        const auto &files = W.PhraseFiles()->MainFile().Files();
         auto *given = reinterpret_cast<TCustomQozFile *>(LParam);
         if (std::find(files.begin(), files.end(), given) != files.end())
             if (auto *file = dynamic_cast<TQozFile *>(given))
@@ -421,7 +421,7 @@ bool TFileCommands::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &A
 bool TFileCommands::OptimizeCurrentFile(qint64 &ASize, QString &AError)
 {
     ASize = 0;
-    TQozFile *file = FileOf(W.fPhraseViews ? W.fPhraseViews->LastSelected : nullptr);
+    TQozFile *file = FileOf(W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr);
     qint64 gain = 0;
     if (!file || !OptimizeFile(file, gain, AError)) {
         if (AError.isEmpty())
@@ -435,12 +435,12 @@ bool TFileCommands::OptimizeCurrentFile(qint64 &ASize, QString &AError)
 
 void TFileCommands::OptimizeActExecute()
 {
-    TQozFile *file = FileOf(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
-    if (!file || file->QozFileType() != ftSQL || !W.fItemMoves)
+    TQozFile *file = FileOf(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
+    if (!file || file->QozFileType() != ftSQL || !W.ItemMoves())
         return;
     // The clean-ups work on the shown item's file: this one.
-    W.fPhraseViews->LastSelected = W.fPhraseViews->GetCurrentData();
-    TItemMoves *moves = W.fItemMoves.get();
+    W.PhraseViews()->LastSelected = W.PhraseViews()->GetCurrentData();
+    TItemMoves *moves = W.ItemMoves();
     TOptimizeActions actions;
     actions.EmptyTrash = [moves](QString &) { return moves->EmptyCurrentTrash(true); };
     actions.DeleteOldHistory = [moves](bool History, bool Comments, QString &Error,

@@ -193,20 +193,20 @@ QString PickPath(TqozMWnd4 &W, bool Save, const QString &Title, const QString &F
 TQozFile *TFileCommands::OpenLocalPhraseFileEx(const QString &InitialDir, const QString &FileName,
                                            TCustomQozData *After, bool Silent)
 {
-    if (!W.fPhraseFiles || !W.fPhraseFiles->MainFile().GetConfigAllowed(true))
+    if (!W.PhraseFiles() || !W.PhraseFiles()->MainFile().GetConfigAllowed(true))
         return nullptr;
-    TMainFile &main = W.fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     QString path = FileName;
     if (path.isEmpty()) {
         const QString dir = !InitialDir.isEmpty() ? InitialDir
-                            : W.fPaths.DoPortable   ? W.fPaths.ProgramFolder
-                                                  : W.fPaths.DocumentsFolder;
+                            : W.Paths().DoPortable   ? W.Paths().ProgramFolder
+                                                  : W.Paths().DocumentsFolder;
         path = PickPath(W, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
                         QStringLiteral("qozdb"));
         if (path.isEmpty())
             return nullptr;
     }
-    if (W.fPaths.DoPortable && !IsOnExeDrive(path)) {
+    if (W.Paths().DoPortable && !IsOnExeDrive(path)) {
         AppMessageBox(&W, T(928, "In portable mode phrase files must be on the program's drive."),
                       T(837, "Information"), MB_OK);
         return nullptr;
@@ -215,7 +215,7 @@ TQozFile *TFileCommands::OpenLocalPhraseFileEx(const QString &InitialDir, const 
                                                          T(2976, "Phrase file"), QString(), false));
     if (!file)
         return nullptr;
-    W.fPhraseViews->ResetPhraseSortOrder();
+    W.PhraseViews()->ResetPhraseSortOrder();
     file->AskForPassword = true;
     const auto [location, kind] = LocalLocationOf(path);
     const int answer = LoadedOrRefused(file, file->SetLocation(location, kind, false, false));
@@ -230,8 +230,8 @@ TQozFile *TFileCommands::OpenLocalPhraseFileEx(const QString &InitialDir, const 
         return nullptr;
     }
     W.DoLog(QStringLiteral("Phrase file opened: ") + path, 3);
-    W.fPhraseViews->DirModel().Flush();
-    W.fPhraseViews->SelectDataNode(file, true, true, true);
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->SelectDataNode(file, true, true, true);
     W.ShowDataHint(file, T(2593, "The phrase file is open."));
     if (!Silent && W.HasNoReadPermsissions(file))
         W.StatusBar().SetStatusBarHintMode(11);
@@ -244,7 +244,7 @@ int TFileCommands::ChangeFileLocation(const QString &InitialDir, const QString &
                                   TQozFile *File, bool Silent)
 {
     if (!File)
-        File = FileOfItem(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
+        File = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!File)
         return 5;
     File->AskForPassword = true;
@@ -253,21 +253,21 @@ int TFileCommands::ChangeFileLocation(const QString &InitialDir, const QString &
         QString dir = InitialDir;
         if (dir.isEmpty()) {
             const QString current = File->LocalLocation();
-            if (W.fPaths.DoPortable && (!IsOnExeDrive(current) || !QFileInfo::exists(current)))
-                dir = W.fPaths.ProgramFolder;
+            if (W.Paths().DoPortable && (!IsOnExeDrive(current) || !QFileInfo::exists(current)))
+                dir = W.Paths().ProgramFolder;
             else if (!current.isEmpty() && QFileInfo(current).absoluteDir().exists())
                 dir = path.isEmpty() && QFileInfo::exists(current)
                           ? current
                           : QFileInfo(current).absolutePath();
             else
-                dir = W.fPaths.DocumentsFolder;
+                dir = W.Paths().DocumentsFolder;
         }
         path = PickPath(W, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
                         QStringLiteral("qozdb"));
     }
     if (path.isEmpty())
         return 5;
-    if (W.fPaths.DoPortable && !IsOnExeDrive(path)) {
+    if (W.Paths().DoPortable && !IsOnExeDrive(path)) {
         AppMessageBox(&W, T(928, "In portable mode phrase files must be on the program's drive."),
                       T(837, "Information"), MB_OK);
         return 5;
@@ -346,15 +346,15 @@ bool ChooseHowToOpen(TqozMWnd4 &W, TMainFile &Main, const QString &Path, int Kin
 
 void TFileCommands::NewLocalFileActExecute()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     if (!SharingNoticeAccepted(W))
         return;
     QString dir;
-    if (TQozFile *current = FileOfItem(W.fPhraseViews->GetCurrentData()); current && current->IsQZP())
+    if (TQozFile *current = FileOfItem(W.PhraseViews()->GetCurrentData()); current && current->IsQZP())
         dir = QFileInfo(current->LocalLocation()).absolutePath();
     if (dir.isEmpty())
-        dir = W.fPaths.UserDataFolder;
+        dir = W.Paths().UserDataFolder;
     const QString path = PickPath(W, true, T(800, "Open phrase file"), dir,
                                   T(3924, kPhraseFilter), QStringLiteral("qozdb"));
     if (path.isEmpty())
@@ -368,7 +368,7 @@ void TFileCommands::NewLocalFileActExecute()
     }
     const auto [location, kind] = LocalLocationOf(path);
     TQozFile *replace = nullptr;
-    if (!ChooseHowToOpen(W, W.fPhraseFiles->MainFile(), kind == ftSQL ? location : path,
+    if (!ChooseHowToOpen(W, W.PhraseFiles()->MainFile(), kind == ftSQL ? location : path,
                          kind == ftSQL ? 4 : 0, false, replace))
         return;
     if (replace)
@@ -379,12 +379,12 @@ void TFileCommands::NewLocalFileActExecute()
 
 void TFileCommands::OpenLocalFileActExecute()
 {
-    TQozFile *file = FileOfItem(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!file)
         return;
     const QString current = file->LocalLocation();
     const QString path = PickPath(W, false, T(800, "Open phrase file"),
-                                  current.isEmpty() ? W.fPaths.DocumentsFolder : current,
+                                  current.isEmpty() ? W.Paths().DocumentsFolder : current,
                                   T(3924, kPhraseFilter), QStringLiteral("qozdb"));
     if (!path.isEmpty())
         ChangeFileLocation(QString(), path, file, true);
@@ -408,19 +408,19 @@ QString AskConnection(TqozMWnd4 &W, const QString &Preset)
 
 TQozFile *TFileCommands::AddSQLPhraseFile(const QString &Location, bool Silent)
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return nullptr;
     QString location = Location;
     if (location.isEmpty())
         location = AskConnection(W, QString());
     if (location.isEmpty())
         return nullptr;
-    TMainFile &main = W.fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     auto *file = dynamic_cast<TQozFile *>(
         main.InsertNew(main.LastChild(), dtFile, T(2980, "Phrase database"), QString(), false));
     if (!file)
         return nullptr;
-    W.fPhraseViews->ResetPhraseSortOrder();
+    W.PhraseViews()->ResetPhraseSortOrder();
     file->AskForPassword = true;
     const int answer = LoadedOrRefused(file, file->SetLocation(location, ftSQL, false, false));
     if (answer != 1) {
@@ -433,8 +433,8 @@ TQozFile *TFileCommands::AddSQLPhraseFile(const QString &Location, bool Silent)
         return nullptr;
     }
     W.DoLog(QStringLiteral("Phrase database opened: ") + StrAfterBar(location), 3);
-    W.fPhraseViews->DirModel().Flush();
-    W.fPhraseViews->SelectDataNode(file, true, true, true);
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->SelectDataNode(file, true, true, true);
     if (!Silent) {
         W.ShowDataHint(file, T(2593, "The phrase file is open."));
         if (W.HasNoReadPermsissions(file))
@@ -447,7 +447,7 @@ TQozFile *TFileCommands::AddSQLPhraseFile(const QString &Location, bool Silent)
 int TFileCommands::ChangeSQLFileLocation(TQozFile *File, const QString &Location)
 {
     if (!File)
-        File = FileOfItem(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
+        File = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!File)
         return 5;
     File->AskForPassword = true;
@@ -486,9 +486,9 @@ void TFileCommands::NewSQLFileActExecute()
 
 void TFileCommands::OpenSQLFileActExecute()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    TQozFile *file = FileOfItem(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!file)
         return;
     const QString preset =
@@ -497,7 +497,7 @@ void TFileCommands::OpenSQLFileActExecute()
     if (location.isEmpty())
         return;
     TQozFile *replace = nullptr;
-    if (!ChooseHowToOpen(W, W.fPhraseFiles->MainFile(), location, 4, false, replace))
+    if (!ChooseHowToOpen(W, W.PhraseFiles()->MainFile(), location, 4, false, replace))
         return;
     if (replace)
         ChangeSQLFileLocation(replace, location);
@@ -547,17 +547,17 @@ const char *const kExampleAddress = "https://www.example.com/phrases.qzp";
 
 void TFileCommands::NewURLFileActExecute()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     const QString address = AskAddress(W, QLatin1String(kExampleAddress)).trimmed();
     if (address.isEmpty() || !WebAddressAllowed(W, address))
         return;
-    TMainFile &main = W.fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     auto *file = dynamic_cast<TQozFile *>(
         main.InsertNew(main.LastChild(), dtFile, T(2978, "Web phrase file"), QString(), false));
     if (!file)
         return;
-    W.fPhraseViews->ResetPhraseSortOrder();
+    W.PhraseViews()->ResetPhraseSortOrder();
     file->AskForPassword = true;
     const int answer = LoadedOrRefused(file, file->SetLocation(address, ftURL, false, false));
     if (answer != 1) {
@@ -570,14 +570,14 @@ void TFileCommands::NewURLFileActExecute()
         return;
     }
     W.DoLog(QStringLiteral("Web phrase file opened: ") + address, 3);
-    W.fPhraseViews->DirModel().Flush();
-    W.fPhraseViews->SelectDataNode(file, true, true, true);
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->SelectDataNode(file, true, true, true);
     W.SaveSettings();
 }
 
 void TFileCommands::OpenURLFileActExecute()
 {
-    TQozFile *file = FileOfItem(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!file)
         return;
     file->AskForPassword = true;
@@ -617,7 +617,7 @@ QString PhoneFileIn(const QString &Folder)
 
 void TFileCommands::NewAndroidFileActExecute()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     const QString folder = GetGoogleDriveFolder();
     if (folder.isEmpty()) {
@@ -640,7 +640,7 @@ void TFileCommands::NewAndroidFileActExecute()
         return;
     }
     TQozFile *replace = nullptr;
-    if (!ChooseHowToOpen(W, W.fPhraseFiles->MainFile(), phone, 0, false, replace))
+    if (!ChooseHowToOpen(W, W.PhraseFiles()->MainFile(), phone, 0, false, replace))
         return;
     if (replace)
         ChangeFileLocation(QString(), phone, replace, true);
@@ -650,13 +650,13 @@ void TFileCommands::NewAndroidFileActExecute()
 
 void TFileCommands::OpenAndroidFileActExecute()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     const QString folder = GetGoogleDriveFolder();
     const QString phone = folder.isEmpty() ? QString() : PhoneFileIn(folder);
     if (!folder.isEmpty() && QDir(folder).exists() && QFileInfo::exists(phone)) {
         TQozFile *replace = nullptr;
-        if (!ChooseHowToOpen(W, W.fPhraseFiles->MainFile(), phone, 0, true, replace))
+        if (!ChooseHowToOpen(W, W.PhraseFiles()->MainFile(), phone, 0, true, replace))
             return;
         if (replace)
             ChangeFileLocation(QString(), phone, replace, true);
@@ -698,19 +698,19 @@ void TFileCommands::SaveActExecute()
         QAction *Save;
         ~TFinally()
         {
-            Save->setEnabled(W.fPhraseFiles && !W.fPhraseFiles->MainFile().AllFilesReadOnly());
+            Save->setEnabled(W.PhraseFiles() && !W.PhraseFiles()->MainFile().AllFilesReadOnly());
             W.StatusBar().StopWaitProgress();
         }
     } finally{W, save};
-    if (W.fFrameHost)
-        W.fFrameHost->SaveCurrentData(false, false);
-    if (!W.fPhraseFiles)
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    if (!W.PhraseFiles())
         return;
-    TMainFile &main = W.fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     const bool saved = main.AcceptChanges();
     W.DoLog(saved ? QStringLiteral("Phrase files saved") : QStringLiteral("Phrase files not saved"),
           saved ? 3 : 8);
-    TCustomQozData *last = W.fPhraseViews ? W.fPhraseViews->LastSelected : nullptr;
+    TCustomQozData *last = W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
     if (last && last->IsSQL() && !last->IsSQLite()) {
         last->SQLUnBlock();
         last->SQLBlock(false);
@@ -722,7 +722,7 @@ void TFileCommands::SaveAsActExecute()
 {
     if (!SharingNoticeAccepted(W))
         return;
-    TQozFile *file = FileOfItem(W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!file)
         return;
     const QString current = file->GetCurrentFile(false);
@@ -740,12 +740,12 @@ void TFileCommands::SaveAsActExecute()
     else
         filter = T(3924, kPhraseFilter);
     QString start = currentPath;
-    if (W.fPaths.DoPortable && !IsOnExeDrive(currentPath))
-        start = QDir(W.fPaths.ProgramFolder).filePath(QFileInfo(currentPath).fileName());
+    if (W.Paths().DoPortable && !IsOnExeDrive(currentPath))
+        start = QDir(W.Paths().ProgramFolder).filePath(QFileInfo(currentPath).fileName());
     const QString target = PickPath(W, true, T(799, "Save phrase file as"), start, filter, ext);
     if (target.isEmpty())
         return;
-    if (W.fPaths.DoPortable && !IsOnExeDrive(target)) {
+    if (W.Paths().DoPortable && !IsOnExeDrive(target)) {
         AppMessageBox(&W, T(928, "In portable mode phrase files must be on the program's drive."),
                       T(837, "Information"), MB_OK);
         return;
@@ -793,19 +793,19 @@ void TFileCommands::SaveAsActExecute()
 
 void TFileCommands::DelFileActExecute()
 {
-    if (!W.fPhraseViews || !W.fPhraseViews->LastSelected)
+    if (!W.PhraseViews() || !W.PhraseViews()->LastSelected)
         return;
-    TCustomQozData *item = W.fPhraseViews->LastSelected;
+    TCustomQozData *item = W.PhraseViews()->LastSelected;
     TCustomQozData *file = item->IsFileNode() ? item : item->ParentFile();
     if (!file)
         return;
-    W.fPhraseViews->DirModel().Flush();
-    W.fPhraseViews->SelectDataNode(file, true, true, true);
-    W.fPhraseViews->DirTree()->setFocus();
-    W.fPhraseViews->LastFocusTree = TPhraseViews::ttDirTree;
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->SelectDataNode(file, true, true, true);
+    W.PhraseViews()->DirTree()->setFocus();
+    W.PhraseViews()->LastFocusTree = TPhraseViews::ttDirTree;
     W.UpdateMenuStatesFocused();
     if (QAction *del = W.NamedAction(QStringLiteral("DelAct")); del->isEnabled()) {
-        W.fItemMoves->DelActExecute();
+        W.ItemMoves()->DelActExecute();
         // The list of open files in the settings follows at once.
         W.SaveSettings();
     }
@@ -815,14 +815,14 @@ void TFileCommands::DelFileActExecute()
 
 void TFileCommands::InstallFileEvents()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     W.fFileEvents = std::make_unique<TFileEvents>();
     TFileEvents::THooks &h = W.fFileEvents->Hooks;
     h.Log = [this](const QString &Text, int MsgType) { W.DoLog(Text, MsgType); };
     h.ProgressText = [this](const QString &Text) { W.StatusBar().UpdateWaitText(Text); };
     h.CountersChanged = [this] { W.StatusBar().UpdateStatusBar(); };
-    h.Closing = [this] { return W.fClosing || W.fOsShutDown; };
+    h.Closing = [this] { return W.Closing() || W.SessionEnding(); };
     h.CheckFileSizeWarning = [this](TCustomQozFile *File) { CheckFileSizeWarning(File); };
     h.Message = [this](const QString &Caption, const QString &Text, int Flags) {
         return ShowMessageBox(&W, Text, Caption, Flags);
@@ -830,7 +830,7 @@ void TFileCommands::InstallFileEvents()
     h.OpenWebPage = [this](const QString &Url) { W.OpenWebPage(Url); };
     h.BackupCount = [] { return FileServices().BackupCount; };
     h.MainFileLoaded = [this](TCustomQozFile *) { W.UpdateLevelsMenu(); };
-    W.fFileEvents->Install(W.fPhraseFiles->MainFile().Events);
+    W.fFileEvents->Install(W.PhraseFiles()->MainFile().Events);
 }
 
 } // namespace bvx

@@ -32,7 +32,7 @@ namespace bvx
 TFormattingScan TFileCommands::ScanPhrases(bool Formatting, bool Links)
 {
     TFormattingScan scan;
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return scan;
     RichDocument editor;
     const std::function<void(TCustomQozData *, const QString &)> walk = [&](TCustomQozData *Node,
@@ -69,7 +69,7 @@ TFormattingScan TFileCommands::ScanPhrases(bool Formatting, bool Links)
                 scan.Cancelled = true;
         }
     };
-    for (TCustomQozFile *file : W.fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *file : W.PhraseFiles()->MainFile().Files())
         walk(file->FirstChild(), file->Description());
     return scan;
 }
@@ -100,8 +100,8 @@ bool TFileCommands::WriteScanResults(const TFormattingScan &Scan, const QString 
 
 void TFileCommands::ScanRVFBtnClick()
 {
-    const bool formatting = W.fCmd.ScanFormatting || !W.fCmd.ScanLinks;
-    const bool links = W.fCmd.ScanLinks || !W.fCmd.ScanFormatting;
+    const bool formatting = W.CommandLine().ScanFormatting || !W.CommandLine().ScanLinks;
+    const bool links = W.CommandLine().ScanLinks || !W.CommandLine().ScanFormatting;
     W.DoLog(QStringLiteral("Scanning phrases: formatting %1, links %2")
               .arg(int(formatting))
               .arg(int(links)),
@@ -114,8 +114,8 @@ void TFileCommands::ScanRVFBtnClick()
                        MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const QString start = W.fPaths.DoPortable
-                              ? W.fPaths.UserDataFolder
+    const QString start = W.Paths().DoPortable
+                              ? W.Paths().UserDataFolder
                               : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString folder =
         ChooseScanFolder ? ChooseScanFolder(start)

@@ -21,7 +21,7 @@ namespace bvx
 void TFileCommands::OpenPhraseFile(const QString &Path)
 {
     W.Forward(QStringLiteral("OpenPhraseFile: ") + Path);
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     const QString suffix = QFileInfo(Path).suffix().toLower();
     if (suffix != QLatin1String("qozdb") && suffix != QLatin1String("qzp")) {
@@ -31,7 +31,7 @@ void TFileCommands::OpenPhraseFile(const QString &Path)
     // The user's own files, each a possible target.
     QList<TQozFile *> files;
     QStringList names;
-    for (TCustomQozFile *f : W.fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *f : W.PhraseFiles()->MainFile().Files())
         if (auto *q = dynamic_cast<TQozFile *>(f); q && q->DataType() != dtExtendedFile) {
             files << q;
             names << q->Description();

@@ -254,7 +254,7 @@ void TqozMWnd4::ExecCtrlCommand(const QString &Path)
 int TFileCommands::SetFileServer(TQozFile *File, const QString &Server)
 {
     if (!File) {
-        TCustomQozData *item = W.fPhraseViews ? W.fPhraseViews->GetCurrentData() : nullptr;
+        TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
         if (!item)
             return 5;
         File = dynamic_cast<TQozFile *>(item->IsFileNode() ? item : item->ParentFile());
@@ -297,8 +297,8 @@ void TFileCommands::ReevaluateDiscovery()
     // Searching while a network file waits for its server, or while no
     // server database is open and a found server would still be offered.
     bool dbOpen = false, waiting = false;
-    if (W.fPhraseFiles) {
-        TMainFile &main = W.fPhraseFiles->MainFile();
+    if (W.PhraseFiles()) {
+        TMainFile &main = W.PhraseFiles()->MainFile();
         waiting = main.HasUDPWaitingFiles();
         for (TCustomQozFile *f : main.Files())
             if (auto *q = dynamic_cast<TQozFile *>(f);
@@ -306,7 +306,7 @@ void TFileCommands::ReevaluateDiscovery()
                 dbOpen = true;
     }
     const bool offer =
-        !dbOpen && (IsDlgEnabled(18) || !W.fSettings.Bool(QStringLiteral("Phrase File"),
+        !dbOpen && (IsDlgEnabled(18) || !W.Settings().Bool(QStringLiteral("Phrase File"),
                                                         QStringLiteral("SQLServerSwitched")));
     fDiscovery.Searching = !fDiscovery.Suppressed && (waiting || offer);
 }
@@ -324,9 +324,9 @@ void TFileCommands::DoUDPSQLFound(const QString &NewServer)
         TFileCommands *F;
         ~TAtEnd() { F->ReevaluateDiscovery(); }
     } atEnd{this};
-    if (!W.fPhraseFiles || W.fPhraseFiles->MainFile().IsLoading())
+    if (!W.PhraseFiles() || W.PhraseFiles()->MainFile().IsLoading())
         return;
-    for (TCustomQozFile *f : W.fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *f : W.PhraseFiles()->MainFile().Files())
         if (auto *q = dynamic_cast<TQozFile *>(f); q && q->IsSaving())
             return;
     const TSQLServerAnswer answer = ParseSQLServerAnswer(NewServer);
@@ -334,7 +334,7 @@ void TFileCommands::DoUDPSQLFound(const QString &NewServer)
         return;
     W.DoLog(QStringLiteral("Database server found: ") + answer.Host, 0);
     bool dbOpen = false;
-    for (TCustomQozFile *f : W.fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *f : W.PhraseFiles()->MainFile().Files())
         if (auto *q = dynamic_cast<TQozFile *>(f);
             q && q->QozFileType() == ftSQL && !q->IsLocalSQLite())
             dbOpen = true;
@@ -351,19 +351,19 @@ void TFileCommands::DoUDPSQLFound(const QString &NewServer)
         if (ShowOptionalMsgDlgText(18, question) != mrYes)
             return;
         const bool first =
-            !W.fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched"));
+            !W.Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched"));
         if (!OpenSQLPhraseFile(answer.DatabaseLocation))
             return;
         if (first) {
-            W.fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched"),
+            W.Settings().SetValue(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched"),
                                true);
             W.SaveSettings();
         }
     }
     if (!answer.StatisticsLocation.isEmpty() &&
-        W.fSettings.Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase")).isEmpty()) {
+        W.Settings().Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase")).isEmpty()) {
         try {
-            W.fSettings.SetValue(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"),
+            W.Settings().SetValue(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"),
                                answer.StatisticsLocation);
             W.InitSQLStatsServer();
         } catch (const std::exception &e) {
@@ -374,9 +374,9 @@ void TFileCommands::DoUDPSQLFound(const QString &NewServer)
 
 bool TFileCommands::OpenSQLPhraseFile(const QString &Location)
 {
-    if (!W.fPhraseFiles || !W.fPhraseFiles->MainFile().GetConfigAllowed(true))
+    if (!W.PhraseFiles() || !W.PhraseFiles()->MainFile().GetConfigAllowed(true))
         return false;
-    TMainFile &main = W.fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     auto *file = dynamic_cast<TQozFile *>(
         main.InsertNew(main.LastChild(), dtFile, TranslateStr(2976), QString(), false));
     if (!file)

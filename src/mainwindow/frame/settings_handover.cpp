@@ -67,38 +67,38 @@ struct TSettingsBefore {
 TSettingsHost TWindowDialogs::MakeSettingsHost()
 {
     TSettingsHost h;
-    h.Settings = &W.fSettings;
-    h.Portable = W.fPaths.DoPortable;
-    h.AdminMode = !W.fCmd.RootUser.isEmpty();
+    h.Settings = &W.Settings();
+    h.Portable = W.Paths().DoPortable;
+    h.AdminMode = !W.CommandLine().RootUser.isEmpty();
     h.ProgramPath = QCoreApplication::applicationFilePath();
     h.ProgramVersion = AppVersionText;
-    h.UserDataFolder = W.fPaths.UserDataFolder;
-    h.ProgramFolder = W.fPaths.ProgramFolder;
-    h.UserStartupFolder = W.fPaths.UserStartupFolder;
-    h.CommonStartupFolder = W.fPaths.CommonStartupFolder;
+    h.UserDataFolder = W.Paths().UserDataFolder;
+    h.ProgramFolder = W.Paths().ProgramFolder;
+    h.UserStartupFolder = W.Paths().UserStartupFolder;
+    h.CommonStartupFolder = W.Paths().CommonStartupFolder;
     h.UILanguageId = UserUILanguage;
     h.ResetFirstStart = [this] { W.Tray().ResetFirstStart(); };
     h.ResetPopupSize = [this] { W.ResetPopupSize(); };
-    h.ShowDebug = W.fCmd.doDebug;
+    h.ShowDebug = W.CommandLine().doDebug;
     h.ScanPhrases = [this] { W.FileCommands().ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
-        return !W.EditAppLists || W.EditAppLists(Allowed, Declined, W.fAppExe, W.fAppTitle);
+        return !W.EditAppLists || W.EditAppLists(Allowed, Declined, W.TargetAppExe(), W.fAppTitle);
     };
     // The known cloud files are forgotten: the next scan asks about them again.
     h.ResetCloudSync = [this] {
-        W.fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"), QString());
+        W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"), QString());
     };
     h.ThemeChanged = [this](int Index) {
         // The look changes at once; automatic follows the desktop from now on.
-        W.fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"),
+        W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"),
                            Index == 0);
         if (Index == 0) {
             bool appsLight = true, systemLight = true;
             if (GetWindowsLightTheme(appsLight, systemLight))
-                W.fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
+                W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
                                    appsLight);
         } else {
-            W.fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), Index == 1);
+            W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), Index == 1);
         }
     };
     h.DeleteDBStats = [this] {
@@ -106,9 +106,9 @@ TSettingsHost TWindowDialogs::MakeSettingsHost()
             W.Tray().DeleteDBStats();
     };
     h.ClipCacheOn = [this] {
-        return W.fPhraseFiles && W.fPhraseFiles->MainFile().ClipboardCacheActive();
+        return W.PhraseFiles() && W.PhraseFiles()->MainFile().ClipboardCacheActive();
     };
-    h.LastUsedOn = [this] { return W.fPhraseFiles && W.fPhraseFiles->MainFile().LastItemsActive(); };
+    h.LastUsedOn = [this] { return W.PhraseFiles() && W.PhraseFiles()->MainFile().LastItemsActive(); };
     h.SetClipCacheOn = [this](bool On) { SetSpecialFileActive(0, On); };
     h.SetLastUsedOn = [this](bool On) { SetSpecialFileActive(1, On); };
     h.ImportSettings = [this](const QString &File) { return W.LoadSettings(false, File, true); };
@@ -168,7 +168,7 @@ void TWindowDialogs::ApplyHotkeyRestriction()
 {
     if (!fSettingsForm)
         return;
-    const bool restrict = W.fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
+    const bool restrict = W.Settings().Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
     for (const char *name :
          {"NewPhraseHotkeyEdit", "LastUsedEdit", "ClearClbHKEdit", "OpenSetHKEdit", "ExecEdit"})
         if (auto *e = fSettingsForm->findChild<TVisualHotkeyEdit *>(QLatin1String(name)))
@@ -191,7 +191,7 @@ QString TWindowDialogs::HotkeyTakenBy(int Code, const QString &Setting) const
 
 bool TWindowDialogs::SettingsAllowed() const
 {
-    return !W.fNoSettings && (!W.fPhraseFiles || W.fPhraseFiles->MainFile().GetConfigAllowed(false));
+    return !W.doNoSettings() && (!W.PhraseFiles() || W.PhraseFiles()->MainFile().GetConfigAllowed(false));
 }
 
 int TWindowDialogs::SettingsActExecute()
@@ -211,9 +211,9 @@ int TWindowDialogs::SettingsActExecute()
         fSettingsForm->activateWindow();
         return 0;
     }
-    const TSettingsBefore before = TSettingsBefore::Take(W.fSettings);
+    const TSettingsBefore before = TSettingsBefore::Take(W.Settings());
     const int result = RunModal(*fSettingsForm);
-    const TSettingsBefore after = TSettingsBefore::Take(W.fSettings);
+    const TSettingsBefore after = TSettingsBefore::Take(W.Settings());
     if (result != IDCANCEL) {
         W.SaveSettings();
         if (before.SaveMeta && !after.SaveMeta)
@@ -259,21 +259,21 @@ void TWindowDialogs::OpenSettingsWindow()
 
 void TWindowDialogs::SetSpecialFileActive(int Kind, bool On)
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    TMainFile &main = W.fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     TExtendedFile *file = Kind == 0 ? main.ClipboardCache() : main.LastItemsFolder();
     const bool now = Kind == 0 ? main.ClipboardCacheActive() : main.LastItemsActive();
     if (now == On)
         return;
     // Switching a feature off removes its file: the views and the editor let
     // go of its nodes first.
-    if (!On && file && W.fPhraseViews &&
-        (W.fPhraseViews->LastSelected == file ||
-         (W.fPhraseViews->LastSelected && W.fPhraseViews->LastSelected->ParentFile() == file))) {
+    if (!On && file && W.PhraseViews() &&
+        (W.PhraseViews()->LastSelected == file ||
+         (W.PhraseViews()->LastSelected && W.PhraseViews()->LastSelected->ParentFile() == file))) {
         if (W.FrameHost())
             W.FrameHost()->ClearFrameData();
-        W.fPhraseViews->LastSelected = nullptr;
+        W.PhraseViews()->LastSelected = nullptr;
     }
     if (Kind == 0)
         main.SetClipboardCacheActive(On);
@@ -283,20 +283,20 @@ void TWindowDialogs::SetSpecialFileActive(int Kind, bool On)
 
 void TWindowDialogs::ShowSpecialFolder(int Kind)
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    TMainFile &main = W.fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     TExtendedFile *file = Kind == 0 ? main.ClipboardCache() : main.LastItemsFolder();
     if (!file)
         return;
     W.fEditPhrasesItem = file;
     W.ShowProgramWindow();
     QTimer::singleShot(0, this, [this, file, Kind] {
-        if (!W.fPhraseViews || !W.fPhraseFiles)
+        if (!W.PhraseViews() || !W.PhraseFiles())
             return;
-        TMainFile &m = W.fPhraseFiles->MainFile();
+        TMainFile &m = W.PhraseFiles()->MainFile();
         if ((Kind == 0 ? m.ClipboardCache() : m.LastItemsFolder()) == file)
-            W.fPhraseViews->SelectDataNode(file, true, true, true);
+            W.PhraseViews()->SelectDataNode(file, true, true, true);
     });
 }
 

@@ -240,12 +240,12 @@ void TqozMWnd4::QueueSelectionCounts(int Tree)
 
 void TFileCommands::CheckBackupDiskSpace()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    const QList<TQozFile *> files = LocalDatabaseFiles(W.fPhraseFiles->MainFile());
+    const QList<TQozFile *> files = LocalDatabaseFiles(W.PhraseFiles()->MainFile());
     if (files.isEmpty())
         return;
-    const QString backup = W.fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
+    const QString backup = W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
     if (backup.isEmpty() || !BackupFolderChecked(GetPathDriveKind(backup)))
         return;
     const QStorageInfo disk(backup);
@@ -263,15 +263,15 @@ void TFileCommands::CheckBackupDiskSpace()
 
 void TFileCommands::DoBackupFreeSpace()
 {
-    if (!W.fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     // The folder that holds the backup folders; the configured root while
     // no backup was written yet.
     QString folder;
-    if (TQozFile *file = W.fPhraseFiles->MainFile().MainPhraseFile())
+    if (TQozFile *file = W.PhraseFiles()->MainFile().MainPhraseFile())
         folder = QFileInfo(file->GetBackupPath()).absolutePath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = W.fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
+        folder = W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     W.DoLog(QStringLiteral("Showing the backup folder: ") + folder, 3);
@@ -295,13 +295,13 @@ void TFileCommands::CheckFileSizeWarning(TCustomQozFile *File)
 bool TFileCommands::CheckFileCanOpen(const QString &Path, int Kind, bool AskCreate)
 {
     // A portable program keeps its local files on its own drive.
-    if (Kind == 0 && W.fPaths.DoPortable && !IsOnExeDrive(Path)) {
+    if (Kind == 0 && W.Paths().DoPortable && !IsOnExeDrive(Path)) {
         ShowMessageBox(&W, Text(928, "In portable mode phrase files must be on the program's drive."),
                        Text(837, "Information"), MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    if (W.fPhraseFiles)
-        if (TCustomQozFile *open = FindFileByLocation(W.fPhraseFiles->MainFile(), Path, Kind)) {
+    if (W.PhraseFiles())
+        if (TCustomQozFile *open = FindFileByLocation(W.PhraseFiles()->MainFile(), Path, Kind)) {
             W.DoLog(QStringLiteral("Phrase file already open: ") + Path, 3);
             ShowMessageBox(&W, Text(993, "This phrase file is already open."), Text(825, "Error"),
                            MB_OK | MB_ICONWARNING);
@@ -323,10 +323,10 @@ bool TFileCommands::CheckConflictingTools()
             if (x11::WindowClass(w) == QLatin1String("AutoHotkey"))
                 return true;
     // Else the target program, when it comes from that tool's maker.
-    const QString maker = W.fSettings.Str(QStringLiteral("Expert"), QStringLiteral("ConflictingToolMaker"));
-    if (maker.isEmpty() || W.fAppExe.isEmpty())
+    const QString maker = W.Settings().Str(QStringLiteral("Expert"), QStringLiteral("ConflictingToolMaker"));
+    if (maker.isEmpty() || W.TargetAppExe().isEmpty())
         return false;
-    const TWindowHandle w = FindWindowByExe(W.fAppExe);
+    const TWindowHandle w = FindWindowByExe(W.TargetAppExe());
     if (!w)
         return false;
     const QString exe = GetWindowExeName(w);

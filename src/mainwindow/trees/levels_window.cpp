@@ -21,9 +21,9 @@ namespace bvx
 
 void TFileCommands::ManageLevelsActExecute()
 {
-    if (!W.fPhraseFiles || !W.fPhraseViews)
+    if (!W.PhraseFiles() || !W.PhraseViews())
         return;
-    TCustomQozData *item = W.fPhraseViews->GetCurrentData();
+    TCustomQozData *item = W.PhraseViews()->GetCurrentData();
     auto *file = dynamic_cast<TQozFile *>(item);
     if (!file && item)
         file = dynamic_cast<TQozFile *>(item->ParentFile());
@@ -47,7 +47,7 @@ void TFileCommands::ManageLevelsActExecute()
             W.UpdateDirLabel();
         };
     }
-    TMainFile &main = W.fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     QList<TQozLevel *> levels;
     TQozLevel *current = nullptr;
     for (int i = 0; i < main.LevelsCount(); ++i) {
