@@ -178,15 +178,15 @@ void TWindowDialogs::ProcSearchResult(TCustomQozData *R)
         TTriggersFrame *triggers = W.EditorFrames()->TriggersFrame();
         if (!triggers || !triggers->isVisible() || W.EditorFrames()->TriggersData() != R)
             triggers = nullptr;
-        QWidget *row =
-            W.PhraseViews()->GetCurrentData() == R
-                ? CurrentItemView(W.PhraseViews(), W.MainPopups() ? W.MainPopups()->ListTree : nullptr)
-                : nullptr;
+        QWidget *row = W.PhraseViews()->GetCurrentData() == R
+                           ? CurrentItemView(W.PhraseViews(),
+                                             W.MainPopups() ? W.MainPopups()->ListTree : nullptr)
+                           : nullptr;
         ShowSearchMatch(nullptr, nullptr, triggers, row);
         W.DoLog(QStringLiteral("Search match: %1 at %2 (no editor)")
-                  .arg(R->NonEmptyDescription())
-                  .arg(SearchState().MatchPos),
-              3);
+                    .arg(R->NonEmptyDescription())
+                    .arg(SearchState().MatchPos),
+                3);
         return;
     }
     // The description's old selection goes; the editor keeps its place, from
@@ -200,9 +200,9 @@ void TWindowDialogs::ProcSearchResult(TCustomQozData *R)
         kind == dtTEGroup || kind == dtTEData ? nullptr : W.EditorFrames()->TriggersFrame();
     ShowSearchMatch(frame->DescEdit, rich, triggers);
     W.DoLog(QStringLiteral("Search match: %1 at %2")
-              .arg(R->NonEmptyDescription())
-              .arg(SearchState().MatchPos),
-          3);
+                .arg(R->NonEmptyDescription())
+                .arg(SearchState().MatchPos),
+            3);
 }
 
 bool TWindowDialogs::ProcReplaceSearchResult(const QString &AText, quint16 AKey)

@@ -78,7 +78,8 @@ void TWindowDialogs::CheckFirstStart()
             ShowFirstStartWizard();
         return;
     }
-    if (W.CommandLine().doFirstStartHint && W.Settings().Bool(kGeneralSection, QStringLiteral("FirstStartHint")))
+    if (W.CommandLine().doFirstStartHint &&
+        W.Settings().Bool(kGeneralSection, QStringLiteral("FirstStartHint")))
         W.StatusBar().SetStatusBarHintMode(15);
 }
 
@@ -88,7 +89,8 @@ void TWindowDialogs::ShowFirstStartWizard()
         return;
     TFirstStartHost host;
     host.PopupHotkeyText = [this] {
-        return PopupHotkeyText(TExShortcut(W.Settings().Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut"))));
+        return PopupHotkeyText(TExShortcut(
+            W.Settings().Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut"))));
     };
     host.ClipCacheActive = [this] {
         return W.PhraseFiles() && W.PhraseFiles()->MainFile().ClipboardCacheActive();
@@ -100,8 +102,8 @@ void TWindowDialogs::ShowFirstStartWizard()
             std::function<void(bool)>([this, name](bool On) {
                 W.Settings().SetValue(kAutoLearn, name, On);
                 W.DoLog(QStringLiteral("Learning %1 %2")
-                          .arg(name, On ? QStringLiteral("on") : QStringLiteral("off")),
-                      0);
+                            .arg(name, On ? QStringLiteral("on") : QStringLiteral("off")),
+                        0);
             })};
     };
     std::tie(host.DoCorrectFolder, host.SetDoCorrectFolder) = learning("AutoCorrect");
@@ -127,15 +129,15 @@ void TWindowDialogs::ShowFirstStartWizard()
     W.Settings().SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), false);
     W.Settings().SetValue(kGeneralSection, QStringLiteral("FirstStart"), false);
     W.Settings().SetValue(kGeneralSection, QStringLiteral("LastUpdateSuccess"),
-                       DateTimeFromQt(QDateTime::currentDateTime()));
+                          DateTimeFromQt(QDateTime::currentDateTime()));
     if (W.StatusBar().StatusBarHintMode() == 15)
         W.StatusBar().SetStatusBarHintMode(0);
     const int channel = std::clamp(dlg.UpdatesCombo->currentIndex(), 0, 3);
     W.Settings().SetValue(kGeneralSection, QStringLiteral("CheckUpdates"), channel);
     W.Settings().SetValue(kGeneralSection, QStringLiteral("CheckBetaUpdates"),
-                       dlg.BetaCheck->isChecked());
+                          dlg.BetaCheck->isChecked());
     W.Settings().SetValue(kGeneralSection, QStringLiteral("SilentUpdates"),
-                       dlg.SilentUpdateCheck->isChecked());
+                          dlg.SilentUpdateCheck->isChecked());
     // A clipboard history already kept stays as it is, with its own choice of
     // clearing at the end.
     bool history = false;
@@ -151,17 +153,18 @@ void TWindowDialogs::ShowFirstStartWizard()
     }
     if (!W.Settings().Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled")))
         W.Settings().SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"),
-                           dlg.BroadcastCheck->isChecked());
+                              dlg.BroadcastCheck->isChecked());
     W.Tray().SetDoStatistics(dlg.StatsActiveCheck->isChecked());
-    W.DoLog(QStringLiteral(
-              "First-start wizard finished: updates %1, beta %2, silent %3, clipboard history %4, "
-              "statistics %5")
-              .arg(channel)
-              .arg(int(dlg.BetaCheck->isChecked()))
-              .arg(int(dlg.SilentUpdateCheck->isChecked()))
-              .arg(int(history))
-              .arg(int(dlg.StatsActiveCheck->isChecked())),
-          0);
+    W.DoLog(
+        QStringLiteral(
+            "First-start wizard finished: updates %1, beta %2, silent %3, clipboard history %4, "
+            "statistics %5")
+            .arg(channel)
+            .arg(int(dlg.BetaCheck->isChecked()))
+            .arg(int(dlg.SilentUpdateCheck->isChecked()))
+            .arg(int(history))
+            .arg(int(dlg.StatsActiveCheck->isChecked())),
+        0);
     W.SaveSettings(QString(), false);
 }
 

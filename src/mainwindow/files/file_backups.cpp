@@ -233,11 +233,11 @@ void TFileCommands::BackupActExecute()
         ok = file->BackupSQL(path, true);
     }
     W.DoLog(QStringLiteral("Backup to %1: %2")
-              .arg(path, ok ? QStringLiteral("written") : file->LastBackupError()),
-          ok ? 3 : 1);
+                .arg(path, ok ? QStringLiteral("written") : file->LastBackupError()),
+            ok ? 3 : 1);
     if (!ok)
         W.ShowErrorMessage(ItemText(2805, QStringLiteral("The backup could not be written.")) +
-                         u'\n' + file->LastBackupError());
+                           u'\n' + file->LastBackupError());
 }
 
 void TFileCommands::RestoreActExecute()
@@ -261,7 +261,7 @@ void TFileCommands::RestoreActExecute()
     }
     if (!ok)
         W.ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
-                         u'\n' + file->LastBackupError());
+                           u'\n' + file->LastBackupError());
 }
 
 void TFileCommands::RestoreBackupActExecute()
@@ -306,8 +306,8 @@ bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
         return false;
     W.DoLog(QStringLiteral("Restore backup: ") + chosen, 3);
     W.StatusBar().StartWaitProgress(Fmt(953, QStringLiteral("Loading %s"),
-                                      ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
-                                  false, 0);
+                                        ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
+                                    false, 0);
     bool ok = false;
     {
         TWaitCursor wait;
@@ -318,7 +318,7 @@ bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
     if (!ok) {
         W.DoLog(QStringLiteral("Restore failed: ") + file->LastBackupError(), 1);
         W.ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
-                         u'\n' + file->LastBackupError());
+                           u'\n' + file->LastBackupError());
         return false;
     }
     W.DoLog(QStringLiteral("Backup restored: ") + file->Description(), 3);
@@ -346,8 +346,8 @@ void TFileCommands::WMFileError(uintptr_t WParam, intptr_t LParam)
     TQozFile *file = TQozFile::LastFailedFile();
     if (file)
         W.DoLog(QStringLiteral("Phrase file not loaded: %1 %2")
-                  .arg(file->Description(), file->LastXMLError()),
-              1);
+                    .arg(file->Description(), file->LastXMLError()),
+                1);
     if (!file)
         return;
     const int box = MB_SYSTEMMODAL;
@@ -376,8 +376,7 @@ void TFileCommands::WMFileError(uintptr_t WParam, intptr_t LParam)
         return;
     }
     const int answer = ShowMessageBox(
-        &W,
-        ItemText(912, QStringLiteral("The phrase file is damaged. Restore its newest backup?")),
+        &W, ItemText(912, QStringLiteral("The phrase file is damaged. Restore its newest backup?")),
         ItemText(823, QStringLiteral("Question")), box | MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES) {
         W.DoLog(QStringLiteral("Damaged file read again: ") + file->Description(), 3);
@@ -406,7 +405,7 @@ bool TFileCommands::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &A
     const bool orphans = file->PhraseCount() < file->SQLTotalPhraseCount() ||
                          file->FolderCount() < file->SQLTotalFolderCount();
     W.StatusBar().StartWaitProgress(ItemText(873, QStringLiteral("Optimizing the database...")),
-                                  false, 0);
+                                    false, 0);
     bool ok = false;
     {
         TWaitCursor wait;

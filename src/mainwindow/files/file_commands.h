@@ -4,8 +4,8 @@
 // outside (open_phrase_file.cpp), backups and compaction (file_backups.cpp),
 // the levels window (levels_window.cpp), the debug tools' formatting scan
 // (formatting_scan.cpp), the network server of a file and the search for
-// servers (file_discovery.cpp), and the checks that guard these commands
-// (file_checks.cpp).
+// servers (frame/outside_requests.cpp), and the checks that guard these
+// commands (ribbon/small_commands.cpp).
 
 #include "mainwindow/frame/outside_requests.h"
 
@@ -61,7 +61,8 @@ public:
     // that do not load, references to phrases that are gone; the results go
     // to "Scan Results" in a folder the user chooses.
     TFormattingScan ScanPhrases(bool Formatting, bool Links);
-    static bool WriteScanResults(const TFormattingScan &Scan, const QString &Folder, QString &ErrorsFile);
+    static bool WriteScanResults(const TFormattingScan &Scan, const QString &Folder,
+                                 QString &ErrorsFile);
     void ScanRVFBtnClick();
     // The folder of the results and the wait window's Cancel; tests install their own.
     std::function<QString(const QString &Start)> ChooseScanFolder;

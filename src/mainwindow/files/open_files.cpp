@@ -191,16 +191,16 @@ QString PickPath(TqozMWnd4 &W, bool Save, const QString &Title, const QString &F
 // ---------------------------------------------------------------- opening
 
 TQozFile *TFileCommands::OpenLocalPhraseFileEx(const QString &InitialDir, const QString &FileName,
-                                           TCustomQozData *After, bool Silent)
+                                               TCustomQozData *After, bool Silent)
 {
     if (!W.PhraseFiles() || !W.PhraseFiles()->MainFile().GetConfigAllowed(true))
         return nullptr;
     TMainFile &main = W.PhraseFiles()->MainFile();
     QString path = FileName;
     if (path.isEmpty()) {
-        const QString dir = !InitialDir.isEmpty() ? InitialDir
-                            : W.Paths().DoPortable   ? W.Paths().ProgramFolder
-                                                  : W.Paths().DocumentsFolder;
+        const QString dir = !InitialDir.isEmpty()  ? InitialDir
+                            : W.Paths().DoPortable ? W.Paths().ProgramFolder
+                                                   : W.Paths().DocumentsFolder;
         path = PickPath(W, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
                         QStringLiteral("qozdb"));
         if (path.isEmpty())
@@ -241,7 +241,7 @@ TQozFile *TFileCommands::OpenLocalPhraseFileEx(const QString &InitialDir, const 
 }
 
 int TFileCommands::ChangeFileLocation(const QString &InitialDir, const QString &FileName,
-                                  TQozFile *File, bool Silent)
+                                      TQozFile *File, bool Silent)
 {
     if (!File)
         File = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
@@ -351,12 +351,13 @@ void TFileCommands::NewLocalFileActExecute()
     if (!SharingNoticeAccepted(W))
         return;
     QString dir;
-    if (TQozFile *current = FileOfItem(W.PhraseViews()->GetCurrentData()); current && current->IsQZP())
+    if (TQozFile *current = FileOfItem(W.PhraseViews()->GetCurrentData());
+        current && current->IsQZP())
         dir = QFileInfo(current->LocalLocation()).absolutePath();
     if (dir.isEmpty())
         dir = W.Paths().UserDataFolder;
-    const QString path = PickPath(W, true, T(800, "Open phrase file"), dir,
-                                  T(3924, kPhraseFilter), QStringLiteral("qozdb"));
+    const QString path = PickPath(W, true, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
+                                  QStringLiteral("qozdb"));
     if (path.isEmpty())
         return;
     if (W.IsMigrationFile(path)) {
@@ -453,8 +454,7 @@ int TFileCommands::ChangeSQLFileLocation(TQozFile *File, const QString &Location
     File->AskForPassword = true;
     QString location = Location;
     if (location.isEmpty())
-        location =
-            AskConnection(W, File->QozFileType() == ftSQL ? File->SQLLocation() : QString());
+        location = AskConnection(W, File->QozFileType() == ftSQL ? File->SQLLocation() : QString());
     if (location.isEmpty())
         return 5;
     W.StatusBar().StartWaitProgress(
@@ -709,7 +709,7 @@ void TFileCommands::SaveActExecute()
     TMainFile &main = W.PhraseFiles()->MainFile();
     const bool saved = main.AcceptChanges();
     W.DoLog(saved ? QStringLiteral("Phrase files saved") : QStringLiteral("Phrase files not saved"),
-          saved ? 3 : 8);
+            saved ? 3 : 8);
     TCustomQozData *last = W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
     if (last && last->IsSQL() && !last->IsSQLite()) {
         last->SQLUnBlock();
@@ -777,8 +777,7 @@ void TFileCommands::SaveAsActExecute()
         }
     }
     if (!file->SaveAs(target)) {
-        ShowMessageBox(&W,
-                       FillText(T(4704, "The phrase file could not be saved as %s."), {target}),
+        ShowMessageBox(&W, FillText(T(4704, "The phrase file could not be saved as %s."), {target}),
                        T(825, "Error"), MB_OK | MB_ICONERROR);
         W.DoLog(QStringLiteral("Save as failed: ") + target, 8);
         return;

@@ -75,7 +75,7 @@ TFormattingScan TFileCommands::ScanPhrases(bool Formatting, bool Links)
 }
 
 bool TFileCommands::WriteScanResults(const TFormattingScan &Scan, const QString &Folder,
-                                 QString &ErrorsFile)
+                                     QString &ErrorsFile)
 {
     const QString target = QDir(Folder).filePath(QStringLiteral("Scan Results"));
     if (!QDir().mkpath(target))
@@ -103,9 +103,9 @@ void TFileCommands::ScanRVFBtnClick()
     const bool formatting = W.CommandLine().ScanFormatting || !W.CommandLine().ScanLinks;
     const bool links = W.CommandLine().ScanLinks || !W.CommandLine().ScanFormatting;
     W.DoLog(QStringLiteral("Scanning phrases: formatting %1, links %2")
-              .arg(int(formatting))
-              .arg(int(links)),
-          0);
+                .arg(int(formatting))
+                .arg(int(links)),
+            0);
     const TFormattingScan scan = ScanPhrases(formatting, links);
     if (scan.Cancelled)
         return;

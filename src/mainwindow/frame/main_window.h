@@ -138,7 +138,9 @@ constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
 {
     Q_OBJECT
-    // Their code reaches the window's files, paths and start-up state.
+    // They make the window's file events, end its first start and hand on
+    // what it forwards (Forward, fFileEvents, fStartingUp, fFirstStartPending,
+    // fCmd, fAppTitle, fHotkeyEngine, fEditPhrasesItem).
     friend class TFileCommands;
     friend class TWindowDialogs;
 public:

@@ -307,7 +307,7 @@ void TFileCommands::ReevaluateDiscovery()
     }
     const bool offer =
         !dbOpen && (IsDlgEnabled(18) || !W.Settings().Bool(QStringLiteral("Phrase File"),
-                                                        QStringLiteral("SQLServerSwitched")));
+                                                           QStringLiteral("SQLServerSwitched")));
     fDiscovery.Searching = !fDiscovery.Suppressed && (waiting || offer);
 }
 
@@ -355,8 +355,8 @@ void TFileCommands::DoUDPSQLFound(const QString &NewServer)
         if (!OpenSQLPhraseFile(answer.DatabaseLocation))
             return;
         if (first) {
-            W.Settings().SetValue(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched"),
-                               true);
+            W.Settings().SetValue(QStringLiteral("Phrase File"),
+                                  QStringLiteral("SQLServerSwitched"), true);
             W.SaveSettings();
         }
     }
@@ -364,10 +364,11 @@ void TFileCommands::DoUDPSQLFound(const QString &NewServer)
         W.Settings().Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase")).isEmpty()) {
         try {
             W.Settings().SetValue(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"),
-                               answer.StatisticsLocation);
+                                  answer.StatisticsLocation);
             W.InitSQLStatsServer();
         } catch (const std::exception &e) {
-            W.DoLog(QStringLiteral("Statistics database not set: ") + QString::fromUtf8(e.what()), 0);
+            W.DoLog(QStringLiteral("Statistics database not set: ") + QString::fromUtf8(e.what()),
+                    0);
         }
     }
 }

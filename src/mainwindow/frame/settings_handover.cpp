@@ -86,19 +86,21 @@ TSettingsHost TWindowDialogs::MakeSettingsHost()
     };
     // The known cloud files are forgotten: the next scan asks about them again.
     h.ResetCloudSync = [this] {
-        W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"), QString());
+        W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"),
+                              QString());
     };
     h.ThemeChanged = [this](int Index) {
         // The look changes at once; automatic follows the desktop from now on.
         W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"),
-                           Index == 0);
+                              Index == 0);
         if (Index == 0) {
             bool appsLight = true, systemLight = true;
             if (GetWindowsLightTheme(appsLight, systemLight))
                 W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
-                                   appsLight);
+                                      appsLight);
         } else {
-            W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), Index == 1);
+            W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
+                                  Index == 1);
         }
     };
     h.DeleteDBStats = [this] {
@@ -108,7 +110,9 @@ TSettingsHost TWindowDialogs::MakeSettingsHost()
     h.ClipCacheOn = [this] {
         return W.PhraseFiles() && W.PhraseFiles()->MainFile().ClipboardCacheActive();
     };
-    h.LastUsedOn = [this] { return W.PhraseFiles() && W.PhraseFiles()->MainFile().LastItemsActive(); };
+    h.LastUsedOn = [this] {
+        return W.PhraseFiles() && W.PhraseFiles()->MainFile().LastItemsActive();
+    };
     h.SetClipCacheOn = [this](bool On) { SetSpecialFileActive(0, On); };
     h.SetLastUsedOn = [this](bool On) { SetSpecialFileActive(1, On); };
     h.ImportSettings = [this](const QString &File) { return W.LoadSettings(false, File, true); };
@@ -168,7 +172,8 @@ void TWindowDialogs::ApplyHotkeyRestriction()
 {
     if (!fSettingsForm)
         return;
-    const bool restrict = W.Settings().Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
+    const bool restrict =
+        W.Settings().Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
     for (const char *name :
          {"NewPhraseHotkeyEdit", "LastUsedEdit", "ClearClbHKEdit", "OpenSetHKEdit", "ExecEdit"})
         if (auto *e = fSettingsForm->findChild<TVisualHotkeyEdit *>(QLatin1String(name)))
@@ -191,7 +196,8 @@ QString TWindowDialogs::HotkeyTakenBy(int Code, const QString &Setting) const
 
 bool TWindowDialogs::SettingsAllowed() const
 {
-    return !W.doNoSettings() && (!W.PhraseFiles() || W.PhraseFiles()->MainFile().GetConfigAllowed(false));
+    return !W.doNoSettings() &&
+           (!W.PhraseFiles() || W.PhraseFiles()->MainFile().GetConfigAllowed(false));
 }
 
 int TWindowDialogs::SettingsActExecute()

@@ -245,7 +245,8 @@ void TFileCommands::CheckBackupDiskSpace()
     const QList<TQozFile *> files = LocalDatabaseFiles(W.PhraseFiles()->MainFile());
     if (files.isEmpty())
         return;
-    const QString backup = W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
+    const QString backup =
+        W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
     if (backup.isEmpty() || !BackupFolderChecked(GetPathDriveKind(backup)))
         return;
     const QStorageInfo disk(backup);
@@ -296,7 +297,8 @@ bool TFileCommands::CheckFileCanOpen(const QString &Path, int Kind, bool AskCrea
 {
     // A portable program keeps its local files on its own drive.
     if (Kind == 0 && W.Paths().DoPortable && !IsOnExeDrive(Path)) {
-        ShowMessageBox(&W, Text(928, "In portable mode phrase files must be on the program's drive."),
+        ShowMessageBox(&W,
+                       Text(928, "In portable mode phrase files must be on the program's drive."),
                        Text(837, "Information"), MB_OK | MB_ICONINFORMATION);
         return false;
     }
@@ -323,7 +325,8 @@ bool TFileCommands::CheckConflictingTools()
             if (x11::WindowClass(w) == QLatin1String("AutoHotkey"))
                 return true;
     // Else the target program, when it comes from that tool's maker.
-    const QString maker = W.Settings().Str(QStringLiteral("Expert"), QStringLiteral("ConflictingToolMaker"));
+    const QString maker =
+        W.Settings().Str(QStringLiteral("Expert"), QStringLiteral("ConflictingToolMaker"));
     if (maker.isEmpty() || W.TargetAppExe().isEmpty())
         return false;
     const TWindowHandle w = FindWindowByExe(W.TargetAppExe());

@@ -62,9 +62,9 @@ void TFileCommands::ManageLevelsActExecute()
     fLevelsDlg->LevelChangeProc = std::move(change);
     fLevelsDlg->Translate();
     W.DoLog(QStringLiteral("Levels window: %1, %2 levels")
-              .arg(file->Description())
-              .arg(fLevelsDlg->LevelTree->topLevelItemCount()),
-          3);
+                .arg(file->Description())
+                .arg(fLevelsDlg->LevelTree->topLevelItemCount()),
+            3);
     fLevelsDlg->show();
     fLevelsDlg->raise();
     // Where its buttons stand, for the debug log once it is laid out.
