@@ -134,6 +134,8 @@ public:
     // (trees/levels_window.cpp), made once and kept.
     void ManageLevelsActExecute();
     TLevelsDlg *LevelsDialog() const { return fLevelsDlg; }
+    // The load and save counters and notices of the phrase files, made for
+    // the window once the files are wired (files/file_events.h).
     void InstallFileEvents();
     // The connection-path dialog of the database commands (tests answer it).
     std::function<QString(const QString &Preset)> AskSQLPath;
