@@ -1,6 +1,7 @@
 // The main window's side of find and replace: the command, the window made
 // once, and the match shown in (and replaced through) the detail frame.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 
 #include "editors/phrase_frame.h"
 #include "expansion/trigger_list_frame.h"
@@ -74,13 +75,13 @@ TCustomQozData *MatchControlItem(const TEditorFrames *Frames, TPhraseViews *View
 
 } // namespace
 
-void TqozMWnd4::CreateFindReplace()
+void TWindowDialogs::CreateFindReplace()
 {
-    ConnectNamedCommand(*this, "FindRepAct", QStringLiteral("Find && &Replace"),
+    ConnectNamedCommand(W, "FindRepAct", QStringLiteral("Find && &Replace"),
                         [this] { FindRepActExecute(); });
 }
 
-void TqozMWnd4::ShowFindReplace(TCustomQozData *Item)
+void TWindowDialogs::ShowFindReplace(TCustomQozData *Item)
 {
     if (!fFindRepForm) {
         TFindRepForm::TPorts p;
@@ -89,45 +90,45 @@ void TqozMWnd4::ShowFindReplace(TCustomQozData *Item)
             return ProcReplaceSearchResult(T, K);
         };
         p.SaveCurrentData = [this] {
-            if (TFrameHost *h = FrameHost())
+            if (TFrameHost *h = W.FrameHost())
                 h->SaveCurrentData(false, false);
         };
         p.BeginUpdate = [this] {
-            if (fPhraseFiles)
-                fPhraseFiles->MainFile().BeginUpdate();
+            if (W.PhraseFiles())
+                W.PhraseFiles()->MainFile().BeginUpdate();
         };
         p.EndUpdate = [this] {
-            if (fPhraseFiles)
-                fPhraseFiles->MainFile().EndUpdate();
+            if (W.PhraseFiles())
+                W.PhraseFiles()->MainFile().EndUpdate();
         };
         // The shown item comes back as it is stored now.
         p.UpdateCurrentData = [this] {
-            TFrameHost *h = FrameHost();
-            if (h && fPhraseViews)
-                if (TCustomQozData *current = fPhraseViews->GetCurrentData())
-                    h->LoadFrame(current, int(fPhraseViews->ActiveTree()));
-            RepaintTrees(fPhraseViews, fMainPopups ? fMainPopups->ListTree : nullptr);
+            TFrameHost *h = W.FrameHost();
+            if (h && W.PhraseViews())
+                if (TCustomQozData *current = W.PhraseViews()->GetCurrentData())
+                    h->LoadFrame(current, int(W.PhraseViews()->ActiveTree()));
+            RepaintTrees(W.PhraseViews(), W.MainPopups() ? W.MainPopups()->ListTree : nullptr);
         };
         p.GatherLockedSubTreeIDs = [this](TCustomQozData *D, std::map<QString, bool> &Ids) {
-            if (!fItemMoves)
+            if (!W.ItemMoves())
                 return;
             QHash<QString, bool> locked;
             try {
-                fItemMoves->GatherLockedIDs(D, &locked, nullptr);
+                W.ItemMoves()->GatherLockedIDs(D, &locked, nullptr);
             } catch (const std::exception &e) {
-                DoLog(QStringLiteral("Locked items not read: ") + QString::fromUtf8(e.what()), 8);
+                W.DoLog(QStringLiteral("Locked items not read: ") + QString::fromUtf8(e.what()), 8);
             }
             for (auto it = locked.cbegin(); it != locked.cend(); ++it)
                 Ids[it.key()] = it.value();
         };
         p.ClipboardHistory = [this]() -> TCustomQozData * {
-            return fPhraseFiles ? fPhraseFiles->MainFile().ClipboardCache() : nullptr;
+            return W.PhraseFiles() ? W.PhraseFiles()->MainFile().ClipboardCache() : nullptr;
         };
-        p.StoreSize = [this](int W, int H) {
-            fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("FindDlgWidth"), W);
-            fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("FindDlgHeight"), H);
+        p.StoreSize = [this](int Width, int H) {
+            W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("FindDlgWidth"), Width);
+            W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("FindDlgHeight"), H);
         };
-        p.Log = [this](const QString &S, int Type) { DoLog(S, Type); };
+        p.Log = [this](const QString &S, int Type) { W.DoLog(S, Type); };
         p.Ask = [this](const QString &Caption, const QString &Text) {
             return ShowMessageBox(fFindRepForm, Text, Caption,
                                   MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
@@ -135,57 +136,57 @@ void TqozMWnd4::ShowFindReplace(TCustomQozData *Item)
         p.Inform = [this](const QString &Caption, const QString &Text) {
             ShowMessageBox(fFindRepForm, Text, Caption, MB_OK | MB_ICONINFORMATION);
         };
-        p.Help = [this] { HelpKeyword(QStringLiteral("search")); };
-        fFindRepForm = new TFindRepForm(this, std::move(p));
+        p.Help = [this] { W.HelpKeyword(QStringLiteral("search")); };
+        fFindRepForm = new TFindRepForm(&W, std::move(p));
     }
-    if (!Item && fPhraseViews)
-        Item = fPhraseViews->GetCurrentData();
+    if (!Item && W.PhraseViews())
+        Item = W.PhraseViews()->GetCurrentData();
     if (!Item || fFindRepForm->isVisible())
         return;
     fFindRepForm->RegExCheck->show();
     fFindRepForm->curData = Item;
     fFindRepForm->MLWidth =
-        fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("FindDlgWidth"));
+        W.Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("FindDlgWidth"));
     fFindRepForm->MLHeight =
-        fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("FindDlgHeight"));
-    DoLog(QStringLiteral("Find and replace in ") + Item->NonEmptyDescription(), 3);
+        W.Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("FindDlgHeight"));
+    W.DoLog(QStringLiteral("Find and replace in ") + Item->NonEmptyDescription(), 3);
     fFindRepForm->show();
     fFindRepForm->raise();
     fFindRepForm->activateWindow();
 }
 
-void TqozMWnd4::ProcSearchResult(TCustomQozData *R)
+void TWindowDialogs::ProcSearchResult(TCustomQozData *R)
 {
     // A match the frame cannot show keeps no control of an earlier one.
     SearchState().MatchControl = nullptr;
-    if (!R || !fPhraseViews)
+    if (!R || !W.PhraseViews())
         return;
-    if (R != fPhraseViews->LastSelected) {
-        fPhraseViews->SelectDataNode(R, true, true, false);
+    if (R != W.PhraseViews()->LastSelected) {
+        W.PhraseViews()->SelectDataNode(R, true, true, false);
         // The editor shows R afresh (after another item, when the user went there).
         SearchState().FreshStart = true;
     }
-    if (!fEditorFrames)
+    if (!W.EditorFrames())
         return;
-    TPhraseFrame *frame = fEditorFrames->PhraseFrame();
+    TPhraseFrame *frame = W.EditorFrames()->PhraseFrame();
     const int kind = R->DataType();
     if (kind == dtSeparator || kind == dtDynamicFolder)
         return;
     if (!frame || !frame->isVisible() || !frame->isEnabled()) {
         // A folder or a file: the trigger list under the editor holds its
         // autotexts and hotkeys, its row in the tree its description.
-        TTriggersFrame *triggers = fEditorFrames->TriggersFrame();
-        if (!triggers || !triggers->isVisible() || fEditorFrames->TriggersData() != R)
+        TTriggersFrame *triggers = W.EditorFrames()->TriggersFrame();
+        if (!triggers || !triggers->isVisible() || W.EditorFrames()->TriggersData() != R)
             triggers = nullptr;
-        QWidget *row =
-            fPhraseViews->GetCurrentData() == R
-                ? CurrentItemView(fPhraseViews, fMainPopups ? fMainPopups->ListTree : nullptr)
-                : nullptr;
+        QWidget *row = W.PhraseViews()->GetCurrentData() == R
+                           ? CurrentItemView(W.PhraseViews(),
+                                             W.MainPopups() ? W.MainPopups()->ListTree : nullptr)
+                           : nullptr;
         ShowSearchMatch(nullptr, nullptr, triggers, row);
-        DoLog(QStringLiteral("Search match: %1 at %2 (no editor)")
-                  .arg(R->NonEmptyDescription())
-                  .arg(SearchState().MatchPos),
-              3);
+        W.DoLog(QStringLiteral("Search match: %1 at %2 (no editor)")
+                    .arg(R->NonEmptyDescription())
+                    .arg(SearchState().MatchPos),
+                3);
         return;
     }
     // The description's old selection goes; the editor keeps its place, from
@@ -196,31 +197,31 @@ void TqozMWnd4::ProcSearchResult(TCustomQozData *R)
     }
     QTextEdit *rich = kind == dtPhrase || kind == dtTEData ? frame->RichMemo : nullptr;
     TTriggersFrame *triggers =
-        kind == dtTEGroup || kind == dtTEData ? nullptr : fEditorFrames->TriggersFrame();
+        kind == dtTEGroup || kind == dtTEData ? nullptr : W.EditorFrames()->TriggersFrame();
     ShowSearchMatch(frame->DescEdit, rich, triggers);
-    DoLog(QStringLiteral("Search match: %1 at %2")
-              .arg(R->NonEmptyDescription())
-              .arg(SearchState().MatchPos),
-          3);
+    W.DoLog(QStringLiteral("Search match: %1 at %2")
+                .arg(R->NonEmptyDescription())
+                .arg(SearchState().MatchPos),
+            3);
 }
 
-bool TqozMWnd4::ProcReplaceSearchResult(const QString &AText, quint16 AKey)
+bool TWindowDialogs::ProcReplaceSearchResult(const QString &AText, quint16 AKey)
 {
     // The item as it was named before the change.
     TCustomQozData *d = SearchState().MatchControl ? SearchState().CurrentData : nullptr;
     // The user went to another item: the control holding the mark shows
     // that one now, and the replacement would change it.
-    if (d && MatchControlItem(fEditorFrames, fPhraseViews) != d) {
-        DoLog(QStringLiteral("Search match shown again: ") + d->NonEmptyDescription(), 3);
+    if (d && MatchControlItem(W.EditorFrames(), W.PhraseViews()) != d) {
+        W.DoLog(QStringLiteral("Search match shown again: ") + d->NonEmptyDescription(), 3);
         return false;
     }
     const QString name = d ? d->NonEmptyDescription() : QString();
     ReplaceSearchMatch(AText, AKey);
     if (d)
-        DoLog(QStringLiteral("Search match replaced: ") + name, 3);
-    if (TFrameHost *h = FrameHost())
+        W.DoLog(QStringLiteral("Search match replaced: ") + name, 3);
+    if (TFrameHost *h = W.FrameHost())
         h->SaveCurrentData(false, false);
-    RepaintTrees(fPhraseViews, fMainPopups ? fMainPopups->ListTree : nullptr);
+    RepaintTrees(W.PhraseViews(), W.MainPopups() ? W.MainPopups()->ListTree : nullptr);
     return true;
 }
 

@@ -2,6 +2,7 @@
 // program window, the wizard and what its choices switch.
 #include "mainwindow/popups/popup_hotkey_notice.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 
@@ -30,12 +31,12 @@ const QString kAutoLearn = QStringLiteral("AutoLearn");
 
 } // namespace
 
-void TqozMWnd4::OfferFirstStartLater()
+void TWindowDialogs::OfferFirstStartLater()
 {
     // A window shown while the program starts (no notification area) asks
     // once the start is over: a question inside the start would hold it.
-    QTimer::singleShot(fStartingUp ? 200 : 0, this, [this] {
-        if (fStartingUp)
+    QTimer::singleShot(W.fStartingUp ? 200 : 0, this, [this] {
+        if (W.fStartingUp)
             OfferFirstStartLater();
         else
             CheckFirstStart();
@@ -44,11 +45,11 @@ void TqozMWnd4::OfferFirstStartLater()
 
 // The question or the wizard stays in front of a window opened again while
 // it runs, and nothing is offered a second time behind it.
-bool TqozMWnd4::RaiseRunningFirstStart()
+bool TWindowDialogs::RaiseRunningFirstStart()
 {
     if (!fFirstStartRunning)
         return false;
-    DoLog(QStringLiteral("First start: the open wizard is brought to the front"), 0);
+    W.DoLog(QStringLiteral("First start: the open wizard is brought to the front"), 0);
     if (QWidget *modal = QApplication::activeModalWidget()) {
         modal->raise();
         modal->activateWindow();
@@ -56,18 +57,18 @@ bool TqozMWnd4::RaiseRunningFirstStart()
     return true;
 }
 
-void TqozMWnd4::CheckFirstStart()
+void TWindowDialogs::CheckFirstStart()
 {
-    if (!isVisible() || RaiseRunningFirstStart())
+    if (!W.isVisible() || RaiseRunningFirstStart())
         return;
-    if (fFirstStartPending) {
-        fFirstStartPending = false;
+    if (W.fFirstStartPending) {
+        W.fFirstStartPending = false;
         // Until the wizard is finished, a notice offers it again.
-        fSettings.SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), true);
-        DoLog(QStringLiteral("First start: the wizard is offered"), 0);
+        W.Settings().SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), true);
+        W.DoLog(QStringLiteral("First start: the wizard is offered"), 0);
         fFirstStartRunning = true;
         const int answer = ShowMessageBox(
-            this,
+            &W,
             AppTextOr(2319,
                       "Would you like to set up the program now? A few questions make it work "
                       "the way you like."),
@@ -77,69 +78,71 @@ void TqozMWnd4::CheckFirstStart()
             ShowFirstStartWizard();
         return;
     }
-    if (fCmd.doFirstStartHint && fSettings.Bool(kGeneralSection, QStringLiteral("FirstStartHint")))
-        StatusBar().SetStatusBarHintMode(15);
+    if (W.CommandLine().doFirstStartHint &&
+        W.Settings().Bool(kGeneralSection, QStringLiteral("FirstStartHint")))
+        W.StatusBar().SetStatusBarHintMode(15);
 }
 
-void TqozMWnd4::ShowFirstStartWizard()
+void TWindowDialogs::ShowFirstStartWizard()
 {
     if (RaiseRunningFirstStart())
         return;
     TFirstStartHost host;
     host.PopupHotkeyText = [this] {
-        return PopupHotkeyText(TExShortcut(fSettings.Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut"))));
+        return PopupHotkeyText(TExShortcut(
+            W.Settings().Int(QStringLiteral("General"), QStringLiteral("TrayPopupShortcut"))));
     };
     host.ClipCacheActive = [this] {
-        return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
+        return W.PhraseFiles() && W.PhraseFiles()->MainFile().ClipboardCacheActive();
     };
     const auto learning = [this](const char *Name) {
         const QString name = QLatin1String(Name);
         return std::pair{
-            std::function<bool()>([this, name] { return fSettings.Bool(kAutoLearn, name); }),
+            std::function<bool()>([this, name] { return W.Settings().Bool(kAutoLearn, name); }),
             std::function<void(bool)>([this, name](bool On) {
-                fSettings.SetValue(kAutoLearn, name, On);
-                DoLog(QStringLiteral("Learning %1 %2")
-                          .arg(name, On ? QStringLiteral("on") : QStringLiteral("off")),
-                      0);
+                W.Settings().SetValue(kAutoLearn, name, On);
+                W.DoLog(QStringLiteral("Learning %1 %2")
+                            .arg(name, On ? QStringLiteral("on") : QStringLiteral("off")),
+                        0);
             })};
     };
     std::tie(host.DoCorrectFolder, host.SetDoCorrectFolder) = learning("AutoCorrect");
     std::tie(host.DoLastSentence, host.SetDoLastSentence) = learning("LastSentences");
     std::tie(host.DoLastWords, host.SetDoLastWords) = learning("LastWords");
     host.Broadcasts = [this] {
-        return fSettings.Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled"));
+        return W.Settings().Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled"));
     };
     host.SetBroadcasts = [this](bool On) {
-        fSettings.SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"), On);
+        W.Settings().SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"), On);
     };
 
-    TFirstStartWizDlg dlg(host, this);
-    DoLog(QStringLiteral("First-start wizard shown"), 0);
+    TFirstStartWizDlg dlg(host, &W);
+    W.DoLog(QStringLiteral("First-start wizard shown"), 0);
     fFirstStartRunning = true;
     const int result = RunModal(dlg);
     fFirstStartRunning = false;
     if (result != mrOk) {
-        DoLog(QStringLiteral("First-start wizard closed unfinished"), 0);
+        W.DoLog(QStringLiteral("First-start wizard closed unfinished"), 0);
         return;
     }
-    fCmd.doFirstStartHint = false;
-    fSettings.SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), false);
-    fSettings.SetValue(kGeneralSection, QStringLiteral("FirstStart"), false);
-    fSettings.SetValue(kGeneralSection, QStringLiteral("LastUpdateSuccess"),
-                       DateTimeFromQt(QDateTime::currentDateTime()));
-    if (StatusBar().StatusBarHintMode() == 15)
-        StatusBar().SetStatusBarHintMode(0);
+    W.fCmd.doFirstStartHint = false;
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("FirstStartHint"), false);
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("FirstStart"), false);
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("LastUpdateSuccess"),
+                          DateTimeFromQt(QDateTime::currentDateTime()));
+    if (W.StatusBar().StatusBarHintMode() == 15)
+        W.StatusBar().SetStatusBarHintMode(0);
     const int channel = std::clamp(dlg.UpdatesCombo->currentIndex(), 0, 3);
-    fSettings.SetValue(kGeneralSection, QStringLiteral("CheckUpdates"), channel);
-    fSettings.SetValue(kGeneralSection, QStringLiteral("CheckBetaUpdates"),
-                       dlg.BetaCheck->isChecked());
-    fSettings.SetValue(kGeneralSection, QStringLiteral("SilentUpdates"),
-                       dlg.SilentUpdateCheck->isChecked());
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("CheckUpdates"), channel);
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("CheckBetaUpdates"),
+                          dlg.BetaCheck->isChecked());
+    W.Settings().SetValue(kGeneralSection, QStringLiteral("SilentUpdates"),
+                          dlg.SilentUpdateCheck->isChecked());
     // A clipboard history already kept stays as it is, with its own choice of
     // clearing at the end.
     bool history = false;
-    if (fPhraseFiles) {
-        TMainFile &main = fPhraseFiles->MainFile();
+    if (W.PhraseFiles()) {
+        TMainFile &main = W.PhraseFiles()->MainFile();
         history = main.ClipboardCacheActive();
         if (!history) {
             main.SetClipboardCacheActive(dlg.ClbActiveCheck->isChecked());
@@ -148,20 +151,21 @@ void TqozMWnd4::ShowFirstStartWizard()
             history = main.ClipboardCacheActive();
         }
     }
-    if (!fSettings.Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled")))
-        fSettings.SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"),
-                           dlg.BroadcastCheck->isChecked());
-    Tray().SetDoStatistics(dlg.StatsActiveCheck->isChecked());
-    DoLog(QStringLiteral(
-              "First-start wizard finished: updates %1, beta %2, silent %3, clipboard history %4, "
-              "statistics %5")
-              .arg(channel)
-              .arg(int(dlg.BetaCheck->isChecked()))
-              .arg(int(dlg.SilentUpdateCheck->isChecked()))
-              .arg(int(history))
-              .arg(int(dlg.StatsActiveCheck->isChecked())),
-          0);
-    SaveSettings(QString(), false);
+    if (!W.Settings().Bool(kGeneralSection, QStringLiteral("BroadcastsEnabled")))
+        W.Settings().SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"),
+                              dlg.BroadcastCheck->isChecked());
+    W.Tray().SetDoStatistics(dlg.StatsActiveCheck->isChecked());
+    W.DoLog(
+        QStringLiteral(
+            "First-start wizard finished: updates %1, beta %2, silent %3, clipboard history %4, "
+            "statistics %5")
+            .arg(channel)
+            .arg(int(dlg.BetaCheck->isChecked()))
+            .arg(int(dlg.SilentUpdateCheck->isChecked()))
+            .arg(int(history))
+            .arg(int(dlg.StatsActiveCheck->isChecked())),
+        0);
+    W.SaveSettings(QString(), false);
 }
 
 } // namespace bvx

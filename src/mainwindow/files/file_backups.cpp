@@ -5,6 +5,7 @@
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/dialogs/optimize_dialog.h"
@@ -179,10 +180,10 @@ private:
 
 } // namespace
 
-void TqozMWnd4::CreateBackupActions()
+void TFileCommands::CreateBackupActions()
 {
     const auto on = [this](const char *Name, const char *Fallback, auto Handler) {
-        ConnectNamedCommand(*this, Name, QLatin1String(Fallback), Handler);
+        ConnectNamedCommand(W, Name, QLatin1String(Fallback), Handler);
     };
     on("BackupAct", "Back up", [this] { BackupActExecute(); });
     on("RestoreAct", "Restore", [this] { RestoreActExecute(); });
@@ -190,18 +191,18 @@ void TqozMWnd4::CreateBackupActions()
     on("OptimizeAct", "Optimize database", [this] { OptimizeActExecute(); });
     // A backup may have been written since the states were set: the menus
     // that hold these commands look again before they open.
-    if (fRibbon)
+    if (W.Ribbon())
         for (const char *more : {"FileBarMore", "SQLLangBarMore"})
-            if (auto *button = fRibbon->findChild<QToolButton *>(QLatin1String(more));
+            if (auto *button = W.Ribbon()->findChild<QToolButton *>(QLatin1String(more));
                 button && button->menu())
                 connect(button->menu(), &QMenu::aboutToShow, this,
-                        [this] { ActionStates().UpdateMenuStatesFocused(); });
-    if (fItemMoves)
-        fItemMoves->OptimizeFile = [this](TCustomQozFile *File) {
+                        [this] { W.ActionStates().UpdateMenuStatesFocused(); });
+    if (W.ItemMoves())
+        W.ItemMoves()->OptimizeFile = [this](TCustomQozFile *File) {
             qint64 gain = 0;
             QString error;
             if (!OptimizeFile(File, gain, error) && !error.isEmpty())
-                DoLog(QStringLiteral("Optimize failed: ") + error, 1);
+                W.DoLog(QStringLiteral("Optimize failed: ") + error, 1);
         };
 }
 
@@ -218,10 +219,10 @@ QString AskPath(const std::function<QString(const QString &, const QString &)> &
 
 } // namespace
 
-void TqozMWnd4::BackupActExecute()
+void TFileCommands::BackupActExecute()
 {
-    TQozFile *file = FileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
-    if (!file || file->QozFileType() != ftSQL || file != fPhraseViews->GetCurrentData())
+    TQozFile *file = FileOf(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
+    if (!file || file->QozFileType() != ftSQL || file != W.PhraseViews()->GetCurrentData())
         return;
     const QString path =
         AskPath(AskBackupPath, QStringLiteral("Back up"), file->GetCurrentFile(false) + ".bak");
@@ -232,25 +233,25 @@ void TqozMWnd4::BackupActExecute()
         TWaitCursor wait;
         ok = file->BackupSQL(path, true);
     }
-    DoLog(QStringLiteral("Backup to %1: %2")
-              .arg(path, ok ? QStringLiteral("written") : file->LastBackupError()),
-          ok ? 3 : 1);
+    W.DoLog(QStringLiteral("Backup to %1: %2")
+                .arg(path, ok ? QStringLiteral("written") : file->LastBackupError()),
+            ok ? 3 : 1);
     if (!ok)
-        ShowErrorMessage(ItemText(2805, QStringLiteral("The backup could not be written.")) +
-                         u'\n' + file->LastBackupError());
+        W.ShowErrorMessage(ItemText(2805, QStringLiteral("The backup could not be written.")) +
+                           u'\n' + file->LastBackupError());
 }
 
-void TqozMWnd4::RestoreActExecute()
+void TFileCommands::RestoreActExecute()
 {
-    TQozFile *file = FileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
-    if (!file || file->QozFileType() != ftSQL || file != fPhraseViews->GetCurrentData())
+    TQozFile *file = FileOf(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
+    if (!file || file->QozFileType() != ftSQL || file != W.PhraseViews()->GetCurrentData())
         return;
     const QString path = AskPath(AskBackupPath, ItemText(2915, QStringLiteral("Restore")),
                                  file->GetCurrentFile(false) + ".bak");
     if (path.isEmpty())
         return;
-    if (file->FirstChild() && fItemMoves && fItemMoves->AskYesNo &&
-        !fItemMoves->AskYesNo(
+    if (file->FirstChild() && W.ItemMoves() && W.ItemMoves()->AskYesNo &&
+        !W.ItemMoves()->AskYesNo(
             837, ItemText(2804, QStringLiteral("The database will be replaced by the backup. "
                                                "Continue?"))))
         return;
@@ -260,33 +261,33 @@ void TqozMWnd4::RestoreActExecute()
         ok = file->RestoreSQL(path, true);
     }
     if (!ok)
-        ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
-                         u'\n' + file->LastBackupError());
+        W.ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
+                           u'\n' + file->LastBackupError());
 }
 
-void TqozMWnd4::RestoreBackupActExecute()
+void TFileCommands::RestoreBackupActExecute()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    TCustomQozData *current = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
-    TQozFile *file = current ? FileOf(current) : fPhraseFiles->MainFile().MainPhraseFile();
+    TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
+    TQozFile *file = current ? FileOf(current) : W.PhraseFiles()->MainFile().MainPhraseFile();
     if (file)
         RestoreFileBackup(file, false);
 }
 
-bool TqozMWnd4::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
+bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
 {
     auto *file = dynamic_cast<TQozFile *>(AFile);
     if (!file)
         return false;
     if (file->IsNetwork()) {
-        ShowInfoMessage(
+        W.ShowInfoMessage(
             ItemText(3474, QStringLiteral("Backups of network files are kept by their server.")));
         return false;
     }
     const QStringList backups = file->ListBackups();
     if (backups.isEmpty()) {
-        ShowInfoMessage(ItemText(2992, QStringLiteral("There is no backup of this file.")));
+        W.ShowInfoMessage(ItemText(2992, QStringLiteral("There is no backup of this file.")));
         return false;
     }
     QString chosen;
@@ -295,49 +296,49 @@ bool TqozMWnd4::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
     } else if (ChooseBackup) {
         chosen = ChooseBackup(file, backups);
     } else {
-        TFileBackupDlg dlg(file, backups, this);
+        TFileBackupDlg dlg(file, backups, &W);
         dlg.Ask = [this](const QString &Text) {
-            return fItemMoves && fItemMoves->AskYesNo && fItemMoves->AskYesNo(840, Text);
+            return W.ItemMoves() && W.ItemMoves()->AskYesNo && W.ItemMoves()->AskYesNo(840, Text);
         };
         if (dlg.exec() == 14)
             chosen = dlg.GetSelectedFile();
     }
     if (chosen.isEmpty())
         return false;
-    DoLog(QStringLiteral("Restore backup: ") + chosen, 3);
-    StatusBar().StartWaitProgress(Fmt(953, QStringLiteral("Loading %s"),
-                                      ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
-                                  false, 0);
+    W.DoLog(QStringLiteral("Restore backup: ") + chosen, 3);
+    W.StatusBar().StartWaitProgress(Fmt(953, QStringLiteral("Loading %s"),
+                                        ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
+                                    false, 0);
     bool ok = false;
     {
         TWaitCursor wait;
         ok = file->QozFileType() == ftSQL ? file->RestoreSQL(chosen, true)
                                           : file->RestoreBackupFile(chosen);
     }
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
     if (!ok) {
-        DoLog(QStringLiteral("Restore failed: ") + file->LastBackupError(), 1);
-        ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
-                         u'\n' + file->LastBackupError());
+        W.DoLog(QStringLiteral("Restore failed: ") + file->LastBackupError(), 1);
+        W.ShowErrorMessage(ItemText(2806, QStringLiteral("The backup could not be restored.")) +
+                           u'\n' + file->LastBackupError());
         return false;
     }
-    DoLog(QStringLiteral("Backup restored: ") + file->Description(), 3);
+    W.DoLog(QStringLiteral("Backup restored: ") + file->Description(), 3);
     // The file's rows were read anew: the file itself is shown.
-    if (fPhraseViews) {
-        fPhraseViews->DirModel().Flush();
-        fPhraseViews->ListModel().Flush();
-        fPhraseViews->SelectDataNode(file, true, true, false);
+    if (W.PhraseViews()) {
+        W.PhraseViews()->DirModel().Flush();
+        W.PhraseViews()->ListModel().Flush();
+        W.PhraseViews()->SelectDataNode(file, true, true, false);
     }
     return !file->GetBlockWrite();
 }
 
-void TqozMWnd4::WMFileError(uintptr_t WParam, intptr_t LParam)
+void TFileCommands::WMFileError(uintptr_t WParam, intptr_t LParam)
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     // A file given here may have gone while the message waited.
     if (LParam) {
-        const auto &files = fPhraseFiles->MainFile().Files();
+        const auto &files = W.PhraseFiles()->MainFile().Files();
         auto *given = reinterpret_cast<TCustomQozFile *>(LParam);
         if (std::find(files.begin(), files.end(), given) != files.end())
             if (auto *file = dynamic_cast<TQozFile *>(given))
@@ -345,53 +346,52 @@ void TqozMWnd4::WMFileError(uintptr_t WParam, intptr_t LParam)
     }
     TQozFile *file = TQozFile::LastFailedFile();
     if (file)
-        DoLog(QStringLiteral("Phrase file not loaded: %1 %2")
-                  .arg(file->Description(), file->LastXMLError()),
-              1);
+        W.DoLog(QStringLiteral("Phrase file not loaded: %1 %2")
+                    .arg(file->Description(), file->LastXMLError()),
+                1);
     if (!file)
         return;
     const int box = MB_SYSTEMMODAL;
     if (WParam == ftNetwork || WParam == ftURL) {
         if (WParam == ftNetwork)
             file->SetBlockReason(brXMLError);
-        ShowMessageBox(this,
+        ShowMessageBox(&W,
                        file->LastXMLError() + QStringLiteral("\n\n") +
                            ItemText(910, QStringLiteral("The file stays blocked for changes.")),
                        ItemText(825, QStringLiteral("Error")), box | MB_ICONERROR);
         return;
     }
     if (WParam != ftLocal) {
-        ShowMessageBox(this,
+        ShowMessageBox(&W,
                        file->LastXMLError() + QStringLiteral("\n\n") +
                            ItemText(2214, QStringLiteral("The database file could not be loaded.")),
                        ItemText(825, QStringLiteral("Error")), box | MB_ICONERROR);
         return;
     }
     if (file->ListBackups().isEmpty()) {
-        DoLog(QStringLiteral("No backup of the damaged file: ") + file->Description(), 1);
-        ShowMessageBox(this,
+        W.DoLog(QStringLiteral("No backup of the damaged file: ") + file->Description(), 1);
+        ShowMessageBox(&W,
                        ItemText(911, QStringLiteral("The phrase file is damaged and there is no "
                                                     "backup of it.")),
                        ItemText(837, QStringLiteral("Information")), box | MB_ICONINFORMATION);
         return;
     }
     const int answer = ShowMessageBox(
-        this,
-        ItemText(912, QStringLiteral("The phrase file is damaged. Restore its newest backup?")),
+        &W, ItemText(912, QStringLiteral("The phrase file is damaged. Restore its newest backup?")),
         ItemText(823, QStringLiteral("Question")), box | MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES) {
-        DoLog(QStringLiteral("Damaged file read again: ") + file->Description(), 3);
+        W.DoLog(QStringLiteral("Damaged file read again: ") + file->Description(), 3);
         file->Refresh(false);
         return;
     }
     if (RestoreFileBackup(file, true))
-        ShowMessageBox(this,
+        ShowMessageBox(&W,
                        ItemText(2217, QStringLiteral("The phrase file was restored from its "
                                                      "newest backup.")),
                        ItemText(837, QStringLiteral("Information")), box | MB_ICONINFORMATION);
 }
 
-bool TqozMWnd4::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &AError)
+bool TFileCommands::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &AError)
 {
     Gain = 0;
     auto *file = dynamic_cast<TQozFile *>(AFile);
@@ -405,23 +405,23 @@ bool TqozMWnd4::OptimizeFile(TCustomQozFile *AFile, qint64 &Gain, QString &AErro
     // first; a tree holding all of the database's items needs no search.
     const bool orphans = file->PhraseCount() < file->SQLTotalPhraseCount() ||
                          file->FolderCount() < file->SQLTotalFolderCount();
-    StatusBar().StartWaitProgress(ItemText(873, QStringLiteral("Optimizing the database...")),
-                                  false, 0);
+    W.StatusBar().StartWaitProgress(ItemText(873, QStringLiteral("Optimizing the database...")),
+                                    false, 0);
     bool ok = false;
     {
         TWaitCursor wait;
         ok = file->OptimizeSQL(AError, orphans);
     }
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
     if (ok)
         Gain = before - QFileInfo(path).size();
     return ok;
 }
 
-bool TqozMWnd4::OptimizeCurrentFile(qint64 &ASize, QString &AError)
+bool TFileCommands::OptimizeCurrentFile(qint64 &ASize, QString &AError)
 {
     ASize = 0;
-    TQozFile *file = FileOf(fPhraseViews ? fPhraseViews->LastSelected : nullptr);
+    TQozFile *file = FileOf(W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr);
     qint64 gain = 0;
     if (!file || !OptimizeFile(file, gain, AError)) {
         if (AError.isEmpty())
@@ -429,18 +429,18 @@ bool TqozMWnd4::OptimizeCurrentFile(qint64 &ASize, QString &AError)
         return false;
     }
     ASize = QFileInfo(file->GetCurrentFile(false)).size();
-    DoLog(QStringLiteral("Optimized %1: %2 bytes gained").arg(file->Description()).arg(gain), 3);
+    W.DoLog(QStringLiteral("Optimized %1: %2 bytes gained").arg(file->Description()).arg(gain), 3);
     return true;
 }
 
-void TqozMWnd4::OptimizeActExecute()
+void TFileCommands::OptimizeActExecute()
 {
-    TQozFile *file = FileOf(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
-    if (!file || file->QozFileType() != ftSQL || !fItemMoves)
+    TQozFile *file = FileOf(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
+    if (!file || file->QozFileType() != ftSQL || !W.ItemMoves())
         return;
     // The clean-ups work on the shown item's file: this one.
-    fPhraseViews->LastSelected = fPhraseViews->GetCurrentData();
-    TItemMoves *moves = fItemMoves.get();
+    W.PhraseViews()->LastSelected = W.PhraseViews()->GetCurrentData();
+    TItemMoves *moves = W.ItemMoves();
     TOptimizeActions actions;
     actions.EmptyTrash = [moves](QString &) { return moves->EmptyCurrentTrash(true); };
     actions.DeleteOldHistory = [moves](bool History, bool Comments, QString &Error,
@@ -456,11 +456,11 @@ void TqozMWnd4::OptimizeActExecute()
     // Only a local database file is compacted by the program.
     if (file->IsLocalSQLite())
         actions.Optimize = [this](qint64 &Size, QString &Error) { return OptimizeCurrentFile(Size, Error); };
-    TOptimizeDlg dlg(std::move(actions), this);
+    TOptimizeDlg dlg(std::move(actions), &W);
     dlg.ShowError = [this](const QString &Text) {
-        ShowMessageBox(this, Text, ItemText(825, QStringLiteral("Error")), MB_OK | MB_ICONERROR);
+        ShowMessageBox(&W, Text, ItemText(825, QStringLiteral("Error")), MB_OK | MB_ICONERROR);
     };
-    DoLog(QStringLiteral("Optimize dialog: ") + file->Description(), 3);
+    W.DoLog(QStringLiteral("Optimize dialog: ") + file->Description(), 3);
     RunModal(dlg);
 }
 

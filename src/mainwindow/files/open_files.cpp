@@ -9,6 +9,7 @@
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/help_bubbles.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -46,6 +47,8 @@
 
 namespace bvx
 {
+
+TFileCommands::TFileCommands(TqozMWnd4 &Window) : W(Window) {}
 
 namespace
 {
@@ -145,10 +148,10 @@ std::pair<QString, int> PresentLocation(TQozFile *File)
 
 } // namespace
 
-void TqozMWnd4::CreateFileActions()
+void TFileCommands::CreateFileActions()
 {
     const auto on = [this](const char *Name, const char *Fallback, auto Handler) {
-        ConnectNamedCommand(*this, Name, QLatin1String(Fallback), Handler);
+        ConnectNamedCommand(W, Name, QLatin1String(Fallback), Handler);
     };
     on("NewLocalFileAct", "New phrase file", [this] { NewLocalFileActExecute(); });
     on("OpenLocalFileAct", "Open phrase file", [this] { OpenLocalFileActExecute(); });
@@ -172,8 +175,8 @@ namespace
 QString PickPath(TqozMWnd4 &W, bool Save, const QString &Title, const QString &Folder,
                  const QString &Filter, const QString &DefaultSuffix)
 {
-    if (W.AskFilePath)
-        return W.AskFilePath(Save, Title, Folder, Filter);
+    if (W.FileCommands().AskFilePath)
+        return W.FileCommands().AskFilePath(Save, Title, Folder, Filter);
     QFileDialog dlg(W.isVisible() ? &W : nullptr, Title, Folder, Filter + QStringLiteral(";;*"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -192,24 +195,24 @@ QString PickPath(TqozMWnd4 &W, bool Save, const QString &Title, const QString &F
 
 // ---------------------------------------------------------------- opening
 
-TQozFile *TqozMWnd4::OpenLocalPhraseFileEx(const QString &InitialDir, const QString &FileName,
-                                           TCustomQozData *After, bool Silent)
+TQozFile *TFileCommands::OpenLocalPhraseFileEx(const QString &InitialDir, const QString &FileName,
+                                               TCustomQozData *After, bool Silent)
 {
-    if (!fPhraseFiles || !fPhraseFiles->MainFile().GetConfigAllowed(true))
+    if (!W.PhraseFiles() || !W.PhraseFiles()->MainFile().GetConfigAllowed(true))
         return nullptr;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     QString path = FileName;
     if (path.isEmpty()) {
-        const QString dir = !InitialDir.isEmpty() ? InitialDir
-                            : fPaths.DoPortable   ? fPaths.ProgramFolder
-                                                  : fPaths.DocumentsFolder;
-        path = PickPath(*this, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
+        const QString dir = !InitialDir.isEmpty()  ? InitialDir
+                            : W.Paths().DoPortable ? W.Paths().ProgramFolder
+                                                   : W.Paths().DocumentsFolder;
+        path = PickPath(W, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
                         QStringLiteral("qozdb"));
         if (path.isEmpty())
             return nullptr;
     }
-    if (fPaths.DoPortable && !IsOnExeDrive(path)) {
-        AppMessageBox(this, T(928, "In portable mode phrase files must be on the program's drive."),
+    if (W.Paths().DoPortable && !IsOnExeDrive(path)) {
+        AppMessageBox(&W, T(928, "In portable mode phrase files must be on the program's drive."),
                       T(837, "Information"), MB_OK);
         return nullptr;
     }
@@ -217,13 +220,13 @@ TQozFile *TqozMWnd4::OpenLocalPhraseFileEx(const QString &InitialDir, const QStr
                                                          T(2976, "Phrase file"), QString(), false));
     if (!file)
         return nullptr;
-    fPhraseViews->ResetPhraseSortOrder();
+    W.PhraseViews()->ResetPhraseSortOrder();
     file->AskForPassword = true;
     const auto [location, kind] = LocalLocationOf(path);
     const int answer = LoadedOrRefused(file, file->SetLocation(location, kind, false, false));
     if (answer != 1) {
-        DoLog(QStringLiteral("Phrase file not opened: ") + path, 8);
-        ShowMessageBox(this,
+        W.DoLog(QStringLiteral("Phrase file not opened: ") + path, 8);
+        ShowMessageBox(&W,
                        answer == 2
                            ? T(993, "This phrase file is open already.")
                            : FillText(T(4700, "The phrase file %s could not be opened."), {path}),
@@ -231,22 +234,22 @@ TQozFile *TqozMWnd4::OpenLocalPhraseFileEx(const QString &InitialDir, const QStr
         file->Delete(true);
         return nullptr;
     }
-    DoLog(QStringLiteral("Phrase file opened: ") + path, 3);
-    fPhraseViews->DirModel().Flush();
-    fPhraseViews->SelectDataNode(file, true, true, true);
-    HelpBubbles().ShowDataHint(file, T(2593, "The phrase file is open."));
-    if (!Silent && ItemCommands().HasNoReadPermsissions(file))
-        StatusBar().SetStatusBarHintMode(11);
+    W.DoLog(QStringLiteral("Phrase file opened: ") + path, 3);
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->SelectDataNode(file, true, true, true);
+    W.HelpBubbles().ShowDataHint(file, T(2593, "The phrase file is open."));
+    if (!Silent && W.ItemCommands().HasNoReadPermsissions(file))
+        W.StatusBar().SetStatusBarHintMode(11);
     // The settings keep the list of open files.
-    SaveSettings();
+    W.SaveSettings();
     return file;
 }
 
-int TqozMWnd4::ChangeFileLocation(const QString &InitialDir, const QString &FileName,
-                                  TQozFile *File, bool Silent)
+int TFileCommands::ChangeFileLocation(const QString &InitialDir, const QString &FileName,
+                                      TQozFile *File, bool Silent)
 {
     if (!File)
-        File = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+        File = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!File)
         return 5;
     File->AskForPassword = true;
@@ -255,47 +258,47 @@ int TqozMWnd4::ChangeFileLocation(const QString &InitialDir, const QString &File
         QString dir = InitialDir;
         if (dir.isEmpty()) {
             const QString current = File->LocalLocation();
-            if (fPaths.DoPortable && (!IsOnExeDrive(current) || !QFileInfo::exists(current)))
-                dir = fPaths.ProgramFolder;
+            if (W.Paths().DoPortable && (!IsOnExeDrive(current) || !QFileInfo::exists(current)))
+                dir = W.Paths().ProgramFolder;
             else if (!current.isEmpty() && QFileInfo(current).absoluteDir().exists())
                 dir = path.isEmpty() && QFileInfo::exists(current)
                           ? current
                           : QFileInfo(current).absolutePath();
             else
-                dir = fPaths.DocumentsFolder;
+                dir = W.Paths().DocumentsFolder;
         }
-        path = PickPath(*this, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
+        path = PickPath(W, false, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
                         QStringLiteral("qozdb"));
     }
     if (path.isEmpty())
         return 5;
-    if (fPaths.DoPortable && !IsOnExeDrive(path)) {
-        AppMessageBox(this, T(928, "In portable mode phrase files must be on the program's drive."),
+    if (W.Paths().DoPortable && !IsOnExeDrive(path)) {
+        AppMessageBox(&W, T(928, "In portable mode phrase files must be on the program's drive."),
                       T(837, "Information"), MB_OK);
         return 5;
     }
     const auto [location, kind] = LocalLocationOf(path);
-    StatusBar().StartWaitProgress(FillText(T(953, "Opening %s"), {Shortened(path)}), false, 0);
+    W.StatusBar().StartWaitProgress(FillText(T(953, "Opening %s"), {Shortened(path)}), false, 0);
     const auto before = PresentLocation(File);
     int failure = brNone;
     const int answer =
         MovedOrBack(File, File->SetLocation(location, kind, Silent, false), before, failure);
-    StatusBar().StopWaitProgress();
-    DoLog(QStringLiteral("Phrase file location %1: %2").arg(answer).arg(path), 3);
+    W.StatusBar().StopWaitProgress();
+    W.DoLog(QStringLiteral("Phrase file location %1: %2").arg(answer).arg(path), 3);
     if (answer == 2) {
-        ShowMessageBox(this, T(993, "This phrase file is open already."), T(825, "Error"),
+        ShowMessageBox(&W, T(993, "This phrase file is open already."), T(825, "Error"),
                        MB_OK | MB_ICONWARNING);
         return 0;
     }
     if (answer == 1) {
-        HelpBubbles().ShowDataHint(File, T(2593, "The phrase file is open."));
-        if (!Silent && ItemCommands().HasNoReadPermsissions(File))
-            StatusBar().SetStatusBarHintMode(11);
-        SaveSettings();
+        W.HelpBubbles().ShowDataHint(File, T(2593, "The phrase file is open."));
+        if (!Silent && W.ItemCommands().HasNoReadPermsissions(File))
+            W.StatusBar().SetStatusBarHintMode(11);
+        W.SaveSettings();
         return 0;
     }
     // The file stays where it was; the user hears which file failed.
-    ShowMessageBox(this, FillText(T(4700, "The phrase file %s could not be opened."), {path}),
+    ShowMessageBox(&W, FillText(T(4700, "The phrase file %s could not be opened."), {path}),
                    T(825, "Error"), MB_OK | MB_ICONWARNING);
     return failure;
 }
@@ -324,7 +327,7 @@ bool ChooseHowToOpen(TqozMWnd4 &W, TMainFile &Main, const QString &Path, int Kin
                      TQozFile *&Replace)
 {
     Replace = nullptr;
-    if (!W.CheckFileCanOpen(Path, Kind, AskCreate))
+    if (!W.FileCommands().CheckFileCanOpen(Path, Kind, AskCreate))
         return false;
     const QList<TQozFile *> files = UserFiles(Main);
     QStringList names;
@@ -346,31 +349,32 @@ bool ChooseHowToOpen(TqozMWnd4 &W, TMainFile &Main, const QString &Path, int Kin
 
 } // namespace
 
-void TqozMWnd4::NewLocalFileActExecute()
+void TFileCommands::NewLocalFileActExecute()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    if (!SharingNoticeAccepted(*this))
+    if (!SharingNoticeAccepted(W))
         return;
     QString dir;
-    if (TQozFile *current = FileOfItem(fPhraseViews->GetCurrentData()); current && current->IsQZP())
+    if (TQozFile *current = FileOfItem(W.PhraseViews()->GetCurrentData());
+        current && current->IsQZP())
         dir = QFileInfo(current->LocalLocation()).absolutePath();
     if (dir.isEmpty())
-        dir = fPaths.UserDataFolder;
-    const QString path = PickPath(*this, true, T(800, "Open phrase file"), dir,
-                                  T(3924, kPhraseFilter), QStringLiteral("qozdb"));
+        dir = W.Paths().UserDataFolder;
+    const QString path = PickPath(W, true, T(800, "Open phrase file"), dir, T(3924, kPhraseFilter),
+                                  QStringLiteral("qozdb"));
     if (path.isEmpty())
         return;
-    if (TNewItems::IsMigrationFile(path)) {
+    if (W.NewItems().IsMigrationFile(path)) {
         if (ShowMessageBox(
-                this, T(4310, "Restore the settings and phrase files of this migration package?"),
+                &W, T(4310, "Restore the settings and phrase files of this migration package?"),
                 T(840, "Note"), MB_YESNO | MB_ICONQUESTION) == IDYES)
-            Forward(QStringLiteral("LoadMigrationFile: ") + path);
+            W.Forward(QStringLiteral("LoadMigrationFile: ") + path);
         return;
     }
     const auto [location, kind] = LocalLocationOf(path);
     TQozFile *replace = nullptr;
-    if (!ChooseHowToOpen(*this, fPhraseFiles->MainFile(), kind == ftSQL ? location : path,
+    if (!ChooseHowToOpen(W, W.PhraseFiles()->MainFile(), kind == ftSQL ? location : path,
                          kind == ftSQL ? 4 : 0, false, replace))
         return;
     if (replace)
@@ -379,14 +383,14 @@ void TqozMWnd4::NewLocalFileActExecute()
         OpenLocalPhraseFileEx(QString(), path, nullptr, false);
 }
 
-void TqozMWnd4::OpenLocalFileActExecute()
+void TFileCommands::OpenLocalFileActExecute()
 {
-    TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!file)
         return;
     const QString current = file->LocalLocation();
-    const QString path = PickPath(*this, false, T(800, "Open phrase file"),
-                                  current.isEmpty() ? fPaths.DocumentsFolder : current,
+    const QString path = PickPath(W, false, T(800, "Open phrase file"),
+                                  current.isEmpty() ? W.Paths().DocumentsFolder : current,
                                   T(3924, kPhraseFilter), QStringLiteral("qozdb"));
     if (!path.isEmpty())
         ChangeFileLocation(QString(), path, file, true);
@@ -399,8 +403,8 @@ namespace
 
 QString AskConnection(TqozMWnd4 &W, const QString &Preset)
 {
-    if (W.AskSQLPath)
-        return W.AskSQLPath(Preset);
+    if (W.FileCommands().AskSQLPath)
+        return W.FileCommands().AskSQLPath(Preset);
     return ShowSQLPathDlg(T(2430, "Phrase database"),
                           T(2431, "The database that holds the phrases:"), Preset, {},
                           QStringLiteral("qozphrases"));
@@ -408,25 +412,25 @@ QString AskConnection(TqozMWnd4 &W, const QString &Preset)
 
 } // namespace
 
-TQozFile *TqozMWnd4::AddSQLPhraseFile(const QString &Location, bool Silent)
+TQozFile *TFileCommands::AddSQLPhraseFile(const QString &Location, bool Silent)
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return nullptr;
     QString location = Location;
     if (location.isEmpty())
-        location = AskConnection(*this, QString());
+        location = AskConnection(W, QString());
     if (location.isEmpty())
         return nullptr;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     auto *file = dynamic_cast<TQozFile *>(
         main.InsertNew(main.LastChild(), dtFile, T(2980, "Phrase database"), QString(), false));
     if (!file)
         return nullptr;
-    fPhraseViews->ResetPhraseSortOrder();
+    W.PhraseViews()->ResetPhraseSortOrder();
     file->AskForPassword = true;
     const int answer = LoadedOrRefused(file, file->SetLocation(location, ftSQL, false, false));
     if (answer != 1) {
-        ShowMessageBox(this,
+        ShowMessageBox(&W,
                        answer == 2 ? T(993, "This phrase file is open already.")
                                    : FillText(T(4700, "The phrase file %s could not be opened."),
                                               {StrAfterBar(location)}),
@@ -434,46 +438,45 @@ TQozFile *TqozMWnd4::AddSQLPhraseFile(const QString &Location, bool Silent)
         file->Delete(true);
         return nullptr;
     }
-    DoLog(QStringLiteral("Phrase database opened: ") + StrAfterBar(location), 3);
-    fPhraseViews->DirModel().Flush();
-    fPhraseViews->SelectDataNode(file, true, true, true);
+    W.DoLog(QStringLiteral("Phrase database opened: ") + StrAfterBar(location), 3);
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->SelectDataNode(file, true, true, true);
     if (!Silent) {
-        HelpBubbles().ShowDataHint(file, T(2593, "The phrase file is open."));
-        if (ItemCommands().HasNoReadPermsissions(file))
-            StatusBar().SetStatusBarHintMode(11);
+        W.HelpBubbles().ShowDataHint(file, T(2593, "The phrase file is open."));
+        if (W.ItemCommands().HasNoReadPermsissions(file))
+            W.StatusBar().SetStatusBarHintMode(11);
     }
-    SaveSettings();
+    W.SaveSettings();
     return file;
 }
 
-int TqozMWnd4::ChangeSQLFileLocation(TQozFile *File, const QString &Location)
+int TFileCommands::ChangeSQLFileLocation(TQozFile *File, const QString &Location)
 {
     if (!File)
-        File = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+        File = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!File)
         return 5;
     File->AskForPassword = true;
     QString location = Location;
     if (location.isEmpty())
-        location =
-            AskConnection(*this, File->QozFileType() == ftSQL ? File->SQLLocation() : QString());
+        location = AskConnection(W, File->QozFileType() == ftSQL ? File->SQLLocation() : QString());
     if (location.isEmpty())
         return 5;
-    StatusBar().StartWaitProgress(
+    W.StatusBar().StartWaitProgress(
         FillText(T(953, "Opening %s"), {Shortened(StrAfterBar(location))}), false, 0);
     const auto before = PresentLocation(File);
     int failure = brNone;
     const int answer =
         MovedOrBack(File, File->SetLocation(location, ftSQL, false, false), before, failure);
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
     if (answer == 1) {
-        HelpBubbles().ShowDataHint(File, T(2593, "The phrase file is open."));
-        if (ItemCommands().HasNoReadPermsissions(File))
-            StatusBar().SetStatusBarHintMode(11);
-        SaveSettings();
+        W.HelpBubbles().ShowDataHint(File, T(2593, "The phrase file is open."));
+        if (W.ItemCommands().HasNoReadPermsissions(File))
+            W.StatusBar().SetStatusBarHintMode(11);
+        W.SaveSettings();
         return 0;
     }
-    ShowMessageBox(this,
+    ShowMessageBox(&W,
                    answer == 2 ? T(993, "This phrase file is open already.")
                                : FillText(T(4700, "The phrase file %s could not be opened."),
                                           {StrAfterBar(location)}),
@@ -481,25 +484,25 @@ int TqozMWnd4::ChangeSQLFileLocation(TQozFile *File, const QString &Location)
     return 5;
 }
 
-void TqozMWnd4::NewSQLFileActExecute()
+void TFileCommands::NewSQLFileActExecute()
 {
     AddSQLPhraseFile(QString(), false);
 }
 
-void TqozMWnd4::OpenSQLFileActExecute()
+void TFileCommands::OpenSQLFileActExecute()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!file)
         return;
     const QString preset =
         file->QozFileType() == ftSQL && !file->IsLocalSQLite() ? file->SQLLocation() : QString();
-    const QString location = AskConnection(*this, preset);
+    const QString location = AskConnection(W, preset);
     if (location.isEmpty())
         return;
     TQozFile *replace = nullptr;
-    if (!ChooseHowToOpen(*this, fPhraseFiles->MainFile(), location, 4, false, replace))
+    if (!ChooseHowToOpen(W, W.PhraseFiles()->MainFile(), location, 4, false, replace))
         return;
     if (replace)
         ChangeSQLFileLocation(replace, location);
@@ -537,8 +540,8 @@ bool WebAddressAllowed(TqozMWnd4 &W, const QString &Address)
 
 QString AskAddress(TqozMWnd4 &W, const QString &Default)
 {
-    if (W.AskWebAddress)
-        return W.AskWebAddress(Default);
+    if (W.FileCommands().AskWebAddress)
+        return W.FileCommands().AskWebAddress(Default);
     return InputExBox(T(76, "Web phrase file"), T(77, "The web address of the phrase file:"),
                       Default);
 }
@@ -547,58 +550,58 @@ const char *const kExampleAddress = "https://www.example.com/phrases.qzp";
 
 } // namespace
 
-void TqozMWnd4::NewURLFileActExecute()
+void TFileCommands::NewURLFileActExecute()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    const QString address = AskAddress(*this, QLatin1String(kExampleAddress)).trimmed();
-    if (address.isEmpty() || !WebAddressAllowed(*this, address))
+    const QString address = AskAddress(W, QLatin1String(kExampleAddress)).trimmed();
+    if (address.isEmpty() || !WebAddressAllowed(W, address))
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     auto *file = dynamic_cast<TQozFile *>(
         main.InsertNew(main.LastChild(), dtFile, T(2978, "Web phrase file"), QString(), false));
     if (!file)
         return;
-    fPhraseViews->ResetPhraseSortOrder();
+    W.PhraseViews()->ResetPhraseSortOrder();
     file->AskForPassword = true;
     const int answer = LoadedOrRefused(file, file->SetLocation(address, ftURL, false, false));
     if (answer != 1) {
         ShowMessageBox(
-            this,
+            &W,
             answer == 2 ? T(993, "This phrase file is open already.")
                         : FillText(T(4700, "The phrase file %s could not be opened."), {address}),
             T(825, "Error"), MB_OK | MB_ICONWARNING);
         file->Delete(true);
         return;
     }
-    DoLog(QStringLiteral("Web phrase file opened: ") + address, 3);
-    fPhraseViews->DirModel().Flush();
-    fPhraseViews->SelectDataNode(file, true, true, true);
-    SaveSettings();
+    W.DoLog(QStringLiteral("Web phrase file opened: ") + address, 3);
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->SelectDataNode(file, true, true, true);
+    W.SaveSettings();
 }
 
-void TqozMWnd4::OpenURLFileActExecute()
+void TFileCommands::OpenURLFileActExecute()
 {
-    TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!file)
         return;
     file->AskForPassword = true;
     const QString stored = file->URLLocation();
     const QString address =
-        AskAddress(*this, stored.isEmpty() ? QLatin1String(kExampleAddress) : stored).trimmed();
-    if (address.isEmpty() || !WebAddressAllowed(*this, address))
+        AskAddress(W, stored.isEmpty() ? QLatin1String(kExampleAddress) : stored).trimmed();
+    if (address.isEmpty() || !WebAddressAllowed(W, address))
         return;
-    StatusBar().StartWaitProgress(FillText(T(953, "Opening %s"), {Shortened(address)}), false, 0);
+    W.StatusBar().StartWaitProgress(FillText(T(953, "Opening %s"), {Shortened(address)}), false, 0);
     const auto before = PresentLocation(file);
     int failure = brNone;
     const int answer =
         MovedOrBack(file, file->SetLocation(address, ftURL, false, false), before, failure);
-    StatusBar().StopWaitProgress();
+    W.StatusBar().StopWaitProgress();
     if (answer == 1) {
-        SaveSettings();
+        W.SaveSettings();
         return;
     }
-    ShowMessageBox(this,
+    ShowMessageBox(&W,
                    answer == 2
                        ? T(993, "This phrase file is open already.")
                        : FillText(T(4700, "The phrase file %s could not be opened."), {address}),
@@ -617,24 +620,24 @@ QString PhoneFileIn(const QString &Folder)
 
 } // namespace
 
-void TqozMWnd4::NewAndroidFileActExecute()
+void TFileCommands::NewAndroidFileActExecute()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     const QString folder = GetGoogleDriveFolder();
     if (folder.isEmpty()) {
-        if (ShowMessageBox(this,
+        if (ShowMessageBox(&W,
                            T(2688,
                              "No Google Drive folder was found. Open the download page of Google "
                              "Drive for the desktop?"),
                            T(837, "Information"), MB_YESNO | MB_ICONINFORMATION) == IDYES)
-            OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
+            W.OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
         return;
     }
     const QString phone = PhoneFileIn(folder);
     if (!QFileInfo::exists(phone)) {
         ShowMessageBox(
-            this,
+            &W,
             FillText(T(2595, "There is no phone phrase file in %s yet: save one from the "
                              "phone first."),
                      {QFileInfo(phone).absolutePath()}),
@@ -642,7 +645,7 @@ void TqozMWnd4::NewAndroidFileActExecute()
         return;
     }
     TQozFile *replace = nullptr;
-    if (!ChooseHowToOpen(*this, fPhraseFiles->MainFile(), phone, 0, false, replace))
+    if (!ChooseHowToOpen(W, W.PhraseFiles()->MainFile(), phone, 0, false, replace))
         return;
     if (replace)
         ChangeFileLocation(QString(), phone, replace, true);
@@ -650,15 +653,15 @@ void TqozMWnd4::NewAndroidFileActExecute()
         OpenLocalPhraseFileEx(QString(), phone, nullptr, false);
 }
 
-void TqozMWnd4::OpenAndroidFileActExecute()
+void TFileCommands::OpenAndroidFileActExecute()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     const QString folder = GetGoogleDriveFolder();
     const QString phone = folder.isEmpty() ? QString() : PhoneFileIn(folder);
     if (!folder.isEmpty() && QDir(folder).exists() && QFileInfo::exists(phone)) {
         TQozFile *replace = nullptr;
-        if (!ChooseHowToOpen(*this, fPhraseFiles->MainFile(), phone, 0, true, replace))
+        if (!ChooseHowToOpen(W, W.PhraseFiles()->MainFile(), phone, 0, true, replace))
             return;
         if (replace)
             ChangeFileLocation(QString(), phone, replace, true);
@@ -668,7 +671,7 @@ void TqozMWnd4::OpenAndroidFileActExecute()
     }
     if (!folder.isEmpty()) {
         ShowMessageBox(
-            this,
+            &W,
             FillText(T(2595, "There is no phone phrase file in %s yet: save one from the "
                              "phone first."),
                      {QFileInfo(phone).absolutePath()}),
@@ -678,53 +681,53 @@ void TqozMWnd4::OpenAndroidFileActExecute()
     // No Google Drive folder: the file may be elsewhere, or the program for
     // the folder may be wanted.
     const int answer = ShowMessageBox(
-        this,
+        &W,
         T(4703, "No Google Drive folder was found. Yes opens a phone phrase file from another "
                 "folder, No opens the download page of Google Drive for the desktop."),
         T(837, "Information"), MB_YESNOCANCEL | MB_ICONINFORMATION);
     if (answer == IDYES)
         OpenLocalFileActExecute();
     else if (answer == IDNO)
-        OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
+        W.OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
 }
 
 // ---------------------------------------------------------------- saving
 
-void TqozMWnd4::SaveActExecute()
+void TFileCommands::SaveActExecute()
 {
-    QAction *save = NamedAction(QStringLiteral("SaveAct"));
+    QAction *save = W.NamedAction(QStringLiteral("SaveAct"));
     save->setEnabled(false);
-    StatusBar().StartWaitProgressText(T(2941, "Saving phrase files"));
+    W.StatusBar().StartWaitProgressText(T(2941, "Saving phrase files"));
     struct TFinally {
         TqozMWnd4 &W;
         QAction *Save;
         ~TFinally()
         {
-            Save->setEnabled(W.fPhraseFiles && !W.fPhraseFiles->MainFile().AllFilesReadOnly());
+            Save->setEnabled(W.PhraseFiles() && !W.PhraseFiles()->MainFile().AllFilesReadOnly());
             W.StatusBar().StopWaitProgress();
         }
-    } finally{*this, save};
-    if (fFrameHost)
-        fFrameHost->SaveCurrentData(false, false);
-    if (!fPhraseFiles)
+    } finally{W, save};
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    if (!W.PhraseFiles())
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     const bool saved = main.AcceptChanges();
-    DoLog(saved ? QStringLiteral("Phrase files saved") : QStringLiteral("Phrase files not saved"),
-          saved ? 3 : 8);
-    TCustomQozData *last = fPhraseViews ? fPhraseViews->LastSelected : nullptr;
+    W.DoLog(saved ? QStringLiteral("Phrase files saved") : QStringLiteral("Phrase files not saved"),
+            saved ? 3 : 8);
+    TCustomQozData *last = W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
     if (last && last->IsSQL() && !last->IsSQLite()) {
         last->SQLUnBlock();
         last->SQLBlock(false);
-        ActionStates().UpdateMenuStatesFocused();
+        W.ActionStates().UpdateMenuStatesFocused();
     }
 }
 
-void TqozMWnd4::SaveAsActExecute()
+void TFileCommands::SaveAsActExecute()
 {
-    if (!SharingNoticeAccepted(*this))
+    if (!SharingNoticeAccepted(W))
         return;
-    TQozFile *file = FileOfItem(fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr);
+    TQozFile *file = FileOfItem(W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr);
     if (!file)
         return;
     const QString current = file->GetCurrentFile(false);
@@ -742,13 +745,13 @@ void TqozMWnd4::SaveAsActExecute()
     else
         filter = T(3924, kPhraseFilter);
     QString start = currentPath;
-    if (fPaths.DoPortable && !IsOnExeDrive(currentPath))
-        start = QDir(fPaths.ProgramFolder).filePath(QFileInfo(currentPath).fileName());
-    const QString target = PickPath(*this, true, T(799, "Save phrase file as"), start, filter, ext);
+    if (W.Paths().DoPortable && !IsOnExeDrive(currentPath))
+        start = QDir(W.Paths().ProgramFolder).filePath(QFileInfo(currentPath).fileName());
+    const QString target = PickPath(W, true, T(799, "Save phrase file as"), start, filter, ext);
     if (target.isEmpty())
         return;
-    if (fPaths.DoPortable && !IsOnExeDrive(target)) {
-        AppMessageBox(this, T(928, "In portable mode phrase files must be on the program's drive."),
+    if (W.Paths().DoPortable && !IsOnExeDrive(target)) {
+        AppMessageBox(&W, T(928, "In portable mode phrase files must be on the program's drive."),
                       T(837, "Information"), MB_OK);
         return;
     }
@@ -758,15 +761,15 @@ void TqozMWnd4::SaveAsActExecute()
         // The system's own words for why the target stays.
         const QByteArray native = QFile::encodeName(target);
         const int error = ::unlink(native.constData()) == 0 ? 0 : errno;
-        ShowMessageBox(this,
+        ShowMessageBox(&W,
                        target + QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(error)),
                        T(825, "Error"), MB_OK | MB_ICONERROR);
-        DoLog(QStringLiteral("Save as refused, target not deleted: ") + target, 8);
+        W.DoLog(QStringLiteral("Save as refused, target not deleted: ") + target, 8);
         return;
     }
     if (file->IsLocalSQLite() && !file->HasSyncFolder() &&
         IsInCloudFolder(QFileInfo(target).absolutePath())) {
-        if (ShowMessageBox(this,
+        if (ShowMessageBox(&W,
                            T(3974, "The folder is shared through a cloud service. Share the phrase "
                                    "database through a hub file there instead of copying it?"),
                            T(840, "Note"), MB_YESNO | MB_ICONQUESTION) == IDYES) {
@@ -774,65 +777,64 @@ void TqozMWnd4::SaveAsActExecute()
             const QString hub = QDir(QDir(t.absolutePath()).filePath(t.completeBaseName()))
                                     .filePath(QFileInfo(StrAfterBar(current)).completeBaseName() +
                                               QStringLiteral(".qozdbhub"));
-            CloudSync().SyncPhraseFile(file, hub, false, false, false, false);
+            W.CloudSync().SyncPhraseFile(file, hub, false, false, false, false);
             return;
         }
     }
     if (!file->SaveAs(target)) {
-        ShowMessageBox(this,
-                       FillText(T(4704, "The phrase file could not be saved as %s."), {target}),
+        ShowMessageBox(&W, FillText(T(4704, "The phrase file could not be saved as %s."), {target}),
                        T(825, "Error"), MB_OK | MB_ICONERROR);
-        DoLog(QStringLiteral("Save as failed: ") + target, 8);
+        W.DoLog(QStringLiteral("Save as failed: ") + target, 8);
         return;
     }
-    DoLog(QStringLiteral("Phrase file saved as: ") + target, 3);
+    W.DoLog(QStringLiteral("Phrase file saved as: ") + target, 3);
     if (file->PassEnabled() && IsDlgEnabled(23))
         ShowOptionalMsgDlg(23);
-    SaveSettings();
+    W.SaveSettings();
 }
 
 // ---------------------------------------------------------------- closing
 
-void TqozMWnd4::DelFileActExecute()
+void TFileCommands::DelFileActExecute()
 {
-    if (!fPhraseViews || !fPhraseViews->LastSelected)
+    if (!W.PhraseViews() || !W.PhraseViews()->LastSelected)
         return;
-    TCustomQozData *item = fPhraseViews->LastSelected;
+    TCustomQozData *item = W.PhraseViews()->LastSelected;
     TCustomQozData *file = item->IsFileNode() ? item : item->ParentFile();
     if (!file)
         return;
-    fPhraseViews->DirModel().Flush();
-    fPhraseViews->SelectDataNode(file, true, true, true);
-    fPhraseViews->DirTree()->setFocus();
-    fPhraseViews->LastFocusTree = TPhraseViews::ttDirTree;
-    ActionStates().UpdateMenuStatesFocused();
-    if (QAction *del = NamedAction(QStringLiteral("DelAct")); del->isEnabled()) {
-        fItemMoves->DelActExecute();
+    W.PhraseViews()->DirModel().Flush();
+    W.PhraseViews()->SelectDataNode(file, true, true, true);
+    W.PhraseViews()->DirTree()->setFocus();
+    W.PhraseViews()->LastFocusTree = TPhraseViews::ttDirTree;
+    W.ActionStates().UpdateMenuStatesFocused();
+    if (QAction *del = W.NamedAction(QStringLiteral("DelAct")); del->isEnabled()) {
+        W.ItemMoves()->DelActExecute();
         // The list of open files in the settings follows at once.
-        SaveSettings();
+        W.SaveSettings();
     }
 }
 
 // ---------------------------------------------------------------- file events
 
-void TqozMWnd4::InstallFileEvents()
+void TFileCommands::InstallFileEvents()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    fFileEvents = std::make_unique<TFileEvents>();
-    TFileEvents::THooks &h = fFileEvents->Hooks;
-    h.Log = [this](const QString &Text, int MsgType) { DoLog(Text, MsgType); };
-    h.ProgressText = [this](const QString &Text) { StatusBar().UpdateWaitText(Text); };
-    h.CountersChanged = [this] { StatusBar().UpdateStatusBar(); };
-    h.Closing = [this] { return fClosing || fOsShutDown; };
+    W.fFileEvents = std::make_unique<TFileEvents>();
+    TFileEvents::THooks &h = W.fFileEvents->Hooks;
+    h.Log = [this](const QString &Text, int MsgType) { W.DoLog(Text, MsgType); };
+    h.ProgressText = [this](const QString &Text) { W.StatusBar().UpdateWaitText(Text); };
+    h.CountersChanged = [this] { W.StatusBar().UpdateStatusBar(); };
+    h.Closing = [this] { return W.Closing() || W.SessionEnding(); };
     h.CheckFileSizeWarning = [this](TCustomQozFile *File) { CheckFileSizeWarning(File); };
     h.Message = [this](const QString &Caption, const QString &Text, int Flags) {
-        return ShowMessageBox(this, Text, Caption, Flags);
+        return ShowMessageBox(&W, Text, Caption, Flags);
     };
-    h.OpenWebPage = [this](const QString &Url) { OpenWebPage(Url); };
+    h.OpenWebPage = [this](const QString &Url) { W.OpenWebPage(Url); };
     h.BackupCount = [] { return FileServices().BackupCount; };
-    h.MainFileLoaded = [this](TCustomQozFile *) { TreeCommands().UpdateLevelsMenu(); };
-    fFileEvents->Install(fPhraseFiles->MainFile().Events);
+    h.MainFileLoaded = [this](TCustomQozFile *) { W.TreeCommands().UpdateLevelsMenu(); };
+    W.fFileEvents->Install(W.PhraseFiles()->MainFile().Events);
 }
 
 } // namespace bvx

@@ -3,6 +3,7 @@
 // stored formatted text of each affected phrase beside it.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 
 #include "foundation/text_filenames.h"
 #include "macroforms/richtext/macro_items.h"
@@ -28,10 +29,10 @@
 namespace bvx
 {
 
-TFormattingScan TqozMWnd4::ScanPhrases(bool Formatting, bool Links)
+TFormattingScan TFileCommands::ScanPhrases(bool Formatting, bool Links)
 {
     TFormattingScan scan;
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return scan;
     RichDocument editor;
     const std::function<void(TCustomQozData *, const QString &)> walk = [&](TCustomQozData *Node,
@@ -68,13 +69,13 @@ TFormattingScan TqozMWnd4::ScanPhrases(bool Formatting, bool Links)
                 scan.Cancelled = true;
         }
     };
-    for (TCustomQozFile *file : fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *file : W.PhraseFiles()->MainFile().Files())
         walk(file->FirstChild(), file->Description());
     return scan;
 }
 
-bool TqozMWnd4::WriteScanResults(const TFormattingScan &Scan, const QString &Folder,
-                                 QString &ErrorsFile)
+bool TFileCommands::WriteScanResults(const TFormattingScan &Scan, const QString &Folder,
+                                     QString &ErrorsFile)
 {
     const QString target = QDir(Folder).filePath(QStringLiteral("Scan Results"));
     if (!QDir().mkpath(target))
@@ -97,38 +98,38 @@ bool TqozMWnd4::WriteScanResults(const TFormattingScan &Scan, const QString &Fol
     return true;
 }
 
-void TqozMWnd4::ScanRVFBtnClick()
+void TFileCommands::ScanRVFBtnClick()
 {
-    const bool formatting = fCmd.ScanFormatting || !fCmd.ScanLinks;
-    const bool links = fCmd.ScanLinks || !fCmd.ScanFormatting;
-    DoLog(QStringLiteral("Scanning phrases: formatting %1, links %2")
-              .arg(int(formatting))
-              .arg(int(links)),
-          0);
+    const bool formatting = W.CommandLine().ScanFormatting || !W.CommandLine().ScanLinks;
+    const bool links = W.CommandLine().ScanLinks || !W.CommandLine().ScanFormatting;
+    W.DoLog(QStringLiteral("Scanning phrases: formatting %1, links %2")
+                .arg(int(formatting))
+                .arg(int(links)),
+            0);
     const TFormattingScan scan = ScanPhrases(formatting, links);
     if (scan.Cancelled)
         return;
     if (scan.Lines.isEmpty()) {
-        ShowMessageBox(this, QStringLiteral("No errors found"), AppTextOr(837, "Information"),
+        ShowMessageBox(&W, QStringLiteral("No errors found"), AppTextOr(837, "Information"),
                        MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const QString start = fPaths.DoPortable
-                              ? fPaths.UserDataFolder
+    const QString start = W.Paths().DoPortable
+                              ? W.Paths().UserDataFolder
                               : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     const QString folder =
         ChooseScanFolder ? ChooseScanFolder(start)
                          : QFileDialog::getExistingDirectory(
-                               this, QStringLiteral("Select folder to save scan results"), start);
+                               &W, QStringLiteral("Select folder to save scan results"), start);
     if (folder.isEmpty())
         return;
     QString errors;
     if (!WriteScanResults(scan, folder, errors)) {
-        ShowErrorMessage(QStringLiteral("The scan results could not be saved in ") + folder);
+        W.ShowErrorMessage(QStringLiteral("The scan results could not be saved in ") + folder);
         return;
     }
-    if (OpenUrl)
-        OpenUrl(QUrl::fromLocalFile(errors).toString());
+    if (W.OpenUrl)
+        W.OpenUrl(QUrl::fromLocalFile(errors).toString());
     else
         QDesktopServices::openUrl(QUrl::fromLocalFile(errors));
 }

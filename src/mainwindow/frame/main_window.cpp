@@ -8,6 +8,8 @@
 #include "mainwindow/frame/window_looks.h"
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/stats_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "macroforms/richtext/rich_form.h"
 #include "mainwindow/files/cloud_sync.h"
@@ -94,6 +96,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fStats = std::make_unique<TStatsCommands>(*this);
     fHelpBubbles = std::make_unique<THelpBubbles>(*this);
     fDetail = std::make_unique<TDetailCommands>(*this);
+    fFileCommands = std::make_unique<TFileCommands>(*this);
+    fDialogs = std::make_unique<TWindowDialogs>(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();
@@ -208,7 +212,7 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         ItemCommands().WMUseBlockedPhrase(reinterpret_cast<TCustomQozData *>(WParam));
         break;
     case WM_FILEERROR:
-        WMFileError(WParam, LParam);
+        FileCommands().WMFileError(WParam, LParam);
         break;
     case WM_SHOWREQUEST:
         ShowProgramWindow();
@@ -411,7 +415,7 @@ bool TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
         DoLog(QStringLiteral("Phrase file not found: ") + Path, 8);
         return false;
     }
-    if (!CheckFileCanOpen(Path, 0, false))
+    if (!FileCommands().CheckFileCanOpen(Path, 0, false))
         return false;
     if (!fPhraseFiles || !fPhraseFiles->OpenLocalPhraseFile(Path))
         return false;
@@ -442,7 +446,7 @@ void TqozMWnd4::ExecText(const QString &Text, bool Literal)
 void TqozMWnd4::EditPhrases()
 {
     ShowProgramWindow();
-    CheckBackupDiskSpace();
+    FileCommands().CheckBackupDiskSpace();
 }
 void TqozMWnd4::EditPopupData(TCustomQozData *Item)
 {

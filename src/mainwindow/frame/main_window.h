@@ -70,6 +70,8 @@ class TWaitThread;
 class TLogindSession;
 class TPhraseFilesWiring;
 class TCloudSyncCommands;
+class TFileCommands;
+class TWindowDialogs;
 class TExPopupMenu;
 class TExCustomMenuItem;
 class TExMenuItem;
@@ -140,21 +142,17 @@ constexpr uint32_t WM_FITPANELS = WM_USER + 39;
 // The user wants a phrase blocked in the program in front used there (wParam: the item).
 constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
 
-// What the debug tools' scan of the phrase files found: one line per
-// finding, the phrases whose formatted text is saved beside them.
-struct TFormattingScan {
-    QStringList Lines;
-    QList<TQozPhrase *> Phrases;
-    int Critical = 0;
-    bool Cancelled = false;
-};
-
 class TqozMWnd4 : public QMainWindow, public TMainWindowSink
 {
     Q_OBJECT
     // They make the find box's list, the ribbon and the tree menus the window keeps.
     friend class TTreeCommands;
     friend class TWindowActionStates;
+    // They make the window's file events, end its first start and hand on
+    // what it forwards (Forward, fFileEvents, fStartingUp, fFirstStartPending,
+    // fCmd, fAppTitle, fHotkeyEngine, fEditPhrasesItem).
+    friend class TFileCommands;
+    friend class TWindowDialogs;
 public:
     explicit TqozMWnd4(TMainWindowOptions Options, QWidget *Parent = nullptr);
     ~TqozMWnd4() override;
@@ -240,8 +238,12 @@ public:
     void CheckFirstStart();
     bool RaiseRunningFirstStart();
     void ShowFirstStartWizard();
+    // The phrase-file commands: open, new, save, close, backups, levels,
+    // the formatting scan, file servers and the checks (files/file_commands.h).
+    TFileCommands &FileCommands() const { return *fFileCommands; }
+    // Find and replace, the first start and the settings window (dialogs/window_dialogs.h).
+    TWindowDialogs &Dialogs() const { return *fDialogs; }
     bool FirstStartPending() const { return fFirstStartPending; }
-    bool FirstStartRunning() const { return fFirstStartRunning; }
 
     // An update waits to be installed / is available (the updater sets them).
     void SetUpdateState(bool NeedInstall, bool Available) { fNeedInstallUpdate = NeedInstall, fUpdateAvailable = Available; }
@@ -298,30 +300,6 @@ public:
     // Loads the settings of another file; a balloon names it, a file that
     // cannot be loaded gives an error box.
     void ReloadSettings(const QString &FileName);
-    // The network server of a phrase file (null: the current item's file):
-    // an empty Server asks with the server choice, "auto" looks for the
-    // file's server again. 0 done, 5 failed.
-    int SetFileServer(TQozFile *File, const QString &Server);
-    // The server choice of SetFileServer; tests install their own.
-    std::function<QString(const QString &Server, bool Auto)> ChooseFileServer;
-    // Answers of the search for servers on the local network: a phrase
-    // server, a database server ("kind|database|…|statistics database").
-    void DoUDPServerFound(const QString &NewServer);
-    void DoUDPSQLFound(const QString &NewServer);
-    TServerDiscovery &Discovery() { return fDiscovery; }
-    // Whether the search keeps running, from the open files and settings.
-    void ReevaluateDiscovery();
-    // The scan of the debug tools (formatting_scan.cpp): formatted texts
-    // that do not load, references to phrases that are gone; the results go
-    // to "Scan Results" in a folder the user chooses.
-    TFormattingScan ScanPhrases(bool Formatting, bool Links);
-    static bool WriteScanResults(const TFormattingScan &Scan, const QString &Folder, QString &ErrorsFile);
-    void ScanRVFBtnClick();
-    // The folder of the results and the wait window's Cancel; tests install their own.
-    std::function<QString(const QString &Start)> ChooseScanFolder;
-    std::function<bool()> ScanCanceled;
-    // Opens the phrase database at a location ("kind|database") as a further file.
-    bool OpenSQLPhraseFile(const QString &Location);
     void ExportCommand(const QString &Command) override;
     void ProcInstanceCommand(const QString &Tail) override;
     void AddNewPhrase(const QString &Text, const QString &Description) override;
@@ -353,13 +331,6 @@ public:
     void NewPhraseFromSelection() override;
     void EditPhrases() override;
     void OpenSettingsWindow() override;
-    // The settings window (frame/settings_handover.cpp): made on first
-    // demand, shown modally by the Settings action, its result applied.
-    void ProcSettingsWindowReady();
-    int SettingsActExecute();
-    TSettingsForm *SettingsForm() const { return fSettingsForm; }
-    // The user who manages a shared configuration; empty: none.
-    QString GlobalCfgUser;
     void FlushClipboardCache() override;
     void ShowTrayPopup() override;
     void StartTimedDisable() override;
@@ -432,17 +403,6 @@ public:
     TPhraseViews *PhraseViews() const { return fPhraseViews; }
     // The find box and its result list (find_box_wiring.cpp).
     TMainPopups *MainPopups() const { return fMainPopups; }
-    // Find and replace (find_replace_wiring.cpp): the window is made at its
-    // first use and opens for Item (null: the current item) unless it shows.
-    void ShowFindReplace(TCustomQozData *Item);
-    void FindRepActExecute() { ShowFindReplace(nullptr); }
-    TFindRepForm *FindRepForm() const { return fFindRepForm; }
-    // A match of the window: its item selected, the match marked in the frame.
-    void ProcSearchResult(TCustomQozData *R);
-    // The marked match replaced, the item stored. False, with nothing
-    // replaced, when the control holding the mark shows another item now
-    // (the user went elsewhere).
-    bool ProcReplaceSearchResult(const QString &AText, quint16 AKey);
     // Frames of the current item: the window's editor frames unless another
     // host is installed (window_routines.cpp). Null: the window's.
     void SetFrameHost(TFrameHost *Host);
@@ -500,22 +460,6 @@ public:
     // Checked, it moves to the declined global list; else to the allowed one.
     void EnAtextAppMenuClick(bool Checked);
 
-    // Checks that guard commands (small_commands.cpp). A backup folder on a
-    // local disk short of space shows status notice 8.
-    void CheckBackupDiskSpace();
-    // Opens the folder that holds the backup folder in the file manager.
-    void DoBackupFreeSpace();
-    // A phrase file above 200 MiB: a warning box.
-    void CheckFileSizeWarning(TCustomQozFile *File);
-    // Whether a file at Path (Kind 0 local, 1 network, 2 online, 4 database)
-    // may be opened or created: portable mode keeps local files on the
-    // program's drive, an open file is not opened twice, and a missing local
-    // file is created only when the user says so (AskCreate).
-    bool CheckFileCanOpen(const QString &Path, int Kind, bool AskCreate);
-    // Another keyboard tool runs (its window class, or the target program
-    // made by the maker of the "ConflictingToolMaker" setting).
-    bool CheckConflictingTools();
-    // The selection counts reset their multiple-edit notice.
     bool MultidlgShown = false;
     TRibbon *Ribbon() const { return fRibbon; }
 
@@ -524,71 +468,12 @@ public:
     // Delete, trash, restore, cut, copy and paste of tree items (item_moves.h).
     TItemMoves *ItemMoves() const { return fItemMoves.get(); }
 
-    // Backups and compaction of phrase files (file_backups.cpp). "Restore
-    // Backup" lists the backups of the current item's file (the main phrase
-    // file when nothing is selected); Latest restores the newest at once.
-    void CreateBackupActions();
-    void BackupActExecute();
-    void RestoreActExecute();
-    void RestoreBackupActExecute();
-    bool RestoreFileBackup(TCustomQozFile *File, bool Latest);
-    void OptimizeActExecute();
-    bool OptimizeFile(TCustomQozFile *File, qint64 &Gain, QString &AError);
-    // OptimizeFile for the shown item's file; ASize: the file's size afterwards.
-    bool OptimizeCurrentFile(qint64 &ASize, QString &AError);
-    // The backup list's choice (tests answer it): the path to restore, empty
-    // to cancel; the list may delete backups meanwhile.
-    std::function<QString(TCustomQozFile *File, const QStringList &Backups)> ChooseBackup;
-    // The path a backup or restore command asks for (empty: cancelled).
-    std::function<QString(const QString &Caption, const QString &Default)> AskBackupPath;
-
-    // Phrase files made, opened, re-pointed, saved and closed (files/open_files.cpp).
-    void CreateFileActions();
-    void NewLocalFileActExecute();
-    void OpenLocalFileActExecute();
-    void NewSQLFileActExecute();
-    void OpenSQLFileActExecute();
-    void NewURLFileActExecute();
-    void OpenURLFileActExecute();
-    void NewAndroidFileActExecute();
-    void OpenAndroidFileActExecute();
-    void SaveActExecute();
-    void SaveAsActExecute();
-    void DelFileActExecute();
-    // Adds a local file or ".qozdb" database after After (null: the last
-    // file); asks for the path when FileName is empty. The new node or null.
-    TQozFile *OpenLocalPhraseFileEx(const QString &InitialDir, const QString &FileName,
-                                    TCustomQozData *After, bool Silent);
-    // Points File (null: the current item's) at another local file or
-    // database: 0 done, 5 cancelled or refused, else the file's error.
-    int ChangeFileLocation(const QString &InitialDir, const QString &FileName, TQozFile *File,
-                           bool Silent);
-    TQozFile *AddSQLPhraseFile(const QString &Location, bool Silent);
-    int ChangeSQLFileLocation(TQozFile *File, const QString &Location);
-    // The file dialogs of these commands (Save: a save dialog); tests answer
-    // them here. The chosen path, or empty.
-    std::function<QString(bool Save, const QString &Title, const QString &Folder,
-                          const QString &Filter)>
-        AskFilePath;
-    // "Content levels": the levels window of the current item's database
-    // (trees/levels_window.cpp), made once and kept.
-    void ManageLevelsActExecute();
-    TLevelsDlg *LevelsDialog() const { return fLevelsDlg; }
     // The load and save counters and notices of the phrase files (files/file_events.h).
     TFileEvents &FileEvents() const { return *fFileEvents; }
-    void InstallFileEvents();
-    // The connection-path dialog of the database commands (tests answer it).
-    std::function<QString(const QString &Preset)> AskSQLPath;
-    // The one-line input of a web address (tests answer it).
-    std::function<QString(const QString &Default)> AskWebAddress;
 
     // A phrase of its own: in Folder, in a phrase's folder, else in the main phrase file.
     void NewPhraseWizard(TCustomQozData *Folder) override;
 
-    // WM_FILEERROR: a phrase file could not be read. WParam is its storage
-    // kind (0 local: offer its newest backup), LParam the file or 0 for the
-    // last file that failed.
-    void WMFileError(uintptr_t WParam, intptr_t LParam);
 
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
@@ -624,7 +509,6 @@ private:
     void ApplyRoadSettings();
     // The three views in the window's centre (window_routines.cpp).
     void CreatePhraseViews();
-    void CreateFindReplace();
     void CreateItemMoves();
     void CreateWindowActions();
     void CreateTrayMenu();
@@ -653,23 +537,15 @@ private:
     std::unique_ptr<TWindowLooks> fLooks;
     std::unique_ptr<TTargetWatch> fTarget;
     std::unique_ptr<THelpBubbles> fHelpBubbles;
+    std::unique_ptr<TFileCommands> fFileCommands;
+    std::unique_ptr<TWindowDialogs> fDialogs;
     TCommandLine fCmd;
-    TServerDiscovery fDiscovery;
     TSettings fSettings;
-    TSettingsForm *fSettingsForm = nullptr; // a child of this window, made on first demand
-    TSettingsHost MakeSettingsHost();
-    void ApplyHotkeyRestriction();
-    bool SettingsAllowed() const;
-    QString HotkeyTakenBy(int Code, const QString &Setting) const;
-    void SetSpecialFileActive(int Kind, bool On);
-    void ShowSpecialFolder(int Kind);
-    void ShowSettingsWindow(int BubbleHelp, int SwitchToTab);
     std::unique_ptr<TMainExpansion> fExpansion;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
     // The shared-folder synchronisation (cloud_sync_wiring.cpp).
     std::unique_ptr<TCloudSyncCommands> fCloudSync;
     std::unique_ptr<TFileEvents> fFileEvents;
-    TLevelsDlg *fLevelsDlg = nullptr;
     void CreateCloudSync();
     // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
     std::unique_ptr<TMainServices> fMainServices;
@@ -686,7 +562,6 @@ private:
     std::unique_ptr<TRoadViews> fViews; // the road's pop-ups are the caret pop-up
     TPhraseViews *fPhraseViews = nullptr;       // child widget: outlives the phrase files
     TMainPopups *fMainPopups = nullptr;         // child of the views
-    TFindRepForm *fFindRepForm = nullptr;       // child of the window, made at first use
     std::unique_ptr<TFrameHost> fOwnFrameHost;  // the editor frames (fEditorFrames)
     TEditorFrames *fEditorFrames = nullptr;
     TFrameHost *fFrameHost = nullptr;
@@ -721,11 +596,8 @@ private:
     bool fProgramWindowShown = false;
     // A new user's first start: the wizard is offered at the first opening.
     bool fFirstStartPending = false;
-    // The first-start question or the wizard is open (a nested modal loop).
-    bool fFirstStartRunning = false;
     // Until the window is ready, questions wait for the running program.
     bool fStartingUp = true;
-    void OfferFirstStartLater();
     bool fDefaultLanguage = true, fLanguageApplied = false;
     int fInitTimeLogged = 0;
     QString fClientPassword;

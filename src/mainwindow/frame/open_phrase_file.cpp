@@ -4,6 +4,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "phrasefiles/main_file.h"
@@ -17,20 +18,20 @@
 namespace bvx
 {
 
-void TqozMWnd4::OpenPhraseFile(const QString &Path)
+void TFileCommands::OpenPhraseFile(const QString &Path)
 {
-    Forward(QStringLiteral("OpenPhraseFile: ") + Path);
-    if (!fPhraseFiles)
+    W.Forward(QStringLiteral("OpenPhraseFile: ") + Path);
+    if (!W.PhraseFiles())
         return;
     const QString suffix = QFileInfo(Path).suffix().toLower();
     if (suffix != QLatin1String("qozdb") && suffix != QLatin1String("qzp")) {
-        ImportFile(Path);
+        W.ImportFile(Path);
         return;
     }
     // The user's own files, each a possible target.
     QList<TQozFile *> files;
     QStringList names;
-    for (TCustomQozFile *f : fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *f : W.PhraseFiles()->MainFile().Files())
         if (auto *q = dynamic_cast<TQozFile *>(f); q && q->DataType() != dtExtendedFile) {
             files << q;
             names << q->Description();
@@ -47,16 +48,21 @@ void TqozMWnd4::OpenPhraseFile(const QString &Path)
     }
     const QString name = QFileInfo(Path).fileName();
     const auto notFound = [&] {
-        Tray().ShowBubble(
+        W.Tray().ShowBubble(
             AppTextOr(865, "%s could not be opened.").replace(QLatin1String("%s"), name), 0, false);
     };
     if (action == 2 && target >= 0 && target < files.size()) {
-        if (CloudSync().ChangeFileLocation(files[target], Path, true) != 0)
+        if (W.CloudSync().ChangeFileLocation(files[target], Path, true) != 0)
             notFound();
         return;
     }
-    if (!OpenLocalPhraseFile(Path))
+    if (!W.OpenLocalPhraseFile(Path))
         notFound();
+}
+
+void TqozMWnd4::OpenPhraseFile(const QString &Path)
+{
+    FileCommands().OpenPhraseFile(Path);
 }
 
 } // namespace bvx

@@ -9,6 +9,8 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/frame/help_bubbles.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/services.h"
@@ -151,9 +153,9 @@ void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, in
 {
     // An open settings window hands over what it shows first, and shows the
     // new value afterwards.
-    const bool windowShown = fSettingsForm && fSettingsForm->isVisible();
+    const bool windowShown = Dialogs().SettingsForm() && Dialogs().SettingsForm()->isVisible();
     if (windowShown)
-        fSettingsForm->SaveSettings();
+        Dialogs().SettingsForm()->SaveSettings();
     SaveSettings(QString(), true);
     const QString file = ChooseSettingsFile(fSettings.Context(), QString(), nullptr);
     try {
@@ -175,7 +177,7 @@ void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, in
     }
     LoadSettings(false, QString(), false);
     if (windowShown)
-        fSettingsForm->LoadSettings();
+        Dialogs().SettingsForm()->LoadSettings();
     // The balloon's click opens the settings where the setting is, when
     // there is such a place.
     const int bubble = SettingsBubbleOfKey(Name);
@@ -251,10 +253,10 @@ void TqozMWnd4::ExecCtrlCommand(const QString &Path)
     }
 }
 
-int TqozMWnd4::SetFileServer(TQozFile *File, const QString &Server)
+int TFileCommands::SetFileServer(TQozFile *File, const QString &Server)
 {
     if (!File) {
-        TCustomQozData *item = fPhraseViews ? fPhraseViews->GetCurrentData() : nullptr;
+        TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
         if (!item)
             return 5;
         File = dynamic_cast<TQozFile *>(item->IsFileNode() ? item : item->ParentFile());
@@ -283,22 +285,22 @@ int TqozMWnd4::SetFileServer(TQozFile *File, const QString &Server)
         if (result == 0)
             result = File->LastFileError();
         if (result == 2)
-            ShowMessageBox(this, AppTextOr(993, "This phrase file is open already."),
+            ShowMessageBox(&W, AppTextOr(993, "This phrase file is open already."),
                            AppTextOr(825, "Error"), MB_OK | MB_ICONWARNING);
     }
     if (result != 1)
         return 5;
-    HelpBubbles().ShowDataHint(File, AppTextOr(2593, "The phrase file is open."));
+    W.HelpBubbles().ShowDataHint(File, AppTextOr(2593, "The phrase file is open."));
     return 0;
 }
 
-void TqozMWnd4::ReevaluateDiscovery()
+void TFileCommands::ReevaluateDiscovery()
 {
     // Searching while a network file waits for its server, or while no
     // server database is open and a found server would still be offered.
     bool dbOpen = false, waiting = false;
-    if (fPhraseFiles) {
-        TMainFile &main = fPhraseFiles->MainFile();
+    if (W.PhraseFiles()) {
+        TMainFile &main = W.PhraseFiles()->MainFile();
         waiting = main.HasUDPWaitingFiles();
         for (TCustomQozFile *f : main.Files())
             if (auto *q = dynamic_cast<TQozFile *>(f);
@@ -306,35 +308,35 @@ void TqozMWnd4::ReevaluateDiscovery()
                 dbOpen = true;
     }
     const bool offer =
-        !dbOpen && (IsDlgEnabled(18) || !fSettings.Bool(QStringLiteral("Phrase File"),
-                                                        QStringLiteral("SQLServerSwitched")));
+        !dbOpen && (IsDlgEnabled(18) || !W.Settings().Bool(QStringLiteral("Phrase File"),
+                                                           QStringLiteral("SQLServerSwitched")));
     fDiscovery.Searching = !fDiscovery.Suppressed && (waiting || offer);
 }
 
-void TqozMWnd4::DoUDPServerFound(const QString &NewServer)
+void TFileCommands::DoUDPServerFound(const QString &NewServer)
 {
-    DoLog(QStringLiteral("Phrase server found: ") + NewServer, 0);
+    W.DoLog(QStringLiteral("Phrase server found: ") + NewServer, 0);
     ReevaluateDiscovery();
 }
 
-void TqozMWnd4::DoUDPSQLFound(const QString &NewServer)
+void TFileCommands::DoUDPSQLFound(const QString &NewServer)
 {
     fDiscovery.Searching = false;
     struct TAtEnd {
-        TqozMWnd4 *W;
-        ~TAtEnd() { W->ReevaluateDiscovery(); }
+        TFileCommands *F;
+        ~TAtEnd() { F->ReevaluateDiscovery(); }
     } atEnd{this};
-    if (!fPhraseFiles || fPhraseFiles->MainFile().IsLoading())
+    if (!W.PhraseFiles() || W.PhraseFiles()->MainFile().IsLoading())
         return;
-    for (TCustomQozFile *f : fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *f : W.PhraseFiles()->MainFile().Files())
         if (auto *q = dynamic_cast<TQozFile *>(f); q && q->IsSaving())
             return;
     const TSQLServerAnswer answer = ParseSQLServerAnswer(NewServer);
     if (!answer.Valid)
         return;
-    DoLog(QStringLiteral("Database server found: ") + answer.Host, 0);
+    W.DoLog(QStringLiteral("Database server found: ") + answer.Host, 0);
     bool dbOpen = false;
-    for (TCustomQozFile *f : fPhraseFiles->MainFile().Files())
+    for (TCustomQozFile *f : W.PhraseFiles()->MainFile().Files())
         if (auto *q = dynamic_cast<TQozFile *>(f);
             q && q->QozFileType() == ftSQL && !q->IsLocalSQLite())
             dbOpen = true;
@@ -351,44 +353,45 @@ void TqozMWnd4::DoUDPSQLFound(const QString &NewServer)
         if (ShowOptionalMsgDlgText(18, question) != mrYes)
             return;
         const bool first =
-            !fSettings.Bool(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched"));
+            !W.Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched"));
         if (!OpenSQLPhraseFile(answer.DatabaseLocation))
             return;
         if (first) {
-            fSettings.SetValue(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched"),
-                               true);
-            SaveSettings();
+            W.Settings().SetValue(QStringLiteral("Phrase File"),
+                                  QStringLiteral("SQLServerSwitched"), true);
+            W.SaveSettings();
         }
     }
     if (!answer.StatisticsLocation.isEmpty() &&
-        fSettings.Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase")).isEmpty()) {
+        W.Settings().Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase")).isEmpty()) {
         try {
-            fSettings.SetValue(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"),
-                               answer.StatisticsLocation);
-            Stats().InitSQLStatsServer();
+            W.Settings().SetValue(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"),
+                                  answer.StatisticsLocation);
+            W.Stats().InitSQLStatsServer();
         } catch (const std::exception &e) {
-            DoLog(QStringLiteral("Statistics database not set: ") + QString::fromUtf8(e.what()), 0);
+            W.DoLog(QStringLiteral("Statistics database not set: ") + QString::fromUtf8(e.what()),
+                    0);
         }
     }
 }
 
-bool TqozMWnd4::OpenSQLPhraseFile(const QString &Location)
+bool TFileCommands::OpenSQLPhraseFile(const QString &Location)
 {
-    if (!fPhraseFiles || !fPhraseFiles->MainFile().GetConfigAllowed(true))
+    if (!W.PhraseFiles() || !W.PhraseFiles()->MainFile().GetConfigAllowed(true))
         return false;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     auto *file = dynamic_cast<TQozFile *>(
         main.InsertNew(main.LastChild(), dtFile, TranslateStr(2976), QString(), false));
     if (!file)
         return false;
     file->AskForPassword = true;
     if (file->SetLocation(Location, ftSQL, false, false) != 1) {
-        DoLog(QStringLiteral("Phrase database not opened: ") + Location, 8);
+        W.DoLog(QStringLiteral("Phrase database not opened: ") + Location, 8);
         file->Delete(true);
         return false;
     }
-    DoLog(QStringLiteral("Phrase database opened: ") + Location, 0);
-    SaveSettings();
+    W.DoLog(QStringLiteral("Phrase database opened: ") + Location, 0);
+    W.SaveSettings();
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -55,7 +56,7 @@ void TqozMWnd4::ShowProgramWindow()
     // else); later openings show the notice that offers it while it was not
     // finished.
     if (fFirstStartPending || (fCmd.doFirstStartHint && StatusBar().StatusBarHintMode() != 15))
-        OfferFirstStartLater();
+        Dialogs().OfferFirstStartLater();
     // From the second opening on, a user whose update checks are off is
     // asked again after half a year.
     if (fProgramWindowShown && !fFirstStartPending && Updates().UpdateNagDue())

@@ -9,6 +9,7 @@
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/detail/detail_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/main_status_bar.h"
 
@@ -160,8 +161,8 @@ void TqozMWnd4::InstallRoadPorts()
             if (fMainPopups)
                 fMainPopups->NodeFreed(Data);
             // The find-and-replace window's item.
-            if (fFindRepForm)
-                fFindRepForm->NodeFreed(Data);
+            if (Dialogs().FindRepForm())
+                Dialogs().FindRepForm()->NodeFreed(Data);
             // The cut list and a running delete walk.
             if (fItemMoves)
                 fItemMoves->NodeFreed(Data);

@@ -11,6 +11,8 @@
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/window_looks.h"
 #include "mainwindow/tray/target_watch.h"
+#include "mainwindow/files/file_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -36,6 +38,8 @@
 
 namespace bvx
 {
+
+TWindowDialogs::TWindowDialogs(TqozMWnd4 &Window) : W(Window) {}
 
 namespace
 {
@@ -67,58 +71,61 @@ struct TSettingsBefore {
 
 } // namespace
 
-TSettingsHost TqozMWnd4::MakeSettingsHost()
+TSettingsHost TWindowDialogs::MakeSettingsHost()
 {
     TSettingsHost h;
-    h.Settings = &fSettings;
-    h.Portable = fPaths.DoPortable;
-    h.AdminMode = !fCmd.RootUser.isEmpty();
+    h.Settings = &W.Settings();
+    h.Portable = W.Paths().DoPortable;
+    h.AdminMode = !W.CommandLine().RootUser.isEmpty();
     h.ProgramPath = QCoreApplication::applicationFilePath();
     h.ProgramVersion = AppVersionText;
-    h.UserDataFolder = fPaths.UserDataFolder;
-    h.ProgramFolder = fPaths.ProgramFolder;
-    h.UserStartupFolder = fPaths.UserStartupFolder;
-    h.CommonStartupFolder = fPaths.CommonStartupFolder;
+    h.UserDataFolder = W.Paths().UserDataFolder;
+    h.ProgramFolder = W.Paths().ProgramFolder;
+    h.UserStartupFolder = W.Paths().UserStartupFolder;
+    h.CommonStartupFolder = W.Paths().CommonStartupFolder;
     h.UILanguageId = UserUILanguage;
-    h.ResetFirstStart = [this] { Tray().ResetFirstStart(); };
-    h.ResetPopupSize = [this] { PopupCommands().ResetPopupSize(); };
-    h.ShowDebug = fCmd.doDebug;
-    h.ScanPhrases = [this] { ScanRVFBtnClick(); };
+    h.ResetFirstStart = [this] { W.Tray().ResetFirstStart(); };
+    h.ResetPopupSize = [this] { W.PopupCommands().ResetPopupSize(); };
+    h.ShowDebug = W.CommandLine().doDebug;
+    h.ScanPhrases = [this] { W.FileCommands().ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
-        return !ItemCommands().EditAppLists ||
-               ItemCommands().EditAppLists(Allowed, Declined, Target().AppExe, Target().AppTitle);
+        return !W.ItemCommands().EditAppLists || W.ItemCommands().EditAppLists(Allowed, Declined, W.Target().AppExe, W.Target().AppTitle);
     };
     // The known cloud files are forgotten: the next scan asks about them again.
     h.ResetCloudSync = [this] {
-        fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"), QString());
+        W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("LastCloudFiles"),
+                              QString());
     };
     h.ThemeChanged = [this](int Index) {
         // The look changes at once; automatic follows the desktop from now on.
-        fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"),
-                           Index == 0);
+        W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AutoThemeChange"),
+                              Index == 0);
         if (Index == 0) {
             bool appsLight = true, systemLight = true;
             if (GetWindowsLightTheme(appsLight, systemLight))
-                fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
-                                   appsLight);
+                W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
+                                      appsLight);
         } else {
-            fSettings.SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"), Index == 1);
+            W.Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("AppsLight"),
+                                  Index == 1);
         }
     };
     h.DeleteDBStats = [this] {
-        if (Tray().DeleteDBStats)
-            Tray().DeleteDBStats();
+        if (W.Tray().DeleteDBStats)
+            W.Tray().DeleteDBStats();
     };
     h.ClipCacheOn = [this] {
-        return fPhraseFiles && fPhraseFiles->MainFile().ClipboardCacheActive();
+        return W.PhraseFiles() && W.PhraseFiles()->MainFile().ClipboardCacheActive();
     };
-    h.LastUsedOn = [this] { return fPhraseFiles && fPhraseFiles->MainFile().LastItemsActive(); };
+    h.LastUsedOn = [this] {
+        return W.PhraseFiles() && W.PhraseFiles()->MainFile().LastItemsActive();
+    };
     h.SetClipCacheOn = [this](bool On) { SetSpecialFileActive(0, On); };
     h.SetLastUsedOn = [this](bool On) { SetSpecialFileActive(1, On); };
-    h.ImportSettings = [this](const QString &File) { return LoadSettings(false, File, true); };
+    h.ImportSettings = [this](const QString &File) { return W.LoadSettings(false, File, true); };
     h.ExportSettings = [this](const QString &File) {
         try {
-            SaveSettings(File, true);
+            W.SaveSettings(File, true);
         } catch (...) {
             return false;
         }
@@ -127,14 +134,14 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     h.HotkeyTakenBy = [this](int Code, const QString &Setting) {
         return HotkeyTakenBy(Code, Setting);
     };
-    h.UpdatesEnabled = [this] { return Updates().UpdatesEnabled(); };
+    h.UpdatesEnabled = [this] { return W.Updates().UpdatesEnabled(); };
     h.UpdateState = [this] {
-        if (Updates().NeedInstallUpdate && Updates().NeedInstallUpdate())
+        if (W.Updates().NeedInstallUpdate && W.Updates().NeedInstallUpdate())
             return 3;
         return 0;
     };
     h.GetUpdates = [this](bool Automatic, bool ShowMessages, bool Local) {
-        return Updates().GetUpdates(Automatic, ShowMessages, Local);
+        return W.Updates().GetUpdates(Automatic, ShowMessages, Local);
     };
     h.OpenUrl = [](const QString &Url) { QDesktopServices::openUrl(QUrl(Url)); };
     h.ShowInFileManager = [](const QString &Path) {
@@ -143,14 +150,14 @@ TSettingsHost TqozMWnd4::MakeSettingsHost()
     return h;
 }
 
-void TqozMWnd4::ProcSettingsWindowReady()
+void TWindowDialogs::ProcSettingsWindowReady()
 {
     if (fSettingsForm)
         return;
-    DoLog(QStringLiteral("Creating settings window..."), 0);
+    W.DoLog(QStringLiteral("Creating settings window..."), 0);
     const QString wait = AppTextOr(957, "Please wait...");
-    StatusBar().StartWaitProgress(wait, false, 0);
-    EnableProgram(false);
+    W.StatusBar().StartWaitProgress(wait, false, 0);
+    W.EnableProgram(false);
     struct TFinally {
         TqozMWnd4 *W;
         ~TFinally()
@@ -158,47 +165,49 @@ void TqozMWnd4::ProcSettingsWindowReady()
             W->EnableProgram(true);
             W->StatusBar().StopWaitProgress();
         }
-    } finally{this};
+    } finally{&W};
     QElapsedTimer t;
     t.start();
-    fSettingsForm = new TSettingsForm(MakeSettingsHost(), this);
-    DoLog(QStringLiteral("Settings window created in %1 ms").arg(t.elapsed()), 0);
+    fSettingsForm = new TSettingsForm(MakeSettingsHost(), &W);
+    W.DoLog(QStringLiteral("Settings window created in %1 ms").arg(t.elapsed()), 0);
     ApplyHotkeyRestriction();
     fSettingsForm->Translate();
     TranslateHotkeyEdits(fSettingsForm);
 }
 
-void TqozMWnd4::ApplyHotkeyRestriction()
+void TWindowDialogs::ApplyHotkeyRestriction()
 {
     if (!fSettingsForm)
         return;
-    const bool restrict = fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
+    const bool restrict =
+        W.Settings().Bool(QStringLiteral("Expert"), QStringLiteral("HotkeyCheck"));
     for (const char *name :
          {"NewPhraseHotkeyEdit", "LastUsedEdit", "ClearClbHKEdit", "OpenSetHKEdit", "ExecEdit"})
         if (auto *e = fSettingsForm->findChild<TVisualHotkeyEdit *>(QLatin1String(name)))
             e->SetRestrictHotkeys(restrict);
 }
 
-QString TqozMWnd4::HotkeyTakenBy(int Code, const QString &Setting) const
+QString TWindowDialogs::HotkeyTakenBy(int Code, const QString &Setting) const
 {
     (void)Setting;
-    if (!Code || !fHotkeyEngine)
+    if (!Code || !W.fHotkeyEngine)
         return {};
     // The program's own hotkeys are in the table without data; phrases with theirs.
     QList<void *> owners;
-    fHotkeyEngine->FindActiveHotkeys(TExShortcut(Code), owners);
+    W.fHotkeyEngine->FindActiveHotkeys(TExShortcut(Code), owners);
     for (void *o : owners)
         if (o)
             return AppTextOr(4801, "a phrase");
     return {};
 }
 
-bool TqozMWnd4::SettingsAllowed() const
+bool TWindowDialogs::SettingsAllowed() const
 {
-    return !fNoSettings && (!fPhraseFiles || fPhraseFiles->MainFile().GetConfigAllowed(false));
+    return !W.doNoSettings() &&
+           (!W.PhraseFiles() || W.PhraseFiles()->MainFile().GetConfigAllowed(false));
 }
 
-int TqozMWnd4::SettingsActExecute()
+int TWindowDialogs::SettingsActExecute()
 {
     ProcSettingsWindowReady();
     if (!SettingsAllowed()) {
@@ -215,34 +224,34 @@ int TqozMWnd4::SettingsActExecute()
         fSettingsForm->activateWindow();
         return 0;
     }
-    const TSettingsBefore before = TSettingsBefore::Take(fSettings);
+    const TSettingsBefore before = TSettingsBefore::Take(W.Settings());
     const int result = RunModal(*fSettingsForm);
-    const TSettingsBefore after = TSettingsBefore::Take(fSettings);
+    const TSettingsBefore after = TSettingsBefore::Take(W.Settings());
     if (result != IDCANCEL) {
-        SaveSettings();
+        W.SaveSettings();
         if (before.SaveMeta && !after.SaveMeta)
-            DoLog(QStringLiteral("Saving metadata switched off"), 0);
+            W.DoLog(QStringLiteral("Saving metadata switched off"), 0);
         if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
-            Looks().UpdatePopupColors();
-            PopupCommands().UpdatePopupQuickKeys();
-            PopupCommands().UpdatePopupPosition();
+            W.Looks().UpdatePopupColors();
+            W.PopupCommands().UpdatePopupQuickKeys();
+            W.PopupCommands().UpdatePopupPosition();
         }
-        ActionStates().UpdateMenuStatesFocused();
+        W.ActionStates().UpdateMenuStatesFocused();
     }
     if (before.LoadAllSQL != after.LoadAllSQL)
-        TreeCommands().RefreshAllActExecute();
+        W.TreeCommands().RefreshAllActExecute();
     if (result == srOpenClipCache || result == srOpenLastUsed)
         ShowSpecialFolder(result == srOpenClipCache ? 0 : 1);
     return result;
 }
 
-void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
+void TWindowDialogs::OpenSettings(int BubbleHelp, int SwitchToTab)
 {
-    Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
+    W.Forward(QStringLiteral("OpenSettings: %1, %2").arg(BubbleHelp).arg(SwitchToTab));
     ShowSettingsWindow(BubbleHelp, SwitchToTab);
 }
 
-void TqozMWnd4::ShowSettingsWindow(int BubbleHelp, int SwitchToTab)
+void TWindowDialogs::ShowSettingsWindow(int BubbleHelp, int SwitchToTab)
 {
     ProcSettingsWindowReady();
     fSettingsForm->PrepareBubbleHelp(BubbleHelp, SwitchToTab);
@@ -255,29 +264,29 @@ void TqozMWnd4::ShowSettingsWindow(int BubbleHelp, int SwitchToTab)
     SettingsActExecute();
 }
 
-void TqozMWnd4::OpenSettingsWindow()
+void TWindowDialogs::OpenSettingsWindow()
 {
-    Forward(QStringLiteral("OpenSettingsWindow"));
+    W.Forward(QStringLiteral("OpenSettingsWindow"));
     ShowSettingsWindow(-1, -1);
 }
 
-void TqozMWnd4::SetSpecialFileActive(int Kind, bool On)
+void TWindowDialogs::SetSpecialFileActive(int Kind, bool On)
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     TExtendedFile *file = Kind == 0 ? main.ClipboardCache() : main.LastItemsFolder();
     const bool now = Kind == 0 ? main.ClipboardCacheActive() : main.LastItemsActive();
     if (now == On)
         return;
     // Switching a feature off removes its file: the views and the editor let
     // go of its nodes first.
-    if (!On && file && fPhraseViews &&
-        (fPhraseViews->LastSelected == file ||
-         (fPhraseViews->LastSelected && fPhraseViews->LastSelected->ParentFile() == file))) {
-        if (FrameHost())
-            FrameHost()->ClearFrameData();
-        fPhraseViews->LastSelected = nullptr;
+    if (!On && file && W.PhraseViews() &&
+        (W.PhraseViews()->LastSelected == file ||
+         (W.PhraseViews()->LastSelected && W.PhraseViews()->LastSelected->ParentFile() == file))) {
+        if (W.FrameHost())
+            W.FrameHost()->ClearFrameData();
+        W.PhraseViews()->LastSelected = nullptr;
     }
     if (Kind == 0)
         main.SetClipboardCacheActive(On);
@@ -285,23 +294,33 @@ void TqozMWnd4::SetSpecialFileActive(int Kind, bool On)
         main.SetLastItemsActive(On);
 }
 
-void TqozMWnd4::ShowSpecialFolder(int Kind)
+void TWindowDialogs::ShowSpecialFolder(int Kind)
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     TExtendedFile *file = Kind == 0 ? main.ClipboardCache() : main.LastItemsFolder();
     if (!file)
         return;
-    NewItems().SetEditPhrasesItem(file);
-    ShowProgramWindow();
+    W.NewItems().SetEditPhrasesItem(file);
+    W.ShowProgramWindow();
     QTimer::singleShot(0, this, [this, file, Kind] {
-        if (!fPhraseViews || !fPhraseFiles)
+        if (!W.PhraseViews() || !W.PhraseFiles())
             return;
-        TMainFile &m = fPhraseFiles->MainFile();
+        TMainFile &m = W.PhraseFiles()->MainFile();
         if ((Kind == 0 ? m.ClipboardCache() : m.LastItemsFolder()) == file)
-            fPhraseViews->SelectDataNode(file, true, true, true);
+            W.PhraseViews()->SelectDataNode(file, true, true, true);
     });
+}
+
+void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
+{
+    Dialogs().OpenSettings(BubbleHelp, SwitchToTab);
+}
+
+void TqozMWnd4::OpenSettingsWindow()
+{
+    Dialogs().OpenSettingsWindow();
 }
 
 } // namespace bvx

@@ -3,6 +3,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/target_watch.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
 #include "mainwindow/tray/main_tray.h"
@@ -347,7 +348,7 @@ void TqozMWnd4::FormCreate()
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
         fPhraseViews->SetMainFile(&fPhraseFiles->MainFile());
         InstallRoadPorts();
-        InstallFileEvents();
+        FileCommands().InstallFileEvents();
         InstallMacroStateHooks();
     }
     fPhraseManagerReady = true;

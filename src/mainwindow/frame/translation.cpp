@@ -8,6 +8,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "dialogs/settings_window.h"
 #include "ui/hotkey_edits.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -57,9 +58,9 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         TreeCommands().UpdateHistoryMenu();
     }
     // The settings window, once made, follows the language (also while it is open).
-    if (fSettingsForm) {
-        fSettingsForm->Translate();
-        TranslateHotkeyEdits(fSettingsForm);
+    if (Dialogs().SettingsForm()) {
+        Dialogs().SettingsForm()->Translate();
+        TranslateHotkeyEdits(Dialogs().SettingsForm());
     }
     // The listing word is rebuilt from its text each time, never appended to.
     const QString word = lang.TranslateStr(82);

@@ -6,6 +6,7 @@
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/detail/detail_commands.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/items/paste_target_copy.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/frame/window_layout.h"
@@ -221,7 +222,7 @@ void TTreeCommands::CreateViewCommands()
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this, tree] { QueueSelectionCounts(tree == W.PhraseViews()->DirTree() ? 0 : 1); });
     InstallPasteTargetCopy(W);
-    W.PhraseViews()->ConflictingTool = [this] { return W.CheckConflictingTools(); };
+    W.PhraseViews()->ConflictingTool = [this] { return W.FileCommands().CheckConflictingTools(); };
     connect(W.NamedAction(QStringLiteral("WrapAct")), &QAction::triggered, this, [this] { W.Detail().WrapActExecute(); });
     connect(W.NamedAction(QStringLiteral("CharsAct")), &QAction::triggered, this, [this] { W.Detail().CharsActExecute(); });
     connect(W.NamedAction(QStringLiteral("SetHintAct")), &QAction::triggered, this, [this] { W.Detail().SetHintActExecute(); });

@@ -9,6 +9,8 @@
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/window_looks.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
 #include "ai/ai_macros.h"
@@ -84,9 +86,9 @@ void TqozMWnd4::CreatePhraseViews()
     NewItems().CreateTemplatesMenu();
     CreateItemMoves();
     TreeCommands().CreateRefreshActions();
-    CreateBackupActions();
-    CreateFileActions();
-    CreateFindReplace();
+    FileCommands().CreateBackupActions();
+    FileCommands().CreateFileActions();
+    Dialogs().CreateFindReplace();
     // Edits are stored when a field is left and after a pause in typing.
     InstallEditStore(this);
     // The editor's jumps to a referred phrase and its tag commands.

@@ -2,6 +2,7 @@
 // filled from the item, and the folder options it changes; the zoom actions
 // attached to the detail area's zoom steps.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 
 #include "database/any_db_data.h"
 #include "dialogs/properties_dialog.h"
@@ -230,7 +231,7 @@ void TItemCommands::FolderPropsActExecute()
         }
         break;
     case hdBrowsePath:
-        W.OpenLocalFileActExecute();
+        W.FileCommands().OpenLocalFileActExecute();
         break;
     case hdHistory:
         HistoryActExecute();
@@ -239,7 +240,7 @@ void TItemCommands::FolderPropsActExecute()
         W.Forward(QStringLiteral("DoSyncLog"));
         break;
     case hdOptimize:
-        W.OptimizeActExecute();
+        W.FileCommands().OptimizeActExecute();
         break;
     default:
         break;

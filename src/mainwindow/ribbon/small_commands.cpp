@@ -17,6 +17,7 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/frame/help_bubbles.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -98,14 +99,15 @@ QString FilePath(const TQozFile *F)
 } // namespace
 
 
-void TqozMWnd4::CheckBackupDiskSpace()
+void TFileCommands::CheckBackupDiskSpace()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
-    const QList<TQozFile *> files = LocalDatabaseFiles(fPhraseFiles->MainFile());
+    const QList<TQozFile *> files = LocalDatabaseFiles(W.PhraseFiles()->MainFile());
     if (files.isEmpty())
         return;
-    const QString backup = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
+    const QString backup =
+        W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
     if (backup.isEmpty() || !BackupFolderChecked(GetPathDriveKind(backup)))
         return;
     const QStorageInfo disk(backup);
@@ -116,66 +118,67 @@ void TqozMWnd4::CheckBackupDiskSpace()
     for (TQozFile *f : files)
         totalMiB += QFileInfo(DatabasePath(f)).size() / (1024 * 1024);
     if (BackupSpaceLow(freeMiB, totalMiB)) {
-        DoLog(QStringLiteral("Backup folder short of space: %1 MiB free").arg(freeMiB), 3);
-        StatusBar().SetStatusBarHintMode(8);
+        W.DoLog(QStringLiteral("Backup folder short of space: %1 MiB free").arg(freeMiB), 3);
+        W.StatusBar().SetStatusBarHintMode(8);
     }
 }
 
-void TqozMWnd4::DoBackupFreeSpace()
+void TFileCommands::DoBackupFreeSpace()
 {
-    if (!fPhraseFiles)
+    if (!W.PhraseFiles())
         return;
     // The folder that holds the backup folders; the configured root while
     // no backup was written yet.
     QString folder;
-    if (TQozFile *file = fPhraseFiles->MainFile().MainPhraseFile())
+    if (TQozFile *file = W.PhraseFiles()->MainFile().MainPhraseFile())
         folder = QFileInfo(file->GetBackupPath()).absolutePath();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = fSettings.Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
+        folder = W.Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("BackupPath"));
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
-    DoLog(QStringLiteral("Showing the backup folder: ") + folder, 3);
-    if (OpenUrl)
-        OpenUrl(folder);
+    W.DoLog(QStringLiteral("Showing the backup folder: ") + folder, 3);
+    if (W.OpenUrl)
+        W.OpenUrl(folder);
     else
         desktop::OpenWithDesktop(folder);
 }
 
-void TqozMWnd4::CheckFileSizeWarning(TCustomQozFile *File)
+void TFileCommands::CheckFileSizeWarning(TCustomQozFile *File)
 {
     auto *f = dynamic_cast<TQozFile *>(File);
     if (!f || File->DataType() == dtExtendedFile || !FileSizeWarned(f->LastFileSize()))
         return;
     const QString path = ShortenText(FilePath(f), 60, 8, 6, u"/\\");
-    DoLog(QStringLiteral("Phrase file larger than 200 MiB: ") + FilePath(f), 3);
-    ShowMessageBox(this, FillText(Text(3569, "The phrase file %s is larger than 200 MB."), {path}),
+    W.DoLog(QStringLiteral("Phrase file larger than 200 MiB: ") + FilePath(f), 3);
+    ShowMessageBox(&W, FillText(Text(3569, "The phrase file %s is larger than 200 MB."), {path}),
                    Text(823, "Warning"), MB_OK | MB_ICONWARNING | MB_SYSTEMMODAL);
 }
 
-bool TqozMWnd4::CheckFileCanOpen(const QString &Path, int Kind, bool AskCreate)
+bool TFileCommands::CheckFileCanOpen(const QString &Path, int Kind, bool AskCreate)
 {
     // A portable program keeps its local files on its own drive.
-    if (Kind == 0 && fPaths.DoPortable && !IsOnExeDrive(Path)) {
-        ShowMessageBox(this, Text(928, "In portable mode phrase files must be on the program's drive."),
+    if (Kind == 0 && W.Paths().DoPortable && !IsOnExeDrive(Path)) {
+        ShowMessageBox(&W,
+                       Text(928, "In portable mode phrase files must be on the program's drive."),
                        Text(837, "Information"), MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    if (fPhraseFiles)
-        if (TCustomQozFile *open = FindFileByLocation(fPhraseFiles->MainFile(), Path, Kind)) {
-            DoLog(QStringLiteral("Phrase file already open: ") + Path, 3);
-            ShowMessageBox(this, Text(993, "This phrase file is already open."), Text(825, "Error"),
+    if (W.PhraseFiles())
+        if (TCustomQozFile *open = FindFileByLocation(W.PhraseFiles()->MainFile(), Path, Kind)) {
+            W.DoLog(QStringLiteral("Phrase file already open: ") + Path, 3);
+            ShowMessageBox(&W, Text(993, "This phrase file is already open."), Text(825, "Error"),
                            MB_OK | MB_ICONWARNING);
-            HelpBubbles().ShowDataHint(open, Text(2592, "The file is already open here."));
+            W.HelpBubbles().ShowDataHint(open, Text(2592, "The file is already open here."));
             return false;
         }
     if (Kind == 0 && AskCreate && !QFileInfo::exists(Path)) {
         const QString q = FillText(Text(2862, "The file %s does not exist. Create it?"), {QFileInfo(Path).fileName()});
-        return ShowMessageBox(this, q, Text(840, "Confirm"), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        return ShowMessageBox(&W, q, Text(840, "Confirm"), MB_YESNO | MB_ICONQUESTION) == IDYES;
     }
     return true;
 }
 
-bool TqozMWnd4::CheckConflictingTools()
+bool TFileCommands::CheckConflictingTools()
 {
     // A window of the other keyboard tool.
     if (x11::DisplayAvailable())
@@ -183,10 +186,11 @@ bool TqozMWnd4::CheckConflictingTools()
             if (x11::WindowClass(w) == QLatin1String("AutoHotkey"))
                 return true;
     // Else the target program, when it comes from that tool's maker.
-    const QString maker = fSettings.Str(QStringLiteral("Expert"), QStringLiteral("ConflictingToolMaker"));
-    if (maker.isEmpty() || Target().AppExe.isEmpty())
+    const QString maker =
+        W.Settings().Str(QStringLiteral("Expert"), QStringLiteral("ConflictingToolMaker"));
+    if (maker.isEmpty() || W.Target().AppExe.isEmpty())
         return false;
-    const TWindowHandle w = FindWindowByExe(Target().AppExe);
+    const TWindowHandle w = FindWindowByExe(W.Target().AppExe);
     if (!w)
         return false;
     const QString exe = GetWindowExeName(w);

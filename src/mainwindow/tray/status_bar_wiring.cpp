@@ -7,6 +7,8 @@
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/detail/detail_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/services/main_updates.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -56,8 +58,8 @@ void TqozMWnd4::CreateStatusBar()
     b.CloudNoticeDismissed = [this] { CloudSync().KeepCloudFilesReported(); };
     b.CloudFound = [this] { CloudSync().DoCloudFound(false); };
     b.Refresh = [this] { TreeCommands().RefreshActExecute(); };
-    b.BackupFreeSpace = [this] { DoBackupFreeSpace(); };
-    b.FirstStartWizard = [this] { ShowFirstStartWizard(); };
+    b.BackupFreeSpace = [this] { FileCommands().DoBackupFreeSpace(); };
+    b.FirstStartWizard = [this] { Dialogs().ShowFirstStartWizard(); };
     b.CheckUpdates = [this] { Updates().UpdatesActExecute(); };
     b.Stats = [this] { Tray().StatsActExecute(); };
     b.ApplyLanguage = [this] { ApplyLanguage(); };

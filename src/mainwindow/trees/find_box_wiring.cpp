@@ -3,6 +3,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
@@ -140,7 +141,7 @@ void TTreeCommands::CreateFindBox()
     };
     p.MinCharSearch = [this] { return W.Settings().Int(QStringLiteral("Search"), QStringLiteral("MinCharSearch")); };
     p.SearchThresold = [this] { return W.Settings().Int(QStringLiteral("Search"), QStringLiteral("SearchThresold")); };
-    p.FindRepActExecute = [this] { W.FindRepActExecute(); };
+    p.FindRepActExecute = [this] { W.Dialogs().FindRepActExecute(); };
     W.fMainPopups = new TMainPopups(W.PhraseViews(), std::move(p));
     W.PhraseViews()->FocusList = [this] { return W.MainPopups() && W.MainPopups()->FocusVisibleList(); };
     W.PhraseViews()->SelectListNode = [this](TCustomQozData *D) {

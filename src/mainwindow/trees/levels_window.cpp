@@ -4,6 +4,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 
 #include "phrasedata/nodes.h"
@@ -20,35 +21,35 @@
 namespace bvx
 {
 
-void TqozMWnd4::ManageLevelsActExecute()
+void TFileCommands::ManageLevelsActExecute()
 {
-    if (!fPhraseFiles || !fPhraseViews)
+    if (!W.PhraseFiles() || !W.PhraseViews())
         return;
-    TCustomQozData *item = fPhraseViews->GetCurrentData();
+    TCustomQozData *item = W.PhraseViews()->GetCurrentData();
     auto *file = dynamic_cast<TQozFile *>(item);
     if (!file && item)
         file = dynamic_cast<TQozFile *>(item->ParentFile());
     if (!file || file->DataType() != dtFile)
         return;
     if (file->HasSyncFolder()) {
-        ShowMessageBox(this,
+        ShowMessageBox(&W,
                        AppTextOr(4492, "The levels of a phrase file shared through a cloud folder "
                                        "cannot be changed."),
                        AppTextOr(837, "Information"), MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (!fLevelsDlg) {
-        fLevelsDlg = new TLevelsDlg(this);
+        fLevelsDlg = new TLevelsDlg(&W);
         fLevelsDlg->setWindowFlag(Qt::Window);
         fLevelsDlg->LevelChangeProc = [this](TQozLevel *Level, bool) {
-            PopupCommands().SetCurrentLevel(Level, true);
+            W.PopupCommands().SetCurrentLevel(Level, true);
         };
         fLevelsDlg->OnClosed = [this] {
-            TreeCommands().UpdateLevelsMenu();
-            TreeCommands().UpdateDirLabel();
+            W.TreeCommands().UpdateLevelsMenu();
+            W.TreeCommands().UpdateDirLabel();
         };
     }
-    TMainFile &main = fPhraseFiles->MainFile();
+    TMainFile &main = W.PhraseFiles()->MainFile();
     QList<TQozLevel *> levels;
     TQozLevel *current = nullptr;
     for (int i = 0; i < main.LevelsCount(); ++i) {
@@ -62,10 +63,10 @@ void TqozMWnd4::ManageLevelsActExecute()
     fLevelsDlg->LoadLevels(levels, file, current, false);
     fLevelsDlg->LevelChangeProc = std::move(change);
     fLevelsDlg->Translate();
-    DoLog(QStringLiteral("Levels window: %1, %2 levels")
-              .arg(file->Description())
-              .arg(fLevelsDlg->LevelTree->topLevelItemCount()),
-          3);
+    W.DoLog(QStringLiteral("Levels window: %1, %2 levels")
+                .arg(file->Description())
+                .arg(fLevelsDlg->LevelTree->topLevelItemCount()),
+            3);
     fLevelsDlg->show();
     fLevelsDlg->raise();
     // Where its buttons stand, for the debug log once it is laid out.
@@ -75,7 +76,7 @@ void TqozMWnd4::ManageLevelsActExecute()
             const QPoint p = b->mapToGlobal(b->rect().center());
             at << QStringLiteral("%1 %2,%3").arg(b->objectName()).arg(p.x()).arg(p.y());
         }
-        DoLog(QStringLiteral("Levels window buttons: ") + at.join(u' '), 0);
+        W.DoLog(QStringLiteral("Levels window buttons: ") + at.join(u' '), 0);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "mainwindow/dialogs/find_replace_form.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/window_home.h"
@@ -105,9 +106,9 @@ protected:
     {
         Settle();
         fWnd->PhraseViews()->DirModel().Flush();
-        fWnd->ShowFindReplace(Item);
+        fWnd->Dialogs().ShowFindReplace(Item);
         Settle();
-        return *fWnd->FindRepForm();
+        return *fWnd->Dialogs().FindRepForm();
     }
     TPhraseFrame &Frame() const { return *fWnd->EditorFrames()->PhraseFrame(); }
     QString Marked() const
@@ -158,7 +159,7 @@ TEST_F(FindReplace, TheBoxesFollowTheFieldsTheTextsAndTheItem)
     EXPECT_FALSE(f.ShortCheck->isChecked());
     EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" Letters")));
     // Opening again while it shows keeps its item.
-    fWnd->ShowFindReplace(dear);
+    fWnd->Dialogs().ShowFindReplace(dear);
     EXPECT_EQ(f.curData, letters);
     // Nothing to find yet; a replacement equal to the search replaces nothing.
     EXPECT_FALSE(f.FindBtn->isEnabled());
@@ -589,7 +590,7 @@ TEST_F(FindReplace, CtrlOnTheFindBoxButtonOpensItForALocalFileAndOnlyItsDescript
     TSearchEdit *box = fWnd->MainPopups()->FindEdit;
     QTest::mouseClick(box, Qt::LeftButton, Qt::ControlModifier, box->SearchButtonRect().center());
     Settle();
-    TFindRepForm *f = fWnd->FindRepForm();
+    TFindRepForm *f = fWnd->Dialogs().FindRepForm();
     ASSERT_TRUE(f && f->isVisible());
     EXPECT_EQ(f->curData, local);
     // Descriptions only.

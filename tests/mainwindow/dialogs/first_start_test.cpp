@@ -2,6 +2,7 @@
 // switched on, its answers reach the settings, and the program window offers
 // it once at its first opening and later through a status notice.
 #include "mainwindow/window_home.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/tray/main_status_bar.h"
 
 #include "foundation/logger.h"
@@ -350,7 +351,7 @@ TEST_F(FirstStartWindow, AWindowOpenedAgainWhileTheQuestionOrTheWizardRunsOffers
         if (!dlg)
             return int(mrCancel);
         ++wizards;
-        EXPECT_TRUE(fWnd->FirstStartRunning());
+        EXPECT_TRUE(fWnd->Dialogs().FirstStartRunning());
         dlg->show();
         reopen("wizard");
         EXPECT_TRUE(dlg->isVisible()) << "the wizard stays open";
@@ -365,7 +366,7 @@ TEST_F(FirstStartWindow, AWindowOpenedAgainWhileTheQuestionOrTheWizardRunsOffers
     EXPECT_EQ(wizards, 1);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("question: notice 0"),
                                  QStringLiteral("wizard: notice 0")}));
-    EXPECT_FALSE(fWnd->FirstStartRunning());
+    EXPECT_FALSE(fWnd->Dialogs().FirstStartRunning());
     EXPECT_FALSE(S().Bool("General", "FirstStartHint"));
     // Finished: a later opening offers nothing either.
     fWnd->hide();

@@ -6,6 +6,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/window_home.h"
 
@@ -76,7 +77,7 @@ protected:
         EXPECT_TRUE(a->isVisible() && a->isEnabled());
         a->trigger();
         test::SettleEvents();
-        return fWnd->LevelsDialog();
+        return fWnd->FileCommands().LevelsDialog();
     }
 
     test::TWindowHome fHome;

@@ -2,6 +2,7 @@
 // which offers the newest backup of a damaged local file and reports the
 // failures of other kinds.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/window_home.h"
 
 #include "phrasedata/nodes.h"
@@ -152,7 +153,7 @@ TEST_F(FileErrors, WithoutABackupOrForOtherKindsOnlyTheFailureIsShown)
         SCOPED_TRACE(c.name);
         fBoxes.clear();
         file->SetBlockReason(brNone);
-        fWnd->WMFileError(uintptr_t(c.kind), qintptr(file));
+        fWnd->FileCommands().WMFileError(uintptr_t(c.kind), qintptr(file));
         ASSERT_EQ(fBoxes.size(), 1u);
         EXPECT_TRUE(fBoxes[0].Text.startsWith(file->LastXMLError()))
             << fBoxes[0].Text.toStdString();
@@ -178,7 +179,7 @@ TEST_F(FileErrors, AMessageAboutAFileThatIsGoneShowsNothing)
     Settle();
     EXPECT_EQ(TQozFile::LastFailedFile(), nullptr);
     fBoxes.clear();
-    fWnd->WMFileError(ftLocal, gone);
-    fWnd->WMFileError(ftLocal, 0);
+    fWnd->FileCommands().WMFileError(ftLocal, gone);
+    fWnd->FileCommands().WMFileError(ftLocal, 0);
     EXPECT_TRUE(fBoxes.empty());
 }

@@ -5,6 +5,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -60,7 +61,7 @@ protected:
     {
         fWnd.reset();
         fWnd = fHome.StartWindow(true);
-        fWnd->AskFilePath = [this](bool Save, const QString &, const QString &Folder,
+        fWnd->FileCommands().AskFilePath = [this](bool Save, const QString &, const QString &Folder,
                                    const QString &) {
             fAsked << (Save ? QStringLiteral("save ") : QStringLiteral("open ")) + Folder;
             return fPick;
@@ -230,7 +231,7 @@ TEST_F(OpenFiles, OpenPointsTheCurrentFileElsewhereAndAFailureKeepsTheOldLocatio
     junk.write("no phrases here");
     junk.close();
     fMessages.clear();
-    const int answer = fWnd->ChangeFileLocation(QString(), Path("junk.qzp"), file, true);
+    const int answer = fWnd->FileCommands().ChangeFileLocation(QString(), Path("junk.qzp"), file, true);
     EXPECT_NE(answer, 0);
     EXPECT_TRUE(fMessages.join(u'\n').contains(Path("junk.qzp")))
         << fMessages.join(u'\n').toStdString();
@@ -293,7 +294,7 @@ TEST_F(OpenFiles, SaveAsOfTheDefaultDatabaseOpensNothingNewAndBothDatabasesStayR
     };
     ASSERT_TRUE(db->Refresh(false));
     EXPECT_TRUE(holds(db));
-    TQozFile *old = fWnd->OpenLocalPhraseFileEx(QString(), oldPath, nullptr, true);
+    TQozFile *old = fWnd->FileCommands().OpenLocalPhraseFileEx(QString(), oldPath, nullptr, true);
     ASSERT_NE(old, nullptr) << fMessages.join(u'\n').toStdString();
     EXPECT_TRUE(holds(old));
 }
@@ -350,11 +351,11 @@ TEST_F(OpenFiles, EveryCommandTheFilesAndDatabaseGroupsShowHasAHandler)
     // Each shown command of the two groups, on the bar or under "More", asks
     // something, shows something or writes its own log line when triggered;
     // every question is answered with Cancel or No.
-    fWnd->AskSQLPath = [this](const QString &) {
+    fWnd->FileCommands().AskSQLPath = [this](const QString &) {
         fAsked << QStringLiteral("connection");
         return QString();
     };
-    fWnd->AskWebAddress = [this](const QString &) {
+    fWnd->FileCommands().AskWebAddress = [this](const QString &) {
         fAsked << QStringLiteral("address");
         return QString();
     };

@@ -1,6 +1,7 @@
 // The debug tools' scan of the phrase files: what it lists and what it
 // leaves in the folder of the results.
 #include "mainwindow/window_home.h"
+#include "mainwindow/files/file_commands.h"
 
 #include "phrasedata/phrase.h"
 #include "ui/dialog_windows.h"
@@ -37,8 +38,8 @@ TEST(FormattingScan, OrphanedLinksAloneGiveTheListAndNoFormattedTexts)
     w->OpenUrl = [&](const QString &Url) { opened = Url; };
     const QString target = home.Home.filePath("results");
     ASSERT_TRUE(QDir().mkpath(target));
-    w->ChooseScanFolder = [&](const QString &) { return target; };
-    w->ScanRVFBtnClick();
+    w->FileCommands().ChooseScanFolder = [&](const QString &) { return target; };
+    w->FileCommands().ScanRVFBtnClick();
     SetMessageSink({});
     const QDir results(target + "/Scan Results");
     ASSERT_TRUE(results.exists());
@@ -54,7 +55,7 @@ TEST(FormattingScan, OrphanedLinksAloneGiveTheListAndNoFormattedTexts)
     // Nothing to find: a message and no folder asked for.
     orphan->SetDataStream(QStringLiteral("Hi"), {}, false, false, {}, {}, nullptr, nullptr, {});
     bool asked = false;
-    w->ChooseScanFolder = [&](const QString &) {
+    w->FileCommands().ChooseScanFolder = [&](const QString &) {
         asked = true;
         return QString();
     };
@@ -62,7 +63,7 @@ TEST(FormattingScan, OrphanedLinksAloneGiveTheListAndNoFormattedTexts)
         boxes << Text;
         return int(IDOK);
     });
-    w->ScanRVFBtnClick();
+    w->FileCommands().ScanRVFBtnClick();
     SetMessageSink({});
     EXPECT_EQ(boxes, QStringList{QStringLiteral("No errors found")});
     EXPECT_FALSE(asked);

@@ -3,6 +3,8 @@
 // operated by name, a settings file to load, the server of a network file
 // and the answers of the search for servers on the local network.
 #include "mainwindow/window_home.h"
+#include "mainwindow/files/file_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 
 #include "dialogs/settings_window.h"
 #include "mainwindow/frame/outside_requests.h"
@@ -165,10 +167,10 @@ TEST_F(OutsideWindow, ASetSettingWritesTheFileAndItsBalloonLeadsToTheSetting)
     AnswerQuestions(mrCancel);
     fWnd->Expansion().ProcBalloonClick(QString());
     EXPECT_EQ(fQuestions.size(), 1) << "the settings window";
-    ASSERT_NE(fWnd->SettingsForm(), nullptr);
+    ASSERT_NE(fWnd->Dialogs().SettingsForm(), nullptr);
     // Balloon 34 points at the delays.
-    EXPECT_EQ(fWnd->SettingsForm()->BubbleTextInd, 2517 + 34);
-    EXPECT_EQ(fWnd->SettingsForm()->SwitchToTab, int(spDelays));
+    EXPECT_EQ(fWnd->Dialogs().SettingsForm()->BubbleTextInd, 2517 + 34);
+    EXPECT_EQ(fWnd->Dialogs().SettingsForm()->SwitchToTab, int(spDelays));
     EXPECT_TRUE(fWnd->ForwardedActions().contains(QStringLiteral("OpenSettings: 34, -1")))
         << fWnd->ForwardedActions().join(u'\n').toStdString();
 }
@@ -280,17 +282,17 @@ TEST_F(OutsideWindow, ADatabaseServerFoundOnTheNetworkIsOpenedOnlyWhenTheUserSay
     const int before = FileCount();
     // The first answer asks too, and No opens nothing.
     AnswerQuestions(mrNo);
-    fWnd->DoUDPSQLFound(answer("lan.qozdb", ""));
+    fWnd->FileCommands().DoUDPSQLFound(answer("lan.qozdb", ""));
     EXPECT_EQ(fQuestions.size(), 1);
     EXPECT_EQ(FileCount(), before);
     EXPECT_FALSE(
         fWnd->Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("SQLServerSwitched")));
     // The same answer again is not asked about again.
-    fWnd->DoUDPSQLFound(answer("lan.qozdb", ""));
+    fWnd->FileCommands().DoUDPSQLFound(answer("lan.qozdb", ""));
     EXPECT_EQ(fQuestions.size(), 1);
     // Another with two parts: Yes opens it and sets no statistics location.
     AnswerQuestions(mrYes);
-    fWnd->DoUDPSQLFound(answer("team.qozdb", ""));
+    fWnd->FileCommands().DoUDPSQLFound(answer("team.qozdb", ""));
     EXPECT_EQ(fQuestions.size(), 2);
     EXPECT_EQ(FileCount(), before + 1);
     EXPECT_TRUE(
@@ -299,15 +301,15 @@ TEST_F(OutsideWindow, ADatabaseServerFoundOnTheNetworkIsOpenedOnlyWhenTheUserSay
                     .Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase"))
                     .isEmpty());
     // A fourth part names the statistics database, taken while none is set.
-    fWnd->DoUDPSQLFound(answer("more.qozdb", "|x|") +
+    fWnd->FileCommands().DoUDPSQLFound(answer("more.qozdb", "|x|") +
                         fHome.Home.filePath(QStringLiteral("stats.qozdb")));
     EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("General"), QStringLiteral("SQLStatsDatabase")),
               QStringLiteral("12|") + fHome.Home.filePath(QStringLiteral("stats.qozdb")));
     // A one-part answer is no answer; the question switched off asks and opens nothing.
     const int files = FileCount();
-    fWnd->DoUDPSQLFound(QStringLiteral("somehost"));
+    fWnd->FileCommands().DoUDPSQLFound(QStringLiteral("somehost"));
     DlgFlags[18] = false;
-    fWnd->DoUDPSQLFound(answer("quiet.qozdb", ""));
+    fWnd->FileCommands().DoUDPSQLFound(answer("quiet.qozdb", ""));
     EXPECT_EQ(fQuestions.size(), 3);
     EXPECT_EQ(FileCount(), files);
 }
@@ -320,17 +322,17 @@ TEST_F(OutsideWindow, ANetworkFileTakesItsServerOrLooksForItAgain)
     ASSERT_NE(file, nullptr);
     file->SetDoUDP(false);
     // "auto": the stored server, found by the search again.
-    fWnd->SetFileServer(file, QStringLiteral("auto"));
+    fWnd->FileCommands().SetFileServer(file, QStringLiteral("auto"));
     EXPECT_TRUE(file->DoUDP());
     // The choice cancelled: done, nothing changed, the search not held off.
     QString offered;
-    fWnd->ChooseFileServer = [&](const QString &Server, bool) {
+    fWnd->FileCommands().ChooseFileServer = [&](const QString &Server, bool) {
         offered = Server;
-        EXPECT_TRUE(fWnd->Discovery().Suppressed) << "no search while the user chooses";
+        EXPECT_TRUE(fWnd->FileCommands().Discovery().Suppressed) << "no search while the user chooses";
         return QString();
     };
-    EXPECT_EQ(fWnd->SetFileServer(file, QString()), 0);
-    EXPECT_FALSE(fWnd->Discovery().Suppressed);
+    EXPECT_EQ(fWnd->FileCommands().SetFileServer(file, QString()), 0);
+    EXPECT_FALSE(fWnd->FileCommands().Discovery().Suppressed);
     EXPECT_TRUE(file->DoUDP());
     EXPECT_EQ(offered, file->ServerLocation());
 }

@@ -3,6 +3,7 @@
 // leave in the program and in the settings file.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/window_home.h"
 
 #include "dialogs/settings_features.h"
@@ -97,10 +98,10 @@ TEST_F(SettingsHandover, MadeOnceAndOpenedOnTheLastPage)
     const int before = LogCount(QStringLiteral("Creating settings window..."));
     const int createdBefore = LogCount(QStringLiteral("Settings window created in "));
     w.OpenSettings(-1, -1);
-    TSettingsForm *form = w.SettingsForm();
+    TSettingsForm *form = w.Dialogs().SettingsForm();
     ASSERT_NE(form, nullptr);
     w.OpenSettings(-1, -1);
-    EXPECT_EQ(w.SettingsForm(), form);
+    EXPECT_EQ(w.Dialogs().SettingsForm(), form);
     EXPECT_EQ(LogCount(QStringLiteral("Creating settings window...")), before + 1);
     EXPECT_EQ(LogCount(QStringLiteral("Settings window created in ")), createdBefore + 1);
     EXPECT_EQ(pages, (QList<int>{spFeatures, spSync}));
@@ -149,7 +150,7 @@ TEST_F(SettingsHandover, EveryCallerOpensItsPageAndBalloon)
         c.open();
         test::SettleEvents();
         ASSERT_EQ(user.Runs, 1);
-        TSettingsForm *form = w.SettingsForm();
+        TSettingsForm *form = w.Dialogs().SettingsForm();
         ASSERT_NE(form, nullptr);
         // Where the balloon's control exists, the page that holds it and its text.
         if (c.bubble >= 0) {
@@ -173,10 +174,10 @@ TEST_F(SettingsHandover, EveryCallerOpensItsPageAndBalloon)
     SettingsUser user([](TSettingsForm &) { return int(IDCANCEL); });
     w.OpenSettings(-1, -1);
     for (auto [bubble, name] : {std::pair{10, "AutoSkipCheck"}, std::pair{3, "NoCapsCheck"}}) {
-        w.SettingsForm()->PrepareBubbleHelp(bubble, -1);
-        ASSERT_NE(w.SettingsForm()->BubbleCtrl, nullptr);
-        EXPECT_EQ(w.SettingsForm()->BubbleCtrl->objectName(), QLatin1String(name));
-        EXPECT_EQ(w.SettingsForm()->SwitchToTab, spFeatures);
+        w.Dialogs().SettingsForm()->PrepareBubbleHelp(bubble, -1);
+        ASSERT_NE(w.Dialogs().SettingsForm()->BubbleCtrl, nullptr);
+        EXPECT_EQ(w.Dialogs().SettingsForm()->BubbleCtrl->objectName(), QLatin1String(name));
+        EXPECT_EQ(w.Dialogs().SettingsForm()->SwitchToTab, spFeatures);
     }
 }
 
@@ -196,7 +197,7 @@ TEST_F(SettingsHandover, OkWritesTheSettingsFileAndAppliesHotkeys)
             F.OkBtn->click();
             return F.result();
         });
-        EXPECT_EQ(w.SettingsActExecute(), IDOK);
+        EXPECT_EQ(w.Dialogs().SettingsActExecute(), IDOK);
         // At once, without a restart.
         EXPECT_EQ(w.Expansion().Hotkeys.TrayPopup, 0x0C50);
         ASSERT_TRUE(QFile::exists(target));
@@ -225,7 +226,7 @@ TEST_F(SettingsHandover, CancelWritesNothing)
         F.CancelBtn->click();
         return F.result();
     });
-    EXPECT_EQ(w.SettingsActExecute(), IDCANCEL);
+    EXPECT_EQ(w.Dialogs().SettingsActExecute(), IDCANCEL);
     EXPECT_FALSE(w.Settings().Bool(QStringLiteral("General"), QStringLiteral("IgnoreCaps")));
     EXPECT_FALSE(QFile::exists(ConfigFile()));
 }
@@ -235,10 +236,10 @@ TEST_F(SettingsHandover, SettingsPressedWhileOpenOnlyRaisesIt)
     TqozMWnd4 &w = Start();
     int inner = -1;
     SettingsUser user([&](TSettingsForm &) {
-        inner = w.SettingsActExecute();
+        inner = w.Dialogs().SettingsActExecute();
         return int(IDCANCEL);
     });
-    w.SettingsActExecute();
+    w.Dialogs().SettingsActExecute();
     EXPECT_EQ(user.Runs, 1);
     EXPECT_EQ(inner, 0);
 }
@@ -248,10 +249,10 @@ TEST_F(SettingsHandover, ManagedConfigurationNamesItsUser)
     for (QString manager : {QStringLiteral("admin"), QString()}) {
         SCOPED_TRACE(manager.toStdString());
         TqozMWnd4 &w = Start({QStringLiteral("-nosettings")});
-        w.GlobalCfgUser = manager;
+        w.Dialogs().GlobalCfgUser = manager;
         test::CapturedMessages messages;
         SettingsUser user([](TSettingsForm &) { return int(IDCANCEL); });
-        EXPECT_EQ(w.SettingsActExecute(), 0);
+        EXPECT_EQ(w.Dialogs().SettingsActExecute(), 0);
         EXPECT_EQ(user.Runs, 0);
         ASSERT_EQ(messages.Texts.size(), 1);
         EXPECT_EQ(messages.Texts[0].contains(QStringLiteral("admin")), !manager.isEmpty());

@@ -12,6 +12,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/detail/detail_commands.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -367,21 +368,21 @@ TEST_F(WindowPanels, OpeningAFileIsCheckedFirst)
 {
     // A missing local file: asked before it is created, and No keeps it uncreated.
     const QString missing = fHome.Home.filePath(QStringLiteral("new.qzp"));
-    EXPECT_FALSE(fWnd->CheckFileCanOpen(missing, 0, true));
+    EXPECT_FALSE(fWnd->FileCommands().CheckFileCanOpen(missing, 0, true));
     ASSERT_EQ(fMessages.size(), 1);
     EXPECT_TRUE(fMessages[0].contains(QStringLiteral("new.qzp"))) << fMessages[0].toStdString();
     fAnswer = IDYES;
-    EXPECT_TRUE(fWnd->CheckFileCanOpen(missing, 0, true));
+    EXPECT_TRUE(fWnd->FileCommands().CheckFileCanOpen(missing, 0, true));
     // Without AskCreate nobody is asked.
     fMessages.clear();
-    EXPECT_TRUE(fWnd->CheckFileCanOpen(missing, 0, false));
+    EXPECT_TRUE(fWnd->FileCommands().CheckFileCanOpen(missing, 0, false));
     EXPECT_TRUE(fMessages.isEmpty());
     // A file already open is not opened twice: the message, and the file
     // list stays as it is.
     ASSERT_TRUE(fFile->SaveFile());
     const int files = fWnd->PhraseFiles()->MainFile().FilesCount();
     const QString path = fFile->Location();
-    EXPECT_FALSE(fWnd->CheckFileCanOpen(path, 0, false));
+    EXPECT_FALSE(fWnd->FileCommands().CheckFileCanOpen(path, 0, false));
     ASSERT_EQ(fMessages.size(), 1);
     EXPECT_TRUE(fMessages[0].contains(QStringLiteral("already open"))) << fMessages[0].toStdString();
     fWnd->OpenLocalPhraseFile(path);
@@ -389,11 +390,11 @@ TEST_F(WindowPanels, OpeningAFileIsCheckedFirst)
     EXPECT_EQ(fMessages.size(), 2);
     // A small file gives no size warning; another keyboard tool is not seen.
     fMessages.clear();
-    fWnd->CheckFileSizeWarning(fFile);
+    fWnd->FileCommands().CheckFileSizeWarning(fFile);
     EXPECT_TRUE(fMessages.isEmpty());
-    EXPECT_FALSE(fWnd->CheckConflictingTools());
+    EXPECT_FALSE(fWnd->FileCommands().CheckConflictingTools());
     // The new user's database file has its backups in a folder with room.
-    fWnd->CheckBackupDiskSpace();
+    fWnd->FileCommands().CheckBackupDiskSpace();
     EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Backup folder short of space")));
 }
 
