@@ -236,9 +236,13 @@ TEST_P(KillTrials, EveryReadGivesTheOldOrTheNewStateWhole)
             inWindows += o.KilledInWindow ? 1 : 0;
         }
     }
-    // The program's reader of a phrase file removes what interrupted saves
-    // left beside it when it opens the file.
-    if (kind == QLatin1String("qzp"))
+    // What interrupted saves left is removed when the program next reads the
+    // store (a phrase file opened, a cache copy read, the next backup, the
+    // macro variables loaded, the secrets file's store made): the check run
+    // above was such a start. The settings file's leftovers go at the
+    // program's start, which these runs do not make; the database keeps no
+    // temporary files of its own.
+    if (kind != QLatin1String("config") && kind != QLatin1String("sqlite"))
         EXPECT_TRUE(SaveLeftovers(dir.path()).isEmpty())
             << QStringList(SaveLeftovers(dir.path()).values()).join(u' ').toStdString();
     // The store exists after the runs, and its state moved on.
@@ -264,8 +268,8 @@ TEST_P(KillTrials, EveryReadGivesTheOldOrTheNewStateWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, KillTrials,
-                         ::testing::Values("qzp", "cache", "config", "sqlite", "macrovars",
-                                           "secrets"),
+                         ::testing::Values("qzp", "cache", "backup", "config", "sqlite",
+                                           "macrovars", "secrets"),
                          [](const auto &Info) { return std::string(Info.param); });
 
 } // namespace
