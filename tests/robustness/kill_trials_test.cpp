@@ -147,9 +147,14 @@ Outcome RunSaver(const QString &Kind, const QString &Folder, const TKillPlan &Pl
 // The temporary files of saves beside the stores (a dot and six random
 // letters or digits after the store's name), not those of the saver's own
 // temporary folder.
-QSet<QString> SaveLeftovers(const QString &Folder)
+QSet<QString> SaveLeftovers(const QString &Folder, bool Cleanable = false)
 {
-    static const QRegularExpression temp(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression any(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    // What the program removes: six small letters alone may be a user's own
+    // name (".backup") and are left, so about one temporary name in 180.
+    static const QRegularExpression cleanable(
+        QStringLiteral("\\.(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6}$"));
+    const QRegularExpression &temp = Cleanable ? cleanable : any;
     QSet<QString> found;
     QDirIterator it(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -243,8 +248,8 @@ TEST_P(KillTrials, EveryReadGivesTheOldOrTheNewStateWhole)
     // program's start, which these runs do not make; the database keeps no
     // temporary files of its own.
     if (kind != QLatin1String("config") && kind != QLatin1String("sqlite"))
-        EXPECT_TRUE(SaveLeftovers(dir.path()).isEmpty())
-            << QStringList(SaveLeftovers(dir.path()).values()).join(u' ').toStdString();
+        EXPECT_TRUE(SaveLeftovers(dir.path(), true).isEmpty())
+            << QStringList(SaveLeftovers(dir.path(), true).values()).join(u' ').toStdString();
     // The store exists after the runs, and its state moved on.
     EXPECT_GE(committed, 1);
     // Temporary files of interrupted saves stay beside the store; the reads
