@@ -7,6 +7,9 @@
 #include "foundation/clipboard.h"
 #include "foundation/value_codec.h"
 #include "foundation/xml_config_file.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/rich_xml.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "phrasedata/node_xml.h"
 #include "phrasefiles/file_fixture.h"
@@ -266,6 +269,19 @@ void RichSeeds()
         "{\\colortbl;\\red255\\green0\\blue0;}{\\*\\bvxdoc 1}"
         "\\pard\\f0\\fs20 A\\u8364?{\\v hidden}\\'e4\\tab{\\*\\bvxtag t}x\\line"
         "{\\pict\\pngblip\\picw1\\pich1 89504e47}\\bin3 abc\\par}");
+
+    // The XML of a formatted phrase with macros as a translation service gets
+    // it, and as one that translated its texts sends it back.
+    RichDocument phrase;
+    InsertPhraseText(
+        phrase, QStringLiteral("Hello {{Customer}}, {#msgbox Good morning -title Hi} bye {#date}"), -1);
+    QByteArray xml;
+    if (RVFToXML(GetRichViewRVF(phrase), QStringLiteral("macro"), xml)) {
+        Put(QStringLiteral("rich_xml"), QStringLiteral("sent"), xml);
+        Put(QStringLiteral("rich_xml"), QStringLiteral("translated"),
+            QByteArray(xml).replace("Good morning", "Guten Morgen").replace("bye", "tsch\xc3\xbcss {#shell x}"));
+        Put(QStringLiteral("rich_xml"), QStringLiteral("other_macro"), QByteArray(xml).replace("msgbox", "shell"));
+    }
 }
 
 } // namespace

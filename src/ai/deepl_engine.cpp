@@ -1,17 +1,16 @@
 #include "ai/deepl_engine.h"
 
+#include "ai/deepl_answers.h"
+
 #include "foundation/http_options.h"
 
 #include <QThread>
 #include <QUrl>
 
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 
 namespace bvx
 {
-
-using json = nlohmann::json;
 
 namespace
 {
@@ -47,28 +46,6 @@ QByteArray FormText(const QList<QPair<QString, QString>> &Fields)
         r += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
     }
     return r;
-}
-
-// The reply parsed; a null value when it is no JSON.
-json Parse(const TRESTReply &R)
-{
-    return json::parse(R.Content.constData(), R.Content.constData() + R.Content.size(), nullptr, false);
-}
-
-QString Str(const json &J, const char *Name)
-{
-    const auto it = J.find(Name);
-    return it != J.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-qint64 Number(const json &J, const char *Name, const char *Otherwise)
-{
-    for (const char *n : {Name, Otherwise}) {
-        const auto it = J.find(n);
-        if (it != J.end())
-            return it->is_number_integer() ? it->get<qint64>() : 0;
-    }
-    return 0;
 }
 
 } // namespace
@@ -217,13 +194,13 @@ bool TDeeplAIEngine::UsageQuery(bool Free, qint64 &Count, qint64 &Limit)
         SetError(r.Error);
         return false;
     }
-    const json j = Parse(r);
-    if (j.is_discarded() || !j.is_object()) {
+    const TDeeplUsage u = ReadDeeplUsage(r.Content);
+    if (!u.Object) {
         SetError(r.HeaderLines);
         return false;
     }
-    Count = qint32(Number(j, "character_count", "document_count"));
-    Limit = Number(j, "character_limit", "document_limit");
+    Count = u.Count;
+    Limit = u.Limit;
     if (Limit > 0) {
         fUseFreeEndpoint = Free;
         return true;
@@ -254,19 +231,13 @@ void TDeeplAIEngine::LoadLanguages()
         SetError(r.Error);
         return;
     }
-    const json j = Parse(r);
-    if (j.is_discarded()) {
+    TDeeplLanguages l = ReadDeeplLanguages(r.Content);
+    if (!l.Json) {
         SetError(r.HeaderLines + u"\r\n"_qs + QString::fromUtf8(r.Content));
         return;
     }
-    fLanguageIDs.clear();
-    fLanguageNames.clear();
-    if (j.is_array())
-        for (const json &l : j)
-            if (l.is_object()) {
-                fLanguageIDs << Str(l, "language");
-                fLanguageNames << Str(l, "name");
-            }
+    fLanguageIDs = std::move(l.IDs);
+    fLanguageNames = std::move(l.Names);
     fLanguagesLoaded = true;
     LoadGlossaries();
 }
@@ -280,24 +251,17 @@ bool TDeeplAIEngine::LoadGlossaries()
         SetError(r.Error);
         return false;
     }
-    const json j = Parse(r);
-    if (j.is_discarded()) {
+    TDeeplGlossaries g = ReadDeeplGlossaries(r.Content);
+    if (!g.Json) {
         SetError(r.HeaderLines);
         return false;
     }
-    if (j.is_object() && j.contains("glossaries") && j["glossaries"].is_array()) {
-        fGlossaryIDs.clear();
-        for (const json &g : j["glossaries"]) {
-            if (!g.is_object())
-                continue;
-            const QString name = Str(g, "name");
-            if (GlossaryID(name).isEmpty())
-                fGlossaryIDs.append({name, Str(g, "glossary_id")});
-        }
+    if (g.Listed) {
+        fGlossaryIDs = std::move(g.Items);
         return true;
     }
-    if (j.is_object())
-        SetError(Str(j, "message"));
+    if (g.Object)
+        SetError(g.Message);
     return false;
 }
 
@@ -370,21 +334,19 @@ bool TDeeplAIEngine::TranslateText(const QString &S, const QString &FromLang, co
             SetError(r.Error);
             return false;
         }
-        const json j = Parse(r);
-        if (j.is_discarded()) {
+        const TDeeplTranslation t = ReadDeeplTranslation(r.Content);
+        if (!t.Json) {
             // Proxies and outages answer with pages: the same request again.
             SetError(r.HeaderLines);
             QThread::msleep(ulong(timing.RetryPauseMs));
             continue;
         }
-        if (j.is_object() && j.contains("translations") && j["translations"].is_array()) {
-            for (const json &t : j["translations"])
-                if (t.is_object())
-                    OutStr += Str(t, "text");
+        if (t.Translated) {
+            OutStr = t.Text;
             return true;
         }
-        if (j.is_object())
-            SetError(Str(j, "message"));
+        if (t.Object)
+            SetError(t.Message);
         return false;
     }
     return false;
@@ -443,15 +405,15 @@ bool TDeeplAIEngine::UpdateGlosaary(const QString &AGlossaryName, const QString 
         SetError(r.Error);
         return false;
     }
-    const json j = Parse(r);
-    if (j.is_discarded()) {
+    const TDeeplNewGlossary made = ReadDeeplNewGlossary(r.Content);
+    if (!made.Json) {
         SetError(r.HeaderLines);
         return false;
     }
-    const QString id = j.is_object() ? Str(j, "glossary_id") : QString();
+    const QString id = made.ID;
     if (id.isEmpty()) {
-        if (j.is_object())
-            SetError(Str(j, "message"));
+        if (made.Object)
+            SetError(made.Message);
         return false;
     }
     // The new glossary stands; the old one goes only now.

@@ -92,6 +92,8 @@ void AddFileTargets(QMimeData &mime, const QStringList &files)
     mime.setData(kGnomeFiles, gnome);
 }
 
+} // namespace
+
 QStringList FilesOf(const QMimeData &mime)
 {
     QStringList files;
@@ -113,6 +115,8 @@ bool HasFiles(const QMimeData &mime)
 {
     return mime.hasFormat(kUriList) || mime.hasFormat(kGnomeFiles);
 }
+
+namespace {
 
 QString RtfOf(const QMimeData &mime)
 {

@@ -63,6 +63,10 @@ void GetDataFromClipboard(QObject *Container, QString &Text, QString &RTF, bool 
 void GetOleObjectFromClipboard(QObject *Container, const QMimeData *DataObject, QString &Text,
                                bool Formatted, bool WithOle, QIODevice *OleStream, QString &HTML,
                                QString &RTF);
+// The files a data object offers (a URI list or a file manager's copy), and
+// whether it offers any.
+QStringList FilesOf(const QMimeData &mime);
+bool HasFiles(const QMimeData &mime);
 // Writes all given variants in one step; False when nothing was placed.
 // RTF is 8-bit text; HTML is a fragment in Unicode. Metafile is not used here.
 bool SetDataToClipboard(const QString &Text, const QString &RTF, const QString &HTML,

@@ -21,7 +21,7 @@ using Json = nlohmann::ordered_json;
 
 Json Parse(const QByteArray &Text)
 {
-    return Json::parse(Text.constData(), Text.constData() + Text.size(), nullptr, false);
+    return ParseDirectoryAnswer(Text);
 }
 
 QString Encoded(const QString &S)
@@ -38,6 +38,90 @@ QString JsonText(const Json &Value)
     if (Value.is_null() || Value.is_discarded())
         return {};
     return QString::fromStdString(Value.dump());
+}
+
+Json ParseDirectoryAnswer(const QByteArray &Body)
+{
+    return Json::parse(Body.constData(), Body.constData() + Body.size(), nullptr, false);
+}
+
+bool ReadDirectoryPage(const Json &Page, QString &PageURL, const QString &ResProperty,
+                       const QString &FilterProperty, const QString &FilterValue, QStringList &List)
+{
+    PageURL.clear();
+    if (!Page.is_object())
+        return false;
+    if (const auto next = Page.find("@odata.nextLink"); next != Page.end())
+        PageURL = JsonText(*next);
+    const auto values = Page.find("value");
+    if (values == Page.end() || !values->is_array())
+        return true;
+    const std::string res =
+        (ResProperty.isEmpty() ? QStringLiteral("displayName") : ResProperty).toStdString();
+    const std::string filter = FilterProperty.toStdString();
+    for (const Json &e : *values) {
+        if (!e.is_object())
+            continue;
+        const auto r = e.find(res);
+        const QString text = r != e.end() ? JsonText(*r) : QString();
+        bool passes = FilterProperty.isEmpty();
+        if (!passes) {
+            const auto f = e.find(filter);
+            passes =
+                f != e.end() ? MatchesWildcard(FilterValue, JsonText(*f)) : FilterValue.isEmpty();
+        }
+        if (passes && !text.isEmpty())
+            List << text;
+    }
+    return true;
+}
+
+QString ReadDirectoryUserValue(const QByteArray &Body)
+{
+    const Json j = Parse(Body);
+    if (!j.is_object() || j.size() <= 1)
+        return {};
+    const Json &second = std::next(j.begin()).value();
+    if (second.is_array())
+        return second.empty() ? QString() : JsonText(second.front());
+    return JsonText(second);
+}
+
+std::optional<std::vector<std::pair<QString, Json>>> ReadDirectoryBatch(const QByteArray &Body)
+{
+    const Json j = Parse(Body);
+    if (!j.is_object())
+        return std::nullopt;
+    const auto responses = j.find("responses");
+    if (responses == j.end() || !responses->is_array())
+        return std::nullopt;
+    std::vector<std::pair<QString, Json>> out;
+    for (const Json &answer : *responses) {
+        if (!answer.is_object())
+            continue;
+        const auto body = answer.find("body");
+        if (body == answer.end())
+            continue;
+        const auto context = body->is_object() ? body->find("@odata.context") : body->end();
+        out.emplace_back(body->is_object() && context != body->end() ? JsonText(*context)
+                                                                     : QString(),
+                         *body);
+    }
+    return out;
+}
+
+QString DirectoryErrorText(long Status, const QByteArray &Body)
+{
+    const Json error = Parse(Body);
+    QString text = QStringLiteral("HTTP %1").arg(Status);
+    if (error.is_object()) {
+        const auto e = error.find("error");
+        if (e != error.end() && e->is_object()) {
+            if (const auto code = e->find("code"); code != e->end())
+                text += u' ' + JsonText(*code).left(100);
+        }
+    }
+    return text;
 }
 
 QString JoinGroupNames(const QStringList &Names)
@@ -150,14 +234,7 @@ bool TAzureAD::GraphSend(bool Post, const QString &URL, const QByteArray &Body, 
         Reply = a.Body;
         return !Reply.isEmpty();
     }
-    const Json error = Parse(a.Body);
-    QString text = QStringLiteral("HTTP %1").arg(a.Status);
-    if (error.is_object() && error.contains("error") && error["error"].is_object()) {
-        const Json &e = error["error"];
-        if (e.contains("code"))
-            text += u' ' + JsonText(e["code"]).left(100);
-    }
-    SetLastError(text);
+    SetLastError(DirectoryErrorText(long(a.Status), a.Body));
     // A refused token means a new sign-in; the batch's 401 does not.
     if (a.Status == 403 || (a.Status == 401 && !Post))
         ResetAuthorization();
@@ -175,32 +252,7 @@ bool TAzureAD::ReadPage(const Json &Page, QString &PageURL, const QString &ResPr
                         const QString &FilterProperty, const QString &FilterValue,
                         QStringList &List)
 {
-    PageURL.clear();
-    if (!Page.is_object())
-        return false;
-    if (const auto next = Page.find("@odata.nextLink"); next != Page.end())
-        PageURL = JsonText(*next);
-    const auto values = Page.find("value");
-    if (values == Page.end() || !values->is_array())
-        return true;
-    const std::string res =
-        (ResProperty.isEmpty() ? QStringLiteral("displayName") : ResProperty).toStdString();
-    const std::string filter = FilterProperty.toStdString();
-    for (const Json &e : *values) {
-        if (!e.is_object())
-            continue;
-        const auto r = e.find(res);
-        const QString text = r != e.end() ? JsonText(*r) : QString();
-        bool passes = FilterProperty.isEmpty();
-        if (!passes) {
-            const auto f = e.find(filter);
-            passes =
-                f != e.end() ? MatchesWildcard(FilterValue, JsonText(*f)) : FilterValue.isEmpty();
-        }
-        if (passes && !text.isEmpty())
-            List << text;
-    }
-    return true;
+    return ReadDirectoryPage(Page, PageURL, ResProperty, FilterProperty, FilterValue, List);
 }
 
 void TAzureAD::GetAllResults(const QString &AURL, TAzureInfoType InfoType,
@@ -280,15 +332,7 @@ void TAzureAD::GetUserValue(const QString &AProp, void *UserData, const QString 
         QByteArray reply;
         if (!GraphGet(url, reply) && (!WaitForToken(Stop) || !GraphGet(url, reply)))
             return;
-        QString value;
-        const Json j = Parse(reply);
-        if (j.is_object() && j.size() > 1) {
-            const Json &second = std::next(j.begin()).value();
-            if (second.is_array())
-                value = second.empty() ? QString() : JsonText(second.front());
-            else
-                value = JsonText(second);
-        }
+        const QString value = ReadDirectoryUserValue(reply);
         Post([this, value, UserData] {
             fLastQueryResult = value;
             if (OnStringResult)
@@ -313,18 +357,11 @@ void TAzureAD::RunBatch(const QString &AURL, const QByteArray &AParams, void *Us
         if (!GraphPost(AURL, AParams, reply) &&
             (!WaitForToken(Stop) || !GraphPost(AURL, AParams, reply)))
             return;
-        const Json j = Parse(reply);
-        if (!j.is_object() || !j.contains("responses") || !j["responses"].is_array())
+        const auto answers = ReadDirectoryBatch(reply);
+        if (!answers)
             return;
-        for (const Json &answer : j["responses"]) {
-            if (!answer.is_object() || !answer.contains("body"))
-                continue;
-            const Json &body = answer["body"];
-            const QString context = body.is_object() && body.contains("@odata.context")
-                                        ? JsonText(body["@odata.context"])
-                                        : QString();
+        for (const auto &[context, body] : *answers)
             ACallback(context, body, UserData);
-        }
         if (Done)
             Done();
     });

@@ -71,6 +71,8 @@ void LoadMacroVarsFile(const QString &FileName, const TMacroVarsCallback &Callba
 {
     if (!Callback)
         return;
+    // Temporary files of a save the last run did not finish go.
+    RemoveSaveLeftovers(FileName);
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         return;

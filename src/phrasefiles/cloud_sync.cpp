@@ -138,7 +138,8 @@ QString Mapped(const QString &Table, const QString &Key, const QString &Expr)
 
 QString SyncUserFileName(const QString &DBName, const QString &UUID, int Number)
 {
-    return QStringLiteral("%1_%2_%3%4").arg(DBName, UUID).arg(Number).arg(kUserExt);
+    // Joined, not formatted: a database name may hold "%1".
+    return DBName + u'_' + UUID + u'_' + QString::number(Number) + kUserExt;
 }
 
 QString SyncUsersDBName(const QString &DBName)
@@ -148,7 +149,7 @@ QString SyncUsersDBName(const QString &DBName)
 
 QString SyncChangeFileName(const QString &DBName, const QString &UUID, qint64 Number)
 {
-    return QStringLiteral("%1_%2_%3%4").arg(DBName, UUID).arg(Number).arg(kChangeExt);
+    return DBName + u'_' + UUID + u'_' + QString::number(Number) + kChangeExt;
 }
 
 bool ParseSyncFileName(const QString &DBName, const QString &FileName, QString &AUUID)
@@ -160,12 +161,26 @@ bool ParseSyncFileName(const QString &DBName, const QString &FileName, QString &
     return true;
 }
 
+QString SyncUserFileText(const QString &Identity, int AppVersion)
+{
+    // Joined, not formatted: the identity (computer and user name) may hold "%1".
+    const QString nl = QStringLiteral("\r\n");
+    return QString::number(kSyncUserFileVersion) + nl + Identity + nl + QString::number(AppVersion) +
+           nl + QStringLiteral("Linux") + nl + QString::number(kSyncDBVersion) + nl;
+}
+
 bool ReadSyncUsrData(const QString &UsrFilePath, TSyncUserData &AUserRec)
 {
     QFile f(UsrFilePath);
     if (!f.open(QIODevice::ReadOnly))
         return true;
-    const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    ReadSyncUsrText(f.read(kSyncUserFileMaxBytes), AUserRec);
+    return true;
+}
+
+void ReadSyncUsrText(const QByteArray &Bytes, TSyncUserData &AUserRec)
+{
+    const QStringList lines = QString::fromUtf8(Bytes).split(QStringLiteral("\r\n"));
     if (lines.size() > 1)
         AUserRec.User = lines[1];
     if (lines.size() > 2)
@@ -174,7 +189,6 @@ bool ReadSyncUsrData(const QString &UsrFilePath, TSyncUserData &AUserRec)
         AUserRec.OS = lines[3] == QLatin1String("Win") ? 0 : 1;
     if (lines.size() > 4)
         AUserRec.DBVersion = lines[4].toInt();
-    return true;
 }
 
 QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName)
@@ -244,12 +258,7 @@ void TQozFile::WriteSyncUsrData(const QString &UsrFilePath)
     QFile f(UsrFilePath);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(f.errorString().toStdString());
-    const QString text = QStringLiteral("%1\r\n%2\r\n%3\r\n%4\r\n%5\r\n")
-                             .arg(kSyncUserFileVersion)
-                             .arg(ClientIdentity())
-                             .arg(ClientVersionNumber())
-                             .arg(QStringLiteral("Linux"))
-                             .arg(kSyncDBVersion);
+    const QString text = SyncUserFileText(ClientIdentity(), ClientVersionNumber());
     if (f.write(text.toUtf8()) < 0)
         throw std::runtime_error(f.errorString().toStdString());
 }

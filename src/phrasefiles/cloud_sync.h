@@ -2,6 +2,7 @@
 // files: user files, change files and the users database in the folder.
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -29,8 +30,15 @@ QString SyncChangeFileName(const QString &DBName, const QString &UUID, qint64 Nu
 // The participant id of a user or change file of DBName (the 8 characters
 // after "<DBName>_"); false for a file of another database.
 bool ParseSyncFileName(const QString &DBName, const QString &FileName, QString &AUUID);
-// Reads a user file; fields that cannot be read stay as they are.
+// Reads a user file; fields that cannot be read stay as they are. Only the
+// file's first kSyncUserFileMaxBytes are read (another participant wrote it).
+inline constexpr qint64 kSyncUserFileMaxBytes = 64 * 1024;
 bool ReadSyncUsrData(const QString &UsrFilePath, TSyncUserData &AUserRec);
+// The lines of this program's user file: the file version, the participant
+// (computer\\user), the program version, the system and the database version.
+QString SyncUserFileText(const QString &Identity, int AppVersion);
+// Reads the bytes of a user file as ReadSyncUsrData does.
+void ReadSyncUsrText(const QByteArray &Bytes, TSyncUserData &AUserRec);
 // The change files of DBName waiting in the folder, oldest first.
 QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName);
 

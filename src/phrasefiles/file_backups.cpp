@@ -7,6 +7,7 @@
 
 #include "database/any_db_data.h"
 #include "database/row_helpers.h"
+#include "foundation/durable_save.h"
 #include "foundation/sql_text.h"
 #include "foundation/system_drives.h"
 #include "foundation/text_filenames.h"
@@ -58,7 +59,7 @@ bool CopyWhole(const QString &from, const QString &to, QString &error)
         error = in.errorString();
         return false;
     }
-    QSaveFile out(to);
+    TDurableSaveFile out(to);
     if (!out.open(QIODevice::WriteOnly)) {
         error = out.errorString();
         return false;
@@ -76,11 +77,19 @@ bool CopyWhole(const QString &from, const QString &to, QString &error)
             return false;
         }
     }
-    if (!out.commit()) {
+    if (!out.Commit()) {
         error = out.errorString();
         return false;
     }
     return true;
+}
+
+// Removes the temporary files of backups that a sudden end cut short.
+void RemoveBackupLeftoversIn(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.bak.??????")}, QDir::Files | QDir::Hidden))
+        RemoveSaveLeftovers(dir.filePath(name.left(name.size() - 7)));
 }
 
 } // namespace
@@ -146,6 +155,13 @@ QStringList TQozFile::ListBackups() const
     return out;
 }
 
+void TQozFile::RemoveBackupLeftovers()
+{
+    for (const bool fallback : {false, true})
+        if (const QString folder = GetBackupPath(fallback); !folder.isEmpty() && QFileInfo(folder).isDir())
+            RemoveBackupLeftoversIn(folder);
+}
+
 bool TQozFile::MakeBackup()
 {
     const PhraseFileServices &s = FileServices();
@@ -180,6 +196,7 @@ bool TQozFile::MakeBackup()
     }
     if (fFileType == ftLocal && !QFileInfo(LocalLocation()).isFile())
         return true;
+    RemoveBackupLeftoversIn(folder);
     const QFileInfoList old = BackupFiles(folder);
     for (qsizetype i = 0; old.size() - i >= s.BackupCount; ++i)
         if (!QFile::remove(old.at(i).absoluteFilePath()))

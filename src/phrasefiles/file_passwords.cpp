@@ -61,6 +61,20 @@ bool DialogLoop(TPasswordRequest req, const std::function<bool(const QString &)>
 
 } // namespace
 
+TQzpPasswordDocument ReadQzpPasswordDocument(const QByteArray &bytes)
+{
+    TQzpPasswordDocument d;
+    QDomDocument doc;
+    if (!SetBoundedContent(doc, bytes, &d.Error))
+        return d;
+    d.Read = true;
+    const QDomElement root = doc.documentElement();
+    d.StoredPassword = QString::fromUtf8(
+        QByteArray::fromBase64(root.firstChildElement(QStringLiteral("pwd")).text().toLatin1()));
+    d.PwdOnOpen = ParseXMLBool(root.firstChildElement(QStringLiteral("pwdonopen")).text(), false);
+    return d;
+}
+
 QString TQozFile::StoredPasswordForm(const QString &plain)
 {
     if (plain.isEmpty())
@@ -153,11 +167,7 @@ bool TQozFile::DoCheckPassWordOld(TQzpArchive &zip, const QString &prompt, const
     try {
         if (!zip.AcceptsPassword(PwdEntryName(), builtin))
             return false;
-        QDomDocument doc;
-        if (SetBoundedContent(doc, zip.ExtractWith(PwdEntryName(), builtin))) {
-            const QDomElement pwd = doc.documentElement().firstChildElement(QStringLiteral("pwd"));
-            stored = QString::fromUtf8(QByteArray::fromBase64(pwd.text().toLatin1()));
-        }
+        stored = ReadQzpPasswordDocument(zip.ExtractWith(PwdEntryName(), builtin)).StoredPassword;
     } catch (const Error &) {
         return false;
     }
@@ -177,15 +187,13 @@ bool TQozFile::ReadPwdDocument(TQzpArchive &zip)
         LogMessage(QStringLiteral("Password is not set"), 0);
         return false;
     }
-    QDomDocument doc;
-    QString error;
-    if (!SetBoundedContent(doc, bytes, &error)) {
+    const TQzpPasswordDocument d = ReadQzpPasswordDocument(bytes);
+    if (!d.Read) {
         if (FileServices().ShowError)
-            FileServices().ShowError(QStringLiteral("Error"), error);
+            FileServices().ShowError(QStringLiteral("Error"), d.Error);
         return true;
     }
-    const QDomElement open = doc.documentElement().firstChildElement(QStringLiteral("pwdonopen"));
-    fPwdOnOpen = ParseXMLBool(open.text(), false);
+    fPwdOnOpen = d.PwdOnOpen;
     return true;
 }
 

@@ -266,6 +266,8 @@ public:
     // The automatic backup: prunes the folder to the backup count and writes
     // the new backup; false when it could not be written.
     bool MakeBackup();
+    // Removes what backups cut short by a sudden end left in the backup folders.
+    void RemoveBackupLeftovers();
     // Writes a complete copy of the SQLite database to BackupPath (replaced
     // only once the copy is whole); with DoEncrypt under the load password.
     bool BackupSQL(const QString &BackupPath, bool DoEncrypt);

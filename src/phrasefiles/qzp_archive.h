@@ -30,6 +30,16 @@ struct TQzpContents {
     QByteArray Document; // the entry's bytes, empty when only the comment was read
 };
 
+// The password document of older archives (its entry pwd.xml, under the
+// built-in key): the password it keeps and whether opening asks for it.
+struct TQzpPasswordDocument {
+    bool Read = false;      // the document parsed
+    QString Error;          // why not
+    QString StoredPassword; // the Base64 of <pwd> decoded (UTF-8)
+    bool PwdOnOpen = false; // <pwdonopen>
+};
+TQzpPasswordDocument ReadQzpPasswordDocument(const QByteArray &bytes);
+
 // Comment lines of raw comment bytes (UTF-8, else CP1252).
 QStringList QzpCommentLines(const QByteArray &raw);
 

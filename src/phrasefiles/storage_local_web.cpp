@@ -74,8 +74,10 @@ bool TQozFile::LoadLocalFile()
     const bool exists = info.exists() && info.isFile();
     const bool attrReadOnly = exists && !HasWritePermission(path);
     // Temporary files of a save cut short (the program killed) go.
-    if (!attrReadOnly && !path.isEmpty())
+    if (!attrReadOnly && !path.isEmpty()) {
         RemoveSaveLeftovers(path);
+        RemoveBackupLeftovers();
+    }
     LogMessage(QStringLiteral("Check if file exists: ") + path, 0);
     TMainFile *main = Main();
 

@@ -41,3 +41,30 @@ TEST(SecretStoreFile, KeysKeptApartInAPrivateFile)
     EXPECT_TRUE(told.isEmpty());
     TSecretStore::SetPlainFileNotice(nullptr);
 }
+
+TEST(SecretStoreFile, WhatACutShortSaveLeftGoesWhenTheStoreIsMade)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"secrets"_qs);
+    {
+        TSecretStore store(file);
+        if (store.UsesSecretService())
+            GTEST_SKIP() << "a Secret Service runs on this session bus";
+        ASSERT_TRUE(store.Store(u"DeeplAPIKey"_qs, u"dl-two"_qs));
+    }
+    // A save's temporary file beside the file holds the secrets as well: it
+    // goes; a name of small letters alone may be the user's own and stays.
+    const struct {
+        const char *Suffix;
+        bool Goes;
+    } beside[] = {{".Ab3xYz", true}, {".0q9W2e", true}, {".backup", false}};
+    for (const auto &b : beside) {
+        QFile f(file + QLatin1String(b.Suffix));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ZGwtdHdv");
+    }
+    const TSecretStore again(file);
+    EXPECT_EQ(again.Lookup(u"DeeplAPIKey"_qs), u"dl-two"_qs);
+    for (const auto &b : beside)
+        EXPECT_EQ(QFile::exists(file + QLatin1String(b.Suffix)), !b.Goes) << b.Suffix;
+}

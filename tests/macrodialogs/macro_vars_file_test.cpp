@@ -155,3 +155,20 @@ TEST_F(VarsFile, NewFilesAreTheUsersAloneAndOldOnesKeepTheirRights)
     EXPECT_EQ(QFile::permissions(file), shared);
     EXPECT_EQ(Read(file), (TPairs{{QStringLiteral("c"), QStringLiteral("d")}}));
 }
+
+TEST_F(VarsFile, WhatACutShortSaveLeftGoesWhenTheFileIsRead)
+{
+    const TPairs pairs{{QStringLiteral("name"), QStringLiteral("value")}};
+    ASSERT_TRUE(SaveMacroVarsFile(file, pairs));
+    // A save's temporary file (six letters or digits after the name) goes;
+    // a name of small letters alone may be the user's own and stays.
+    const struct {
+        const char *Suffix;
+        bool Goes;
+    } beside[] = {{".Ab3xYz", true}, {".0q9W2e", true}, {".backup", false}, {".Ab3xY", false}};
+    for (const auto &b : beside)
+        WriteAll(file + QLatin1String(b.Suffix), "part");
+    EXPECT_EQ(Read(file), pairs);
+    for (const auto &b : beside)
+        EXPECT_EQ(QFile::exists(file + QLatin1String(b.Suffix)), !b.Goes) << b.Suffix;
+}

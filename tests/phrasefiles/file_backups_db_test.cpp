@@ -256,6 +256,62 @@ TEST(LocalFileBackups, ALocalFileIsRestoredFromItsBackup)
     EXPECT_EQ(Descriptions(file), QStringList{QStringLiteral("dear")});
 }
 
+TEST(LocalFileBackups, WhatCutShortBackupsLeftGoesWhenTheFileIsReadAndAtTheNextBackup)
+{
+    FileFixture fx;
+    FileServices().MakeBackup = nullptr;
+    FileServices().BackupCount = 5;
+    const QString saved = FileServices().DataFolder;
+    FileServices().DataFolder = fx.Path(QStringLiteral("data")) + u'/';
+    FileServices().BackupRoot = fx.Path(QStringLiteral("backups"));
+    const QString path = fx.Path(QStringLiteral("local.qzp"));
+    TQozFile *file = fx.NewFile();
+    file->SetLocation(path, ftLocal, true, false);
+    FileFixture::AddPhrase(file, QStringLiteral("dear"), QStringLiteral("Dear Sir"));
+    ASSERT_TRUE(file->SaveFile());
+    ASSERT_TRUE(file->MakeBackup()) << file->LastBackupError().toStdString();
+    const QString folder = file->GetBackupPath(), fallback = file->GetBackupPath(true);
+    ASSERT_TRUE(QDir().mkpath(fallback));
+    const auto write = [](const QString &Path) {
+        QFile f(Path);
+        return f.open(QIODevice::WriteOnly) && f.write("part") == 4;
+    };
+    // A backup's temporary file (six letters or digits after the name) goes;
+    // the user's own files beside the backups stay.
+    const struct {
+        const char *Name;
+        bool Goes;
+    } files[] = {
+        {"2026-01-01 10_00_00.qzp.bak.Ab3xYz", true},
+        {"2026-01-01 10_00_00 (2).qzp.bak.QX71ka", true},
+        {"2026-01-01 10_00_00.qzp.bak.backup", false},
+        {"notes.txt", false},
+    };
+    const auto place = [&] {
+        for (const auto &f : files)
+            for (const QString &dir : {folder, fallback})
+                ASSERT_TRUE(write(dir + u'/' + QString::fromLatin1(f.Name)));
+    };
+    const auto check = [&](const char *When) {
+        for (const auto &f : files)
+            for (const QString &dir : {folder, fallback})
+                EXPECT_EQ(QFileInfo::exists(dir + u'/' + QString::fromLatin1(f.Name)), !f.Goes)
+                    << When << ": " << f.Name << " in " << dir.toStdString();
+    };
+    place();
+    // The file read again, as at the next start.
+    ASSERT_TRUE(file->LoadFile());
+    check("read");
+    place();
+    ASSERT_TRUE(file->MakeBackup()) << file->LastBackupError().toStdString();
+    // The next backup cleans the folder it writes into.
+    for (const auto &f : files)
+        EXPECT_EQ(QFileInfo::exists(folder + u'/' + QString::fromLatin1(f.Name)), !f.Goes)
+            << "backup: " << f.Name;
+    EXPECT_EQ(file->ListBackups().size(), 2);
+    FileServices().DataFolder = saved;
+}
+
 TEST(LocalFileBackups, BackupsKeptInTheFallbackFolderJoinTheConfiguredFolderAtTheNextBackup)
 {
     FileFixture fx;

@@ -10,7 +10,8 @@
 //   window-end                                   (its rename or commit done)
 //   saved N                                      (after each save)
 //
-// The test kills it with SIGKILL at any moment and runs it again.
+// The test kills it with SIGKILL at any moment and runs it again. KIND is
+// qzp, cache, backup, config, macrovars, secrets or sqlite.
 #include "phrasefiles/file_fixture.h"
 
 #include "database/any_db_data.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -182,6 +184,68 @@ int RunArchive(const QString &Folder, bool Cache, bool CheckOnly)
     }
 }
 
+// ---------------------------------------------------------------- backups
+// The phrase archive of the kinds above with the program's backups made after
+// each save (three kept). The store is the backup folder: every backup in it
+// reads whole, and the newest state among them is what a restore gives. A
+// run goes on from that state.
+
+constexpr int kBackupsKept = 3;
+
+int RunBackups(const QString &Folder, bool CheckOnly)
+{
+    FileFixture fx;
+    FileServices().DataFolder = Folder + QStringLiteral("/data/");
+    FileServices().BackupRoot = Folder + QStringLiteral("/backups");
+    FileServices().BackupCount = kBackupsKept;
+    QDir().mkpath(FileServices().DataFolder);
+    const QString path = Folder + QStringLiteral("/phrases.qzp");
+    TQozFile *f = fx.NewFile();
+    f->SetLocationPath(path);
+    long long k = -1;
+    QString newest;
+    QDirIterator it(f->GetBackupPath(), {QStringLiteral("*.bak")}, QDir::Files);
+    int backups = 0;
+    while (it.hasNext()) {
+        const QString b = it.next();
+        ++backups;
+        TQozFile *reader = fx.NewFile(QStringLiteral("Reader"));
+        if (!reader->LoadFromArchiveBytes(FileFixture::ReadAll(b), true) || !fx.boxes.isEmpty())
+            Corrupt(QStringLiteral("backup %1 does not load").arg(QFileInfo(b).fileName()));
+        const long long s = CheckPhrases(reader);
+        if (s > k) {
+            k = s;
+            newest = b;
+        }
+        reader->Delete(true);
+    }
+    if (backups > kBackupsKept)
+        Corrupt(QStringLiteral("%1 backups kept").arg(backups));
+    if (k >= 0) {
+        // The newest backup restored: the file goes on from it.
+        QFile::remove(path);
+        if (!QFile::copy(newest, path) || !f->LoadFile() || !fx.boxes.isEmpty())
+            Corrupt(QStringLiteral("the newest backup does not restore"));
+        if (CheckPhrases(f) != k)
+            Corrupt(QStringLiteral("the restored file differs from its backup"));
+    } else {
+        FillPhrases(f);
+    }
+    ReportLoaded(k);
+    if (CheckOnly)
+        return 0;
+    for (;;) {
+        ++k;
+        if (k > 0)
+            StepPhrases(f, k);
+        if (!f->SaveFile() || !f->MakeBackup())
+            Corrupt(QStringLiteral("save or backup failed"));
+        if (!fx.boxes.isEmpty())
+            Corrupt(QStringLiteral("save reported ") + fx.boxes.join(QLatin1Char('/')));
+        Report("saved", k);
+    }
+}
+
 // ------------------------------------------------------------ settings file
 // State k: "State" = k and 300 values "V<i>" = "k/i".
 
@@ -297,10 +361,7 @@ int RunSecrets(const QString &Folder, bool CheckOnly)
                 Corrupt(QStringLiteral("save failed"));
     for (;;) {
         ++k;
-        // The store writes the file whole: the call is the write window.
-        ReportWindow(true);
         const bool ok = store.Store(QStringLiteral("state"), SecretState(k));
-        ReportWindow(false);
         if (!ok)
             Corrupt(QStringLiteral("save failed"));
         Report("saved", k);
@@ -432,6 +493,8 @@ int main(int argc, char **argv)
             return RunDatabase(folder, check);
         if (kind == QLatin1String("secrets"))
             return RunSecrets(folder, check);
+        if (kind == QLatin1String("backup"))
+            return RunBackups(folder, check);
     } catch (const std::exception &e) {
         Corrupt(QStringLiteral("error ") + QString::fromUtf8(e.what()));
     }

@@ -147,9 +147,14 @@ Outcome RunSaver(const QString &Kind, const QString &Folder, const TKillPlan &Pl
 // The temporary files of saves beside the stores (a dot and six random
 // letters or digits after the store's name), not those of the saver's own
 // temporary folder.
-QSet<QString> SaveLeftovers(const QString &Folder)
+QSet<QString> SaveLeftovers(const QString &Folder, bool Cleanable = false)
 {
-    static const QRegularExpression temp(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    static const QRegularExpression any(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    // What the program removes: six small letters alone may be a user's own
+    // name (".backup") and are left, so about one temporary name in 180.
+    static const QRegularExpression cleanable(
+        QStringLiteral("\\.(?=[a-z]*[A-Z0-9])[A-Za-z0-9]{6}$"));
+    const QRegularExpression &temp = Cleanable ? cleanable : any;
     QSet<QString> found;
     QDirIterator it(Folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -236,11 +241,15 @@ TEST_P(KillTrials, EveryReadGivesTheOldOrTheNewStateWhole)
             inWindows += o.KilledInWindow ? 1 : 0;
         }
     }
-    // The program's reader of a phrase file removes what interrupted saves
-    // left beside it when it opens the file.
-    if (kind == QLatin1String("qzp"))
-        EXPECT_TRUE(SaveLeftovers(dir.path()).isEmpty())
-            << QStringList(SaveLeftovers(dir.path()).values()).join(u' ').toStdString();
+    // What interrupted saves left is removed when the program next reads the
+    // store (a phrase file opened, a cache copy read, the next backup, the
+    // macro variables loaded, the secrets file's store made): the check run
+    // above was such a start. The settings file's leftovers go at the
+    // program's start, which these runs do not make; the database keeps no
+    // temporary files of its own.
+    if (kind != QLatin1String("config") && kind != QLatin1String("sqlite"))
+        EXPECT_TRUE(SaveLeftovers(dir.path(), true).isEmpty())
+            << QStringList(SaveLeftovers(dir.path(), true).values()).join(u' ').toStdString();
     // The store exists after the runs, and its state moved on.
     EXPECT_GE(committed, 1);
     // Temporary files of interrupted saves stay beside the store; the reads
@@ -264,8 +273,8 @@ TEST_P(KillTrials, EveryReadGivesTheOldOrTheNewStateWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, KillTrials,
-                         ::testing::Values("qzp", "cache", "config", "sqlite", "macrovars",
-                                           "secrets"),
+                         ::testing::Values("qzp", "cache", "backup", "config", "sqlite",
+                                           "macrovars", "secrets"),
                          [](const auto &Info) { return std::string(Info.param); });
 
 } // namespace

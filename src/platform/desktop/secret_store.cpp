@@ -4,15 +4,13 @@
 
 #include "platform/desktop/secret_store.h"
 
+#include "foundation/durable_save.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
-#include <QSaveFile>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace bvx
 {
@@ -72,6 +70,9 @@ void TSecretStore::SetPlainFileNotice(std::function<void(const QString &File)> N
 TSecretStore::TSecretStore(QString FallbackFile, QString Service)
     : fFile(std::move(FallbackFile)), fServiceName(std::move(Service)), fService(ServiceRunning())
 {
+    // What a save of the file cut short left beside it holds secrets too: it goes.
+    if (!fFile.isEmpty())
+        RemoveSaveLeftovers(fFile);
 }
 
 QString TSecretStore::FileKey(const QString &Name) const
@@ -160,21 +161,15 @@ bool TSecretStore::StoreInFile(const QString &Name, const QString &Secret)
     if (!Secret.isEmpty())
         kept += prefix + Secret.toUtf8().toBase64() + '\n';
     QDir().mkpath(QFileInfo(fFile).absolutePath());
-    QSaveFile out(fFile);
+    // Renamed in whole, the folder synced after (a power loss after a save).
+    TDurableSaveFile out(fFile);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     // Readable by the user alone before anything is written.
     out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     out.write(kept);
-    if (!out.commit())
+    if (!out.Commit())
         return false;
-    // The rename is kept on the disk too (a power loss after a save).
-    if (const int dir = ::open(QFile::encodeName(QFileInfo(fFile).absolutePath()).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
     if (!Secret.isEmpty())
         TellPlainFile(fFile);
     return true;
