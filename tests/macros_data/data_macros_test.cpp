@@ -2,6 +2,8 @@
 // server: the table reader, the spreadsheet reader, the file macros, XML,
 // SQL, the names taken from a received mail and web requests.
 #include "database/db_connection.h"
+#include "database/outside_sql.h"
+#include "foundation/logger.h"
 #include "foundation/table_reader.h"
 #include "integrations/mail_config.h"
 #include "integrations/spreadsheet_reader.h"
@@ -10,11 +12,14 @@
 #include "macros/macro_dispatch.h"
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
+#include "ui/dialog_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -570,4 +575,157 @@ TEST_F(DataMacros, FileDialogsOfferTheExtensionsFilterAndCancelGivesNothing)
         EXPECT_TRUE(filters.join(u";;"_qs).contains(c.Filter))
             << filters.join(u";;"_qs).toStdString();
     }
+}
+
+TEST_F(DataMacros, InsertFilePastesEachKindAndRefusesWhatItCannotPaste)
+{
+    struct Pasted {
+        QString Text, Rtf, Html;
+    };
+    std::vector<Pasted> pasted;
+    MacroStateHooks().PasteData = [&pasted](const QString &Text, const QString &Rtf,
+                                            const QString &Html) {
+        pasted.push_back({Text, Rtf, Html});
+        return true;
+    };
+    const QString rtf = Write(u"memo.rtf"_qs, "{\\rtf1\\ansi Dear {\\b Ann}\\par}");
+    const struct Case {
+        QString File;
+        QByteArray Bytes;
+        QString Text; // part of the pasted text
+        bool Rtf, Html;
+    } cases[] = {
+        {u"prices.csv"_qs, "Item;Price\r\nPen;2.50\r\n", u"Pen;2.50"_qs, false, false},
+        {u"notes.txt"_qs, "Grüße {#x}", u"Grüße {#x}"_qs, false, false},
+        {u"page.html"_qs, "<html><body><p>Hello <b>World</b></p></body></html>", QString(), false,
+         true},
+    };
+    for (const Case &c : cases) {
+        pasted.clear();
+        const QString file = Write(c.File, c.Bytes);
+        const Outcome o = Exec(u"insertfile "_qs + file);
+        EXPECT_TRUE(o.Ok) << c.File.toStdString() << " " << o.Detail.toStdString();
+        EXPECT_TRUE(o.Result.isEmpty()) << c.File.toStdString();
+        ASSERT_EQ(pasted.size(), 1u) << c.File.toStdString();
+        EXPECT_TRUE(pasted[0].Text.contains(c.Text)) << pasted[0].Text.toStdString();
+        EXPECT_EQ(!pasted[0].Rtf.isEmpty(), c.Rtf) << c.File.toStdString();
+        EXPECT_EQ(!pasted[0].Html.isEmpty(), c.Html) << c.File.toStdString();
+    }
+    pasted.clear();
+    ASSERT_TRUE(Exec(u"rtffile "_qs + rtf).Ok);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_TRUE(pasted[0].Rtf.contains(u"{\\b Ann}"_qs)) << pasted[0].Rtf.toStdString();
+
+    // Nothing is pasted for a file that is missing or of a kind that cannot
+    // be pasted; the error names the file.
+    pasted.clear();
+    const QString tiff = Write(u"scan.tif"_qs, "II*\0");
+    const QString gone = fDir.filePath(u"gone.csv"_qs);
+    for (const QString &f : {tiff, gone}) {
+        const Outcome o = Exec(u"insertfile "_qs + f);
+        EXPECT_FALSE(o.Ok) << f.toStdString();
+        EXPECT_TRUE(o.Detail.contains(f)) << o.Detail.toStdString();
+    }
+    EXPECT_TRUE(pasted.empty());
+    MacroStateHooks().PasteData = nullptr;
+}
+
+TEST_F(DataMacros, DocumentGeneratorIsAskedOncePerHeadAndCancelStops)
+{
+    InitMacroExecution(nullptr);
+    // Without the generator the macro fails with its error and a log line.
+    LoggerMemoryMode = true;
+    Log.SetActive(true);
+    const Outcome none = Exec(u"docgen -head Offer"_qs);
+    EXPECT_FALSE(none.Ok);
+    EXPECT_EQ(none.Error, kMacroErrUnknown);
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(u"docgen"_qs));
+    Log.SetActive(false);
+
+    QStringList asked;
+    bool answer = true;
+    DataMacroPorts().DocumentGenerator = [&](const QString &, const QString &Head,
+                                             QString &Result) {
+        asked << Head;
+        Result = u"document of "_qs + Head;
+        return answer;
+    };
+    const struct Case {
+        QString Macro;
+        bool Answer;
+        bool Ok;
+        QString Result;
+        int Error;
+        QStringList Asked; // the heads the window was shown for so far
+    } cases[] = {
+        {u"docgen -head Offer -open"_qs, true, true, u"document of Offer"_qs, 0, {u"Offer"_qs}},
+        // The same head again in this execution: the window stays away.
+        {u"docgen -head offer -open"_qs, true, true, u"document of Offer"_qs, 0, {u"Offer"_qs}},
+        {u"docgen -head Invoice"_qs, false, false, QString(), kMacroErrCancelled,
+         {u"Offer"_qs, u"Invoice"_qs}},
+        // A cancelled head is asked again.
+        {u"docgen -head Invoice"_qs, true, true, u"document of Invoice"_qs, 0,
+         {u"Offer"_qs, u"Invoice"_qs, u"Invoice"_qs}},
+    };
+    for (const Case &c : cases) {
+        answer = c.Answer;
+        const Outcome o = Exec(c.Macro);
+        EXPECT_EQ(o.Ok, c.Ok) << c.Macro.toStdString();
+        EXPECT_EQ(o.Result, c.Result) << c.Macro.toStdString();
+        EXPECT_EQ(o.Error, c.Error) << c.Macro.toStdString();
+        EXPECT_EQ(asked, c.Asked) << c.Macro.toStdString();
+    }
+    // A new execution shows the window again.
+    FinishMacroExecution();
+    InitMacroExecution(nullptr);
+    ASSERT_TRUE(Exec(u"docgen -head Offer"_qs).Ok);
+    EXPECT_EQ(asked.size(), 4);
+}
+
+TEST_F(DataMacros, SqlAsksForTheKeyOfAnEncryptedDatabaseFile)
+{
+    const QString path = fDir.filePath(u"locked.db"_qs);
+    const QString pwd = u"key of the file"_qs;
+    {
+        TSQL maker;
+        ASSERT_TRUE(maker.Connect(u"DriverID=SQLite;Database=%1;Encrypt=Yes;Password=%2"_qs.arg(
+            path, pwd)))
+            << maker.LastError().toStdString();
+        maker.Query.ExecSQL(u"CREATE TABLE t(a TEXT)"_qs);
+        maker.Query.ExecSQL(u"INSERT INTO t VALUES('Ann')"_qs);
+    }
+    MacroDispatchHooks().TranslateStr = [](int Id) { return u"text %1"_qs.arg(Id); };
+    WindowFactory().Register<TPassDlg>([] { return std::make_unique<TPassDlg>(); });
+    LoggerMemoryMode = true;
+    Log.SetActive(true);
+    const struct Case {
+        QString Typed; // empty: the user cancels
+        bool Ok;
+        QString Result;
+    } cases[] = {{pwd, true, u"Ann"_qs}, {QString(), false, QString()}};
+    for (const Case &c : cases) {
+        QString caption, prompt;
+        QTimer::singleShot(200, [&] {
+            auto *dlg = qobject_cast<TPassDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            caption = dlg->windowTitle();
+            prompt = dlg->PassLbl->text();
+            if (c.Typed.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->PassEdit->setText(c.Typed);
+            dlg->accept();
+        });
+        const Outcome o =
+            Exec(u"sql -query SELECT a FROM t -connectionstring DriverID=SQLite;Database="_qs + path);
+        EXPECT_EQ(o.Ok, c.Ok) << o.Detail.toStdString();
+        EXPECT_EQ(o.Result, c.Result);
+        EXPECT_EQ(caption, u"text 3890"_qs);
+        EXPECT_EQ(prompt, u"text 3887"_qs);
+    }
+    EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(pwd)) << "the key is never logged";
+    Log.SetActive(false);
+    WindowFactory().Unregister<TPassDlg>();
+    MacroDispatchHooks().TranslateStr = nullptr;
 }
