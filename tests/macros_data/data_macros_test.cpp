@@ -615,6 +615,11 @@ TEST_F(DataMacros, InsertFilePastesEachKindAndRefusesWhatItCannotPaste)
     ASSERT_TRUE(Exec(u"rtffile "_qs + rtf).Ok);
     ASSERT_EQ(pasted.size(), 1u);
     EXPECT_TRUE(pasted[0].Rtf.contains(u"{\\b Ann}"_qs)) << pasted[0].Rtf.toStdString();
+    // Its text and HTML go beside it, the bold word bold.
+    EXPECT_TRUE(pasted[0].Text.contains(u"Dear Ann"_qs)) << pasted[0].Text.toStdString();
+    EXPECT_TRUE(pasted[0].Html.contains(u"Ann"_qs)) << pasted[0].Html.toStdString();
+    EXPECT_TRUE(pasted[0].Html.contains(u"font-weight"_qs) || pasted[0].Html.contains(u"<b>"_qs))
+        << pasted[0].Html.toStdString();
 
     // Nothing is pasted for a file that is missing or of a kind that cannot
     // be pasted; the error names the file.
