@@ -555,6 +555,10 @@ TEST_F(DataMacros, FileDialogsOfferTheExtensionsFilterAndCancelGivesNothing)
         {u"opendlg -defext docx -initdir "_qs + fDir.path(), false, u"*.docx"_qs, QString()},
         {u"opendlg -title Pick -filter Texts|*.txt;*.md -initdir "_qs + fDir.path(), false,
          u"Texts (*.txt *.md)"_qs, QString()},
+        // A name that shows its patterns already keeps them once; one whose
+        // brackets say something else gets them.
+        {u"opendlg -filter All files (*.*)|*.*|Docs (Word)|*.docx -initdir "_qs + fDir.path(),
+         false, u"All files (*.*);;Docs (Word) (*.docx)"_qs, QString()},
         {u"savedlg -defext docx -initdir "_qs + fDir.path() + u" -deffilename new.docx"_qs, true,
          u"*.docx"_qs, QDir::toNativeSeparators(fDir.filePath(u"new.docx"_qs))},
     };

@@ -235,7 +235,15 @@ QString DialogFilter(const QString &Filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.trimmed());
+        patterns = patterns.simplified();
+        const QString name = parts[i].trimmed();
+        // A name that already shows its patterns ("All files (*.*)") keeps them once.
+        QString shown = name.section(u'(', -1).section(u')', 0, 0);
+        shown.replace(u';', u' ');
+        if (name.endsWith(u')') && name.contains(u'(') && shown.simplified() == patterns)
+            out << name;
+        else
+            out << QStringLiteral("%1 (%2)").arg(name, patterns);
     }
     if (out.isEmpty() && !Filter.trimmed().isEmpty())
         out << Filter.trimmed();
