@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -737,4 +738,36 @@ TEST_F(DataMacros, SqlAsksForTheKeyOfAnEncryptedDatabaseFile)
     Log.SetActive(false);
     WindowFactory().Unregister<TPassDlg>();
     MacroDispatchHooks().TranslateStr = nullptr;
+}
+
+TEST_F(DataMacros, DirectoryValuesFailWithTheDirectorysError)
+{
+    // A directory address where nothing listens (the client library reads it
+    // at its first call); no sign-in exists.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    setenv("LDAPURI", QStringLiteral("ldap://127.0.0.1:%1").arg(port).toUtf8().constData(), 1);
+    setenv("LDAPSASL_MECH", "EXTERNAL", 1);
+    const struct Case {
+        QString Macro;
+        bool Ok;
+        int Error;
+    } cases[] = {
+        {u"adldap cn"_qs, false, kMacroErrDirectory},
+        {u"adldap mail -user cn=someone,dc=x"_qs, false, kMacroErrDirectory},
+        // No attribute asks nothing.
+        {u"adldap  "_qs, true, 0},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = Exec(c.Macro);
+        EXPECT_EQ(o.Ok, c.Ok) << c.Macro.toStdString();
+        EXPECT_EQ(o.Error, c.Error) << c.Macro.toStdString();
+        EXPECT_TRUE(o.Result.isEmpty()) << c.Macro.toStdString();
+        if (!c.Ok)
+            EXPECT_FALSE(o.Detail.isEmpty()) << c.Macro.toStdString();
+    }
+    unsetenv("LDAPURI");
+    unsetenv("LDAPSASL_MECH");
 }
