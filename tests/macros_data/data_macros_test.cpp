@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace bvx;
@@ -770,4 +771,44 @@ TEST_F(DataMacros, DirectoryValuesFailWithTheDirectorysError)
     }
     unsetenv("LDAPURI");
     unsetenv("LDAPSASL_MECH");
+}
+
+TEST_F(DataMacros, SqlAndWebRequestsOfSharedPhraseFilesNeedTheUsersYes)
+{
+    const QString con = MakeDatabase(fDir.filePath(u"people.db"_qs));
+    httplib::Server server;
+    std::atomic<int> requests{0};
+    server.Get("/v", [&requests](const httplib::Request &, httplib::Response &r) {
+        ++requests;
+        r.set_content("value", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread run([&server] { server.listen_after_bind(); });
+    const QString sql = u"sql -query SELECT a FROM t WHERE k='x' -connectionstring "_qs + con;
+    const QString web = u"httprequest http://127.0.0.1:%1/v"_qs.arg(port);
+    const struct Case {
+        int FileType;  // 0 a local file, 1 and 2 the shared kinds
+        int Answer;    // the user's answer in this execution: 1 yes, 2 no
+        bool Runs;
+    } cases[] = {{0, 0, true}, {1, 1, true}, {2, 1, true}, {1, 2, false}, {2, 2, false}};
+    for (const Case &c : cases) {
+        MacroState().ExecFileType = c.FileType;
+        MacroState().OutsideActionAnswer = c.Answer;
+        const int before = requests;
+        const Outcome q = Exec(sql);
+        const Outcome w = Exec(web);
+        EXPECT_EQ(q.Ok, c.Runs) << c.FileType << "/" << c.Answer;
+        EXPECT_EQ(q.Result, c.Runs ? u"Ann"_qs : QString());
+        EXPECT_EQ(w.Ok, c.Runs) << c.FileType << "/" << c.Answer;
+        EXPECT_EQ(UnescapeMacroTextAll(w.Result), c.Runs ? u"value"_qs : QString());
+        EXPECT_EQ(requests - before, c.Runs ? 1 : 0);
+        if (!c.Runs) {
+            EXPECT_EQ(q.Error, kMacroErrCancelled);
+            EXPECT_EQ(w.Error, kMacroErrCancelled);
+        }
+    }
+    MacroState().ExecFileType = 0;
+    MacroState().OutsideActionAnswer = 0;
+    server.stop();
+    run.join();
 }
