@@ -216,11 +216,25 @@ void ClearTableFileCache()
     T.Header.clear();
 }
 
+static QString &TableFileError()
+{
+    static QString error;
+    return error;
+}
+
+QString LastTableFileError()
+{
+    return TableFileError();
+}
+
 bool LoadTableFile(const QString &FileName, bool DetectSep)
 {
     auto &T = TableReader();
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    TableFileError().clear();
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) {
+        TableFileError() = QStringLiteral("The file %1 was not found").arg(FileName);
         return false;
+    }
     if (FileName.compare(T.CachedSource, Qt::CaseInsensitive) == 0)
         return true;
     ClearTableFileCache();
@@ -231,9 +245,14 @@ bool LoadTableFile(const QString &FileName, bool DetectSep)
         const auto &reader = WordDocLinesReader();
         // A document that cannot be read is not kept: a later load tries again
         // instead of giving an empty table.
-        if (!reader || !reader(FileName, lines, error))
+        if (!reader || !reader(FileName, lines, error)) {
+            TableFileError() = error.isEmpty()
+                                   ? QStringLiteral("The document %1 cannot be read as a table").arg(FileName)
+                                   : error;
             return false;
+        }
     } else if (!ReadTableLines(FileName, lines)) {
+        TableFileError() = QStringLiteral("The file %1 could not be read").arg(FileName);
         return false;
     }
     T.CachedSource = FileName;

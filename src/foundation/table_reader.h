@@ -31,6 +31,8 @@ struct TTableReaderState {
 TTableReaderState &TableReader();
 
 bool LoadTableFile(const QString &FileName, bool DetectSep);
+// Why the last LoadTableFile failed, naming the file; empty after a success.
+QString LastTableFileError();
 bool LoadTableText(const QString &Text, bool DetectSep);
 void SetTableFileFormat(const QString &ColumnSeparator, const QString &RowSeparator, QChar Quote);
 void ClearTableFileCache();

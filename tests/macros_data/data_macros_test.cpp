@@ -3,6 +3,7 @@
 // SQL, the names taken from a received mail and web requests.
 #include "database/db_connection.h"
 #include "database/outside_sql.h"
+#include "editors/office_convert.h"
 #include "foundation/logger.h"
 #include "foundation/table_reader.h"
 #include "integrations/mail_config.h"
@@ -21,8 +22,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <httplib.h>
@@ -811,4 +815,137 @@ TEST_F(DataMacros, SqlAndWebRequestsOfSharedPhraseFilesNeedTheUsersYes)
     MacroState().OutsideActionAnswer = 0;
     server.stop();
     run.join();
+}
+
+namespace
+{
+
+// A word-processor document with the given body.
+bool WriteDocx(const QString &Path, const QByteArray &Body)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(Path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    std::vector<QByteArray> keep;
+    auto add = [&](const char *Name, const QByteArray &Text) {
+        keep.push_back(Text);
+        zip_source_t *s = zip_source_buffer(z, keep.back().constData(), keep.back().size(), 0);
+        return s && zip_file_add(z, Name, s, ZIP_FL_OVERWRITE) >= 0;
+    };
+    keep.reserve(3);
+    const bool ok =
+        add("[Content_Types].xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+            "Extension=\"rels\" "
+            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
+            "Extension=\"xml\" ContentType=\"application/xml\"/><Override "
+            "PartName=\"/word/document.xml\" "
+            "ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>") &&
+        add("_rels/.rels",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+            "Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "officeDocument\" Target=\"word/document.xml\"/></Relationships>") &&
+        add("word/document.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+            "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                Body + "</w:body></w:document>");
+    return zip_close(z) == 0 && ok;
+}
+
+QByteArray DocCell(const char *Text)
+{
+    return QByteArray("<w:tc><w:p><w:r><w:t>") + Text + "</w:t></w:r></w:p></w:tc>";
+}
+
+} // namespace
+
+TEST_F(DataMacros, WordDocumentsAreConvertedOrFailWithTheirReason)
+{
+    const QString memo = fDir.filePath(u"memo.docx"_qs);
+    ASSERT_TRUE(WriteDocx(memo, "<w:p><w:r><w:t xml:space=\"preserve\">Dear </w:t></w:r><w:r>"
+                                "<w:rPr><w:b/></w:rPr><w:t>Ann</w:t></w:r></w:p>"));
+    const QString table = fDir.filePath(u"prices.docx"_qs);
+    ASSERT_TRUE(WriteDocx(table, "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol "
+                                 "w:w=\"3000\"/></w:tblGrid><w:tr>" +
+                                     DocCell("Item") + DocCell("Price") + "</w:tr><w:tr>" +
+                                     DocCell("Pen; blue") + DocCell("2.50") +
+                                     "</w:tr></w:tbl><w:p/>"));
+    DataMacroPorts().WordFileAsRtf = LoadWordFileAsRichText;
+    struct Pasted {
+        QString Text, Rtf, Html;
+    };
+    std::vector<Pasted> pasted;
+    MacroStateHooks().PasteData = [&pasted](const QString &Text, const QString &Rtf,
+                                            const QString &Html) {
+        pasted.push_back({Text, Rtf, Html});
+        return true;
+    };
+    LoggerMemoryMode = true;
+    Log.SetActive(true);
+
+    // Without the office program: the reason, a log line, nothing pasted, and
+    // the document is not kept as an empty table.
+    const QString office = OfficeProgram();
+    OfficeProgram() = fDir.filePath(u"no-office-here"_qs);
+    const struct Case {
+        QString Macro;
+        int Error;
+        QString Detail; // part of the detail
+    } failures[] = {
+        {u"wordfile "_qs + memo, 0, u"LibreOffice"_qs},
+        {u"insertfile "_qs + memo, 0, u"LibreOffice"_qs},
+        {u"extractcell -row 2 -col 2 -file "_qs + table, kMacroErrLaunch, table},
+        {u"csv -col A -row 1 -file "_qs + table, kMacroErrLaunch, table},
+    };
+    for (const Case &c : failures) {
+        const Outcome o = Exec(c.Macro);
+        EXPECT_FALSE(o.Ok) << c.Macro.toStdString();
+        EXPECT_EQ(o.Error, c.Error) << c.Macro.toStdString();
+        EXPECT_TRUE(o.Detail.contains(c.Detail)) << o.Detail.toStdString();
+    }
+    EXPECT_TRUE(pasted.empty());
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(u"LibreOffice"_qs));
+    OfficeProgram() = office;
+
+    if (QStandardPaths::findExecutable(office).isEmpty()) {
+        Log.SetActive(false);
+        MacroStateHooks().PasteData = nullptr;
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/packages.txt)";
+    }
+    // The same files with the office program.
+    const struct Read {
+        QString Macro;
+        QString Result;
+    } reads[] = {
+        {u"extractcell -row 2 -col 2 -file "_qs + table, u"2.50"_qs},
+        {u"extractcell -row 2 -col 1 -file "_qs + table, u"Pen; blue"_qs},
+        {u"csv -col A -row 1 -endcol B -file "_qs + table + u" -colseparator ="_qs,
+         u"Item=Price"_qs},
+    };
+    for (const Read &r : reads) {
+        const Outcome o = Exec(r.Macro);
+        EXPECT_TRUE(o.Ok) << r.Macro.toStdString() << " " << o.Detail.toStdString();
+        EXPECT_EQ(o.Result, r.Result) << r.Macro.toStdString();
+    }
+    pasted.clear();
+    const Outcome w = Exec(u"wordfile "_qs + memo);
+    ASSERT_TRUE(w.Ok) << w.Detail.toStdString();
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_TRUE(pasted[0].Rtf.startsWith(u"{\\rtf"_qs));
+    EXPECT_TRUE(pasted[0].Text.contains(u"Dear Ann"_qs)) << pasted[0].Text.toStdString();
+    QTextDocument html;
+    html.setHtml(pasted[0].Html);
+    bool bold = false;
+    for (QTextBlock b = html.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(u"Ann"_qs))
+                bold = it.fragment().charFormat().fontWeight() >= QFont::Bold;
+    EXPECT_TRUE(bold) << pasted[0].Html.toStdString();
+    Log.SetActive(false);
+    MacroStateHooks().PasteData = nullptr;
 }
