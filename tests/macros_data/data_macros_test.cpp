@@ -328,6 +328,25 @@ TEST_F(DataMacros, ExtractXmlReadsTextFilesAndWebDocumentsWithoutEntities)
     const Outcome empty = Exec(u"extractxml -xpath  -file "_qs + file);
     EXPECT_FALSE(empty.Ok);
     EXPECT_EQ(empty.Error, kMacroErrInvalidValue);
+    // A missing file and damaged XML are errors that name their source.
+    const QString broken = Write(u"broken.xml"_qs, "<order><item></order>");
+    const struct Fault {
+        QString Macro;
+        int Error;
+        QString Detail; // part of the detail
+    } faults[] = {
+        {u"extractxml -xpath /order -file "_qs + fDir.filePath(u"none.xml"_qs),
+         kMacroErrFileNotFound, fDir.filePath(u"none.xml"_qs)},
+        {u"extractxml -xpath /order -file "_qs + broken, 0, broken},
+        {u"extractxml -xpath /order -source <order><item></order>"_qs, 0, u"line 1"_qs},
+    };
+    for (const Fault &f : faults) {
+        const Outcome o = Exec(f.Macro);
+        EXPECT_FALSE(o.Ok) << f.Macro.toStdString();
+        EXPECT_EQ(o.Error, f.Error) << f.Macro.toStdString();
+        EXPECT_TRUE(o.Detail.contains(f.Detail)) << o.Detail.toStdString();
+        EXPECT_TRUE(o.Result.isEmpty());
+    }
 
     // httprequest: without options the whole text is the address.
     const Outcome web = Exec(u"httprequest http://127.0.0.1:%1/order.xml"_qs.arg(port));
