@@ -413,6 +413,28 @@ TEST_F(DataMacros, SqlJoinsRowsAndBindsNestedResults)
     }
     EXPECT_EQ(Exec(base.arg(u"x"_qs)).Result, u"Ann,Lee"_qs) << "the table is still there";
 
+    // A nested result in the connection string names the file, but cannot add
+    // entries to the string.
+    MakeDatabase(fDir.filePath(u"other.db"_qs));
+    const struct ConCase {
+        QString Value;
+        bool Ok;
+    } conCases[] = {
+        {fDir.filePath(u"people.db"_qs), true},
+        {fDir.filePath(u"people.db"_qs) + u";Database="_qs + fDir.filePath(u"other.db"_qs), false},
+        {fDir.filePath(u"people.db"_qs) + u"\nPassword=x"_qs, false},
+    };
+    for (const ConCase &c : conCases) {
+        MacroState().BoundMacroValues = QStringList{c.Value};
+        const Outcome o = Exec(u"sql -query SELECT a FROM t WHERE k='x' -connectionstring DriverID=SQLite;Database="_qs +
+                               BoundValueName(0));
+        MacroState().BoundMacroValues.clear();
+        EXPECT_EQ(o.Ok, c.Ok) << c.Value.toStdString() << " " << o.Detail.toStdString();
+        EXPECT_EQ(o.Result, c.Ok ? u"Ann"_qs : QString());
+        if (!c.Ok)
+            EXPECT_EQ(o.Error, kMacroErrInvalidValue);
+    }
+
     // A second statement is refused, a bad connection names its error.
     const Outcome two = Exec(u"sql -query SELECT 1; DELETE FROM t -connectionstring "_qs + con);
     EXPECT_FALSE(two.Ok);
