@@ -431,8 +431,9 @@ TEST_F(DataMacros, SqlJoinsRowsAndBindsNestedResults)
         MacroState().BoundMacroValues.clear();
         EXPECT_EQ(o.Ok, c.Ok) << c.Value.toStdString() << " " << o.Detail.toStdString();
         EXPECT_EQ(o.Result, c.Ok ? u"Ann"_qs : QString());
-        if (!c.Ok)
+        if (!c.Ok) {
             EXPECT_EQ(o.Error, kMacroErrInvalidValue);
+        }
     }
 
     // A second statement is refused, a bad connection names its error.
@@ -811,8 +812,9 @@ TEST_F(DataMacros, DirectoryValuesFailWithTheDirectorysError)
         EXPECT_EQ(o.Ok, c.Ok) << c.Macro.toStdString();
         EXPECT_EQ(o.Error, c.Error) << c.Macro.toStdString();
         EXPECT_TRUE(o.Result.isEmpty()) << c.Macro.toStdString();
-        if (!c.Ok)
+        if (!c.Ok) {
             EXPECT_FALSE(o.Detail.isEmpty()) << c.Macro.toStdString();
+        }
     }
     unsetenv("LDAPURI");
     unsetenv("LDAPSASL_MECH");
