@@ -134,6 +134,21 @@ TEST_F(DataMacros, TableFilesReadQuotedCellsAndStopAtALongerRow)
     EXPECT_EQ(TableRowCount(), 2);
     EXPECT_EQ(GetTableFileCell(1, 1), u"d"_qs);
 
+    // Another row separator: a quoted cell over a line end still gets CR LF
+    // inside, a shorter row is padded with empty cells.
+    ASSERT_TRUE(LoadTableText(u"x|\"q1\nq2 \"\"ok\"\"\"|z\ny|w\n"_qs, false));
+    SetTableFileFormat(u"|"_qs, u"\n"_qs, u'"');
+    EXPECT_EQ(TableRowCount(), 2);
+    const struct Cell {
+        int Row, Col;
+        QString Text;
+    } cells[] = {{0, 0, u"x"_qs}, {0, 1, u"q1\r\nq2 \"ok\""_qs}, {0, 2, u"z"_qs},
+                 {1, 0, u"y"_qs}, {1, 1, u"w"_qs},  {1, 2, QString()},
+                 {2, 0, QString()}, {0, 3, QString()}};
+    for (const Cell &c : cells)
+        EXPECT_EQ(GetTableFileCell(c.Row, c.Col), c.Text) << c.Row << "/" << c.Col;
+    SetTableFileFormat(u","_qs, u"\r\n"_qs, u'"');
+
     // Windows-1252 text without a byte-order mark reads as that code page.
     const QString ansi = Write(u"ansi.csv"_qs, "M\xFC"
                                                "ller;K\xF6ln\n");
