@@ -1007,3 +1007,46 @@ TEST_F(DataMacros, WordDocumentsAreConvertedOrFailWithTheirReason)
     Log.SetActive(false);
     MacroStateHooks().PasteData = nullptr;
 }
+
+TEST_F(DataMacros, ClosingsAreFoundWhereverAndHoweverTheyStand)
+{
+    // "Kind regards" comes first in the lists, "regards" (inside it) later.
+    LoadMailConfigXml(R"(<mailconfig><languages>
+ <lang id="en"><official><phrases><p><value>Kind regards</value></p></phrases></official></lang>
+ <lang id="de"><unofficial><phrases><p><value>regards</value></p><p><value>Gruß</value></p>
+  </phrases></unofficial></lang>
+</languages></mailconfig>)");
+    const struct Case {
+        const char *Text;
+        const char *Name;
+        const char *Language;
+        bool Formal;
+    } cases[] = {
+        {"thanks.\r\nKIND REGARDS\r\nAnna Berg", "Anna Berg", "en", true},
+        // Inside the longer closing the shorter one is not taken first.
+        {"ok then.\r\nKind regards\r\nMaria Weiss", "Maria Weiss", "en", true},
+        // A first place that is part of a word does not count; a later one does.
+        {"xregards are fine.\r\nregards\r\nHans Vogel", "Hans Vogel", "de", false},
+        {"bis bald.\r\nGRUSS\r\nJan Hof", "", "", false},
+        {"bis bald.\r\nGruß\r\nJan Hof", "Jan Hof", "de", false},
+        {"no closing here at all\r\nJust text", "", "", false},
+    };
+    for (const Case &c : cases) {
+        bool formal = false;
+        QString language;
+        EXPECT_EQ(FindSalutationName(QString::fromUtf8(c.Text), formal, language),
+                  QString::fromUtf8(c.Name))
+            << c.Text;
+        EXPECT_EQ(language, QString::fromUtf8(c.Language)) << c.Text;
+        EXPECT_EQ(formal, c.Formal) << c.Text;
+    }
+    // New lists are searched with their own closings.
+    LoadMailConfigXml(R"(<mailconfig><languages><lang id="fr"><official><phrases>
+ <p><value>Cordialement</value></p></phrases></official></lang></languages></mailconfig>)");
+    bool formal = false;
+    QString language;
+    EXPECT_EQ(FindSalutationName(u"ok.\r\nregards\r\nHans Vogel"_qs, formal, language), QString());
+    EXPECT_EQ(FindSalutationName(u"ok.\r\nCordialement\r\nLuc Morel"_qs, formal, language),
+              u"Luc Morel"_qs);
+    EXPECT_EQ(language, u"fr"_qs);
+}
