@@ -187,24 +187,26 @@ QString TSQL::Fetch(const QString &QueryStr, const QHash<QString, QVariant> &Val
             Query.SetParam(it.key(), it.value());
         Query.Open(QueryStr);
         const int cols = int(Query.Columns().size());
+        // Each row goes straight into the result; a row that stays empty is
+        // taken back with its separator.
         for (; !Query.Eof(); Query.Next()) {
-            QString row;
+            const qsizetype before = result.size();
+            if (!result.isEmpty())
+                result += RowSep;
+            const qsizetype rowStart = result.size();
             for (int i = 0; i < cols; ++i) {
                 const QVariant v = Query.Field(i);
                 QString s = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
                 if (s.isEmpty())
                     s = EmptyVal;
                 if (!SkipEmpty || !s.isEmpty()) {
-                    if (!row.isEmpty())
-                        row += FieldSep;
-                    row += s;
+                    if (result.size() > rowStart)
+                        result += FieldSep;
+                    result += s;
                 }
             }
-            if (!row.isEmpty()) {
-                if (!result.isEmpty())
-                    result += RowSep;
-                result += row;
-            }
+            if (result.size() == rowStart)
+                result.truncate(before);
         }
         Query.Close();
     } catch (const std::exception &e) {
