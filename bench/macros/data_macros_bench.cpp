@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 using namespace bvx;
@@ -49,6 +50,19 @@ void BM_TableReaderCsv(benchmark::State &State)
         benchmark::DoNotOptimize(TableRowCount());
     }
     State.SetBytesProcessed(State.iterations() * QFile(file).size());
+    // The heap the loaded table holds, per byte of the file.
+    ClearTableFileCache();
+    // Small blocks and the large ones the allocator maps on their own.
+    auto heap = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const size_t before = heap();
+    LoadTableFile(file, true);
+    const size_t after = heap();
+    State.counters["heap_per_file_byte"] =
+        double(after > before ? after - before : 0) / double(QFile(file).size());
+    ClearTableFileCache();
 }
 BENCHMARK(BM_TableReaderCsv)->Unit(benchmark::kMillisecond);
 

@@ -136,18 +136,29 @@ bool TSQL::Connect(const QString &ConStr, const TPwdPromtCallback &PwdPromt)
     for (const QString &s : entries)
         given.AddText(s);
     const bool supplied = !given.Value(QStringLiteral("Password")).isEmpty();
+    const bool sqlite =
+        given.Value(QStringLiteral("DriverID")).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
     QString typed;
     bool hasTyped = false;
+    QStringList tried = entries;
     for (;;) {
         try {
-            ConnectWith(entries, typed, hasTyped);
+            ConnectWith(tried, typed, hasTyped);
             return Database.Connected();
         } catch (const EDBEngineError &e) {
-            if (e.Kind() == TDBErrorKind::UserPwdInvalid && PwdPromt && !supplied) {
+            // An encrypted SQLite file read without its key (or with a wrong
+            // one) is "not a database" (26): that asks for the password too.
+            const bool keyRefused = sqlite && e.Driver() == dtSQLite && (e.NativeCode() & 0xff) == 26;
+            if ((e.Kind() == TDBErrorKind::UserPwdInvalid || keyRefused) && PwdPromt && !supplied) {
                 typed = PwdPromt();
                 if (typed.isEmpty())
                     return false;
                 hasTyped = true;
+                // A typed password is the file's key.
+                if (sqlite && given.Value(QStringLiteral("Encrypt")).isEmpty()) {
+                    tried = entries;
+                    tried << QStringLiteral("Encrypt=Yes");
+                }
                 continue;
             }
             RecordFailure(e, given.Value(QStringLiteral("DriverID")));
@@ -176,24 +187,26 @@ QString TSQL::Fetch(const QString &QueryStr, const QHash<QString, QVariant> &Val
             Query.SetParam(it.key(), it.value());
         Query.Open(QueryStr);
         const int cols = int(Query.Columns().size());
+        // Each row goes straight into the result; a row that stays empty is
+        // taken back with its separator.
         for (; !Query.Eof(); Query.Next()) {
-            QString row;
+            const qsizetype before = result.size();
+            if (!result.isEmpty())
+                result += RowSep;
+            const qsizetype rowStart = result.size();
             for (int i = 0; i < cols; ++i) {
                 const QVariant v = Query.Field(i);
                 QString s = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
                 if (s.isEmpty())
                     s = EmptyVal;
                 if (!SkipEmpty || !s.isEmpty()) {
-                    if (!row.isEmpty())
-                        row += FieldSep;
-                    row += s;
+                    if (result.size() > rowStart)
+                        result += FieldSep;
+                    result += s;
                 }
             }
-            if (!row.isEmpty()) {
-                if (!result.isEmpty())
-                    result += RowSep;
-                result += row;
-            }
+            if (result.size() == rowStart)
+                result.truncate(before);
         }
         Query.Close();
     } catch (const std::exception &e) {

@@ -23,12 +23,29 @@ const QStringList &SnippetTokenList()
 }
 
 // Doubled quote characters become single ones.
-QString Undouble(QString Cell, QChar Q)
+QString Undouble(QStringView Cell, QChar Q)
 {
-    const QString twice(2, Q);
-    if (Cell.contains(twice))
-        Cell.replace(twice, QString(Q));
-    return Cell;
+    if (!Cell.contains(Q))
+        return Cell.toString();
+    QString out;
+    out.reserve(Cell.size());
+    for (qsizetype i = 0; i < Cell.size(); ++i) {
+        out += Cell[i];
+        if (Cell[i] == Q && i + 1 < Cell.size() && Cell[i + 1] == Q)
+            ++i;
+    }
+    return out;
+}
+
+bool HasSnippetToken(QStringView Cell)
+{
+    // Every token starts with "%" or "{".
+    if (!Cell.contains(u'%') && !Cell.contains(u'{'))
+        return false;
+    for (const QString &t : SnippetTokenList())
+        if (Cell.contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 QStringList SplitLines(const QString &Text)
@@ -50,32 +67,85 @@ QStringList SplitLines(const QString &Text)
     return lines;
 }
 
+// The text with every line ended by CR LF (lone CR and LF count as line ends).
+QString LinesWithCrLf(QString Text)
+{
+    const qsizetype n = Text.size();
+    bool plain = true;
+    for (qsizetype i = 0; i < n && plain; ++i) {
+        const QChar c = Text[i];
+        if (c == u'\n')
+            plain = false;
+        else if (c == u'\r') {
+            if (i + 1 < n && Text[i + 1] == u'\n')
+                ++i;
+            else
+                plain = false;
+        }
+    }
+    if (!plain) {
+        QString out;
+        out.reserve(n + n / 16 + 2);
+        for (qsizetype i = 0; i < n; ++i) {
+            const QChar c = Text[i];
+            if (c == u'\r' || c == u'\n') {
+                out += u"\r\n"_qs;
+                if (c == u'\r' && i + 1 < n && Text[i + 1] == u'\n')
+                    ++i;
+            } else {
+                out += c;
+            }
+        }
+        Text = std::move(out);
+    }
+    if (!Text.isEmpty() && !Text.endsWith(u"\r\n"_qs))
+        Text += u"\r\n"_qs;
+    return Text;
+}
+
+// The first Count lines of a text whose lines end in CR LF.
+QStringList FirstLines(const QString &Raw, qsizetype Count)
+{
+    QStringList lines;
+    qsizetype from = 0;
+    while (lines.size() < Count && from < Raw.size()) {
+        const qsizetype e = Raw.indexOf(u"\r\n"_qs, from);
+        if (e < 0) {
+            lines << Raw.mid(from);
+            break;
+        }
+        lines << Raw.mid(from, e - from);
+        from = e + 2;
+    }
+    return lines;
+}
+
 // The whole file as text: UTF-8 (a byte-order mark first), else Windows-1252.
-bool ReadTableLines(const QString &FileName, QStringList &Lines)
+bool ReadTableText(const QString &FileName, QString &Text)
 {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = f.readAll();
-    QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        Text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         auto dec = QStringDecoder::decoderForHtml(bytes);
-        text = dec.isValid() ? QString(dec.decode(bytes)) : AnsiToString(bytes);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
+        Text = dec.isValid() ? QString(dec.decode(bytes)) : AnsiToString(bytes);
+        if (Text.startsWith(QChar(0xFEFF)))
+            Text.remove(0, 1);
     } else {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = utf8.decode(bytes);
+        Text = utf8.decode(bytes);
         if (utf8.hasError())
-            text = AnsiToString(bytes);
+            Text = AnsiToString(bytes);
     }
-    Lines = SplitLines(text);
     return true;
 }
 
-// Parses the raw text with the current separators and quote.
+// Parses the raw text with the current separators and quote. The lines are
+// views into the raw text; only a quoted cell that runs over a line end
+// joins lines into a text of their own.
 void Parse(TTableReaderState &T)
 {
     if (T.RawText.isEmpty())
@@ -84,49 +154,73 @@ void Parse(TTableReaderState &T)
     T.SnippetTokens = false;
     T.RowCount = 0;
     T.ColCount = 0;
-    T.Rows.clear();
+    std::vector<TTableCell>().swap(T.Cells);
+    T.Extra.clear();
     const QChar Q = T.Quote;
     const QString &sep = T.ColSeparator;
     const qsizetype sepLen = qMax<qsizetype>(1, sep.size());
-    QStringList lines = T.RowSeparator.isEmpty()
-                            ? QStringList{T.RawText}
-                            : T.RawText.split(T.RowSeparator, Qt::KeepEmptyParts);
-    const qsizetype lineCount = lines.size();
-    for (qsizetype li = 0; li < lineCount; ++li) {
-        QString line = lines[li];
+    // A one-character separator is searched for as a character.
+    const bool sepChar = sep.size() == 1;
+    const QChar sepC = sepChar ? sep[0] : QChar();
+    auto findSep = [&](QStringView Line, qsizetype From) {
+        return sepChar ? Line.indexOf(sepC, From) : Line.indexOf(sep, From);
+    };
+    const QStringView raw(T.RawText);
+    const QString &rowSep = T.RowSeparator;
+    const bool crLfRows = rowSep == u"\r\n"_qs;
+    const qsizetype rawLen = raw.size();
+    qsizetype pos = 0; // where the next line starts; beyond the end: none left
+    auto takeLine = [&]() {
+        const qsizetype e = rowSep.isEmpty() ? -1 : raw.indexOf(rowSep, pos);
+        const qsizetype end = e < 0 ? rawLen : e;
+        const QStringView piece = raw.sliced(pos, end - pos);
+        pos = e < 0 ? rawLen + 1 : e + rowSep.size();
+        return piece;
+    };
+    std::vector<TTableCell> row;
+    while (pos <= rawLen) {
+        qsizetype base = pos; // where the line starts in the raw text; -1 when it is joined
+        QStringView line = takeLine();
         if (line.isEmpty())
             continue;
-        QStringList row;
-        const bool first = T.Rows.empty();
-        if (!first)
-            row.reserve(T.ColCount);
+        QString joined; // holds the line once a quoted cell joined lines
+        const bool first = T.Cells.empty() && T.ColCount == 0;
+        row.clear();
         int i = 0;
         bool stop = false;
-        auto addCell = [&](QString Cell, bool AlreadyUndoubled) {
+        // The cell Line[From, From + Len): a piece of the raw text when it
+        // holds no quote character, else its text with doubled quotes undone.
+        auto addCell = [&](qsizetype From, qsizetype Len) {
             if (!first && i >= T.ColCount) {
                 T.WrongFormat = true; // "Wrong CSV Format": the rows so far stay
                 stop = true;
                 return;
             }
-            if (!AlreadyUndoubled)
-                Cell = Undouble(std::move(Cell), Q);
-            if (!T.SnippetTokens)
-                for (const QString &t : SnippetTokenList())
-                    if (Cell.contains(t, Qt::CaseInsensitive)) {
-                        T.SnippetTokens = true;
-                        break;
-                    }
-            row << std::move(Cell);
+            const QStringView cell = line.sliced(From, Len);
+            if (!T.SnippetTokens && HasSnippetToken(cell))
+                T.SnippetTokens = true;
+            if (base >= 0 && !cell.contains(Q)) {
+                row.push_back({base + From, Len});
+            } else {
+                T.Extra << Undouble(cell, Q);
+                row.push_back({-qsizetype(T.Extra.size()), 0});
+            }
             ++i;
         };
         qsizetype p = 0;
+        qsizetype quoteAt = -2; // the next quote at or after p; -2 unknown
+        auto nextQuote = [&](qsizetype From) {
+            if (quoteAt == -2 || (quoteAt >= 0 && quoteAt < From))
+                quoteAt = line.indexOf(Q, From);
+            return quoteAt;
+        };
         while (p < line.size() && !stop) {
             if (sep.isEmpty()) {
-                addCell(line.mid(p), false);
+                addCell(p, line.size() - p);
                 break;
             }
-            const qsizetype s = line.indexOf(sep, p);
-            const qsizetype q = line.indexOf(Q, p);
+            const qsizetype s = findSep(line, p);
+            const qsizetype q = nextQuote(p);
             if (q >= 0 && (s < 0 || q < s)) {
                 // A quoted cell: a doubled quote inside it is one literal quote.
                 qsizetype close = -1;
@@ -141,39 +235,53 @@ void Parse(TTableReaderState &T)
                     break;
                 }
                 if (close >= 0) {
-                    addCell(Undouble(line.mid(q + 1, close - q - 1), Q), true);
-                    const qsizetype s2 = line.indexOf(sep, close + 1);
+                    addCell(q + 1, close - q - 1);
+                    const qsizetype s2 = findSep(line, close + 1);
                     if (s2 < 0)
                         break;
                     p = s2 + sepLen;
                     continue;
                 }
-                if (li + 1 < lineCount) {
-                    // The quoted cell goes on in the next line.
-                    line += u"\r\n"_qs + lines[++li];
+                if (pos <= rawLen) {
+                    // The quoted cell goes on in the next line, after a CR LF.
+                    const QStringView next = takeLine();
+                    if (base >= 0 && crLfRows) {
+                        // Joined by CR LF, the two lines are the raw text itself.
+                        line = raw.sliced(base, (next.data() - raw.data()) + next.size() - base);
+                    } else {
+                        QString longer;
+                        longer.reserve(line.size() + 2 + next.size());
+                        longer += line;
+                        longer += u"\r\n"_qs;
+                        longer += next;
+                        joined = std::move(longer);
+                        line = joined;
+                        base = -1;
+                    }
+                    quoteAt = -2;
                     continue;
                 }
-                addCell(line.mid(p), false);
+                addCell(p, line.size() - p);
                 break;
             }
             if (s < 0 || (q >= 0 && q <= s)) {
-                addCell(line.mid(p), false);
+                addCell(p, line.size() - p);
                 break;
             }
-            addCell(line.mid(p, s - p), false);
+            addCell(p, s - p);
             p = s + sepLen;
         }
         if (stop)
             break;
         if (first) {
             T.ColCount = int(row.size());
-        } else {
-            while (row.size() < T.ColCount)
-                row << QString();
+            // Room for about one row a line, so the cells take no more than that.
+            T.Cells.reserve(size_t(raw.count(u'\n') + 1) * size_t(T.ColCount));
         }
-        T.Rows.push_back(std::move(row));
+        row.resize(size_t(T.ColCount), TTableCell{0, 0});
+        T.Cells.insert(T.Cells.end(), row.begin(), row.end());
+        ++T.RowCount;
     }
-    T.RowCount = int(T.Rows.size());
 }
 
 } // namespace
@@ -210,45 +318,62 @@ void ClearTableFileCache()
     auto &T = TableReader();
     T.CachedSource.clear();
     T.RawText.clear();
-    T.Rows.clear();
+    std::vector<TTableCell>().swap(T.Cells); // its memory goes too
+    T.Extra.clear();
     T.RowCount = 0;
     T.ColCount = 0;
     T.Header.clear();
 }
 
+static QString &TableFileError()
+{
+    static QString error;
+    return error;
+}
+
+QString LastTableFileError()
+{
+    return TableFileError();
+}
+
 bool LoadTableFile(const QString &FileName, bool DetectSep)
 {
     auto &T = TableReader();
-    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+    TableFileError().clear();
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile()) {
+        TableFileError() = QStringLiteral("The file %1 was not found").arg(FileName);
         return false;
+    }
     if (FileName.compare(T.CachedSource, Qt::CaseInsensitive) == 0)
         return true;
     ClearTableFileCache();
     QStringList lines;
+    QString text;
     const QString ext = QFileInfo(FileName).suffix().toLower();
     if (ext == u"doc" || ext == u"docx") {
         QString error;
         const auto &reader = WordDocLinesReader();
         // A document that cannot be read is not kept: a later load tries again
         // instead of giving an empty table.
-        if (!reader || !reader(FileName, lines, error))
+        if (!reader || !reader(FileName, lines, error)) {
+            TableFileError() = error.isEmpty()
+                                   ? QStringLiteral("The document %1 cannot be read as a table").arg(FileName)
+                                   : error;
             return false;
-    } else if (!ReadTableLines(FileName, lines)) {
+        }
+        for (const QString &l : lines) {
+            text += l;
+            text += u"\r\n"_qs;
+        }
+    } else if (!ReadTableText(FileName, text)) {
+        TableFileError() = QStringLiteral("The file %1 could not be read").arg(FileName);
         return false;
     }
     T.CachedSource = FileName;
+    QString raw = LinesWithCrLf(std::move(text));
     if (DetectSep) {
-        T.ColSeparator = DetectSeparator(lines);
+        T.ColSeparator = DetectSeparator(FirstLines(raw, 50));
         T.RowSeparator = QStringLiteral("\r\n");
-    }
-    QString raw;
-    qsizetype size = 0;
-    for (const QString &l : lines)
-        size += l.size() + 2;
-    raw.reserve(size);
-    for (const QString &l : lines) {
-        raw += l;
-        raw += u"\r\n"_qs;
     }
     T.RawText = std::move(raw);
     Parse(T);
@@ -311,8 +436,10 @@ QString GetTableFileCell(int Row, int Col)
     const auto &T = TableReader();
     if (Row < 0 || Row >= T.RowCount || Col < 0 || Col >= T.ColCount)
         return QString();
-    const QStringList &r = T.Rows[size_t(Row)];
-    return Col < r.size() ? r[Col] : QString();
+    const TTableCell &c = T.Cells[size_t(Row) * size_t(T.ColCount) + size_t(Col)];
+    if (c.At < 0)
+        return T.Extra[-c.At - 1];
+    return T.RawText.mid(c.At, c.Length);
 }
 
 QString GetTableFileRowText(int FromCol, int Row, int ToCol, const QString &Separator)

@@ -13,13 +13,23 @@
 namespace bvx
 {
 
+struct TTableCell {
+    qsizetype At = 0;     // offset into the raw text; below 0: Extra[-At - 1]
+    qsizetype Length = 0; // of the piece of the raw text
+};
+
 struct TTableReaderState {
     QString CachedSource; // the file loaded last, "[string]" for a text
     QString RawText;      // the whole text of the source, lines ended by CR LF
     QString ColSeparator = QStringLiteral(",");
     QChar Quote = u'"';
     QString RowSeparator = QStringLiteral("\r\n");
-    std::vector<QStringList> Rows; // every row has ColCount cells
+    // RowCount × ColCount cells, row by row (rows shorter than the first are
+    // padded with empty cells). A cell is a piece of RawText, or when its
+    // text differs from the raw text (doubled quotes, lines joined with
+    // another row separator) an entry of Extra.
+    std::vector<TTableCell> Cells;
+    QStringList Extra;
     int RowCount = 0;
     int ColCount = 0;
     QStringList Header;
@@ -31,6 +41,8 @@ struct TTableReaderState {
 TTableReaderState &TableReader();
 
 bool LoadTableFile(const QString &FileName, bool DetectSep);
+// Why the last LoadTableFile failed, naming the file; empty after a success.
+QString LastTableFileError();
 bool LoadTableText(const QString &Text, bool DetectSep);
 void SetTableFileFormat(const QString &ColumnSeparator, const QString &RowSeparator, QChar Quote);
 void ClearTableFileCache();

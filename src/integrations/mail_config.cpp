@@ -71,9 +71,20 @@ const TMailConfigData &MailConfig()
     return gConfig;
 }
 
+namespace
+{
+quint64 gGeneration = 0;
+} // namespace
+
+quint64 MailConfigGeneration()
+{
+    return gGeneration;
+}
+
 void ClearMailConfig()
 {
     gConfig = TMailConfigData();
+    ++gGeneration;
 }
 
 QString DefaultMailConfigPassword()

@@ -46,6 +46,9 @@ struct TMailConfigData {
 const TMailConfigData &MailConfig();
 // Empties every list (also at program end).
 void ClearMailConfig();
+// Rises each time the lists are emptied or loaded: a reader that keeps
+// something made from the lists makes it again when this changed.
+quint64 MailConfigGeneration();
 
 // The archive's password: a setting whose default every installation shares.
 QString DefaultMailConfigPassword();

@@ -1,9 +1,12 @@
 // The data macros in phrases typed into another application with the real
 // program running on a new user's settings: a cell of a CSV file, a row of a
 // SQLite database, the gender word and the sender's name of the mail the
-// add-in's host handed over arrive in the target; a missing file is told to
-// the user and nothing of the phrase is pasted.
+// add-in's host handed over arrive in the target; an RTF file keeps its bold
+// word in a formatted field; the file clicked in the open dialog is named; a
+// missing file is told to the user and nothing of the phrase is pasted.
 #include "e2e_program_suite.h"
+#include "e2e_rich.h"
+#include "e2e_typing.h"
 #include "e2e_xdotool.h"
 #include "mailaddin/host_run.h"
 #include "support/screen_grab.h"
@@ -43,6 +46,17 @@ protected:
             SQLITE_OK);
         sqlite3_close(h);
         fMissing = fData->filePath(QStringLiteral("missing.txt"));
+        const QString rtf = fData->filePath(QStringLiteral("memo.rtf"));
+        QFile memo(rtf);
+        ASSERT_TRUE(memo.open(QIODevice::WriteOnly));
+        memo.write("{\\rtf1\\ansi Dear {\\b Ann}.\\par}");
+        memo.close();
+        ASSERT_TRUE(QDir(fData->path()).mkdir(QStringLiteral("pick")));
+        fPicked = fData->filePath(QStringLiteral("pick/choice.txt"));
+        QFile choice(fPicked);
+        ASSERT_TRUE(choice.open(QIODevice::WriteOnly));
+        choice.write("x");
+        choice.close();
         const QString list = WritePhraseFile(
             fData->filePath(QStringLiteral("data.qzp")),
             {{QStringLiteral("dcsv"), QStringLiteral("{#csv -file %1 -col A -row 2}!").arg(csv)},
@@ -53,6 +67,10 @@ protected:
                   .arg(db)},
              {QStringLiteral("dgsw"), QStringLiteral("{#mtgenderswitch Madam|Sir|Hello}.")},
              {QStringLiteral("dmis"), QStringLiteral("{#insertfile %1}after").arg(fMissing)},
+             {QStringLiteral("drtf"), QStringLiteral("{#rtffile %1}").arg(rtf)},
+             {QStringLiteral("dopen"),
+              QStringLiteral("Picked {#opendlg -title Choose -initdir %1}.")
+                  .arg(fData->filePath(QStringLiteral("pick")))},
              {QStringLiteral("dmail"),
               QStringLiteral("Dear {#olmaildata fromfirstname} {#olmaildata fromlastname}.")}},
             fData->path() + u'/');
@@ -66,6 +84,7 @@ protected:
     }
     static QString Failure() { return fSession->LogText().right(3000); }
     static inline QString fMissing;
+    static inline QString fPicked;
 };
 
 } // namespace
@@ -152,4 +171,67 @@ TEST_F(DataMacrosOnDisplay, TheSenderOfTheHandedOverMailIsGreetedByName)
     }
     EXPECT_TRUE(typed) << fTarget->Line().toStdString() << "\n" << Failure().toStdString();
     SaveScreenToShots("data_macros_mail_sender.png");
+}
+
+TEST_F(DataMacrosOnDisplay, APastedRtfFileKeepsItsBoldWordInAFormattedField)
+{
+    TTextTarget rich(QStringLiteral(BVX_TEXT_TARGET), false, QStringLiteral("Formatted target"), true);
+    ASSERT_NE(rich.Window(), 0u);
+    TActivationSeen active(*fSession, rich.Window());
+    fKeys.FocusWindow(rich.Window());
+    ASSERT_TRUE(rich.FocusRich());
+    fKeys.SetActiveWindow(rich.Window());
+    ASSERT_TRUE(active.Wait()) << Failure().toStdString();
+    QString shown;
+    for (QChar c : QStringLiteral("drtf")) {
+        fKeys.Type(char(c.unicode()));
+        shown += c;
+        ASSERT_TRUE(rich.Wait([&] { return PlainOf(rich.RichHtml()) == shown; }))
+            << PlainOf(rich.RichHtml()).toStdString();
+    }
+    fKeys.Type(' ');
+    EXPECT_TRUE(rich.Wait([&] { return PlainOf(rich.RichHtml()).contains(QStringLiteral("Dear Ann.")); },
+                          20000))
+        << PlainOf(rich.RichHtml()).toStdString() << "\n"
+        << Failure().toStdString();
+    EXPECT_FALSE(PlainOf(rich.RichHtml()).contains(QStringLiteral("drtf")));
+    EXPECT_TRUE(StartsBold(rich.RichHtml(), QStringLiteral("Ann"))) << rich.RichHtml().toStdString();
+    EXPECT_FALSE(StartsBold(rich.RichHtml(), QStringLiteral("Dear"))) << rich.RichHtml().toStdString();
+    SaveScreenToShots("data_macros_rtf_pasted.png");
+}
+
+TEST_F(DataMacrosOnDisplay, TheFileClickedInTheOpenDialogIsNamed)
+{
+    const QString head = QStringLiteral("OpenDialog entries: ");
+    const qsizetype before = fSession->LogText().count(head);
+    ASSERT_TRUE(TypeSeen(QStringLiteral("dopen ")));
+    // Where the dialog shows the file, as its detail log tells.
+    QPoint at;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString log = fSession->LogText();
+            if (log.count(head) <= before)
+                return false;
+            const QString line = log.mid(log.lastIndexOf(head) + head.size()).section(u'\n', 0, 0);
+            for (const QString &entry : line.split(QStringLiteral("; "))) {
+                const qsizetype blank = entry.lastIndexOf(u' ');
+                if (blank > 0 && entry.left(blank) == QStringLiteral("choice.txt")) {
+                    const QStringList xy = entry.mid(blank + 1).trimmed().split(u',');
+                    at = QPoint(xy.value(0).toInt(), xy.value(1).toInt());
+                    return !at.isNull();
+                }
+            }
+            return false;
+        },
+        30000))
+        << Failure().toStdString();
+    SaveScreenToShots("data_macros_open_dialog.png");
+    Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    QThread::msleep(200);
+    Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    EXPECT_TRUE(fTarget->WaitLine(QStringLiteral("Picked %1. ").arg(fPicked)))
+        << fTarget->Line().toStdString() << "\n"
+        << Failure().toStdString();
+    SaveScreenToShots("data_macros_open_dialog_picked.png");
 }

@@ -357,7 +357,9 @@ TEST_F(Rows, InsertFilePastesByKind)
     } cases[] = {
         {write(QStringLiteral("a.txt"), "Grüße"), QStringLiteral("Grüße"), {}, {}},
         {QStringLiteral("$BVX_INSERT_DIR/a.txt"), QStringLiteral("Grüße"), {}, {}},
-        {write(QStringLiteral("b.rtf"), "{\\rtf1 x}"), {}, QStringLiteral("{\\rtf1 x}"), {}},
+        // RTF goes with its plain text and HTML beside it.
+        {write(QStringLiteral("b.rtf"), "{\\rtf1 x}"), QStringLiteral("x"), QStringLiteral("{\\rtf1 x}"),
+         QStringLiteral("x")},
         {write(QStringLiteral("c.html"), "<b>bold</b>"), QStringLiteral("bold"), {}, QStringLiteral("<b>bold</b>")},
         // A file without an extension is pasted as text.
         {write(QStringLiteral("noext"), "x"), QStringLiteral("x"), {}, {}},

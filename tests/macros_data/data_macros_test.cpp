@@ -2,6 +2,9 @@
 // server: the table reader, the spreadsheet reader, the file macros, XML,
 // SQL, the names taken from a received mail and web requests.
 #include "database/db_connection.h"
+#include "database/outside_sql.h"
+#include "editors/office_convert.h"
+#include "foundation/logger.h"
 #include "foundation/table_reader.h"
 #include "integrations/mail_config.h"
 #include "integrations/spreadsheet_reader.h"
@@ -10,13 +13,20 @@
 #include "macros/macro_dispatch.h"
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
+#include "ui/dialog_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <httplib.h>
@@ -25,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace bvx;
@@ -122,6 +133,21 @@ TEST_F(DataMacros, TableFilesReadQuotedCellsAndStopAtALongerRow)
     EXPECT_TRUE(TableReader().WrongFormat);
     EXPECT_EQ(TableRowCount(), 2);
     EXPECT_EQ(GetTableFileCell(1, 1), u"d"_qs);
+
+    // Another row separator: a quoted cell over a line end still gets CR LF
+    // inside, a shorter row is padded with empty cells.
+    ASSERT_TRUE(LoadTableText(u"x|\"q1\nq2 \"\"ok\"\"\"|z\ny|w\n"_qs, false));
+    SetTableFileFormat(u"|"_qs, u"\n"_qs, u'"');
+    EXPECT_EQ(TableRowCount(), 2);
+    const struct Cell {
+        int Row, Col;
+        QString Text;
+    } cells[] = {{0, 0, u"x"_qs}, {0, 1, u"q1\r\nq2 \"ok\""_qs}, {0, 2, u"z"_qs},
+                 {1, 0, u"y"_qs}, {1, 1, u"w"_qs},  {1, 2, QString()},
+                 {2, 0, QString()}, {0, 3, QString()}};
+    for (const Cell &c : cells)
+        EXPECT_EQ(GetTableFileCell(c.Row, c.Col), c.Text) << c.Row << "/" << c.Col;
+    SetTableFileFormat(u","_qs, u"\r\n"_qs, u'"');
 
     // Windows-1252 text without a byte-order mark reads as that code page.
     const QString ansi = Write(u"ansi.csv"_qs, "M\xFC"
@@ -317,6 +343,25 @@ TEST_F(DataMacros, ExtractXmlReadsTextFilesAndWebDocumentsWithoutEntities)
     const Outcome empty = Exec(u"extractxml -xpath  -file "_qs + file);
     EXPECT_FALSE(empty.Ok);
     EXPECT_EQ(empty.Error, kMacroErrInvalidValue);
+    // A missing file and damaged XML are errors that name their source.
+    const QString broken = Write(u"broken.xml"_qs, "<order><item></order>");
+    const struct Fault {
+        QString Macro;
+        int Error;
+        QString Detail; // part of the detail
+    } faults[] = {
+        {u"extractxml -xpath /order -file "_qs + fDir.filePath(u"none.xml"_qs),
+         kMacroErrFileNotFound, fDir.filePath(u"none.xml"_qs)},
+        {u"extractxml -xpath /order -file "_qs + broken, 0, broken},
+        {u"extractxml -xpath /order -source <order><item></order>"_qs, 0, u"line 1"_qs},
+    };
+    for (const Fault &f : faults) {
+        const Outcome o = Exec(f.Macro);
+        EXPECT_FALSE(o.Ok) << f.Macro.toStdString();
+        EXPECT_EQ(o.Error, f.Error) << f.Macro.toStdString();
+        EXPECT_TRUE(o.Detail.contains(f.Detail)) << o.Detail.toStdString();
+        EXPECT_TRUE(o.Result.isEmpty());
+    }
 
     // httprequest: without options the whole text is the address.
     const Outcome web = Exec(u"httprequest http://127.0.0.1:%1/order.xml"_qs.arg(port));
@@ -382,6 +427,29 @@ TEST_F(DataMacros, SqlJoinsRowsAndBindsNestedResults)
         EXPECT_EQ(o.Result, c.Result) << c.Value.toStdString();
     }
     EXPECT_EQ(Exec(base.arg(u"x"_qs)).Result, u"Ann,Lee"_qs) << "the table is still there";
+
+    // A nested result in the connection string names the file, but cannot add
+    // entries to the string.
+    MakeDatabase(fDir.filePath(u"other.db"_qs));
+    const struct ConCase {
+        QString Value;
+        bool Ok;
+    } conCases[] = {
+        {fDir.filePath(u"people.db"_qs), true},
+        {fDir.filePath(u"people.db"_qs) + u";Database="_qs + fDir.filePath(u"other.db"_qs), false},
+        {fDir.filePath(u"people.db"_qs) + u"\nPassword=x"_qs, false},
+    };
+    for (const ConCase &c : conCases) {
+        MacroState().BoundMacroValues = QStringList{c.Value};
+        const Outcome o = Exec(u"sql -query SELECT a FROM t WHERE k='x' -connectionstring DriverID=SQLite;Database="_qs +
+                               BoundValueName(0));
+        MacroState().BoundMacroValues.clear();
+        EXPECT_EQ(o.Ok, c.Ok) << c.Value.toStdString() << " " << o.Detail.toStdString();
+        EXPECT_EQ(o.Result, c.Ok ? u"Ann"_qs : QString());
+        if (!c.Ok) {
+            EXPECT_EQ(o.Error, kMacroErrInvalidValue);
+        }
+    }
 
     // A second statement is refused, a bad connection names its error.
     const Outcome two = Exec(u"sql -query SELECT 1; DELETE FROM t -connectionstring "_qs + con);
@@ -550,6 +618,10 @@ TEST_F(DataMacros, FileDialogsOfferTheExtensionsFilterAndCancelGivesNothing)
         {u"opendlg -defext docx -initdir "_qs + fDir.path(), false, u"*.docx"_qs, QString()},
         {u"opendlg -title Pick -filter Texts|*.txt;*.md -initdir "_qs + fDir.path(), false,
          u"Texts (*.txt *.md)"_qs, QString()},
+        // A name that shows its patterns already keeps them once; one whose
+        // brackets say something else gets them.
+        {u"opendlg -filter All files (*.*)|*.*|Docs (Word)|*.docx -initdir "_qs + fDir.path(),
+         false, u"All files (*.*);;Docs (Word) (*.docx)"_qs, QString()},
         {u"savedlg -defext docx -initdir "_qs + fDir.path() + u" -deffilename new.docx"_qs, true,
          u"*.docx"_qs, QDir::toNativeSeparators(fDir.filePath(u"new.docx"_qs))},
     };
@@ -570,4 +642,411 @@ TEST_F(DataMacros, FileDialogsOfferTheExtensionsFilterAndCancelGivesNothing)
         EXPECT_TRUE(filters.join(u";;"_qs).contains(c.Filter))
             << filters.join(u";;"_qs).toStdString();
     }
+}
+
+TEST_F(DataMacros, InsertFilePastesEachKindAndRefusesWhatItCannotPaste)
+{
+    struct Pasted {
+        QString Text, Rtf, Html;
+    };
+    std::vector<Pasted> pasted;
+    MacroStateHooks().PasteData = [&pasted](const QString &Text, const QString &Rtf,
+                                            const QString &Html) {
+        pasted.push_back({Text, Rtf, Html});
+        return true;
+    };
+    const QString rtf = Write(u"memo.rtf"_qs, "{\\rtf1\\ansi Dear {\\b Ann}\\par}");
+    const struct Case {
+        QString File;
+        QByteArray Bytes;
+        QString Text; // part of the pasted text
+        bool Rtf, Html;
+    } cases[] = {
+        {u"prices.csv"_qs, "Item;Price\r\nPen;2.50\r\n", u"Pen;2.50"_qs, false, false},
+        {u"notes.txt"_qs, "Grüße {#x}", u"Grüße {#x}"_qs, false, false},
+        {u"page.html"_qs, "<html><body><p>Hello <b>World</b></p></body></html>", QString(), false,
+         true},
+    };
+    for (const Case &c : cases) {
+        pasted.clear();
+        const QString file = Write(c.File, c.Bytes);
+        const Outcome o = Exec(u"insertfile "_qs + file);
+        EXPECT_TRUE(o.Ok) << c.File.toStdString() << " " << o.Detail.toStdString();
+        EXPECT_TRUE(o.Result.isEmpty()) << c.File.toStdString();
+        ASSERT_EQ(pasted.size(), 1u) << c.File.toStdString();
+        EXPECT_TRUE(pasted[0].Text.contains(c.Text)) << pasted[0].Text.toStdString();
+        EXPECT_EQ(!pasted[0].Rtf.isEmpty(), c.Rtf) << c.File.toStdString();
+        EXPECT_EQ(!pasted[0].Html.isEmpty(), c.Html) << c.File.toStdString();
+    }
+    pasted.clear();
+    ASSERT_TRUE(Exec(u"rtffile "_qs + rtf).Ok);
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_TRUE(pasted[0].Rtf.contains(u"{\\b Ann}"_qs)) << pasted[0].Rtf.toStdString();
+    // Its text and HTML go beside it, the bold word bold.
+    EXPECT_TRUE(pasted[0].Text.contains(u"Dear Ann"_qs)) << pasted[0].Text.toStdString();
+    EXPECT_TRUE(pasted[0].Html.contains(u"Ann"_qs)) << pasted[0].Html.toStdString();
+    EXPECT_TRUE(pasted[0].Html.contains(u"font-weight"_qs) || pasted[0].Html.contains(u"<b>"_qs))
+        << pasted[0].Html.toStdString();
+
+    // Nothing is pasted for a file that is missing or of a kind that cannot
+    // be pasted; the error names the file.
+    pasted.clear();
+    const QString tiff = Write(u"scan.tif"_qs, "II*\0");
+    const QString gone = fDir.filePath(u"gone.csv"_qs);
+    for (const QString &f : {tiff, gone}) {
+        const Outcome o = Exec(u"insertfile "_qs + f);
+        EXPECT_FALSE(o.Ok) << f.toStdString();
+        EXPECT_TRUE(o.Detail.contains(f)) << o.Detail.toStdString();
+    }
+    EXPECT_TRUE(pasted.empty());
+    MacroStateHooks().PasteData = nullptr;
+}
+
+TEST_F(DataMacros, DocumentGeneratorIsAskedOncePerHeadAndCancelStops)
+{
+    InitMacroExecution(nullptr);
+    // Without the generator the macro fails with its error and a log line.
+    LoggerMemoryMode = true;
+    Log.SetActive(true);
+    const Outcome none = Exec(u"docgen -head Offer"_qs);
+    EXPECT_FALSE(none.Ok);
+    EXPECT_EQ(none.Error, kMacroErrUnknown);
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(u"docgen"_qs));
+    Log.SetActive(false);
+
+    QStringList asked;
+    bool answer = true;
+    DataMacroPorts().DocumentGenerator = [&](const QString &, const QString &Head,
+                                             QString &Result) {
+        asked << Head;
+        Result = u"document of "_qs + Head;
+        return answer;
+    };
+    const struct Case {
+        QString Macro;
+        bool Answer;
+        bool Ok;
+        QString Result;
+        int Error;
+        QStringList Asked; // the heads the window was shown for so far
+    } cases[] = {
+        {u"docgen -head Offer -open"_qs, true, true, u"document of Offer"_qs, 0, {u"Offer"_qs}},
+        // The same head again in this execution: the window stays away.
+        {u"docgen -head offer -open"_qs, true, true, u"document of Offer"_qs, 0, {u"Offer"_qs}},
+        {u"docgen -head Invoice"_qs, false, false, QString(), kMacroErrCancelled,
+         {u"Offer"_qs, u"Invoice"_qs}},
+        // A cancelled head is asked again.
+        {u"docgen -head Invoice"_qs, true, true, u"document of Invoice"_qs, 0,
+         {u"Offer"_qs, u"Invoice"_qs, u"Invoice"_qs}},
+    };
+    for (const Case &c : cases) {
+        answer = c.Answer;
+        const Outcome o = Exec(c.Macro);
+        EXPECT_EQ(o.Ok, c.Ok) << c.Macro.toStdString();
+        EXPECT_EQ(o.Result, c.Result) << c.Macro.toStdString();
+        EXPECT_EQ(o.Error, c.Error) << c.Macro.toStdString();
+        EXPECT_EQ(asked, c.Asked) << c.Macro.toStdString();
+    }
+    // A new execution shows the window again.
+    FinishMacroExecution();
+    InitMacroExecution(nullptr);
+    ASSERT_TRUE(Exec(u"docgen -head Offer"_qs).Ok);
+    EXPECT_EQ(asked.size(), 4);
+}
+
+TEST_F(DataMacros, SqlAsksForTheKeyOfAnEncryptedDatabaseFile)
+{
+    const QString path = fDir.filePath(u"locked.db"_qs);
+    const QString pwd = u"key of the file"_qs;
+    {
+        TSQL maker;
+        ASSERT_TRUE(maker.Connect(u"DriverID=SQLite;Database=%1;Encrypt=Yes;Password=%2"_qs.arg(
+            path, pwd)))
+            << maker.LastError().toStdString();
+        maker.Query.ExecSQL(u"CREATE TABLE t(a TEXT)"_qs);
+        maker.Query.ExecSQL(u"INSERT INTO t VALUES('Ann')"_qs);
+    }
+    MacroDispatchHooks().TranslateStr = [](int Id) { return u"text %1"_qs.arg(Id); };
+    WindowFactory().Register<TPassDlg>([] { return std::make_unique<TPassDlg>(); });
+    LoggerMemoryMode = true;
+    Log.SetActive(true);
+    const struct Case {
+        QString Typed; // empty: the user cancels
+        bool Ok;
+        QString Result;
+    } cases[] = {{pwd, true, u"Ann"_qs}, {QString(), false, QString()}};
+    for (const Case &c : cases) {
+        QString caption, prompt;
+        QTimer::singleShot(200, [&] {
+            auto *dlg = qobject_cast<TPassDlg *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            caption = dlg->windowTitle();
+            prompt = dlg->PassLbl->text();
+            if (c.Typed.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->PassEdit->setText(c.Typed);
+            dlg->accept();
+        });
+        const Outcome o =
+            Exec(u"sql -query SELECT a FROM t -connectionstring DriverID=SQLite;Database="_qs + path);
+        EXPECT_EQ(o.Ok, c.Ok) << o.Detail.toStdString();
+        EXPECT_EQ(o.Result, c.Result);
+        EXPECT_EQ(caption, u"text 3890"_qs);
+        EXPECT_EQ(prompt, u"text 3887"_qs);
+    }
+    EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(pwd)) << "the key is never logged";
+    Log.SetActive(false);
+    WindowFactory().Unregister<TPassDlg>();
+    MacroDispatchHooks().TranslateStr = nullptr;
+}
+
+TEST_F(DataMacros, DirectoryValuesFailWithTheDirectorysError)
+{
+    // A directory address where nothing listens (the client library reads it
+    // at its first call); no sign-in exists.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    setenv("LDAPURI", QStringLiteral("ldap://127.0.0.1:%1").arg(port).toUtf8().constData(), 1);
+    setenv("LDAPSASL_MECH", "EXTERNAL", 1);
+    const struct Case {
+        QString Macro;
+        bool Ok;
+        int Error;
+    } cases[] = {
+        {u"adldap cn"_qs, false, kMacroErrDirectory},
+        {u"adldap mail -user cn=someone,dc=x"_qs, false, kMacroErrDirectory},
+        // No attribute asks nothing.
+        {u"adldap  "_qs, true, 0},
+    };
+    for (const Case &c : cases) {
+        const Outcome o = Exec(c.Macro);
+        EXPECT_EQ(o.Ok, c.Ok) << c.Macro.toStdString();
+        EXPECT_EQ(o.Error, c.Error) << c.Macro.toStdString();
+        EXPECT_TRUE(o.Result.isEmpty()) << c.Macro.toStdString();
+        if (!c.Ok) {
+            EXPECT_FALSE(o.Detail.isEmpty()) << c.Macro.toStdString();
+        }
+    }
+    unsetenv("LDAPURI");
+    unsetenv("LDAPSASL_MECH");
+}
+
+TEST_F(DataMacros, SqlAndWebRequestsOfSharedPhraseFilesNeedTheUsersYes)
+{
+    const QString con = MakeDatabase(fDir.filePath(u"people.db"_qs));
+    httplib::Server server;
+    std::atomic<int> requests{0};
+    server.Get("/v", [&requests](const httplib::Request &, httplib::Response &r) {
+        ++requests;
+        r.set_content("value", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread run([&server] { server.listen_after_bind(); });
+    const QString sql = u"sql -query SELECT a FROM t WHERE k='x' -connectionstring "_qs + con;
+    const QString web = u"httprequest http://127.0.0.1:%1/v"_qs.arg(port);
+    const struct Case {
+        int FileType;  // 0 a local file, 1 and 2 the shared kinds
+        int Answer;    // the user's answer in this execution: 1 yes, 2 no
+        bool Runs;
+    } cases[] = {{0, 0, true}, {1, 1, true}, {2, 1, true}, {1, 2, false}, {2, 2, false}};
+    for (const Case &c : cases) {
+        MacroState().ExecFileType = c.FileType;
+        MacroState().OutsideActionAnswer = c.Answer;
+        const int before = requests;
+        const Outcome q = Exec(sql);
+        const Outcome w = Exec(web);
+        EXPECT_EQ(q.Ok, c.Runs) << c.FileType << "/" << c.Answer;
+        EXPECT_EQ(q.Result, c.Runs ? u"Ann"_qs : QString());
+        EXPECT_EQ(w.Ok, c.Runs) << c.FileType << "/" << c.Answer;
+        EXPECT_EQ(UnescapeMacroTextAll(w.Result), c.Runs ? u"value"_qs : QString());
+        EXPECT_EQ(requests - before, c.Runs ? 1 : 0);
+        if (!c.Runs) {
+            EXPECT_EQ(q.Error, kMacroErrCancelled);
+            EXPECT_EQ(w.Error, kMacroErrCancelled);
+        }
+    }
+    MacroState().ExecFileType = 0;
+    MacroState().OutsideActionAnswer = 0;
+    server.stop();
+    run.join();
+}
+
+namespace
+{
+
+// A word-processor document with the given body.
+bool WriteDocx(const QString &Path, const QByteArray &Body)
+{
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(Path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    std::vector<QByteArray> keep;
+    auto add = [&](const char *Name, const QByteArray &Text) {
+        keep.push_back(Text);
+        zip_source_t *s = zip_source_buffer(z, keep.back().constData(), keep.back().size(), 0);
+        return s && zip_file_add(z, Name, s, ZIP_FL_OVERWRITE) >= 0;
+    };
+    keep.reserve(3);
+    const bool ok =
+        add("[Content_Types].xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default "
+            "Extension=\"rels\" "
+            "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
+            "Extension=\"xml\" ContentType=\"application/xml\"/><Override "
+            "PartName=\"/word/document.xml\" "
+            "ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/></Types>") &&
+        add("_rels/.rels",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+            "Id=\"rId1\" "
+            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "officeDocument\" Target=\"word/document.xml\"/></Relationships>") &&
+        add("word/document.xml",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document "
+            "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>" +
+                Body + "</w:body></w:document>");
+    return zip_close(z) == 0 && ok;
+}
+
+QByteArray DocCell(const char *Text)
+{
+    return QByteArray("<w:tc><w:p><w:r><w:t>") + Text + "</w:t></w:r></w:p></w:tc>";
+}
+
+} // namespace
+
+TEST_F(DataMacros, WordDocumentsAreConvertedOrFailWithTheirReason)
+{
+    const QString memo = fDir.filePath(u"memo.docx"_qs);
+    ASSERT_TRUE(WriteDocx(memo, "<w:p><w:r><w:t xml:space=\"preserve\">Dear </w:t></w:r><w:r>"
+                                "<w:rPr><w:b/></w:rPr><w:t>Ann</w:t></w:r></w:p>"));
+    const QString table = fDir.filePath(u"prices.docx"_qs);
+    ASSERT_TRUE(WriteDocx(table, "<w:tbl><w:tblGrid><w:gridCol w:w=\"3000\"/><w:gridCol "
+                                 "w:w=\"3000\"/></w:tblGrid><w:tr>" +
+                                     DocCell("Item") + DocCell("Price") + "</w:tr><w:tr>" +
+                                     DocCell("Pen; blue") + DocCell("2.50") +
+                                     "</w:tr></w:tbl><w:p/>"));
+    DataMacroPorts().WordFileAsRtf = LoadWordFileAsRichText;
+    struct Pasted {
+        QString Text, Rtf, Html;
+    };
+    std::vector<Pasted> pasted;
+    MacroStateHooks().PasteData = [&pasted](const QString &Text, const QString &Rtf,
+                                            const QString &Html) {
+        pasted.push_back({Text, Rtf, Html});
+        return true;
+    };
+    LoggerMemoryMode = true;
+    Log.SetActive(true);
+
+    // Without the office program: the reason, a log line, nothing pasted, and
+    // the document is not kept as an empty table.
+    const QString office = OfficeProgram();
+    OfficeProgram() = fDir.filePath(u"no-office-here"_qs);
+    const struct Case {
+        QString Macro;
+        int Error;
+        QString Detail; // part of the detail
+    } failures[] = {
+        {u"wordfile "_qs + memo, 0, u"LibreOffice"_qs},
+        {u"insertfile "_qs + memo, 0, u"LibreOffice"_qs},
+        {u"extractcell -row 2 -col 2 -file "_qs + table, kMacroErrLaunch, table},
+        {u"csv -col A -row 1 -file "_qs + table, kMacroErrLaunch, table},
+    };
+    for (const Case &c : failures) {
+        const Outcome o = Exec(c.Macro);
+        EXPECT_FALSE(o.Ok) << c.Macro.toStdString();
+        EXPECT_EQ(o.Error, c.Error) << c.Macro.toStdString();
+        EXPECT_TRUE(o.Detail.contains(c.Detail)) << o.Detail.toStdString();
+    }
+    EXPECT_TRUE(pasted.empty());
+    EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(u"LibreOffice"_qs));
+    OfficeProgram() = office;
+
+    if (QStandardPaths::findExecutable(office).isEmpty()) {
+        Log.SetActive(false);
+        MacroStateHooks().PasteData = nullptr;
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/packages.txt)";
+    }
+    // The same files with the office program.
+    const struct Read {
+        QString Macro;
+        QString Result;
+    } reads[] = {
+        {u"extractcell -row 2 -col 2 -file "_qs + table, u"2.50"_qs},
+        {u"extractcell -row 2 -col 1 -file "_qs + table, u"Pen; blue"_qs},
+        {u"csv -col A -row 1 -endcol B -file "_qs + table + u" -colseparator ="_qs,
+         u"Item=Price"_qs},
+    };
+    for (const Read &r : reads) {
+        const Outcome o = Exec(r.Macro);
+        EXPECT_TRUE(o.Ok) << r.Macro.toStdString() << " " << o.Detail.toStdString();
+        EXPECT_EQ(o.Result, r.Result) << r.Macro.toStdString();
+    }
+    pasted.clear();
+    const Outcome w = Exec(u"wordfile "_qs + memo);
+    ASSERT_TRUE(w.Ok) << w.Detail.toStdString();
+    ASSERT_EQ(pasted.size(), 1u);
+    EXPECT_TRUE(pasted[0].Rtf.startsWith(u"{\\rtf"_qs));
+    EXPECT_TRUE(pasted[0].Text.contains(u"Dear Ann"_qs)) << pasted[0].Text.toStdString();
+    QTextDocument html;
+    html.setHtml(pasted[0].Html);
+    bool bold = false;
+    for (QTextBlock b = html.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().text().contains(u"Ann"_qs))
+                bold = it.fragment().charFormat().fontWeight() >= QFont::Bold;
+    EXPECT_TRUE(bold) << pasted[0].Html.toStdString();
+    Log.SetActive(false);
+    MacroStateHooks().PasteData = nullptr;
+}
+
+TEST_F(DataMacros, ClosingsAreFoundWhereverAndHoweverTheyStand)
+{
+    // "Kind regards" comes first in the lists, "regards" (inside it) later.
+    LoadMailConfigXml(R"(<mailconfig><languages>
+ <lang id="en"><official><phrases><p><value>Kind regards</value></p></phrases></official></lang>
+ <lang id="de"><unofficial><phrases><p><value>regards</value></p><p><value>Gruß</value></p>
+  </phrases></unofficial></lang>
+</languages></mailconfig>)");
+    const struct Case {
+        const char *Text;
+        const char *Name;
+        const char *Language;
+        bool Formal;
+    } cases[] = {
+        {"thanks.\r\nKIND REGARDS\r\nAnna Berg", "Anna Berg", "en", true},
+        // Inside the longer closing the shorter one is not taken first.
+        {"ok then.\r\nKind regards\r\nMaria Weiss", "Maria Weiss", "en", true},
+        // A first place that is part of a word does not count; a later one does.
+        {"xregards are fine.\r\nregards\r\nHans Vogel", "Hans Vogel", "de", false},
+        {"bis bald.\r\nGRUSS\r\nJan Hof", "", "", false},
+        {"bis bald.\r\nGruß\r\nJan Hof", "Jan Hof", "de", false},
+        {"no closing here at all\r\nJust text", "", "", false},
+    };
+    for (const Case &c : cases) {
+        bool formal = false;
+        QString language;
+        EXPECT_EQ(FindSalutationName(QString::fromUtf8(c.Text), formal, language),
+                  QString::fromUtf8(c.Name))
+            << c.Text;
+        EXPECT_EQ(language, QString::fromUtf8(c.Language)) << c.Text;
+        EXPECT_EQ(formal, c.Formal) << c.Text;
+    }
+    // New lists are searched with their own closings.
+    LoadMailConfigXml(R"(<mailconfig><languages><lang id="fr"><official><phrases>
+ <p><value>Cordialement</value></p></phrases></official></lang></languages></mailconfig>)");
+    bool formal = false;
+    QString language;
+    EXPECT_EQ(FindSalutationName(u"ok.\r\nregards\r\nHans Vogel"_qs, formal, language), QString());
+    EXPECT_EQ(FindSalutationName(u"ok.\r\nCordialement\r\nLuc Morel"_qs, formal, language),
+              u"Luc Morel"_qs);
+    EXPECT_EQ(language, u"fr"_qs);
 }

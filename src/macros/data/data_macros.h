@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -66,6 +67,11 @@ bool DoHTTP(const QString &P);
 QStringList FileListFromParams(const QString &Text);
 // pastefile, then a short wait while events are processed.
 void PasteFileWithDelay(const QString &Files);
+
+// The lines of a word-processor document (.doc, .docx) for the table
+// reader: paragraphs as they stand (empty ones left out), each table row as its cells joined by
+// ";" (quoted where needed); false with a reason that names the file.
+bool LoadWordDocLines(const QString &FileName, QStringList &Lines, QString &Error);
 
 // The value of a directory attribute of a user (empty: the signed-in user).
 QString GetDirectoryUserValue(const QString &Attribute, const QString &UserId);

@@ -14,8 +14,12 @@
 #include "macros/macro_state.h"
 #include "macros/macro_syntax.h"
 #include "macros/wait_macros.h"
+#include "macroforms/richtext/rich_conversions.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -120,6 +124,20 @@ bool PasteTextFile(const QString &File)
     return PasteData(ReadFileText(File), QString(), QString());
 }
 
+// RTF goes out with its HTML and its plain text beside it: most programs of
+// this desktop take HTML or text from the clipboard, few take RTF.
+bool PasteRtf(const QByteArray &Rtf)
+{
+    QString text;
+    QByteArray html;
+    if (!RTFToText(Rtf, text))
+        text.clear();
+    if (!RTFToHTML(Rtf, html))
+        html.clear();
+    // RTF travels as 8-bit text.
+    return PasteData(text, QString::fromLatin1(Rtf), QString::fromUtf8(html));
+}
+
 bool PasteRtfFile(const QString &File)
 {
     if (!ExistingFile(File))
@@ -128,8 +146,7 @@ bool PasteRtfFile(const QString &File)
     const QByteArray rtf = ReadBytes(File, ok);
     if (!ok)
         return FailWith(QStringLiteral("The file %1 could not be read").arg(File));
-    // RTF travels as 8-bit text.
-    return PasteData(QString(), QString::fromLatin1(rtf), QString());
+    return PasteRtf(rtf);
 }
 
 bool PasteHtmlFile(const QString &File)
@@ -183,7 +200,7 @@ bool PasteWordFile(const QString &File)
         return FailWith(error.isEmpty()
                             ? QStringLiteral("The document %1 could not be converted").arg(File)
                             : error);
-    return PasteData(QString(), QString::fromLatin1(rtf), QString());
+    return PasteRtf(rtf);
 }
 
 // The used range of the first sheet as an HTML table, pasted with its text
@@ -218,11 +235,44 @@ QString DialogFilter(const QString &Filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        out << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.trimmed());
+        patterns = patterns.simplified();
+        const QString name = parts[i].trimmed();
+        // A name that already shows its patterns ("All files (*.*)") keeps them once.
+        QString shown = name.section(u'(', -1).section(u')', 0, 0);
+        shown.replace(u';', u' ');
+        if (name.endsWith(u')') && name.contains(u'(') && shown.simplified() == patterns)
+            out << name;
+        else
+            out << QStringLiteral("%1 (%2)").arg(name, patterns);
     }
     if (out.isEmpty() && !Filter.trimmed().isEmpty())
         out << Filter.trimmed();
     return out.join(u";;"_qs);
+}
+
+// The detail log tells where the entries of the dialog's file list are on
+// the screen (the centre of each shown one), once the folder is read.
+void LogDialogEntries(QFileDialog &Dlg)
+{
+    if (!Dlg.isVisible())
+        return;
+    QStringList where;
+    for (QAbstractItemView *view : Dlg.findChildren<QAbstractItemView *>()) {
+        if (!view->isVisible() || !view->model() ||
+            (view->objectName() != u"listView"_qs && view->objectName() != u"treeView"_qs))
+            continue;
+        const QModelIndex root = view->rootIndex();
+        const int rows = qMin(view->model()->rowCount(root), 50);
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex i = view->model()->index(r, 0, root);
+            const QRect rect = view->visualRect(i);
+            if (rect.isEmpty() || !view->viewport()->rect().contains(rect.center()))
+                continue;
+            const QPoint c = view->viewport()->mapToGlobal(rect.center());
+            where << QStringLiteral("%1 %2,%3").arg(i.data().toString()).arg(c.x()).arg(c.y());
+        }
+    }
+    Log.Add(QStringLiteral("%1 entries: %2").arg(Dlg.objectName(), where.join(u"; "_qs)), true, 3);
 }
 
 bool FileDialog(const QString &P, bool Save)
@@ -253,6 +303,12 @@ bool FileDialog(const QString &P, bool Save)
     if (!defName.isEmpty())
         dlg.selectFile(defName);
     MacroResult.clear();
+    if (auto *model = dlg.findChild<QFileSystemModel *>())
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dlg, [&dlg](const QString &) {
+            QTimer::singleShot(200, &dlg, [&dlg] { LogDialogEntries(dlg); });
+        });
+    for (int ms : {500, 1500})
+        QTimer::singleShot(ms, &dlg, [&dlg] { LogDialogEntries(dlg); });
     BeginMacroWindow();
     const bool ok = dlg.exec() == QDialog::Accepted;
     EndMacroWindow();

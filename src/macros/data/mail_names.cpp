@@ -120,8 +120,8 @@ bool IsValidNameCandidate(const QString &Text)
     const qsizetype at = local.indexOf(u'@');
     if (at >= 0)
         local.truncate(at);
-    const QStringList words =
-        local.split(QRegularExpression(QStringLiteral("[\\s._,-]+")), Qt::SkipEmptyParts);
+    static const QRegularExpression wordBreaks(QStringLiteral("[\\s._,-]+"));
+    const QStringList words = local.split(wordBreaks, Qt::SkipEmptyParts);
     for (const QString &w : words)
         if (MailConfig().Exclusions.contains(w, Qt::CaseInsensitive))
             return false;
@@ -341,13 +341,126 @@ QString ExtractNameAfterSalutation(const QString &Text, qsizetype Pos)
     return name;
 }
 
+namespace
+{
+
+// One expression over every plain closing of the lists: its matches are the
+// places where some closing starts, found in a few searches instead of one
+// search a closing. Made again when the lists change.
+struct TClosingsIndex {
+    quint64 Generation = ~quint64(0);
+    size_t Count = 0;
+    bool Any = false;
+    QRegularExpression Starts;
+    std::vector<QString> Folded; // each closing case folded, in list order
+    // The plain closings by their folded text (their places in the list), and
+    // the lengths those texts have.
+    QHash<QString, std::vector<int>> ByFolded;
+    std::vector<qsizetype> Lengths;
+    std::vector<int> Expressions; // the places of the closings that are expressions
+};
+
+const TClosingsIndex &ClosingsIndex()
+{
+    static TClosingsIndex idx;
+    const auto &list = MailConfig().Salutations;
+    if (idx.Generation == MailConfigGeneration() && idx.Count == list.size())
+        return idx;
+    idx.Generation = MailConfigGeneration();
+    idx.Count = list.size();
+    QStringList alternatives;
+    idx.Folded.clear();
+    idx.ByFolded.clear();
+    idx.Lengths.clear();
+    idx.Expressions.clear();
+    for (const TMailSalutation &s : list) {
+        if (s.IsRegEx && !s.Value.isEmpty())
+            idx.Expressions.push_back(int(idx.Folded.size()));
+        idx.Folded.push_back(s.Value.toCaseFolded());
+        if (!s.IsRegEx && !s.Value.isEmpty()) {
+            alternatives << QRegularExpression::escape(s.Value);
+            idx.ByFolded[idx.Folded.back()].push_back(int(idx.Folded.size() - 1));
+            idx.Lengths.push_back(idx.Folded.back().size());
+        }
+    }
+    std::sort(idx.Lengths.begin(), idx.Lengths.end());
+    idx.Lengths.erase(std::unique(idx.Lengths.begin(), idx.Lengths.end()), idx.Lengths.end());
+    idx.Any = !alternatives.isEmpty();
+    idx.Starts = QRegularExpression(u"(?:"_qs + alternatives.join(u'|') + u')',
+                                    QRegularExpression::CaseInsensitiveOption);
+    idx.Starts.optimize();
+    return idx;
+}
+
+// The places in Text where some plain closing starts, in order.
+std::vector<qsizetype> ClosingStarts(const QString &Text)
+{
+    std::vector<qsizetype> at;
+    const TClosingsIndex &idx = ClosingsIndex();
+    if (!idx.Any || !idx.Starts.isValid())
+        return at;
+    // Each search goes on one character after the last start, so closings
+    // that overlap are all found.
+    for (qsizetype from = 0; from < Text.size();) {
+        const QRegularExpressionMatch m = idx.Starts.match(Text, from);
+        if (!m.hasMatch())
+            break;
+        at.push_back(m.capturedStart());
+        from = m.capturedStart() + 1;
+    }
+    return at;
+}
+
+} // namespace
+
 QString FindSalutationName(const QString &Text, bool &Formal, QString &Language)
 {
     auto nameAt = [&Text](qsizetype Pos) {
         SkipFirmLine(Text, Pos);
         return ExtractNameAfterSalutation(Text, Pos);
     };
-    for (const TMailSalutation &s : MailConfig().Salutations) {
+    const std::vector<qsizetype> starts = ClosingStarts(Text);
+    // Case folding keeps the length of a text: a closing found in the folded
+    // text stands at the same place in the text.
+    const QString folded = starts.empty() ? QString() : Text.toCaseFolded();
+    const bool sameLength = starts.empty() || folded.size() == Text.size();
+    const TClosingsIndex &idx = ClosingsIndex();
+    // Which closing stands where: (its place in the list, where it starts),
+    // sorted, looked up by the text of each length at each start.
+    std::vector<std::pair<int, qsizetype>> hits;
+    if (sameLength)
+        for (const qsizetype at : starts)
+            for (const qsizetype len : idx.Lengths) {
+                if (at + len > folded.size())
+                    break;
+                const auto it = idx.ByFolded.constFind(folded.mid(at, len));
+                if (it != idx.ByFolded.cend())
+                    for (const int ci : it.value())
+                        hits.emplace_back(ci, at);
+            }
+    std::sort(hits.begin(), hits.end());
+    auto hit = hits.cbegin();
+    const auto &closings = MailConfig().Salutations;
+    // The closings to try, in list order: every expression, and the plain
+    // closings that stand in the text (all of them when the places are not
+    // known).
+    std::vector<int> order;
+    if (sameLength) {
+        order = idx.Expressions;
+        for (const auto &h : hits)
+            order.push_back(h.first);
+        std::sort(order.begin(), order.end());
+        order.erase(std::unique(order.begin(), order.end()), order.end());
+    } else {
+        order.resize(closings.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+    }
+    for (const int oi : order) {
+        const size_t ci = size_t(oi);
+        if (ci >= closings.size())
+            break;
+        const TMailSalutation &s = closings[ci];
         if (s.Value.isEmpty())
             continue;
         QString name;
@@ -360,17 +473,26 @@ QString FindSalutationName(const QString &Text, bool &Formal, QString &Language)
                 name = nameAt(m.capturedEnd());
         } else {
             static const QString before = u"\t\r\n !,."_qs, after = u"\r\n !,."_qs;
-            for (qsizetype at = Text.indexOf(s.Value, 0, Qt::CaseInsensitive);
-                 at >= 0 && name.isEmpty();
-                 at = Text.indexOf(s.Value, at + 1, Qt::CaseInsensitive)) {
+            auto accept = [&](qsizetype at) {
                 const qsizetype end = at + s.Value.size();
                 if (at > 0 && !before.contains(Text[at - 1]))
-                    continue;
+                    return;
                 if (Text.size() - end < 8)
-                    continue;
+                    return;
                 if (!after.contains(Text[end]) && !after.contains(s.Value.back()))
-                    continue;
+                    return;
                 name = nameAt(end);
+            };
+            if (sameLength) {
+                while (hit != hits.cend() && hit->first < int(ci))
+                    ++hit;
+                for (; hit != hits.cend() && hit->first == int(ci) && name.isEmpty(); ++hit)
+                    accept(hit->second);
+            } else {
+                for (const qsizetype at : starts)
+                    if (name.isEmpty() &&
+                        QStringView(Text).sliced(at).startsWith(s.Value, Qt::CaseInsensitive))
+                        accept(at);
             }
         }
         if (!name.isEmpty()) {

@@ -185,7 +185,18 @@ bool HandleSqlMacro(const QString &P)
     QStringList values = MacroState().BoundMacroValues;
     for (QString &v : values)
         UnescapeMacroText(v, false);
-    const QString conStr = ExpandEnvVars(PutBack(o.Value(u" -connectionstring "_qs), values));
+    // A nested result inside the connection string is one entry's value: it
+    // may not add entries of its own (another database, server or key).
+    const QString conText = o.Value(u" -connectionstring "_qs);
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (conText.contains(BoundValueName(int(i))) &&
+            (values[i].contains(u';') || values[i].contains(u'\n') || values[i].contains(u'\r'))) {
+            MacroError = kMacroErrInvalidValue;
+            MacroErrorDetail =
+                QStringLiteral("A value put into the connection string may not hold \";\" or a line break");
+            return false;
+        }
+    const QString conStr = ExpandEnvVars(PutBack(conText, values));
     const QString fieldSep = PutBack(o.Value(u" -fieldseparator "_qs), values);
     const QString rowSep = PutBack(o.Value(u" -rowseparator "_qs), values);
     QString query = o.Value(u" -query "_qs);

@@ -72,7 +72,7 @@ bool HandleExtractCellMacro(const QString &P)
         return Fail(kMacroErrInvalidValue);
     if (!IsSpreadsheet(file)) {
         if (!LoadTableFile(file, true))
-            return Fail(kMacroErrLaunch, file);
+            return Fail(kMacroErrLaunch, LastTableFileError());
         MacroResult = GetTableFileCell(row - 1, col - 1);
         return true;
     }
@@ -140,7 +140,7 @@ bool Block(const QString &P, bool Sheet)
         if (!OpenExcelSheet(file, WholeNumber(o.Value(u" -sheet "_qs), 1)))
             return SheetFailed(file);
     } else if (!LoadTableFile(file, true)) {
-        return Fail(kMacroErrLaunch, file);
+        return Fail(kMacroErrLaunch, LastTableFileError());
     }
     const QString colSep = o.Value(u" -colseparator "_qs), rowSep = o.Value(u" -rowseparator "_qs);
     QString result;

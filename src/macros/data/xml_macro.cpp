@@ -19,20 +19,23 @@ namespace bvx
 namespace
 {
 
-// A document type declaration can declare entities (internal ones that
-// multiply, external ones that read files or addresses); such documents are
-// not read at all.
-bool DeclaresDocumentType(const QString &Xml)
+// Why the XML is not read, empty when it is: a document type declaration can
+// declare entities (internal ones that multiply, external ones that read
+// files or addresses), so such documents are not read at all; damaged XML
+// names its first fault.
+QString XmlFault(const QString &Xml)
 {
     QXmlStreamReader x(Xml);
     while (!x.atEnd()) {
-        const auto t = x.readNext();
-        if (t == QXmlStreamReader::DTD)
-            return true;
-        if (t == QXmlStreamReader::StartElement)
-            return false;
+        if (x.readNext() == QXmlStreamReader::DTD)
+            return QStringLiteral("XML with a document type declaration is not read");
     }
-    return false;
+    if (x.hasError())
+        return QStringLiteral("The XML cannot be read (line %1, column %2): %3")
+            .arg(x.lineNumber())
+            .arg(x.columnNumber())
+            .arg(x.errorString());
+    return QString();
 }
 
 } // namespace
@@ -52,6 +55,12 @@ bool DoExtractXML(const QString &P)
     source = ExpandEnvVars(source);
     QString xml;
     const QString where = source;
+    const bool fromFile = !o.Has(u"-source"_qs);
+    if (fromFile && !IsWebAddress(source) && !QFileInfo(source).isFile()) {
+        MacroError = kMacroErrFileNotFound;
+        MacroErrorDetail = source;
+        return false;
+    }
     if (!source.isEmpty() && QFileInfo(source).isFile()) {
         QFile f(source);
         if (!f.open(QIODevice::ReadOnly)) {
@@ -72,9 +81,8 @@ bool DoExtractXML(const QString &P)
     } else {
         xml = source;
     }
-    if (DeclaresDocumentType(xml)) {
-        MacroErrorDetail = QStringLiteral("XML with a document type declaration is not read: %1")
-                               .arg(where.left(200));
+    if (const QString fault = XmlFault(xml); !fault.isEmpty()) {
+        MacroErrorDetail = QStringLiteral("%1: %2").arg(fault, where.left(200));
         return false;
     }
     TXMLConfigFile doc(xml);
