@@ -185,6 +185,14 @@ TEST(ProcessRunner, Utf8SplitBetweenPiecesIsCarriedOver)
           "b"},
          u"a\uFFFDb"},
         {"lead byte followed by text", {"a\xC3", "b"}, u"a\uFFFDb"},
+        // Long plain runs around the letters: the run is taken in words, the
+        // letter wherever it falls within or after one.
+        {"letter at the end of a word", {"abcdefg\xC3\xBCxyz0123456789"}, u"abcdefgüxyz0123456789"},
+        {"letter right after two words", {"0123456789abcdef\xC3\xBC"}, u"0123456789abcdefü"},
+        {"letter cut after a long run",
+         {"0123456789abcdefghij\xE2\x82", "\xAC" "0123456789"},
+         u"0123456789abcdefghij€0123456789"},
+        {"invalid byte inside a long run", {"01234567\xFF" "89abcdefgh"}, u"01234567\uFFFD89abcdefgh"},
     };
     for (const TCase &c : cases) {
         std::string carry;

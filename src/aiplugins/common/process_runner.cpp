@@ -221,6 +221,9 @@ TRunResult RunProcess(const TRunOptions &Options)
     int fds[2] = {captureOut ? outPipe[0] : -1, captureErr ? errPipe[0] : -1};
     const auto start = std::chrono::steady_clock::now();
     char buf[65536];
+    // One piece buffer for the whole run: a fresh one per read would be
+    // mapped and unmapped by the allocator at this size.
+    std::u16string piece;
     bool readFailed = false;
     while (fds[0] >= 0 || fds[1] >= 0) {
         pollfd p[2];
@@ -243,7 +246,7 @@ TRunResult RunProcess(const TRunOptions &Options)
             const int i = which[k];
             const ssize_t got = ::read(fds[i], buf, sizeof buf);
             if (got > 0) {
-                std::u16string piece;
+                piece.clear();
                 AppendUtf8(i == 0 ? outCarry : errCarry, std::string_view(buf, size_t(got)), piece);
                 if (!piece.empty())
                     (i == 0 ? Options.OnOutput : Options.OnError)(piece);

@@ -1,7 +1,9 @@
 #include "aiplugins/common/text_utils.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace bvx::plug
 {
@@ -83,7 +85,18 @@ void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
         }
     };
     while (i < s.size()) {
-        // Runs of ASCII, the common case, byte by byte without decoding.
+        // Runs of ASCII, the common case, eight bytes at a time while a
+        // whole word is ASCII, then byte by byte, without decoding.
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[used + k] = char16_t(static_cast<unsigned char>(s[i + k]));
+            i += 8;
+            used += 8;
+        }
         while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
             out[used++] = char16_t(s[i++]);
         if (i >= s.size())
