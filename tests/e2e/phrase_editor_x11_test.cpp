@@ -1538,7 +1538,10 @@ TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
                     .isEmpty());
     Keys({"Return"});
     EXPECT_TRUE(WaitFor(
-        [&] { return int(session.LogText().count(QStringLiteral("OpenSettings: 0, 16"))) == opened + 1; },
+        [&] {
+            return int(session.LogText().count(QStringLiteral("OpenSettings: 0, 16"))) ==
+                   opened + 1;
+        },
         10000))
         << session.LogText().right(3000).toStdString();
     ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Settings")));
