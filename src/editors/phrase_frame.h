@@ -562,8 +562,6 @@ public:
     bool IsTaggedItemAt(int Position) const;
     QString ItemHint(int Position);
 
-    // An AI engine is registered: the generate entry is offered.
-    std::function<bool()> AIEngineAvailable;
     // AI text operations of the context menu (phrase_ai.cpp). The text engine
     // the settings choose (unset or null: none).
     std::function<std::shared_ptr<IAIEngineText>()> TextEngine;

@@ -99,11 +99,11 @@ QMenu *TPhraseFrame::PhrasePopupPopup(const QPoint &Pos)
             BuildMacroMenuItems(macros, ViewControl->currentIndex() == 1 ? 511 : 131, phrase && phrase->IsMobile(),
                                 false);
         macros->menuAction()->setEnabled(BuildMacroMenuItems && !macros->isEmpty() && DoEnabled());
-        // Generating text needs an engine; none registered: offered but disabled.
+        // Generating is offered in any phrase that can be edited; without a
+        // usable text engine the entry asks to open the AI settings.
         QAction *gen = menu->addAction(TranslateStrOr(4164, "Generate using OpenAI"));
         gen->setObjectName(QStringLiteral("InsertOpenAIGenItem"));
-        gen->setEnabled(AIEngineAvailable && AIEngineAvailable() && DoEnabled() &&
-                        !RichMemo->isReadOnly());
+        gen->setEnabled(TextEngine && DoEnabled() && !RichMemo->isReadOnly());
         connect(gen, &QAction::triggered, this, [this] { InsertOpenAIItemClick(true); });
         QString ref;
         bool isId = false;

@@ -132,8 +132,11 @@ TEST(ProcessRunner, NamedJobsAreKilledOneByOneWithAllTheyStarted)
         return RunProcess(Options(
             {"/bin/sh", "-c", "trap '' TERM; echo $$; sleep 60 & sleep 60 & wait"}, a, "JOB_A"));
     });
+    // Job B has only its standard output read: the runner waits in the read.
     auto jobB = std::async(std::launch::async, [&] {
-        return RunProcess(Options({"/bin/sh", "-c", "echo $$; sleep 60 & wait"}, b, "JOB_B"));
+        TRunOptions o = Options({"/bin/sh", "-c", "echo $$; sleep 60 & wait"}, b, "JOB_B");
+        o.OnError = nullptr;
+        return RunProcess(o);
     });
     const int groupA = WaitForPid(a), groupB = WaitForPid(b);
     ASSERT_GT(groupA, 0);
@@ -185,6 +188,14 @@ TEST(ProcessRunner, Utf8SplitBetweenPiecesIsCarriedOver)
           "b"},
          u"a\uFFFDb"},
         {"lead byte followed by text", {"a\xC3", "b"}, u"a\uFFFDb"},
+        // Long plain runs around the letters: the run is taken in words, the
+        // letter wherever it falls within or after one.
+        {"letter at the end of a word", {"abcdefg\xC3\xBCxyz0123456789"}, u"abcdefgüxyz0123456789"},
+        {"letter right after two words", {"0123456789abcdef\xC3\xBC"}, u"0123456789abcdefü"},
+        {"letter cut after a long run",
+         {"0123456789abcdefghij\xE2\x82", "\xAC" "0123456789"},
+         u"0123456789abcdefghij€0123456789"},
+        {"invalid byte inside a long run", {"01234567\xFF" "89abcdefgh"}, u"01234567\uFFFD89abcdefgh"},
     };
     for (const TCase &c : cases) {
         std::string carry;
@@ -192,6 +203,15 @@ TEST(ProcessRunner, Utf8SplitBetweenPiecesIsCarriedOver)
         for (const std::string &p : c.Pieces)
             AppendUtf8(carry, p, out);
         EXPECT_EQ(out, c.Text) << c.Why;
+        EXPECT_TRUE(carry.empty()) << c.Why;
+        // Piece by piece into one reused buffer (as the runner reads): each
+        // piece's text alone, whatever the buffer held before.
+        std::u16string joined, piece = u"leftover text longer than any piece of the cases";
+        for (const std::string &p : c.Pieces) {
+            DecodeUtf8(carry, p, piece);
+            joined += piece;
+        }
+        EXPECT_EQ(joined, c.Text) << c.Why;
         EXPECT_TRUE(carry.empty()) << c.Why;
     }
 }

@@ -1506,8 +1506,9 @@ TEST(PhraseEditorOnDisplay, APluginEngineAnswersInTheGenerationDialog)
     EXPECT_EQ(stored.Plain, QStringLiteral("Dear customer, Thank you for your order."));
 }
 
-// The same library writable by others is refused: the program logs why and
-// offers no generation with it.
+// The same library writable by others is refused: the program logs why, and
+// "Generate using OpenAI" asks to open the AI settings instead of sending
+// anything; yes opens them on their AI page.
 TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
 {
     TAIMockServer server;
@@ -1526,13 +1527,26 @@ TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
     EXPECT_TRUE(session.LogText().contains(QStringLiteral("Plugin skipped (owner or rights): routelume.so")))
         << session.LogText().right(3000).toStdString();
     EXPECT_FALSE(session.LogText().contains(QStringLiteral("Init plugin: Routelume")));
-    // "Generate using OpenAI" is there but disabled: no engine serves it.
-    ScreenShot("brevantix_plugin_refused_menu");
-    Keys({"Escape"});
-    QThread::msleep(500);
+    const int opened = int(session.LogText().count(QStringLiteral("OpenSettings: 0, 16")));
+    Keys({"Down", "Down"});
+    Keys({"Return"});
+    ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Confirm$")));
+    QThread::msleep(400);
+    ScreenShot("brevantix_plugin_refused_setup_offer");
     EXPECT_TRUE(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
                          QStringLiteral("Generate with OpenAI")})
                     .isEmpty());
+    Keys({"Return"});
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return int(session.LogText().count(QStringLiteral("OpenSettings: 0, 16"))) ==
+                   opened + 1;
+        },
+        10000))
+        << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Settings")));
+    Keys({"Escape"});
+    QThread::msleep(500);
     session.Stop();
     EXPECT_TRUE(server.Requests().empty());
 }

@@ -2673,7 +2673,6 @@ TEST_F(PhraseAITest, MacrosAreNeverSentAndFailuresLeaveTheTextAsItWas)
 TEST_F(PhraseAITest, TheGenerationDialogWritesANewTextAtTheCaretAndReworksTheSelection)
 {
     fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"  Thanks {#date} a lot  "}));
-    fFrame.AIEngineAvailable = [] { return true; };
     TQozPhrase *p = Add(QStringLiteral("AI"), QStringLiteral("Dear Ann, bye"));
     Load(p);
     QTextCursor caret(fFrame.RichMemo->document());
@@ -2757,7 +2756,6 @@ TEST_F(PhraseAITest, TheGenerationDialogWritesANewTextAtTheCaretAndReworksTheSel
 // inserts nothing then; without a key it offers the AI settings.
 TEST_F(PhraseAITest, TheGenerationDialogSendsNoMacrosAndFailuresInsertNothing)
 {
-    fFrame.AIEngineAvailable = [] { return true; };
     int dialogs = 0;
     const auto answered = [&](TGenOAIDlg &D) {
         ++dialogs;

@@ -221,6 +221,9 @@ TRunResult RunProcess(const TRunOptions &Options)
     int fds[2] = {captureOut ? outPipe[0] : -1, captureErr ? errPipe[0] : -1};
     const auto start = std::chrono::steady_clock::now();
     char buf[65536];
+    // One piece buffer for the whole run: a fresh one per read would be
+    // mapped, cleared and unmapped by the allocator at this size.
+    std::u16string piece;
     bool readFailed = false;
     while (fds[0] >= 0 || fds[1] >= 0) {
         pollfd p[2];
@@ -231,7 +234,12 @@ TRunResult RunProcess(const TRunOptions &Options)
                 p[n] = {fds[i], POLLIN, 0};
                 which[n++] = i;
             }
-        const int r = ::poll(p, nfds_t(n), 200);
+        // One stream and no time limit: nothing to wait for but that stream,
+        // so the read itself waits (a kill ends it through the closed pipe).
+        const bool waitInRead = n == 1 && Options.TimeLimitMs <= 0;
+        if (waitInRead)
+            p[0].revents = POLLIN;
+        const int r = waitInRead ? 1 : ::poll(p, nfds_t(n), 200);
         if (r < 0 && errno != EINTR) {
             result.ErrorMessage = "[Polling WaitForProcessCompletion failed] " + Errno(errno);
             readFailed = true;
@@ -243,8 +251,7 @@ TRunResult RunProcess(const TRunOptions &Options)
             const int i = which[k];
             const ssize_t got = ::read(fds[i], buf, sizeof buf);
             if (got > 0) {
-                std::u16string piece;
-                AppendUtf8(i == 0 ? outCarry : errCarry, std::string_view(buf, size_t(got)), piece);
+                DecodeUtf8(i == 0 ? outCarry : errCarry, std::string_view(buf, size_t(got)), piece);
                 if (!piece.empty())
                     (i == 0 ? Options.OnOutput : Options.OnError)(piece);
             } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {

@@ -1,7 +1,13 @@
 #include "aiplugins/common/text_utils.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace bvx::plug
 {
@@ -55,9 +61,9 @@ int SequenceLength(unsigned char B)
     return 0;
 }
 
-} // namespace
-
-void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
+// Writes the text of Carry and Bytes into Out from position Start on and cuts
+// Out there; storage Out already has past Start is written over, not cleared.
+void DecodeUtf8At(std::string &Carry, std::string_view Bytes, std::u16string &Out, size_t Start)
 {
     std::string buf;
     std::string_view s = Bytes;
@@ -67,8 +73,9 @@ void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
         Carry.clear();
     }
     size_t i = 0;
-    const size_t start = Out.size();
-    Out.resize(start + s.size());
+    const size_t start = Start;
+    if (Out.size() < start + s.size())
+        Out.resize(start + s.size());
     char16_t *out = Out.data() + start;
     size_t used = 0;
     // Every sequence gives at most as many UTF-16 units as it has bytes, so
@@ -83,7 +90,30 @@ void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
         }
     };
     while (i < s.size()) {
-        // Runs of ASCII, the common case, byte by byte without decoding.
+        // Runs of ASCII, the common case, sixteen or eight bytes at a time
+        // while a whole block is ASCII, then byte by byte, without decoding.
+#ifdef __SSE2__
+        while (i + 16 <= s.size()) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s.data() + i));
+            if (_mm_movemask_epi8(block) != 0)
+                break;
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + used), _mm_unpacklo_epi8(block, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out + used + 8), _mm_unpackhi_epi8(block, zero));
+            i += 16;
+            used += 16;
+        }
+#endif
+        while (i + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[used + k] = char16_t(static_cast<unsigned char>(s[i + k]));
+            i += 8;
+            used += 8;
+        }
         while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
             out[used++] = char16_t(s[i++]);
         if (i >= s.size())
@@ -124,6 +154,17 @@ void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
         i += n;
     }
     Out.resize(start + used);
+}
+} // namespace
+
+void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
+{
+    DecodeUtf8At(Carry, Bytes, Out, Out.size());
+}
+
+void DecodeUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out)
+{
+    DecodeUtf8At(Carry, Bytes, Out, 0);
 }
 
 std::u16string FromUtf8(std::string_view S)

@@ -13,6 +13,9 @@ std::u16string FromUtf8(std::string_view S);
 // Appends Bytes to Out; an incomplete sequence at the end is kept in Carry
 // for the next piece, invalid bytes become U+FFFD.
 void AppendUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out);
+// The same into Out as its whole text; Out's storage is reused, so a buffer
+// kept over many pieces is neither freed nor cleared between them.
+void DecodeUtf8(std::string &Carry, std::string_view Bytes, std::u16string &Out);
 
 std::u16string Trim(std::u16string_view S);
 std::u16string TrimRight(std::u16string_view S);

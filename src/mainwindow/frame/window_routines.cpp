@@ -145,11 +145,6 @@ void TqozMWnd4::CreatePhraseViews()
     frame->ExecKey = [this] { return fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey")); };
     // The editor's AI presets go to the text engine the settings choose.
     frame->TextEngine = [] { return GetTextEngine(AITextSettings().DefAITextEngine); };
-    // Generating is offered once a text engine is registered; one that is
-    // not set up yet asks for its settings first.
-    frame->AIEngineAvailable = [] {
-        return GetTextEngine(AITextSettings().DefAITextEngine) != nullptr;
-    };
     frame->OpenAISettings = frame->OpenAIPresets = [this] { OpenSettings(0, 16); };
     frame->TargetEdit->MailMode = [this] { return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode")); };
     // Attachment phrases are chosen in the item picker.
