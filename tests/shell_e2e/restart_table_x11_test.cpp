@@ -168,6 +168,26 @@ struct TRestartRun {
     return ::testing::AssertionSuccess();
 }
 
+// The window wide enough for the ribbon's Files group, below the
+// notification area's icons (the Exit ending reaches the tray menu there).
+void WidenForTheFilesGroup(TRestartRun &R)
+{
+    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), R.Window, QStringLiteral("0"),
+             QStringLiteral("48")});
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), R.Window, QStringLiteral("1270"),
+             QStringLiteral("900")});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
+    QThread::msleep(500);
+}
+
+// The ribbon's Phrases tab shown afresh: a change of tabs makes the window
+// log where its buttons are now.
+bool ShowPhrasesTab(TRestartRun &R)
+{
+    return ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) &&
+           ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases"));
+}
+
 // The phrase Description of the phrase database in the editor: the phrase
 // list gets the keys and the rows are walked down until the editor shows it.
 ::testing::AssertionResult ShowPhrase(TRestartRun &R, const QString &Description)
@@ -512,8 +532,7 @@ QString ListedOrder(TRestartRun &R)
     PressKeys(R.Window, {"shift+Down", "shift+Down"});
     if (!R.WaitLog(QStringLiteral("LoadFrame: phrases/Order d ")))
         return R.Fail(QStringLiteral("the selection did not grow"));
-    if (!ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) ||
-        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases")))
+    if (!ShowPhrasesTab(R))
         return R.Fail(QStringLiteral("no ribbon tabs"));
     const QPoint up = ButtonAt(R.Run, QStringLiteral("UpAct"));
     if (up.isNull())
@@ -1057,16 +1076,8 @@ const QString kNewFileName = QStringLiteral("work.qzp");
 ::testing::AssertionResult CreatePhraseFile(TRestartRun &R)
 {
     const QString work = R.Data() + kNewFileName;
-    // Wide enough for the Files group, below the notification area's icons
-    // (the Exit ending reaches the tray menu there).
-    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), R.Window, QStringLiteral("0"),
-             QStringLiteral("48")});
-    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), R.Window, QStringLiteral("1270"),
-             QStringLiteral("900")});
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
-    QThread::msleep(500);
-    if (!ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) ||
-        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases")))
+    WidenForTheFilesGroup(R);
+    if (!ShowPhrasesTab(R))
         return R.Fail(QStringLiteral("no ribbon tabs"));
     const QPoint create = ButtonAt(R.Run, QStringLiteral("NewLocalFileAct"));
     if (create.isNull())
@@ -1095,8 +1106,7 @@ const QString kNewFileName = QStringLiteral("work.qzp");
 {
     if (auto made = CreatePhraseFile(R); !made)
         return made;
-    if (!ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) ||
-        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases")))
+    if (!ShowPhrasesTab(R))
         return R.Fail(QStringLiteral("no ribbon tabs"));
     QThread::msleep(300);
     const QPoint close = ButtonAt(R.Run, QStringLiteral("DelFileAct"));
@@ -1166,16 +1176,9 @@ QString AutostartEntry(TRestartRun &R)
 // logged with the count of its levels. Empty: it did not open.
 QString OpenLevelsWindow(TRestartRun &R)
 {
-    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), R.Window, QStringLiteral("0"),
-             QStringLiteral("48")});
-    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), R.Window, QStringLiteral("1270"),
-             QStringLiteral("900")});
-    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
-    QThread::msleep(500);
+    WidenForTheFilesGroup(R);
     PressKeys(R.Window, {"Home", "Down"});
-    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000) ||
-        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabEdit")) ||
-        !ClickTab(R.Run, R.Window, QStringLiteral("RibbonTabPhrases")))
+    if (!R.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000) || !ShowPhrasesTab(R))
         return {};
     QThread::msleep(300);
     const QPoint levels = ButtonAt(R.Run, QStringLiteral("ManageLevelsAct"));
