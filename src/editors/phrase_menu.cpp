@@ -28,13 +28,15 @@ void TPhraseFrame::CreatePopupMenu()
     });
 }
 
+// The menu lives until the next one opens (or the frame goes): a command it
+// runs may wait with the events going on (the preview, a dialog), and a menu
+// deleted on its close would go while it still carries out that command.
 QMenu *TPhraseFrame::NewPhrasePopup()
 {
     if (auto *old = findChild<QMenu *>(QStringLiteral("PhrasePopup"), Qt::FindDirectChildrenOnly))
         old->deleteLater();
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PhrasePopup"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     return menu;
 }
 

@@ -55,9 +55,12 @@ void TPhraseFrame::CreateViews()
         TQozPhrase *phrase = Phrase();
         if (!phrase || FCompareMode || EditDisabled || phrase->GraphicStream().isEmpty())
             return;
+        // As the editor's menu, it lives until the next one: its command asks
+        // for a file while the events go on.
+        if (auto *old = findChild<QMenu *>(QStringLiteral("ImgPopup"), Qt::FindDirectChildrenOnly))
+            old->deleteLater();
         auto *menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("ImgPopup"));
-        menu->setAttribute(Qt::WA_DeleteOnClose);
         QAction *link = menu->addAction(TranslateStrOr(175, "Change to a bitmap file link"));
         link->setObjectName(QStringLiteral("Changetoabitmapfilelink1"));
         link->setEnabled(DoEnabled());

@@ -58,6 +58,7 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QTabBar>
 #include <QToolButton>
 #include <QLineEdit>
@@ -840,6 +841,40 @@ TEST_F(PhraseSpellingTest, ContextMenuOffersSuggestionsOfTheWordUnderTheMouseAnd
     // Compare mode has no context menu.
     fFrame.LoadData(p, 0, true, true, false);
     EXPECT_EQ(fFrame.PhrasePopupPopup(word.center()), nullptr);
+}
+
+// A command of the context menu that lets the events go on while it runs (the
+// preview waits for its window, a dialog runs its own loop) finds the menu
+// still there, chosen by key as a user chooses it; the next menu replaces it.
+TEST_F(PhraseFrameTest, TheContextMenuOutlivesTheCommandItRuns)
+{
+    TQozPhrase *p = Add(QStringLiteral("Memo"), QStringLiteral("Hello"));
+    Load(p);
+    Settle();
+    const QPoint at = fFrame.RichMemo->cursorRect().center();
+    QPointer<QMenu> menu = fFrame.PhrasePopupPopup(at);
+    ASSERT_FALSE(menu.isNull());
+    bool ran = false, menuThere = false;
+    fFrame.ShowPhrasePreview = [&](TCustomQozData *) {
+        ran = true;
+        QCoreApplication::processEvents();
+        menuThere = !menu.isNull();
+    };
+    menu->popup(fFrame.RichMemo->viewport()->mapToGlobal(at));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.data()));
+    QAction *preview = menu->findChild<QAction *>(QStringLiteral("Preview1"));
+    ASSERT_NE(preview, nullptr);
+    menu->setActiveAction(preview);
+    QTest::keyClick(menu.data(), Qt::Key_Return);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(menuThere);
+    EXPECT_FALSE(menu.isNull());
+    EXPECT_FALSE(menu->isVisible());
+    QPointer<QMenu> next = fFrame.PhrasePopupPopup(at);
+    ASSERT_FALSE(next.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(menu.isNull());
+    EXPECT_FALSE(next.isNull());
 }
 
 TEST(PhraseSpellingStatic, ExemptWordsByTheirStyleAndFirstCharacter)

@@ -852,6 +852,16 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     // A window that names pings answers them, if late on a loaded machine: a
     // fixed pause would change the keymap under keys it has still to read.
     limitMs = std::max(limitMs, kPingAnsweredLimitMs);
+    // A window that goes (its program ended or closed it) answers nothing:
+    // its destruction ends the wait.
+    XWindowAttributes targetAttributes{};
+    if (!XGetWindowAttributes(fDisplay, target, &targetAttributes))
+        return false;
+    XSelectInput(fDisplay, target, targetAttributes.your_event_mask | StructureNotifyMask);
+    // Gone before the selection took: no notice comes, the query fails.
+    XWindowAttributes selected{};
+    if (!XGetWindowAttributes(fDisplay, target, &selected))
+        return false;
     const Window root = DefaultRootWindow(fDisplay);
     XWindowAttributes attributes{};
     XGetWindowAttributes(fDisplay, root, &attributes);
@@ -866,9 +876,9 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
     msg.xclient.data.l[2] = long(target);
     XSendEvent(fDisplay, target, False, NoEventMask, &msg);
     XFlush(fDisplay);
-    bool answered = false, reload = false;
+    bool answered = false, gone = false, reload = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!answered && std::chrono::steady_clock::now() < deadline) {
+    while (!answered && !gone && std::chrono::steady_clock::now() < deadline) {
         if (XPending(fDisplay) == 0) {
             pollfd fd{ConnectionNumber(fDisplay), POLLIN, 0};
             poll(&fd, 1, 5);
@@ -880,10 +890,14 @@ bool TX11Injector::WaitFocusClientLocked(int limitMs)
             Atom(ev.xclient.data.l[0]) == ping && ev.xclient.data.l[1] == long(fPingSerial) &&
             Window(ev.xclient.data.l[2]) == target)
             answered = true;
+        else if (ev.type == DestroyNotify && ev.xdestroywindow.window == target)
+            gone = true;
         else
             HandleEventLocked(ev, reload);
     }
     XSelectInput(fDisplay, root, attributes.your_event_mask);
+    if (!gone)
+        XSelectInput(fDisplay, target, targetAttributes.your_event_mask);
     XFlush(fDisplay);
     if (reload)
         fKeymap.Reload();

@@ -48,6 +48,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -99,6 +100,17 @@ protected:
     {
         fWnd.reset();
         Log.SetActive(false);
+    }
+    // The stored times of the phrase database have whole seconds: a sync run
+    // sends again what changed in the second its last run ended, and takes no
+    // incoming copy of the same second as the one here. What the trees hold
+    // is saved (as a run saves it first), and whatever is stamped after this
+    // returns is of a later second than every change made before.
+    static void SaveAndWaitForTheNextSecond(TQozFile *File)
+    {
+        ASSERT_TRUE(File->SaveFile());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > now, 5000);
     }
     // This window's log lines.
     QString OwnLog() const { return Log.LogStrings().mid(fLogStart).join(QLatin1Char(10)); }
@@ -983,6 +995,7 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     // an ordinary one and its summary is the notice.
     file->SetSyncPath(QString());
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndWaitForTheNextSecond(file));
     fWnd->CloudSync().SyncPhraseFile(file, hub, false, false, false, false);
     EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
     EXPECT_TRUE(QFileInfo(hub).isFile());
@@ -1800,6 +1813,8 @@ TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
     fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
     ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+    // The edit is newer than the shared file's copy of the phrase.
+    ASSERT_NO_FATAL_FAILURE(SaveAndWaitForTheNextSecond(file));
     fWnd->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
     fWnd->EditorFrames()->EditItem(phrase);
@@ -2138,6 +2153,7 @@ TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
                                               QStringLiteral("b"), false);
     ASSERT_TRUE(inside && outside);
     const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndWaitForTheNextSecond(file));
     fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
     ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
     fWnd->PhraseViews()->SelectDataNode(folder, true, true, false);
