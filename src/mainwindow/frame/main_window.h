@@ -4,11 +4,10 @@
 // processes and of the session, and ends everything in order.
 //
 // Areas (one source file each): frame and messages (main_window.cpp),
-// start-up (startup.cpp), hooks and window events (hooks.cpp), deferred work
-// (deferred.cpp), shutdown (shutdown.cpp), program window and notices
-// (program_window.cpp), command line (command_line.cpp), session
-// (session.cpp), settings and save actions (save_actions.cpp), folders
-// (paths.cpp).
+// start-up (startup.cpp), deferred work (deferred.cpp), shutdown
+// (shutdown.cpp), program window and notices (program_window.cpp), command
+// line (command_line.cpp), settings and save actions (save_actions.cpp),
+// folders (paths.cpp).
 
 #include "expansion/main_expansion.h"
 #include "mainwindow/frame/command_line.h"
