@@ -143,7 +143,7 @@ class TqozMWnd4 : public QMainWindow, public TMainWindowSink
     friend class TWindowActionStates;
     // They make the window's file events, end its first start and hand on
     // what it forwards (Forward, fFileEvents, fStartingUp, fFirstStartPending,
-    // fCmd, fAppTitle, fHotkeyEngine, fEditPhrasesItem).
+    // fCmd, fAppTitle, fHooks, fEditPhrasesItem).
     friend class TFileCommands;
     friend class TWindowDialogs;
 public:
@@ -193,7 +193,7 @@ public:
     // The caret and tray pop-ups, their menus, output and content levels
     // (popups/popup_commands.h).
     TPopupCommands &PopupCommands() const { return *fPopupCommands; }
-    // The typed-text road's pop-ups and the display's system hotkeys (null: none).
+    // The typed-text road's pop-ups (null: none).
     TRoadViews *RoadViews() const { return fViews.get(); }
     // The detail area's commands: frame changes, font bar, comments, simple
     // mode, the editor's options (detail/detail_commands.h).
@@ -515,7 +515,7 @@ private:
     void CreateCloudSync();
     // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
     std::unique_ptr<TMainServices> fMainServices;
-    // The hook library's poster, the hotkey engine, the window watch, the caret thread and the system hotkeys.
+    // The hook library's poster, the hotkey engine, the system hotkeys and the window events.
     std::unique_ptr<TWindowHooks> fHooks;
     friend class TWindowHooks;
     std::unique_ptr<TInstanceServer> fServer;

@@ -90,8 +90,10 @@ void TWindowHooks::InstallWinEventHooks()
     QObject::connect(fWindowWatch.get(), &x11::TActiveWindowWatch::Activated, &W,
                      [this](const x11::TActiveWindowInfo &Info) { OnActiveWindow(Info); });
     fCaretThread = std::make_unique<TCaretThread>();
-    QObject::connect(fCaretThread.get(), &TCaretThread::CaretFound, &W, [this](const QRect &R) { W.fCaretRect = R; });
-    QObject::connect(fCaretThread.get(), &TCaretThread::Failed, &W, [this](const QString &Text) { W.DoLog(Text, 8); });
+    QObject::connect(fCaretThread.get(), &TCaretThread::CaretFound, &W,
+                     [this](const QRect &R) { W.fCaretRect = R; });
+    QObject::connect(fCaretThread.get(), &TCaretThread::Failed, &W,
+                     [this](const QString &Text) { W.DoLog(Text, 8); });
     fCaretThread->SetTracking(W.fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("DoACC")));
 }
 

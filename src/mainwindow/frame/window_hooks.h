@@ -50,7 +50,8 @@ private:
     void OnActiveWindow(const x11::TActiveWindowInfo &Info);
 
     TqozMWnd4 &W;
-    // Declared in the order they are made; freed in reverse.
+    // Freed in reverse order: the system hotkeys, the caret thread and the
+    // window watch (ended at shutdown already), then the engine and its poster.
     std::unique_ptr<THookLibraryPoster> fPoster;
     std::unique_ptr<THKEngine> fHotkeyEngine;
     std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;

@@ -24,10 +24,10 @@ TWindowSession::~TWindowSession() = default;
 
 void TWindowSession::Start()
 {
-    fSession = W.fOptions.LoginBusAddress.isEmpty()
-                   ? std::make_unique<TLogindSession>()
-                   : std::make_unique<TLogindSession>(
-                         QDBusConnection::connectToBus(W.fOptions.LoginBusAddress, QStringLiteral("bvx-login")));
+    const QString &bus = W.fOptions.LoginBusAddress;
+    fSession = bus.isEmpty() ? std::make_unique<TLogindSession>()
+                             : std::make_unique<TLogindSession>(
+                                   QDBusConnection::connectToBus(bus, QStringLiteral("bvx-login")));
     QObject::connect(fSession.get(), &TLogindSession::ShutdownComing, &W, [this](bool Starting) {
         if (Starting)
             WMQueryEndSession();
@@ -35,7 +35,8 @@ void TWindowSession::Start()
     // Lock, unlock and the session's activity arrive as WM_WTSSESSION_CHANGE.
     SetSessionNotificationSource(fSession.get());
     RegisterSessionNotification(W.Handle(), 0);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &W, [this](QSessionManager &) { WMQueryEndSession(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &W,
+                     [this](QSessionManager &) { WMQueryEndSession(); });
 }
 
 void TWindowSession::End()
