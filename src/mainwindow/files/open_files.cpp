@@ -4,6 +4,7 @@
 // folder.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/ribbon/action_states.h"
@@ -826,7 +827,7 @@ void TFileCommands::InstallFileEvents()
     h.Log = [this](const QString &Text, int MsgType) { W.DoLog(Text, MsgType); };
     h.ProgressText = [this](const QString &Text) { W.StatusBar().UpdateWaitText(Text); };
     h.CountersChanged = [this] { W.StatusBar().UpdateStatusBar(); };
-    h.Closing = [this] { return W.Closing() || W.SessionEnding(); };
+    h.Closing = [this] { return W.Closing() || W.Session().SessionEnding(); };
     h.CheckFileSizeWarning = [this](TCustomQozFile *File) { CheckFileSizeWarning(File); };
     h.Message = [this](const QString &Caption, const QString &Text, int Flags) {
         return ShowMessageBox(&W, Text, Caption, Flags);

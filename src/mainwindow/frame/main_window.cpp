@@ -6,6 +6,10 @@
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/frame/window_looks.h"
+#include "mainwindow/frame/window_hooks.h"
+#include "mainwindow/frame/window_session.h"
+#include "mainwindow/frame/window_language.h"
+#include "mainwindow/frame/road_ports.h"
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/dialogs/window_dialogs.h"
@@ -97,6 +101,9 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fHelpBubbles = std::make_unique<THelpBubbles>(*this);
     fDetail = std::make_unique<TDetailCommands>(*this);
     fFileCommands = std::make_unique<TFileCommands>(*this);
+    fWindowSession = std::make_unique<TWindowSession>(*this);
+    fLanguage = std::make_unique<TWindowLanguage>(*this);
+    fRoadPorts = std::make_unique<TWindowRoadPorts>(*this);
     fDialogs = std::make_unique<TWindowDialogs>(*this);
     CreateTray();
     CreateServices();
@@ -105,13 +112,12 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     setObjectName(QStringLiteral("TqozMWnd4"));
     fHandle = RegisterMessageWindow(this);
     fExpansion = std::make_unique<TMainExpansion>(*this);
-    fPoster = std::make_unique<THookLibraryPoster>();
-    fHotkeyEngine = std::make_unique<THKEngine>(fPoster.get());
-    fExpansion->SetHotkeyEngine(fHotkeyEngine.get());
+    fHooks = std::make_unique<TWindowHooks>(*this);
+    fExpansion->SetHotkeyEngine(&fHooks->HotkeyEngine());
     fExpansion->UpdateStatsChars = [this](int Count) { Tray().UpdateStatsChars(Count); };
     fExpansion->UpdateStatsPhrases = [this] { Tray().UpdateStatsPhrases(); };
     // Hotkey triggers of phrases enter the hotkey table as they register.
-    EventMonitor().SetHotkeyEngine(fHotkeyEngine.get());
+    EventMonitor().SetHotkeyEngine(&fHooks->HotkeyEngine());
     EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {
         fExpansion->IsDisabled = fIsDisabled;
         fExpansion->OnEvents(List);
@@ -148,8 +154,8 @@ TqozMWnd4::~TqozMWnd4()
     fMainServices->EndDirectorySignIn();
     UnregisterDialogWindows();
     Target().RemoveTriggerEvents();
-    RemoveMacroStateHooks();
-    RemoveLanguageHooks();
+    RoadPorts().RemoveMacroStateHooks();
+    Language().RemoveLanguageHooks();
     AIEngineMissingHook = nullptr;
     // The plug-in engines go before their libraries are unloaded.
     UnregisterAIPlugins();
@@ -235,26 +241,26 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
         break;
     case WM_HOOKREADY:
         DoLog(QStringLiteral("Hook Ready"), 3);
-        if (fHookThreadId) {
-            PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS,
+        if (Hooks().HookThreadId()) {
+            PostHookThreadMessage(Hooks().HookThreadId(), WM_IGNORECAPS,
                                   fSettings.Bool(QStringLiteral("General"), QStringLiteral("IgnoreCaps")), 0);
-            PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER,
+            PostHookThreadMessage(Hooks().HookThreadId(), WM_BLOCKENTER,
                                   fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("DoRouteEnter")), 0);
             // Switching the table on sends it; a table already on is sent again.
-            if (fHotkeyEngine->Enabled() == !fIsDisabled)
-                fHotkeyEngine->SendKeyTable();
+            if (fHooks->HotkeyEngine().Enabled() == !fIsDisabled)
+                fHooks->HotkeyEngine().SendKeyTable();
             else
-                fHotkeyEngine->SetEnabled(!fIsDisabled);
+                fHooks->HotkeyEngine().SetEnabled(!fIsDisabled);
         }
         break;
     case WM_MACROVARIABLECHANGED:
         // The variable views refresh themselves when they are shown.
         break;
     case WM_SAVEONSHUTDOWN:
-        SaveOnShutdown();
+        Session().SaveOnShutdown();
         break;
     case WM_WTSSESSION_CHANGE:
-        WMSessionChange(WParam);
+        Session().WMSessionChange(WParam);
         break;
     case WM_WINDOWREADY:
         WMWindowReady();
@@ -491,7 +497,7 @@ void TqozMWnd4::ReloadSettings() { LoadSettings(false, QString(), false); }
 void TqozMWnd4::SetTempDisabled(bool Value)
 {
     fIsDisabled = Value;
-    fHotkeyEngine->SetDisabledDataState(Value ? hdsSet : hdsNone);
+    fHooks->HotkeyEngine().SetDisabledDataState(Value ? hdsSet : hdsNone);
     Tray().UpdateTrayMenu();
     Tray().UpdateTrayIcon();
     Tray().UpdateHookActive();
@@ -550,7 +556,7 @@ bool TqozMWnd4::ConfirmWarning(const QString &Caption, const QString &Question)
 
 uint64_t TqozMWnd4::ForegroundWindow() const
 {
-    return fWindowWatch ? fWindowWatch->Current().Wnd : 0;
+    return Hooks().WindowWatch() ? Hooks().WindowWatch()->Current().Wnd : 0;
 }
 
 void TqozMWnd4::RestartAppCaptionTimer(bool Start)
@@ -578,13 +584,13 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (s == QLatin1String("Expert") && n == QLatin1String("DoACC")) {
-        if (fCaretThread)
-            fCaretThread->SetTracking(New.toBool());
+        if (Hooks().CaretThread())
+            Hooks().CaretThread()->SetTracking(New.toBool());
         return;
     }
     if (s == QLatin1String("Expert") && n == QLatin1String("DoRouteEnter")) {
-        if (fHookThreadId)
-            PostHookThreadMessage(fHookThreadId, WM_BLOCKENTER, New.toBool(), 0);
+        if (Hooks().HookThreadId())
+            PostHookThreadMessage(Hooks().HookThreadId(), WM_BLOCKENTER, New.toBool(), 0);
         return;
     }
     if (s == QLatin1String("Dialogs") && n == QLatin1String("AppsLight")) {
@@ -592,7 +598,7 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (s == QLatin1String("Dialogs") && n == QLatin1String("Language")) {
-        ApplyLanguage();
+        Language().ApplyLanguage();
         return;
     }
     if (s == QLatin1String("Popup") && n == QLatin1String("ExtraButtonsKey")) {
@@ -643,8 +649,8 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         return;
     }
     if (n == QLatin1String("IgnoreCaps")) {
-        if (fHookThreadId)
-            PostHookThreadMessage(fHookThreadId, WM_IGNORECAPS, New.toBool(), 0);
+        if (Hooks().HookThreadId())
+            PostHookThreadMessage(Hooks().HookThreadId(), WM_IGNORECAPS, New.toBool(), 0);
         return;
     }
     if (n == QLatin1String("StartWithDebug") && New.toBool() && !bvx::Log.Active()) {
@@ -666,32 +672,32 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
         const TExShortcut oldCode = TExShortcut(Old.toInt()), newCode = TExShortcut(New.toInt());
         if (n != QLatin1String("QuickSearchShortcut")) {
             if (oldCode)
-                fHotkeyEngine->hke_UnregisterHotkey(oldCode, nullptr);
+                fHooks->HotkeyEngine().hke_UnregisterHotkey(oldCode, nullptr);
             if (newCode)
-                fHotkeyEngine->hke_RegisterHotkey(newCode, nullptr);
+                fHooks->HotkeyEngine().hke_RegisterHotkey(newCode, nullptr);
         }
         *x.Field = newCode;
         if (n == QLatin1String("TrayPopupShortcut") && fAppLoaded)
-            GrabTrayHotkey(!isVisible());
+            Hooks().GrabTrayHotkey(!isVisible());
         return;
     }
     if (n == QLatin1String("SkipHotkey") || n == QLatin1String("SkipHotkeyCount")) {
         if (h.Skip)
-            fHotkeyEngine->hke_UnregisterHotkey(h.Skip, nullptr);
+            fHooks->HotkeyEngine().hke_UnregisterHotkey(h.Skip, nullptr);
         h.Skip = TExShortcut(fSettings.Int(QStringLiteral("General"), QStringLiteral("SkipHotkey")));
         h.SkipCount = fSettings.Int(QStringLiteral("General"), QStringLiteral("SkipHotkeyCount"));
         if (h.Skip)
-            fHotkeyEngine->hke_RegisterHotkey(h.Skip, nullptr, h.SkipCount, true);
+            fHooks->HotkeyEngine().hke_RegisterHotkey(h.Skip, nullptr, h.SkipCount, true);
         return;
     }
     if (n == QLatin1String("ExecKey")) {
         // Caps Lock as execute key goes through the hotkey table, others through the pop-ups.
         constexpr int kCapsLock = 20;
         if ((h.Exec & 0xFF) == kCapsLock)
-            fHotkeyEngine->hke_UnregisterHotkey(h.Exec, nullptr);
+            fHooks->HotkeyEngine().hke_UnregisterHotkey(h.Exec, nullptr);
         h.Exec = TExShortcut(New.toInt());
         if ((h.Exec & 0xFF) == kCapsLock)
-            fHotkeyEngine->hke_RegisterHotkey(h.Exec, nullptr);
+            fHooks->HotkeyEngine().hke_RegisterHotkey(h.Exec, nullptr);
     }
 }
 

@@ -4,11 +4,10 @@
 // processes and of the session, and ends everything in order.
 //
 // Areas (one source file each): frame and messages (main_window.cpp),
-// start-up (startup.cpp), hooks and window events (hooks.cpp), deferred work
-// (deferred.cpp), shutdown (shutdown.cpp), program window and notices
-// (program_window.cpp), command line (command_line.cpp), session
-// (session.cpp), settings and save actions (save_actions.cpp), folders
-// (paths.cpp).
+// start-up (startup.cpp), deferred work (deferred.cpp), shutdown
+// (shutdown.cpp), program window and notices (program_window.cpp), command
+// line (command_line.cpp), settings and save actions (save_actions.cpp),
+// folders (paths.cpp).
 
 #include "expansion/main_expansion.h"
 #include "mainwindow/frame/command_line.h"
@@ -58,16 +57,15 @@ class TDetailCommands;
 struct TTypingStats;
 class TTrayHintDlg;
 class TMainStatusBar;
-class THKEngine;
-class TCaretThread;
-class THookLibraryPoster;
-class TX11SystemHotkeys;
+class TWindowHooks;
+class TWindowSession;
+class TWindowLanguage;
+class TWindowRoadPorts;
 class TInstanceServer;
 class TNamedEvent;
 class TMainServices;
 class TMainUpdates;
 class TWaitThread;
-class TLogindSession;
 class TPhraseFilesWiring;
 class TCloudSyncCommands;
 class TFileCommands;
@@ -118,11 +116,6 @@ class TQozFile;
 class TFileEvents;
 class TLevelsDlg;
 class TQozPhrase;
-namespace x11
-{
-class TActiveWindowWatch;
-struct TActiveWindowInfo;
-} // namespace x11
 
 // What the program gives the main window to start with.
 struct TMainWindowOptions {
@@ -150,7 +143,7 @@ class TqozMWnd4 : public QMainWindow, public TMainWindowSink
     friend class TWindowActionStates;
     // They make the window's file events, end its first start and hand on
     // what it forwards (Forward, fFileEvents, fStartingUp, fFirstStartPending,
-    // fCmd, fAppTitle, fHotkeyEngine, fEditPhrasesItem).
+    // fCmd, fAppTitle, fHooks, fEditPhrasesItem).
     friend class TFileCommands;
     friend class TWindowDialogs;
 public:
@@ -179,14 +172,9 @@ public:
     void SaveClientPwd();
     bool doNoSettings() const { return fNoSettings; }
 
-    // Hooks.
-    // System hotkeys on the display and the hotkey names of its layout.
-    void InstallHotkeySystem();
-    void InitKeyboardHook();
-    void RemoveKeyboardHook();
-    void InstallWinEventHooks();
-    void RemoveWinEventHooks();
-    uint32_t HookThreadId() const { return fHookThreadId; }
+    // The keyboard hook, the hotkey engine, the system hotkeys and the
+    // window events (frame/window_hooks.h).
+    TWindowHooks &Hooks() const { return *fHooks; }
 
     // Deferred work.
     void DelayTimerTimer();
@@ -205,9 +193,8 @@ public:
     // The caret and tray pop-ups, their menus, output and content levels
     // (popups/popup_commands.h).
     TPopupCommands &PopupCommands() const { return *fPopupCommands; }
-    // The typed-text road's pop-ups and the display's system hotkeys (null: none).
+    // The typed-text road's pop-ups (null: none).
     TRoadViews *RoadViews() const { return fViews.get(); }
-    TX11SystemHotkeys *SystemHotkeys() const { return fSystemHotkeys.get(); }
     // The detail area's commands: frame changes, font bar, comments, simple
     // mode, the editor's options (detail/detail_commands.h).
     TDetailCommands &Detail() const { return *fDetail; }
@@ -265,15 +252,8 @@ public:
     bool ImportGoOn() const { return fImportGoOn; }
     void DoLog(const QString &S, int MsgType = 0, bool AddTimeStamp = true);
 
-    // Session.
-    bool WMQueryEndSession();
-    void SaveOnShutdown();
-    void SessionLockChanged(bool Locked);
-    // WM_WTSSESSION_CHANGE: a change of the login session.
-    void WMSessionChange(uintptr_t Event);
-    void ProgramDriveRemoved();
-    bool SessionEnding() const { return fOsShutDown; }
-    bool ShutdownInhibited() const;
+    // The end of the session, lock and unlock, the program's drive (frame/window_session.h).
+    TWindowSession &Session() const { return *fWindowSession; }
 
     // Save actions: writes Data to Target through a temporary file in the
     // target folder renamed over it; the old file stays on failure.
@@ -368,28 +348,10 @@ public:
     bool SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile) override;
     TCustomQozData *LastSentencesFile() const override;
     void OpenWebPage(const QString &Url) override;
-    THKEngine &HotkeyEngine() { return *fHotkeyEngine; }
-    // The typed-text road's ports over the program and the macro engine's
-    // hooks into it (road_ports.cpp).
-    void InstallRoadPorts();
-    void InstallMacroStateHooks();
-    void InstallFormHooks();
-    // The macro menus' and parameter dialogs' view of the files and the window.
-    void InstallMacroMenuHooks();
-    void InstallMacroDialogHooks();
-    void InstallDesktopMacroPorts();
-    void RemoveMacroStateHooks();
-    // Language of the texts (language_wiring.cpp): the language data beside
-    // the program, loaded while the window is created; the language that the
-    // settings choose, applied at every load and change of Dialogs/Language.
-    void LoadLanguageData();
-    void RemoveLanguageHooks();
-    void ApplyLanguage();
-    // Every caption of the window and its actions in the current language
-    // (translation.cpp); IsDefLang: the desktop's language is meant.
-    void TranslateUI(bool IsDefLang);
-    // The language follows the desktop's (Dialogs/Language 0).
-    bool DefaultLanguage() const { return fDefaultLanguage; }
+    // The typed-text road's ports and the macro engine's hooks (frame/road_ports.h).
+    TWindowRoadPorts &RoadPorts() const { return *fRoadPorts; }
+    // Language of the texts and the window's captions in it (frame/window_language.h).
+    TWindowLanguage &Language() const { return *fLanguage; }
 
     // Outside answers the program would ask the user for; tests and the
     // display-less run install their own.
@@ -496,9 +458,6 @@ private:
     // Without a system tray the window is the only way in: it is shown at start.
     void ShowWindowWithoutTray();
     void TrayTimerTimer();
-    // The tray pop-up hotkey is a session hotkey while the window is hidden.
-    void GrabTrayHotkey(bool Grab);
-    void OnActiveWindow(const x11::TActiveWindowInfo &Info);
     void ApplySettingChange(const TSettingKey &Key, const QVariant &Old, const QVariant &New);
     void ApplyCommandLineToSettings();
     void LogInitTime();
@@ -539,6 +498,13 @@ private:
     std::unique_ptr<THelpBubbles> fHelpBubbles;
     std::unique_ptr<TFileCommands> fFileCommands;
     std::unique_ptr<TWindowDialogs> fDialogs;
+    // The session, the language and the road's ports; their hooks are
+    // removed in the destructor, they outlive the parts below.
+    std::unique_ptr<TWindowSession> fWindowSession;
+    friend class TWindowSession;
+    std::unique_ptr<TWindowLanguage> fLanguage;
+    std::unique_ptr<TWindowRoadPorts> fRoadPorts;
+    friend class TWindowRoadPorts;
     TCommandLine fCmd;
     TSettings fSettings;
     std::unique_ptr<TMainExpansion> fExpansion;
@@ -549,8 +515,9 @@ private:
     void CreateCloudSync();
     // AI, web, mail, the directory sign-in and the domain watch (services_wiring.cpp).
     std::unique_ptr<TMainServices> fMainServices;
-    std::unique_ptr<THookLibraryPoster> fPoster;
-    std::unique_ptr<THKEngine> fHotkeyEngine;
+    // The hook library's poster, the hotkey engine, the system hotkeys and the window events.
+    std::unique_ptr<TWindowHooks> fHooks;
+    friend class TWindowHooks;
     std::unique_ptr<TInstanceServer> fServer;
     std::unique_ptr<TNamedEvent> fRunEvent;
     std::unique_ptr<TWaitThread> fQuitWait; // another process asks the program to end
@@ -572,24 +539,17 @@ private:
     std::unique_ptr<TItemMoves> fItemMoves;
     TRibbon *fRibbon = nullptr;
     bool fImportGoOn = true; // an import runs on until it is cancelled
-    bool fDefLang = true;
     QAction *fBackAct = nullptr, *fFwdAct = nullptr, *fSaveAct = nullptr, *fHelpAct = nullptr;
     bool fActionHotkeysEnabled = false;
     QString fSentenceEnds;
     std::vector<std::pair<QPointer<QAction>, QKeySequence>> fActionHotkeys;
-    std::unique_ptr<x11::TActiveWindowWatch> fWindowWatch;
-    std::unique_ptr<TCaretThread> fCaretThread;
     QRect fCaretRect;
-    std::unique_ptr<TX11SystemHotkeys> fSystemHotkeys;
-    uint16_t fGrabbedTrayHotkey = 0;
-    std::unique_ptr<TLogindSession> fSession;
     QTimer DelayTimer, TrayTimer, AppCaptionTimer, WndTimer, SkipTimer, DriveTimer;
     QString fAppMount;
     QElapsedTimer fStartTick;
     QStringList fForwarded;
     QStringList fPluginsLoaded;
-    uint32_t fHookThreadId = 0;
-    bool fAppLoaded = false, fClosing = false, fDriveRemoved = false, fOsShutDown = false;
+    bool fAppLoaded = false, fClosing = false;
     bool fExitChosen = false; // the user ended the program through Exit
     bool fIsDisabled = false, fPhraseManagerReady = false, fStartupFailed = false;
     bool fNoSettings = false, fMailDataAvailable = false, fDestroyed = false;
@@ -598,7 +558,6 @@ private:
     bool fFirstStartPending = false;
     // Until the window is ready, questions wait for the running program.
     bool fStartingUp = true;
-    bool fDefaultLanguage = true, fLanguageApplied = false;
     int fInitTimeLogged = 0;
     QString fClientPassword;
 

@@ -7,6 +7,7 @@
 #include "dialogs/settings_window.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_language.h"
 #include "mainwindow/tray/stats_commands.h"
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/dialogs/window_dialogs.h"
@@ -193,7 +194,7 @@ void TqozMWnd4::ApplyConfigValue(const QString &Section, const QString &Name, in
 void TqozMWnd4::ReloadSettings(const QString &FileName)
 {
     if (LoadSettings(false, FileName, true)) {
-        TranslateUI(fDefaultLanguage);
+        Language().TranslateUI(Language().DefaultLanguage());
         Tray().ShowBubble(AppTextOr(694, "The settings were loaded from %s.")
                               .replace(QLatin1String("%s"), FileName),
                           25, false);

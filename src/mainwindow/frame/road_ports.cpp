@@ -1,6 +1,8 @@
 // What the typed-text road reaches through the main window: the loaded
 // phrase files, the views, the saved macro-variables file, and the hooks of
 // the macro engine's execution state.
+#include "mainwindow/frame/road_ports.h"
+
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
@@ -120,81 +122,83 @@ TQozFile *MacroContextFile()
 }
 } // namespace
 
-void TqozMWnd4::InstallRoadPorts()
+TWindowRoadPorts::TWindowRoadPorts(TqozMWnd4 &Window) : W(Window) {}
+
+void TWindowRoadPorts::InstallRoadPorts()
 {
     TRoadPorts ports;
-    if (fPhraseFiles)
-        fPhraseFiles->FillRoadPorts(ports);
-    ports.Views = fViews.get();
+    if (W.fPhraseFiles)
+        W.fPhraseFiles->FillRoadPorts(ports);
+    ports.Views = W.fViews.get();
     ports.LoadMacroVarsFile = [](const QString &File, const TMacroVarsCallback &Store) {
         LoadMacroVarsFile(File, Store);
     };
     ports.SaveMacroVarsFile = [this](const QString &File,
                                      const QList<std::pair<QString, QString>> &Values) {
         if (!SaveMacroVarsFile(File, Values))
-            DoLog(QStringLiteral("Macro variables not saved: ") + File, 8);
+            W.DoLog(QStringLiteral("Macro variables not saved: ") + File, 8);
     };
-    fExpansion->SetRoadPorts(ports);
-    if (fPhraseFiles) {
-        fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
-            fExpansion->ForgetPosted(Data);
+    W.fExpansion->SetRoadPorts(ports);
+    if (W.fPhraseFiles) {
+        W.fPhraseFiles->MainFile().Events.OnFreeData = [this](TCustomQozData *Data) {
+            W.fExpansion->ForgetPosted(Data);
             // An open fill-in form's phrase lists and the repeat store.
             FormNodeFreed(Data);
             // A pop-up that shows the node closes before the node goes.
-            for (TExPopupMenu *m : {PopupCommands().CursorPopup(), PopupCommands().TrayPopup()})
+            for (TExPopupMenu *m : {W.PopupCommands().CursorPopup(), W.PopupCommands().TrayPopup()})
                 if (m && m->IsVisible() && MenuShowsData(m->Items(), Data))
                     m->HideMenu(hrProgram);
-            TTypedRoad &road = fExpansion->Road();
+            TTypedRoad &road = W.fExpansion->Road();
             if (road.IgnoredPhrase == Data)
                 road.IgnoredPhrase = nullptr;
-            NewItems().NodeFreed(Data);
+            W.NewItems().NodeFreed(Data);
             // The pop-ups' context item, listed items, copied and dragged item.
-            PopupCommands().NodeFreed(Data);
+            W.PopupCommands().NodeFreed(Data);
             if (road.BalloonPhrase == Data)
                 road.BalloonPhrase = nullptr;
             if (road.PhraseOutputNow == Data)
                 road.PhraseOutputNow = nullptr;
-            Tray().PopupQSTagDataList.removeAll(Data);
+            W.Tray().PopupQSTagDataList.removeAll(Data);
             // The views' rows, current item, listed folder and history.
-            if (fPhraseViews)
-                fPhraseViews->NodeFreed(Data);
-            if (fMainPopups)
-                fMainPopups->NodeFreed(Data);
+            if (W.fPhraseViews)
+                W.fPhraseViews->NodeFreed(Data);
+            if (W.fMainPopups)
+                W.fMainPopups->NodeFreed(Data);
             // The find-and-replace window's item.
-            if (Dialogs().FindRepForm())
-                Dialogs().FindRepForm()->NodeFreed(Data);
+            if (W.Dialogs().FindRepForm())
+                W.Dialogs().FindRepForm()->NodeFreed(Data);
             // The cut list and a running delete walk.
-            if (fItemMoves)
-                fItemMoves->NodeFreed(Data);
+            if (W.fItemMoves)
+                W.fItemMoves->NodeFreed(Data);
             // Closing a file empties the editor.
-            if (fEditorFrames)
-                fEditorFrames->NodeFreed(Data);
-            if (Data == TreeCommands().CurLevelFile())
-                TreeCommands().SetCurLevelFile(nullptr);
+            if (W.fEditorFrames)
+                W.fEditorFrames->NodeFreed(Data);
+            if (Data == W.TreeCommands().CurLevelFile())
+                W.TreeCommands().SetCurLevelFile(nullptr);
         };
         // A saved file grown past 200 MiB is warned about by the file events.
         // The tray pop-up's fixed entries follow what the files allow: a new
         // phrase while one may be written, a reload while one is blocked.
-        fPhraseFiles->MainFile().Events.OnEndLoad = [this](TCustomQozFile *File) {
-            if (fClosing || !fPhraseFiles)
+        W.fPhraseFiles->MainFile().Events.OnEndLoad = [this](TCustomQozFile *File) {
+            if (W.fClosing || !W.fPhraseFiles)
                 return;
-            TMainFile &main = fPhraseFiles->MainFile();
-            Tray().ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
+            TMainFile &main = W.fPhraseFiles->MainFile();
+            W.Tray().ShowTrayPopupItems(!main.AllFilesReadOnly(), main.AnyFileBlocked());
             // A database that hides folders from the user says so.
-            if (File && File->IsSQL() && ItemCommands().HasNoReadPermsissions(File))
-                StatusBar().SetStatusBarHintMode(11);
+            if (File && File->IsSQL() && W.ItemCommands().HasNoReadPermsissions(File))
+                W.StatusBar().SetStatusBarHintMode(11);
         };
         // A file's levels changed: the levels menu and the folder caption follow.
-        fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
-            TreeCommands().UpdateLevelsMenu();
-            TreeCommands().UpdateDirLabel();
+        W.fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
+            W.TreeCommands().UpdateLevelsMenu();
+            W.TreeCommands().UpdateDirLabel();
         };
     }
     // Only a first start hands its variables file to the next output.
-    fExpansion->Road().VarFileOnStart = fCmd.VarFileOnStart;
+    W.fExpansion->Road().VarFileOnStart = W.fCmd.VarFileOnStart;
 }
 
-void TqozMWnd4::InstallMacroStateHooks()
+void TWindowRoadPorts::InstallMacroStateHooks()
 {
     // The phrase tree escapes, splits and enciphers macro text through the macro engine.
     Services().macros = &MacroCoreServices();
@@ -204,17 +208,17 @@ void TqozMWnd4::InstallMacroStateHooks()
     // The undo watch of typed autotexts: what the output produced is counted
     // anew for each execution and sets the threshold at its end.
     h.ResetUndoCounters = [this] {
-        TTypedRoad &r = fExpansion->Road();
+        TTypedRoad &r = W.fExpansion->Road();
         r.OutputChars = 0;
         r.CharsRemovedAfter = 0;
     };
     h.UpdateUndoThreshold = [this] {
-        TTypedRoad &r = fExpansion->Road();
+        TTypedRoad &r = W.fExpansion->Road();
         r.CharsTypedAfter = 0;
         if (r.OutputChars > 0)
             r.UndoThreshold = UndoThresholdFor(r.OutputChars);
     };
-    h.TempFolder = [this] { return fPaths.TempFolder; };
+    h.TempFolder = [this] { return W.fPaths.TempFolder; };
     h.LoadMacroVarsFile = [](const QString &File, const TMacroVarsCallback &Store) {
         LoadMacroVarsFile(File, Store);
     };
@@ -241,11 +245,11 @@ void TqozMWnd4::InstallMacroStateHooks()
     InstallMacroMenuHooks();
 }
 
-void TqozMWnd4::InstallMacroMenuHooks()
+void TWindowRoadPorts::InstallMacroMenuHooks()
 {
     // What the macro menus offer.
     TMacroMenuEnvironment &env = MacroMenuEnvironment();
-    env.ShowHiddenMacros = fCmd.doHidden;
+    env.ShowHiddenMacros = W.fCmd.doHidden;
     // The translate and openai macros only while their service is ready.
     env.AIReady = [](int Row) { return AIMacroEngineReady(Row); };
     env.GlobalVariableNames = [] {
@@ -272,7 +276,7 @@ void TqozMWnd4::InstallMacroMenuHooks()
         const TGlobalVariable *v = MacroContextVariable(Name);
         return v ? v->PlainText() : QString();
     };
-    d.VariableChanged = [this](const QString &) { PostToSelf(WM_MACROVARIABLECHANGED, 0, 0); };
+    d.VariableChanged = [this](const QString &) { W.PostToSelf(WM_MACROVARIABLECHANGED, 0, 0); };
     d.ResolveEmbedParams = [](const QString &Occurrence) { return ResolveEmbedParams(Occurrence, 1); };
     d.SaveTempValues = [](const QString &File) {
         QList<std::pair<QString, QString>> values;
@@ -291,24 +295,24 @@ void TqozMWnd4::InstallMacroMenuHooks()
         }
         return false;
     };
-    d.ShowMainWindow = [this] { EditPhrases(); };
+    d.ShowMainWindow = [this] { W.EditPhrases(); };
     InstallMacroDialogHooks();
-    d.OpenSettings = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
+    d.OpenSettings = [this](int Bubble, int Tab) { W.OpenSettings(Bubble, Tab); };
     // The trigger rows: the confirmation hotkey's settings, the autotext
     // search of the find box, and the folder defaults.
-    TTriggerSectionFrame::OpenSettingsHook() = [this](int Bubble, int Tab) { OpenSettings(Bubble, Tab); };
+    TTriggerSectionFrame::OpenSettingsHook() = [this](int Bubble, int Tab) { W.OpenSettings(Bubble, Tab); };
     TAutotextRowHooks &a = AutotextRowHooks();
     a.SearchForAutotext = [this](const QString &Text) {
-        DoLog(QStringLiteral("Search for autotext: ") + Text, 0);
-        if (fMainPopups)
-            fMainPopups->SearchForAutotext(Text);
+        W.DoLog(QStringLiteral("Search for autotext: ") + Text, 0);
+        if (W.fMainPopups)
+            W.fMainPopups->SearchForAutotext(Text);
     };
     a.SetAutotextDefs = [this](TTriggersFrame *Sender, TAutotextEvent *ATrigger, const TTriggerEvent *Event) {
-        Detail().SetAutotextDefs(Sender, ATrigger, Event);
+        W.Detail().SetAutotextDefs(Sender, ATrigger, Event);
     };
 }
 
-void TqozMWnd4::InstallMacroDialogHooks()
+void TWindowRoadPorts::InstallMacroDialogHooks()
 {
     // The parameter frames, their host and the macro editor field; the host
     // sees global variables of the outer data context.
@@ -317,36 +321,36 @@ void TqozMWnd4::InstallMacroDialogHooks()
     TMacroHostEnvironment &h = MacroHostEnvironment();
     h.CurrentFile = []() -> TCustomQozFile * { return MacroContextFile(); };
     h.FindVariable = [](const QString &Name) { return MacroContextVariable(Name); };
-    EditorZoom() = fSettings.Int(QStringLiteral("Edit"), QStringLiteral("ZoomValue"));
+    EditorZoom() = W.fSettings.Int(QStringLiteral("Edit"), QStringLiteral("ZoomValue"));
     // A macro field's zoom is the editors' one: the phrase editor and the
     // next start show it.
     EditorZoomChanged() = [this](int Zoom) {
-        fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
-        if (fEditorFrames && fEditorFrames->PhraseFrame())
-            fEditorFrames->PhraseFrame()->SetZoom(Zoom);
+        W.fSettings.SetValue(QStringLiteral("Edit"), QStringLiteral("ZoomValue"), Zoom);
+        if (W.fEditorFrames && W.fEditorFrames->PhraseFrame())
+            W.fEditorFrames->PhraseFrame()->SetZoom(Zoom);
     };
     // Items found by autotext or path for the frames (the explode frame's
     // parent folder, a form field's source folder); an empty autotext names
     // the main file, the root of every phrase file.
     DataAutotextHook() = [this](std::vector<TCustomQozData *> &List, const QString &Text) {
-        if (!fPhraseFiles)
+        if (!W.fPhraseFiles)
             return;
         if (Text.isEmpty()) {
-            List.push_back(&fPhraseFiles->MainFile());
+            List.push_back(&W.fPhraseFiles->MainFile());
             return;
         }
-        for (TCustomQozData *n : fPhraseFiles->NodesWithAutotext(Text))
+        for (TCustomQozData *n : W.fPhraseFiles->NodesWithAutotext(Text))
             if (!n->IsInTrash())
                 List.push_back(n);
     };
     DataPathHook() = [this](const QString &Path, bool ActiveOnly) -> TCustomQozData * {
-        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly) : nullptr;
+        return W.fPhraseFiles && !Path.isEmpty() ? W.fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly) : nullptr;
     };
     // A phrase dragged from this program's tree into a macro field.
     MacroEditEnvironment().TreeDropNode = [this](const QMimeData *Data, QString &Id, QString &Description) {
         const QByteArray data = Data->data(QStringLiteral("application/x-brevantix-tree-data"));
         const QList<QByteArray> lines = data.split('\n');
-        TItemMoves *moves = ItemMoves();
+        TItemMoves *moves = W.ItemMoves();
         if (!moves || lines.size() < 2 || lines.first() != moves->InstanceId.toUtf8())
             return false;
         for (TCustomQozData *item : moves->DragItems)
@@ -362,7 +366,7 @@ void TqozMWnd4::InstallMacroDialogHooks()
     };
 }
 
-void TqozMWnd4::InstallFormHooks()
+void TWindowRoadPorts::InstallFormHooks()
 {
     // The texts of a form evaluate their macros as the phrase's own, against
     // the outer data context.
@@ -370,25 +374,25 @@ void TqozMWnd4::InstallFormHooks()
         TCustomQozData *outer = GetMacroDataContext(true);
         TCustomQozData *saved = GetMacroDataContext(false);
         SetMacroDataContext(outer, false);
-        fExpansion->InsertPhrase(outer, 1, Text, -1, nullptr, QString(), false, false, QString(), QString(), false,
+        W.fExpansion->InsertPhrase(outer, 1, Text, -1, nullptr, QString(), false, false, QString(), QString(), false,
                                  Flag, Result);
         SetMacroDataContext(saved, false);
     };
     // A macro window the user types into lifts the keyboard block of the
     // running expansion while it is up.
-    OnMacroDialogActivate = [this](QWidget *) { fExpansion->PauseKeyboardBlock(); };
-    OnMacroDialogHide = [this](QWidget *) { fExpansion->ResumeKeyboardBlock(); };
+    OnMacroDialogActivate = [this](QWidget *) { W.fExpansion->PauseKeyboardBlock(); };
+    OnMacroDialogHide = [this](QWidget *) { W.fExpansion->ResumeKeyboardBlock(); };
     // A phrase chosen in a form's phrase list counts as used, as one the
     // road ran.
     OnMacroPhraseEmbedded = [this](TCustomQozData *Phrase, int Kind) {
         if (Phrase)
-            Stats().SQLUpdateStats(Phrase, 5, Kind, Target().AppExe);
+            W.Stats().SQLUpdateStats(Phrase, 5, Kind, W.Target().AppExe);
     };
     // The edit fields' clipboard button offers the clipboard history.
     ClipboardHistoryHook = [this]() -> TCustomQozFolder * {
-        if (!fPhraseFiles || !fPhraseFiles->MainFile().ClipboardCacheActive())
+        if (!W.fPhraseFiles || !W.fPhraseFiles->MainFile().ClipboardCacheActive())
             return nullptr;
-        TExtendedFile *history = fPhraseFiles->MainFile().ClipboardCache();
+        TExtendedFile *history = W.fPhraseFiles->MainFile().ClipboardCache();
         return history && !history->Loading() ? history : nullptr;
     };
 }
@@ -406,42 +410,42 @@ TMacroWait MonitorWait(const std::shared_ptr<TWaitEvent> &Event)
 }
 } // namespace
 
-void TqozMWnd4::InstallDesktopMacroPorts()
+void TWindowRoadPorts::InstallDesktopMacroPorts()
 {
     // The caret and tray anchors of macro windows are the window
     // placement's, installed with the dialog windows.
     TMacroDesktopPorts &p = MacroDesktopPorts();
-    p.SendCopyKeys = [this] { SendCopyKeys(fExpansion->PasteKeysDelay); };
-    p.SendCutKeys = [this] { SendCutKeys(fExpansion->PasteKeysDelay); };
-    p.SendPasteKeys = [this] { fExpansion->PasteClipboardKeys(); };
+    p.SendCopyKeys = [this] { SendCopyKeys(W.fExpansion->PasteKeysDelay); };
+    p.SendCutKeys = [this] { SendCutKeys(W.fExpansion->PasteKeysDelay); };
+    p.SendPasteKeys = [this] { W.fExpansion->PasteClipboardKeys(); };
     p.ClipboardHistoryEntry = [this](int Index) -> TCustomQozData * {
-        if (!fPhraseFiles)
+        if (!W.fPhraseFiles)
             return nullptr;
-        TExtendedFile *cache = fPhraseFiles->MainFile().ClipboardCache();
+        TExtendedFile *cache = W.fPhraseFiles->MainFile().ClipboardCache();
         if (!cache || Index < 1 || Index > cache->Count())
             return nullptr;
         return cache->GetChild(Index);
     };
     p.GetCurrentInputBuffer = [this](QString &Text, QString &Title) {
-        fExpansion->GetCurrentInputBuffer(Text, Title);
+        W.fExpansion->GetCurrentInputBuffer(Text, Title);
     };
     p.ProgramCaption = [this] {
-        return windowTitle().isEmpty() ? QApplication::applicationDisplayName() : windowTitle();
+        return W.windowTitle().isEmpty() ? QApplication::applicationDisplayName() : W.windowTitle();
     };
     p.WaitForInput = [](int Key) { return MonitorWait(EventMonitor().WaitForInput(uint16_t(Key), false)); };
     p.WaitForChars = [](const QString &Chars) {
         return MonitorWait(EventMonitor().WaitForChars(Chars, false));
     };
     p.WaitForWnd = [](const QString &Title) { return MonitorWait(EventMonitor().WaitForWnd(Title, false)); };
-    p.FocusDelay = [this] { return fExpansion->RoadSettings.FocusDelay; };
-    p.OnModalBegin = [this] { fExpansion->OnModalBegin(); };
-    p.OnModalEnd = [this] { fExpansion->OnModalEnd(); };
+    p.FocusDelay = [this] { return W.fExpansion->RoadSettings.FocusDelay; };
+    p.OnModalBegin = [this] { W.fExpansion->OnModalBegin(); };
+    p.OnModalEnd = [this] { W.fExpansion->OnModalEnd(); };
     InstallDeviceMacros();
     p.SaveMacroVarsFile = [](const QString &File, const QList<std::pair<QString, QString>> &Values) {
         return SaveMacroVarsFile(File, Values);
     };
-    p.UserDataFolder = [this] { return fPaths.UserDataFolder; };
-    p.MainWindowHandle = [this] { return quintptr(winId()); };
+    p.UserDataFolder = [this] { return W.fPaths.UserDataFolder; };
+    p.MainWindowHandle = [this] { return quintptr(W.winId()); };
     // The input window checks answers by the macro engine's input kinds.
     InputFormHooks().TestInput = [](const QString &Text, const QString &Kind, bool Single) {
         return RegexMatchText(Text, Kind, Single);
@@ -454,17 +458,17 @@ void TqozMWnd4::InstallDesktopMacroPorts()
     // Phrase lookups of the macros outside an execution (previews, reference checks).
     TPhraseLookupHooks &l = PhraseLookupHooks();
     l.FindNodeByPath = [this](const QString &Path, bool ActiveOnly) -> TCustomQozData * {
-        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly)
+        return W.fPhraseFiles && !Path.isEmpty() ? W.fPhraseFiles->MainFile().FindDataByPath(Path, ActiveOnly)
                                                : nullptr;
     };
     l.FindPhraseByPath = [this](const QString &Path) -> TCustomQozData * {
-        return fPhraseFiles && !Path.isEmpty() ? fPhraseFiles->MainFile().FindDataByPath(Path, true)
+        return W.fPhraseFiles && !Path.isEmpty() ? W.fPhraseFiles->MainFile().FindDataByPath(Path, true)
                                                : nullptr;
     };
     l.FindPhrasesByRef = [this](QList<TCustomQozData *> &List, const QString &Reference) {
         TRoadPorts ports;
-        if (fPhraseFiles)
-            fPhraseFiles->FillRoadPorts(ports);
+        if (W.fPhraseFiles)
+            W.fPhraseFiles->FillRoadPorts(ports);
         if (ports.FindAutotext)
             for (TQozData *d : ports.FindAutotext(Reference))
                 List << d;
@@ -488,7 +492,7 @@ void TqozMWnd4::InstallDesktopMacroPorts()
     InstalledBrowserCommandHook = [](const QString &Name) { return InstalledBrowserCommand(Name); };
 }
 
-void TqozMWnd4::RemoveMacroStateHooks()
+void TWindowRoadPorts::RemoveMacroStateHooks()
 {
     MacroStateHooks() = TMacroStateHooks();
     if (Services().macros == &MacroCoreServices())

@@ -3,6 +3,8 @@
 #include "mainwindow/frame/optional_flags.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_language.h"
+#include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
@@ -65,7 +67,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
         fMainServices->ApplyDirectorySettings(FirstLoad);
     // The language before the file list: a new default file takes its name
     // from the chosen language.
-    ApplyLanguage();
+    Language().ApplyLanguage();
     // The list of open phrase files comes with every load of the settings.
     if (fPhraseFiles && r.Loaded) {
         fPhraseFiles->ApplySettings(fSettings);
@@ -94,7 +96,7 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
 
 void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
 {
-    if (!Force && (fDriveRemoved || !fAppLoaded))
+    if (!Force && (Session().DriveRemoved() || !fAppLoaded))
         return;
     // The settings store the list of open phrase files; a list whose stored
     // form could not be read stays as it was stored.

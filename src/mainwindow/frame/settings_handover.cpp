@@ -4,6 +4,7 @@
 
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
@@ -190,11 +191,11 @@ void TWindowDialogs::ApplyHotkeyRestriction()
 QString TWindowDialogs::HotkeyTakenBy(int Code, const QString &Setting) const
 {
     (void)Setting;
-    if (!Code || !W.fHotkeyEngine)
+    if (!Code || !W.fHooks)
         return {};
     // The program's own hotkeys are in the table without data; phrases with theirs.
     QList<void *> owners;
-    W.fHotkeyEngine->FindActiveHotkeys(TExShortcut(Code), owners);
+    W.Hooks().HotkeyEngine().FindActiveHotkeys(TExShortcut(Code), owners);
     for (void *o : owners)
         if (o)
             return AppTextOr(4801, "a phrase");

@@ -1,6 +1,8 @@
 // The ordered end of the main window.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_hooks.h"
+#include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/stats_commands.h"
@@ -48,7 +50,7 @@ void TqozMWnd4::FormDestroy()
         if (fFrameHost)
             fFrameHost->SaveCurrentData(false, true);
         StopEditStore(this);
-        if (fPhraseFiles && !fOsShutDown && fPhraseFiles->MainFile().AnyFileModified(true) &&
+        if (fPhraseFiles && !Session().SessionEnding() && fPhraseFiles->MainFile().AnyFileModified(true) &&
             !fPhraseFiles->MainFile().AcceptChanges())
             DoLog(QStringLiteral("Phrase files not saved at the end"), 8);
     } catch (const std::exception &e) {
@@ -72,20 +74,15 @@ void TqozMWnd4::FormDestroy()
         fSettings.SetValue(QStringLiteral("Network"), QStringLiteral("WaitThreadsTerminate"), false);
         fMainServices->StopDomainWatcher();
         Stats().DeInitSQLStatsServer(true);
-        UnregisterSessionNotification(fHandle);
-        SetSessionNotificationSource(nullptr);
-        fSession.reset();
+        Session().End();
         if (fServer)
             fServer->Close();
         DoLog(QStringLiteral("Freeing resources"), 0);
         DoLog(QStringLiteral("Freeing resources done"), 0);
-        GrabTrayHotkey(false);
-        if (fSystemHotkeys) {
-            InstallSystemHotkeys(nullptr);
-            fSystemHotkeys.reset();
-        }
-        RemoveWinEventHooks();
-        RemoveKeyboardHook();
+        Hooks().GrabTrayHotkey(false);
+        Hooks().RemoveHotkeySystem();
+        Hooks().RemoveWinEventHooks();
+        Hooks().RemoveKeyboardHook();
         PopupCommands().DisconnectPhraseMenus();
         for (TExPopupMenu *m : {PopupCommands().CursorPopup(), PopupCommands().TrayPopup()})
             if (m)

@@ -1,6 +1,10 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_hooks.h"
+#include "mainwindow/frame/window_session.h"
+#include "mainwindow/frame/window_language.h"
+#include "mainwindow/frame/road_ports.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/files/file_commands.h"
@@ -297,24 +301,13 @@ void TqozMWnd4::FormCreate()
     RegisterDialogWindows([this] { return CachedCaretRect(); },
                           [this](quintptr Wnd, QRect &Caret) {
                               const qint64 pid = x11::WindowPid(x11::TWindowId(Wnd));
-                              return fCaretThread && pid > 0 && fCaretThread->QueryCaret(pid, 200, Caret);
+                              return Hooks().CaretThread() && pid > 0 && Hooks().CaretThread()->QueryCaret(pid, 200, Caret);
                           });
     fSettings.SetContext(MakeSettingsContext());
     // 6. Tray icon; without a tray the timer tries again.
     ShowTrayIcon();
     // Session end, lock and unlock from the login manager and the desktop session.
-    fSession = fOptions.LoginBusAddress.isEmpty()
-                   ? std::make_unique<TLogindSession>()
-                   : std::make_unique<TLogindSession>(
-                         QDBusConnection::connectToBus(fOptions.LoginBusAddress, QStringLiteral("bvx-login")));
-    connect(fSession.get(), &TLogindSession::ShutdownComing, this, [this](bool Starting) {
-        if (Starting)
-            WMQueryEndSession();
-    });
-    // Lock, unlock and the session's activity arrive as WM_WTSSESSION_CHANGE.
-    SetSessionNotificationSource(fSession.get());
-    RegisterSessionNotification(fHandle, 0);
-    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { WMQueryEndSession(); });
+    Session().Start();
     // 12. Start tick; expansion off until the end.
     fStartTick.start();
     fIsDisabled = true;
@@ -322,7 +315,7 @@ void TqozMWnd4::FormCreate()
     // 13.-18. Version, language, phrase-file manager and frames.
     DoLog(QStringLiteral("Brevantix %1").arg(QCoreApplication::applicationVersion()), 0);
     // 14. The language data beside the program.
-    LoadLanguageData();
+    Language().LoadLanguageData();
     // Pop-up menus before the files: folders shown as toolbars open with them.
     PopupCommands().CreatePopupMenus();
     // 15. The trigger registry reports fired triggers to the main window.
@@ -347,9 +340,9 @@ void TqozMWnd4::FormCreate()
         o.PhraseTree = fPhraseViews->PhraseTreeAdapter();
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
         fPhraseViews->SetMainFile(&fPhraseFiles->MainFile());
-        InstallRoadPorts();
+        RoadPorts().InstallRoadPorts();
         FileCommands().InstallFileEvents();
-        InstallMacroStateHooks();
+        RoadPorts().InstallMacroStateHooks();
     }
     fPhraseManagerReady = true;
     PopupCommands().ConnectPhraseMenus();
@@ -465,14 +458,14 @@ void TqozMWnd4::FormCreate()
     // 32. Clipboard changes reach the clipboard triggers.
     Target().InstallClipboardViewer();
     // 34.-35. Hotkeys (entered by the settings) and the keyboard hook.
-    InstallHotkeySystem();
-    InstallWinEventHooks();
-    InitKeyboardHook();
+    Hooks().InstallHotkeySystem();
+    Hooks().InstallWinEventHooks();
+    Hooks().InitKeyboardHook();
     if (fStartupFailed)
         return;
     // 39. Deferred work; the window starts hidden, so the tray hotkey is the session's.
     DelayTimer.start();
-    GrabTrayHotkey(true);
+    Hooks().GrabTrayHotkey(true);
     // A portable program ends when its drive goes away.
     if (fPaths.DoPortable && !fPaths.ProgramFolder.isEmpty()) {
         fAppMount = MountPointOf(fPaths.ProgramFolder);
@@ -481,7 +474,7 @@ void TqozMWnd4::FormCreate()
             connect(&DriveTimer, &QTimer::timeout, this, [this] {
                 if (!IsMounted(fAppMount)) {
                     DriveTimer.stop();
-                    ProgramDriveRemoved();
+                    Session().ProgramDriveRemoved();
                 }
             });
             DriveTimer.start();

@@ -6,6 +6,7 @@
 #include "expansion/trigger_list_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_language.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/dialogs/window_dialogs.h"
@@ -21,13 +22,13 @@
 namespace bvx
 {
 
-void TqozMWnd4::TranslateUI(bool IsDefLang)
+void TWindowLanguage::TranslateUI(bool IsDefLang)
 {
     fDefLang = IsDefLang;
     TFTLanguage &lang = AppLanguage();
-    lang.Translate(this);
+    lang.Translate(&W);
     for (const TActionEntry &e : ActionCatalogue()) {
-        QAction *a = NamedAction(QLatin1String(e.Name));
+        QAction *a = W.NamedAction(QLatin1String(e.Name));
         const QString before = a->text();
         if (ObjectTag(a) > 0)
             lang.TranslateAction(a);
@@ -35,37 +36,37 @@ void TqozMWnd4::TranslateUI(bool IsDefLang)
         if (a->text().isEmpty())
             a->setText(before.isEmpty() ? QString::fromUtf8(e.Caption) : before);
     }
-    if (fRibbon) {
-        fRibbon->Translate();
+    if (W.Ribbon()) {
+        W.Ribbon()->Translate();
         // The macro group's entries are tagged with macro rows, not text
         // numbers: they are built anew with the captions of this language.
-        if (TRibbonGroup *macros = fRibbon->Group(QStringLiteral("MacrosBar")); macros && fEditorFrames)
-            fEditorFrames->InstallRibbonMacros(macros->Bar());
+        if (TRibbonGroup *macros = W.Ribbon()->Group(QStringLiteral("MacrosBar")); macros && W.EditorFrames())
+            W.EditorFrames()->InstallRibbonMacros(macros->Bar());
     }
     // The phrase editor and the trigger list under it, made before the
     // language was chosen.
-    if (fEditorFrames && fEditorFrames->PhraseFrame())
-        fEditorFrames->PhraseFrame()->Translate();
-    if (fEditorFrames && fEditorFrames->TriggersFrame())
-        fEditorFrames->TriggersFrame()->TranslateUI();
-    if (fPhraseViews) {
-        TFolderContentsModel &m = fPhraseViews->ListModel();
+    if (W.EditorFrames() && W.EditorFrames()->PhraseFrame())
+        W.EditorFrames()->PhraseFrame()->Translate();
+    if (W.EditorFrames() && W.EditorFrames()->TriggersFrame())
+        W.EditorFrames()->TriggersFrame()->TranslateUI();
+    if (W.PhraseViews()) {
+        TFolderContentsModel &m = W.PhraseViews()->ListModel();
         for (int i = 0; i < m.columnCount(); ++i)
             m.SetColumnCaption(i, lang.TranslateStr(3530 + i));
         // The captions over the trees carry more than their tag's text.
-        TreeCommands().UpdateTreeViewMode();
-        TreeCommands().UpdateLevelsMenu();
-        TreeCommands().UpdateHistoryMenu();
+        W.TreeCommands().UpdateTreeViewMode();
+        W.TreeCommands().UpdateLevelsMenu();
+        W.TreeCommands().UpdateHistoryMenu();
     }
     // The settings window, once made, follows the language (also while it is open).
-    if (Dialogs().SettingsForm()) {
-        Dialogs().SettingsForm()->Translate();
-        TranslateHotkeyEdits(Dialogs().SettingsForm());
+    if (W.Dialogs().SettingsForm()) {
+        W.Dialogs().SettingsForm()->Translate();
+        TranslateHotkeyEdits(W.Dialogs().SettingsForm());
     }
     // The listing word is rebuilt from its text each time, never appended to.
     const QString word = lang.TranslateStr(82);
     LastItemSeparator = word.isEmpty() ? QStringLiteral(" and ") : u' ' + word + u' ';
-    ActionStates().UpdateMenuStatesFocused();
+    W.ActionStates().UpdateMenuStatesFocused();
 }
 
 } // namespace bvx

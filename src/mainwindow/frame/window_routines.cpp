@@ -3,6 +3,7 @@
 #include "ai/ai_presets.h"
 #include "ai/ai_translation.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
@@ -66,8 +67,8 @@ void TqozMWnd4::CreatePhraseViews()
     fPhraseViews->MacroBusy = [] { return GetMacroDataContext(false) != nullptr; };
     fProgramState = std::make_unique<TProgramState>();
     fProgramState->PauseHook = [this](bool Pause) {
-        if (fHookThreadId)
-            PostHookThreadMessage(fHookThreadId, WM_HOOKPAUSE, Pause ? 1 : 0, 0);
+        if (Hooks().HookThreadId())
+            PostHookThreadMessage(Hooks().HookThreadId(), WM_HOOKPAUSE, Pause ? 1 : 0, 0);
     };
     fProgramState->Log = [this](const QString &Text) { DoLog(Text, 0); };
     fProgramState->SetWindowEnabled = [this](bool Enabled) { fPhraseViews->setEnabled(Enabled); };

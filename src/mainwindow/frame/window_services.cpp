@@ -6,6 +6,7 @@
 #include "integrations/quick_mail.h"
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_session.h"
 #include "mainwindow/tray/stats_commands.h"
 #include "phrasedata/services.h"
 #include "ui/dialog_windows.h"
@@ -112,7 +113,7 @@ void TStatsCommands::SendBugReport()
 
 void TStatsCommands::OfferBugReport()
 {
-    if (!W.CommandLine().doDebug || W.SessionEnding() || !W.ExitChosen() || bvx::Log.ErrorCount() == 0)
+    if (!W.CommandLine().doDebug || W.Session().SessionEnding() || !W.ExitChosen() || bvx::Log.ErrorCount() == 0)
         return;
     if (W.CommandLine().doHidden) {
         ShowMessageBox(&W,

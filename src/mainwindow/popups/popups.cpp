@@ -2,6 +2,7 @@
 // and the content levels switched by hotkeys.
 #include "mainwindow/frame/dialog_registry.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/trees/tree_commands.h"
@@ -345,9 +346,9 @@ void TPopupCommands::ConnectPhraseMenus()
     // Level hotkeys are program hotkeys of the hotkey table.
     FileServices().LevelHotkey = [this](TQozLevel *, quint16 Key, bool Add) {
         if (Add)
-            W.HotkeyEngine().hke_RegisterHotkey(Key, nullptr);
+            W.Hooks().HotkeyEngine().hke_RegisterHotkey(Key, nullptr);
         else
-            W.HotkeyEngine().hke_UnregisterHotkey(Key, nullptr);
+            W.Hooks().HotkeyEngine().hke_UnregisterHotkey(Key, nullptr);
     };
 }
 
@@ -841,7 +842,7 @@ void TPopupCommands::CursorPopupBeforePopup()
     }
     // Escape closes a pop-up shown for typed text and does not reach the
     // application typed in.
-    if (W.SystemHotkeys() && !RegisterHotkeyCode(uintptr_t(W.Handle()), kEscapeHotkey))
+    if (W.Hooks().SystemHotkeys() && !RegisterHotkeyCode(uintptr_t(W.Handle()), kEscapeHotkey))
         W.DoLog(QStringLiteral("Hotkey not registered: ") + HotkeyCodeToText(kEscapeHotkey), 3);
     x.RegisterPopupKeys(*fCursorPopup);
 }

@@ -3,6 +3,7 @@
 // the notices' clicks and links open.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_language.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
@@ -62,7 +63,7 @@ void TqozMWnd4::CreateStatusBar()
     b.FirstStartWizard = [this] { Dialogs().ShowFirstStartWizard(); };
     b.CheckUpdates = [this] { Updates().UpdatesActExecute(); };
     b.Stats = [this] { Tray().StatsActExecute(); };
-    b.ApplyLanguage = [this] { ApplyLanguage(); };
+    b.ApplyLanguage = [this] { Language().ApplyLanguage(); };
     b.UpdatesFound = [this](bool Manual) { Updates().DoUpdatesFound(Manual); };
     b.Help = [this](const QString &Topic) { HelpKeyword(Topic); };
     b.SyncLog = [this](TCustomQozData *File) { CloudSync().DoSyncLog(File, true); };

@@ -3,6 +3,7 @@
 // what a click on a notice does and counts the typing, the settings.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
@@ -99,7 +100,7 @@ void TqozMWnd4::CreateTray()
         Target().AppTitle.clear();
         Target().UpdateTargetWindow();
     };
-    t.HookRunning = [this] { return fHookThreadId != 0; };
+    t.HookRunning = [this] { return Hooks().HookThreadId() != 0; };
     t.HookFunctionsActive = [](int Active) { SetHookFunctionsActive(Active); };
     t.NeedInstallUpdate = [this] { return fNeedInstallUpdate; };
     t.UpdateAvailable = [this] { return fUpdateAvailable; };
@@ -160,7 +161,7 @@ void TqozMWnd4::CreateTray()
         PopupCommands().LastContextItem = nullptr;
         PopupCommands().LastToolPopup = nullptr;
     };
-    t.GrabTrayHotkey = [this](bool Grab) { GrabTrayHotkey(Grab); };
+    t.GrabTrayHotkey = [this](bool Grab) { Hooks().GrabTrayHotkey(Grab); };
     t.EditPopupItem = [this](TCustomQozData *Item) {
         PopupCommands().LastPopupPhrase = Item;
         PopupCommands().EditDataMenuClick();

@@ -1,4 +1,6 @@
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_hooks.h"
+#include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/window_home.h"
 
@@ -92,7 +94,7 @@ TEST_F(MainWindow, StartsInOrderAndLogsInitTimeOnce)
     TqozMWnd4 &w = Start();
     EXPECT_EQ(w.InitTimeLogged(), 1);
     EXPECT_TRUE(w.AppLoaded());
-    EXPECT_EQ(w.HookThreadId(), 0u); // -nohook
+    EXPECT_EQ(w.Hooks().HookThreadId(), 0u); // -nohook
     const QString log = Log.LogStrings().mid(before).join('\n');
     const int ui = log.indexOf("Loading UI"), init = log.indexOf("Init Time: "), ready = log.indexOf("Main window ready");
     EXPECT_GE(ui, 0);
@@ -424,9 +426,9 @@ TEST_F(MainWindow, SessionEndAndSaveAs)
 {
     TqozMWnd4 &w = Start({"-noshutdownblock"});
     QFile::remove(Config());
-    EXPECT_TRUE(w.WMQueryEndSession());
+    EXPECT_TRUE(w.Session().WMQueryEndSession());
     EXPECT_FALSE(QFile::exists(Config())); // no save, no inhibitor
-    EXPECT_FALSE(w.ShutdownInhibited());
+    EXPECT_FALSE(w.Session().ShutdownInhibited());
 
     const QString target = fHome.path() + "/out.qzp";
     QString error;
@@ -465,7 +467,7 @@ TEST_F(MainWindow, WhenSettingsAreNotSaved)
 {
     TqozMWnd4 &w = Start();
     QFile::remove(Config());
-    w.ProgramDriveRemoved(); // nothing is written onto a vanished drive
+    w.Session().ProgramDriveRemoved(); // nothing is written onto a vanished drive
     w.SaveSettings();
     EXPECT_FALSE(QFile::exists(Config()));
     w.FormDestroy();

@@ -4,6 +4,7 @@
 #include "foundation/system_users.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_session.h"
 #include "mainwindow/services/main_services.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
@@ -127,7 +128,7 @@ TEST_F(LoginSession, ShutdownSavesModifiedFilesUnderADelayInhibitor)
         QFile::remove(Config());
         const int doneBefore = Logged("Saving data on shutdown done");
         fLogin->EmitPrepareForShutdown(true);
-        ASSERT_TRUE(WaitFor([&] { return w.SessionEnding(); }));
+        ASSERT_TRUE(WaitFor([&] { return w.Session().SessionEnding(); }));
         if (c.Inhibits) {
             ASSERT_TRUE(WaitFor([&] { return Logged("Saving data on shutdown done") > doneBefore; }));
             EXPECT_EQ(fManager->Inhibits(), inhibitsBefore + 1);
@@ -135,7 +136,7 @@ TEST_F(LoginSession, ShutdownSavesModifiedFilesUnderADelayInhibitor)
             EXPECT_TRUE(fManager->LastCall().endsWith(QLatin1String("|delay")));
             // The inhibitor goes once the files are written.
             EXPECT_TRUE(WaitFor([&] { return !fManager->InhibitorHeld(); }));
-            EXPECT_FALSE(w.ShutdownInhibited());
+            EXPECT_FALSE(w.Session().ShutdownInhibited());
             EXPECT_FALSE(file->Modified());
             EXPECT_FALSE(main.AnyFileModified(true));
         } else {

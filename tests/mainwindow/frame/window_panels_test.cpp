@@ -9,6 +9,7 @@
 #include "expansion/trigger_registry_sink.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_language.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/detail/detail_commands.h"
@@ -270,7 +271,7 @@ TEST_F(WindowPanels, TheCaptionsFollowTheTreesTheViewAndTheSearch)
     EXPECT_EQ(DirLbl()->text(), QStringLiteral("Phrases"));
     EXPECT_TRUE(Over(DirLbl(), v.DirTree()));
     // A second translation gives the same captions.
-    fWnd->TranslateUI(true);
+    fWnd->Language().TranslateUI(true);
     EXPECT_EQ(DirLbl()->text(), QStringLiteral("Phrases"));
     // Two trees and a search: the list takes both trees' place and is
     // captioned as results, not as folders.

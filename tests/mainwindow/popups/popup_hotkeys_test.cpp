@@ -2,6 +2,7 @@
 // content-level hotkeys and phrase hotkeys, on the main window with its
 // phrase files and Qt pop-up menus (offscreen).
 #include "mainwindow/window_home.h"
+#include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
@@ -82,7 +83,7 @@ protected:
         fWnd->FormCreate();
         fWnd->WMWindowReady();
         // Without the hook nothing switches the table on.
-        fWnd->HotkeyEngine().SetEnabled(true);
+        fWnd->Hooks().HotkeyEngine().SetEnabled(true);
         TMainExpansion &x = fWnd->Expansion();
         x.OutWindows = &fWindows;
         x.OutClipboard = &fClipboard;
@@ -202,7 +203,7 @@ TEST_F(PopupHotkeys, DownSelectsTheNextEntryAndEnterExecutesIt)
     EXPECT_TRUE(Key(kDown));
     EXPECT_EQ(SelectedCaption(m), "Alpha");
     EXPECT_TRUE(fWnd->Expansion().PopupNavigation());
-    EXPECT_TRUE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+    EXPECT_TRUE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
 
     // Enter now executes the entry and does not reach the application.
     EXPECT_FALSE(Key(kEnter));
@@ -210,8 +211,8 @@ TEST_F(PopupHotkeys, DownSelectsTheNextEntryAndEnterExecutesIt)
     EXPECT_FALSE(m.IsVisible());
     EXPECT_EQ(fClipboard.Text, "alpha text");
     // The pop-up's keys left the hotkey table with it.
-    EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
-    EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+    EXPECT_FALSE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
+    EXPECT_FALSE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
 }
 
 TEST_F(PopupHotkeys, KeysThatCloseTheCaretPopup)
@@ -236,7 +237,7 @@ TEST_F(PopupHotkeys, KeysThatCloseTheCaretPopup)
         Settle();
         EXPECT_FALSE(m.IsVisible());
         EXPECT_TRUE(fClipboard.Text.isEmpty()); // nothing was executed
-        EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
+        EXPECT_FALSE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
     }
 }
 
@@ -268,7 +269,7 @@ TEST_F(PopupHotkeys, EnterTabAndArrowsAreHeldFromTheOpeningAndGoOnWhenUnused)
         TExPopupMenu &m = ShowChoice({a, b});
         ASSERT_TRUE(m.IsVisible());
         for (uint8_t k : {kEnter, kTab, kLeft, kUp, kRight, kDown, kPageDown})
-            EXPECT_TRUE(fWnd->HotkeyEngine().IsActiveHotkey(k, hdsNil)) << int(k);
+            EXPECT_TRUE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(k, hdsNil)) << int(k);
         fKeys.Events.clear();
         for (uint8_t k : c.Keys) {
             Key(k);
@@ -288,7 +289,7 @@ TEST_F(PopupHotkeys, EnterTabAndArrowsAreHeldFromTheOpeningAndGoOnWhenUnused)
     // back all the same, and typed again.
     TExPopupMenu &m = ShowChoice({a, b});
     m.HideMenu(hrUserClose);
-    EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+    EXPECT_FALSE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
     fKeys.Events.clear();
     Key(kEnter);
     Swallowed(kEnter);
@@ -328,7 +329,7 @@ TEST_F(PopupHotkeys, NumberedKeysWithEveryModifierRunThePagesEntry)
         ASSERT_TRUE(m.IsVisible());
         ASSERT_EQ(Captions(m.Items()), (QStringList{"Gamma", "Beta", "Alpha"}));
         const TExShortcut two = KeyStateToHotkeyCode('2', c.State);
-        EXPECT_TRUE(fWnd->HotkeyEngine().IsActiveHotkey(two, hdsNil));
+        EXPECT_TRUE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(two, hdsNil));
         // The hook's modifier state goes with its keys.
         fWnd->Expansion().Road().ModifierState = c.State;
         Key('2', c.State);
@@ -1124,7 +1125,7 @@ TEST_F(PopupHotkeys, LevelHotkeySwitchesTheCurrentLevel)
     EXPECT_EQ(fFile->CurPhraseLevel(), 1);
     // A removed level's hotkey leaves the table.
     Main().UnRegisterLevel(fFile, 2);
-    EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(de, hdsAny));
+    EXPECT_FALSE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(de, hdsAny));
 }
 
 TEST_F(PopupHotkeys, PhraseHotkeysExecuteOneOrOfferSeveral)
@@ -1637,8 +1638,8 @@ TEST_F(PopupHotkeys, CaretPopupSearchesTypedCharactersAndClosesWhenLeftAlone)
         EXPECT_FALSE(m.IsVisible());
         EXPECT_FALSE(fWnd->PopupCommands().CursorPopupHideTimer().isActive());
         // The pop-up's keys left with it; nothing was executed.
-        EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
-        EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEscape, hdsNil));
+        EXPECT_FALSE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kDown, hdsNil));
+        EXPECT_FALSE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kEscape, hdsNil));
         EXPECT_TRUE(fClipboard.Text.isEmpty());
     }
 }
@@ -1721,7 +1722,7 @@ TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbr
         EXPECT_EQ(Captions(m.Items()), (QStringList{"Hello", "Bye"}));
         EXPECT_EQ(SelectedCaption(m), "Hello");
         // Enter belongs to the folder's menu from the start.
-        EXPECT_TRUE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+        EXPECT_TRUE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
         for (uint8_t k : c.Keys)
             EXPECT_EQ(Key(k), k != kEnter) << int(k);
         Settle();
@@ -1729,7 +1730,7 @@ TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbr
         EXPECT_EQ(fClipboard.Text, c.Output);
         // The folder's abbreviation and its delimiter are taken back.
         EXPECT_EQ(backspaces(), 4);
-        EXPECT_FALSE(fWnd->HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
+        EXPECT_FALSE(fWnd->Hooks().HotkeyEngine().IsActiveHotkey(kEnter, hdsNil));
         EXPECT_EQ(x.ExecutionContext.Mode, 0);
     }
 }
@@ -1887,7 +1888,7 @@ TEST_F(PopupHotkeys, CharactersTypedWhileTheCaretPopupShowsSearchItAndOneMatchGi
     TQozPhrase *b = Phrase("Beta", "beta text");
     TQozPhrase *g = Phrase("Gamma", "gamma text");
     TMainExpansion &x = fWnd->Expansion();
-    THKEngine &hk = fWnd->HotkeyEngine();
+    THKEngine &hk = fWnd->Hooks().HotkeyEngine();
     const auto type = [&x](QChar Ch) {
         intptr_t r = 0;
         const bool erase = Ch.unicode() == 8;

@@ -1,6 +1,7 @@
 // The window's ribbon and actions as a user meets them: the real window
 // offscreen over a phrase file, driven by clicks on its trees and tabs.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_language.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
@@ -126,7 +127,7 @@ TEST_F(WindowViews, TheEditTabFitsAScreenAndATooWideTabScrollsBelowItsCaptions)
     // The program's own captions: their widths decide how much fits.
     AppLanguage().SetSource(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"));
     const auto untranslated = qScopeGuard([] { AppLanguage().SetSource(QString()); });
-    fWnd->ApplyLanguage();
+    fWnd->Language().ApplyLanguage();
     // A phrase: every group of the Edit and View tabs is shown.
     fWnd->PhraseViews()->SelectDataNode(fPhrase, true, true, false);
     Settle();

@@ -2,6 +2,8 @@
 // meets them: the real window offscreen, its icon's mouse events, the
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_language.h"
+#include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
@@ -1937,7 +1939,7 @@ TEST_F(TrayWindow, AFailedRunTellsItsErrorAndANewerSharedFileOffersTheDownloadPa
         const auto useLanguage = [&](int Index) {
             fWnd->Settings().SetValue(QStringLiteral("Dialogs"), QStringLiteral("Language"),
                                       Index + 1);
-            fWnd->ApplyLanguage();
+            fWnd->Language().ApplyLanguage();
         };
         useLanguage(c.Language);
         captions.clear();
@@ -2406,7 +2408,7 @@ TEST_F(TrayWindow, ADatabaseShownFromItsCopyIsReadAgainWhenTheFilesAreTriedAgain
     // Back in an unlocked session the copy on show is replaced by the database too.
     fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("cache"));
     ASSERT_TRUE(file->TempCacheLoaded());
-    fWnd->WMSessionChange(WTS_SESSION_UNLOCK);
+    fWnd->Session().WMSessionChange(WTS_SESSION_UNLOCK);
     EXPECT_FALSE(file->CacheLoaded());
     EXPECT_EQ(file->BlockReason(), brNone);
 

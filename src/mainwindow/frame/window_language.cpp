@@ -1,5 +1,7 @@
 // The language of the program's texts: the language data beside the program,
 // the language the settings choose, and the texts the lower layers look up.
+#include "mainwindow/frame/window_language.h"
+
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/services/main_services.h"
 
@@ -27,17 +29,19 @@ public:
 
 } // namespace
 
-void TqozMWnd4::LoadLanguageData()
+TWindowLanguage::TWindowLanguage(TqozMWnd4 &Window) : W(Window) {}
+
+void TWindowLanguage::LoadLanguageData()
 {
     AppTitle = QApplication::applicationDisplayName();
     AppVersionText = QCoreApplication::applicationVersion();
     // Without the file the texts stay empty; start-up is not held up by a
     // message box for it.
-    const QString file = fPaths.ProgramFolder + QStringLiteral("qozlang.dat");
+    const QString file = W.Paths().ProgramFolder + QStringLiteral("qozlang.dat");
     if (QFileInfo::exists(file)) {
         AppLanguage().SetSource(file);
     } else {
-        DoLog(QStringLiteral("Language data not found: ") + file, 8);
+        W.DoLog(QStringLiteral("Language data not found: ") + file, 8);
         AppLanguage().SetSource(QString());
     }
     static TAppLanguageTexts texts;
@@ -47,18 +51,18 @@ void TqozMWnd4::LoadLanguageData()
     ApplyLanguage();
 }
 
-void TqozMWnd4::RemoveLanguageHooks()
+void TWindowLanguage::RemoveLanguageHooks()
 {
     Services().language = nullptr;
     MacroDispatchHooks().TranslateStr = nullptr;
 }
 
-void TqozMWnd4::ApplyLanguage()
+void TWindowLanguage::ApplyLanguage()
 {
     TFTLanguage &lang = AppLanguage();
     // Stored 0 follows the desktop's language (the first language when the
     // data has none for it); n chooses language n-1.
-    const int stored = fSettings.Int(QStringLiteral("Dialogs"), QStringLiteral("Language"));
+    const int stored = W.Settings().Int(QStringLiteral("Dialogs"), QStringLiteral("Language"));
     fDefaultLanguage = stored <= 0;
     const int index = fDefaultLanguage ? qMax(0, lang.IndexOfLangID(UserUILanguage)) : stored - 1;
     const int before = lang.CurrentLanguage();
@@ -66,9 +70,9 @@ void TqozMWnd4::ApplyLanguage()
     if (lang.CurrentLanguage() == before && fLanguageApplied)
         return;
     fLanguageApplied = true;
-    DoLog(QStringLiteral("Language: ") + lang.CurLanguageName(), 0);
+    W.DoLog(QStringLiteral("Language: ") + lang.CurLanguageName(), 0);
     TranslateUI(fDefaultLanguage);
-    fMainServices->ApplyAIUsageFormat();
+    W.MainServices().ApplyAIUsageFormat();
 }
 
 } // namespace bvx
