@@ -29,6 +29,7 @@
 
 #include "foundation/system_shell.h"
 
+#include <QCheckBox>
 #include <QApplication>
 
 #include <functional>

@@ -13,6 +13,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>

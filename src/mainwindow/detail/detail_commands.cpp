@@ -23,6 +23,7 @@
 #include "ui/language.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QScreen>
 #include <QTextDocument>
