@@ -94,6 +94,7 @@ class TWindowLooks;
 class TTargetWatch;
 class TStatsCommands;
 class THelpBubbles;
+class TWindowSink;
 class TTreeMenus;
 class TRibbon;
 class TPopupHotkeyNotice;
@@ -142,7 +143,7 @@ constexpr uint32_t WM_FITPANELS = WM_USER + 39;
 // The user wants a phrase blocked in the program in front used there (wParam: the item).
 constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
 
-class TqozMWnd4 : public QMainWindow, public TMainWindowSink
+class TqozMWnd4 : public QMainWindow
 {
     Q_OBJECT
     // They make the find box's list, the ribbon and the tree menus the window keeps.
@@ -254,7 +255,7 @@ public:
     // watch (services/main_services.h).
     TMainServices &MainServices() const { return *fMainServices; }
 
-    bool OpenMain() override;
+    bool OpenMain();
 
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
     // The support page in the interface language.
@@ -284,90 +285,44 @@ public:
     bool Closing() const { return fClosing; }
     int InitTimeLogged() const { return fInitTimeLogged; }
 
-    // Sink of the expansion handlers (see expansion/main_expansion.h).
-    bool PhraseManagerExists() const override { return fPhraseManagerReady; }
-    void Log(const QString &Text, int MsgType = 0) override { DoLog(Text, MsgType); }
-    void PostToSelf(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0) override;
-    void ImportFile(const QString &Path) override;
-    void OpenPhraseFile(const QString &Path) override;
+    // What the expansion handlers ask of the window (frame/window_sink.h).
+    TWindowSink &Sink() const { return *fSink; }
+    void PostToSelf(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0);
     // Adds a phrase file or database to the open files and stores the list.
     // True when the file was opened.
     bool OpenLocalPhraseFile(const QString &Path);
-    void AppendNewPhrase(const QString &Text) override;
-    void ExecPhraseByID(const QString &Id) override;
-    void CloseMainWindow() override;
-    void ReloadSettings() override;
+    void CloseMainWindow();
     // Loads the settings of another file; a balloon names it, a file that
     // cannot be loaded gives an error box.
     void ReloadSettings(const QString &FileName);
-    void ExportCommand(const QString &Command) override;
-    void ProcInstanceCommand(const QString &Tail) override;
-    void AddNewPhrase(const QString &Text, const QString &Description) override;
-    QString TempFolder() const override { return fPaths.TempFolder; }
-    void ExecText(const QString &Text, bool Literal) override;
+    void ProcInstanceCommand(const QString &Tail);
     void ApplyConfigValue(const QString &Section, const QString &Name, int Type,
-                          const QString &Value) override;
-    void ExecCtrlCommand(const QString &Path) override;
-    void OpenSettings(int BubbleHelp, int SwitchToTab) override;
-    void ForgetBalloonPhrase() override { fExpansion->Road().BalloonPhrase = nullptr; }
-    void SetTempDisabled(bool Value) override;
-    bool IsTempDisabled() const override { return fIsDisabled; }
-    void ShowInfoMessage(const QString &Text) override;
+                          const QString &Value);
+    void ExecCtrlCommand(const QString &Path);
+    void OpenSettings(int BubbleHelp, int SwitchToTab);
+    void SetTempDisabled(bool Value);
+    bool IsTempDisabled() const { return fIsDisabled; }
+    void ShowInfoMessage(const QString &Text);
     void ShowErrorMessage(const QString &Text);
-    bool Confirm(const QString &Question) override;
-    bool ConfirmWarning(const QString &Caption, const QString &Question) override;
-    void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
-    bool IsPasting() const override { return fExpansion->Road().PasteCount > 0; }
-    bool AppReady() const override { return fAppLoaded; }
-    // A request to cancel while no paste runs is ignored.
-    void SetPasteCanceled(bool Value) override
-    {
-        if (!Value || IsPasting())
-            fExpansion->Road().PasteCanceled = Value;
-    }
-    void RefreshTrayIcon() override;
-    void CopyTextToClipboard(const QString &Text) override;
-    void RunWindowCommand(const QString &Name) override;
-    void NewPhraseFromSelection() override;
-    void EditPhrases() override;
-    void OpenSettingsWindow() override;
-    void FlushClipboardCache() override;
-    void ShowTrayPopup() override;
-    void StartTimedDisable() override;
-    void StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress) override;
-    void ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers) override
-    {
-        fExpansion->ProcBufferKey(Key, IsChar, Modifiers);
-    }
+    bool Confirm(const QString &Question);
+    bool ConfirmWarning(const QString &Caption, const QString &Question);
+    bool IsPasting() const { return fExpansion->Road().PasteCount > 0; }
+    void EditPhrases();
     // The target window is the road's: one value for both.
-    uint64_t WndBeforePopup() const override { return fExpansion->Road().WndBeforePopup; }
+    uint64_t WndBeforePopup() const { return fExpansion->Road().WndBeforePopup; }
     // Stores the target window and updates what is visible for its program.
-    void SetWndBeforePopup(uint64_t Wnd) override;
+    void SetWndBeforePopup(uint64_t Wnd);
     // The target program changed: which folders and phrases it sees.
     void UpdateAppVis(const QString &ExeName, const QString &ClassText, bool Force, TCustomQozData *Data,
                       const QString &Title);
-    uint64_t ForegroundWindow() const override;
-    void ClearCaretRectCache() override { fCaretRect = QRect(); }
+    uint64_t ForegroundWindow() const;
+    void ClearCaretRectCache() { fCaretRect = QRect(); }
     // The phrase-file manager; null before start-up and after the end.
     TPhraseFilesWiring *PhraseFiles() const { return fPhraseFiles.get(); }
     // The caret of the application typed in, as last found; empty when unknown.
     QRect CachedCaretRect() const { return fCaretRect; }
-    void RestartAppCaptionTimer(bool Start) override;
 
-    // Pop-ups and content levels (popups/popup_commands.h): what the sink
-    // asks of them goes to PopupCommands().
-    void PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
-                       const QString &AppExe, int PositionMode) override;
-    void SetLevelsOfHotkey(TExShortcut Code) override;
-    void FocusPopupQuickSearch() override;
-    void EditPopupData(TCustomQozData *Item) override;
-    // Help bubbles and what balloon clicks open (frame/help_bubbles.h).
-    void ShowNodeHint(TCustomQozData *Item, int Kind) override;
-    void ShowTriggersHint() override;
-    TCustomQozData *LastSelectedItem() const override;
-    bool SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile) override;
-    TCustomQozData *LastSentencesFile() const override;
-    void OpenWebPage(const QString &Url) override;
+    void EditPopupData(TCustomQozData *Item);
     THKEngine &HotkeyEngine() { return *fHotkeyEngine; }
     // The typed-text road's ports over the program and the macro engine's
     // hooks into it (road_ports.cpp).
@@ -471,9 +426,6 @@ public:
     // The load and save counters and notices of the phrase files (files/file_events.h).
     TFileEvents &FileEvents() const { return *fFileEvents; }
 
-    // A phrase of its own: in Folder, in a phrase's folder, else in the main phrase file.
-    void NewPhraseWizard(TCustomQozData *Folder) override;
-
 
     // The last actions that reached parts of the program not built yet
     // ("ExecPhraseByID 123", ...), newest last; kept for the log.
@@ -541,6 +493,9 @@ private:
     std::unique_ptr<TWindowDialogs> fDialogs;
     TCommandLine fCmd;
     TSettings fSettings;
+    // The expansion's view of the window; made first, freed after the expansion.
+    std::unique_ptr<TWindowSink> fSink;
+    friend class TWindowSink;
     std::unique_ptr<TMainExpansion> fExpansion;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
     // The shared-folder synchronisation (cloud_sync_wiring.cpp).
