@@ -2,6 +2,7 @@
 // meets them: the real window offscreen, its icon's mouse events, the
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
@@ -177,7 +178,7 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
         SCOPED_TRACE(testing::Message() << r.pasting << " " << r.value);
         fWnd->Expansion().Road().PasteCanceled = false;
         fWnd->Expansion().Road().PasteCount = r.pasting;
-        fWnd->SetPasteCanceled(r.value);
+        fWnd->Sink().SetPasteCanceled(r.value);
         EXPECT_EQ(fWnd->Expansion().Road().PasteCanceled, r.canceled);
     }
     fWnd->Expansion().Road().PasteCount = 0;
@@ -287,7 +288,7 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     fWnd->Tray().ShowBubble(QStringLiteral("typed"), 0, true);
     const quint32 bubble = service.Notices().last().Id;
     const int closed = service.Closed().size();
-    fWnd->PopupDataList(choice, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
+    fWnd->Sink().PopupDataList(choice, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
     ASSERT_EQ(service.Closed().size(), closed + 1);
     EXPECT_EQ(service.Closed().last(), bubble);
     EXPECT_TRUE(fWnd->PopupCommands().CursorPopup()->IsVisible());
@@ -741,13 +742,13 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
     // Beside the node, while the window is in front; hidden, nothing shows.
     fWnd->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
-    fWnd->ShowNodeHint(phrase, 0);
+    fWnd->Sink().ShowNodeHint(phrase, 0);
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at skipped")));
     EXPECT_TRUE(CurrentBubble && CurrentBubble->isVisible());
     CloseBubble();
     fWnd->hide();
     const qsizetype bubbles = OwnLog().count(QStringLiteral("Help bubble at"));
-    fWnd->ShowNodeHint(phrase, 0);
+    fWnd->Sink().ShowNodeHint(phrase, 0);
     EXPECT_EQ(OwnLog().count(QStringLiteral("Help bubble at")), bubbles);
 
     // The statistics balloon opens the statistics window.
