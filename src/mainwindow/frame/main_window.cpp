@@ -43,7 +43,6 @@
 #include "integrations/directory_signin.h"
 #include "keyhook/hook_messages.h"
 #include "keyhook/qozkey.h"
-#include "macros/macro_syntax.h"
 #include "platform/desktop/logind_session.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_objects.h"
@@ -75,7 +74,6 @@
 #include "popupmenu/popup_settings.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>

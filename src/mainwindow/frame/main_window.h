@@ -35,17 +35,6 @@
 #include <optional>
 
 class QAction;
-class QLabel;
-class QMenu;
-class QMimeData;
-class QMouseEvent;
-class QProgressBar;
-class QLineEdit;
-class QPushButton;
-class QSlider;
-class QToolButton;
-class QFontComboBox;
-class QComboBox;
 
 namespace bvx
 {
@@ -55,8 +44,6 @@ class TMainTray;
 class TNewItems;
 class TPopupCommands;
 class TDetailCommands;
-struct TTypingStats;
-class TTrayHintDlg;
 class TMainStatusBar;
 class THKEngine;
 class TCaretThread;
@@ -72,20 +59,10 @@ class TPhraseFilesWiring;
 class TCloudSyncCommands;
 class TFileCommands;
 class TWindowDialogs;
-class TExPopupMenu;
-class TExCustomMenuItem;
-class TExMenuItem;
-class TQozLevel;
-class TCustomQozFile;
-class TCustomQozFolder;
 class TPhraseViews;
 class TMainPopups;
 class TFrameHost;
-class TSettingsForm;
-struct TSettingsHost;
 class TEditorFrames;
-class TPhraseFrame;
-class TRichForm;
 class TProgramState;
 struct TRequestAnswer;
 
@@ -97,28 +74,12 @@ class THelpBubbles;
 class TWindowSink;
 class TTreeMenus;
 class TRibbon;
-class TPopupHotkeyNotice;
-struct TSplitterInput;
-enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
 class TItemCommands;
 class TTreeCommands;
 class TWindowActionStates;
-class TNewPhraseDesc;
-class THiddenDlg;
-class TCommentsList;
-class TCommentMemo;
-class TAutotextEvent;
-class TExtendedFile;
-class TTriggerEvent;
-class TTriggersFrame;
-class TFindRepForm;
-class TCustomQozFolder;
-class TQozFile;
 class TFileEvents;
-class TLevelsDlg;
-class TQozPhrase;
 namespace x11
 {
 class TActiveWindowWatch;
