@@ -80,6 +80,7 @@ class TItemCommands;
 class TTreeCommands;
 class TWindowActionStates;
 class TFileEvents;
+class TQozPhrase;
 namespace x11
 {
 class TActiveWindowWatch;
@@ -282,8 +283,6 @@ public:
     TPhraseFilesWiring *PhraseFiles() const { return fPhraseFiles.get(); }
     // The caret of the application typed in, as last found; empty when unknown.
     QRect CachedCaretRect() const { return fCaretRect; }
-
-    void EditPopupData(TCustomQozData *Item);
     THKEngine &HotkeyEngine() { return *fHotkeyEngine; }
     // The typed-text road's ports over the program and the macro engine's
     // hooks into it (road_ports.cpp).
@@ -326,6 +325,8 @@ public:
     TEditorFrames *EditorFrames() const { return fEditorFrames; }
     // Shows the phrase of Id (a node id or "file guid|id") in the editor.
     void EditPhraseByID(const QString &Id);
+    // Shows the item in the editor of the opened window.
+    void EditPopupData(TCustomQozData *Item);
     // Expansion and the window's input off while a long change runs
     // (program_state.h); calls are paired.
     void EnableProgram(bool Enable, bool ShowNotice = false, const QString &NoticeText = {});

@@ -3,9 +3,9 @@
 // what a click on a notice does and counts the typing, the settings.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
-#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/services/main_updates.h"

@@ -2,9 +2,9 @@
 // content-level hotkeys and phrase hotkeys, on the main window with its
 // phrase files and Qt pop-up menus (offscreen).
 #include "mainwindow/window_home.h"
-#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
+#include "mainwindow/frame/window_sink.h"
 
 #include "e2e/e2e_rich.h"
 #include "platform/ipc/message_numbers.h"
