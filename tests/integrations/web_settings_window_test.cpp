@@ -8,6 +8,7 @@
 #include "integrations/http_wrapper.h"
 #include "integrations/web_functions.h"
 #include "mainwindow/window_home.h"
+#include "mainwindow/frame/window_sink.h"
 #include "phrasefiles/file_hooks.h"
 #include "settings/settings_file.h"
 
@@ -80,7 +81,7 @@ TEST_F(WebSettingsOfTheWindow, EverySettingsLoadHandsThemOut)
     ASSERT_TRUE(LoadSettingsFile(reread, false, Config(), false, {}).Loaded);
     EXPECT_TRUE(reread.Str(QStringLiteral("General"), QStringLiteral("ProxyPassword")).isEmpty());
     SetProxyState(pmNoProxy, {});
-    fWnd->ReloadSettings();
+    fWnd->Sink().ReloadSettings();
 
     EXPECT_EQ(ProxyStateMode(), pmConfigured);
     const TProxySettings p = ProgramProxy();
@@ -107,7 +108,7 @@ TEST_F(WebSettingsOfTheWindow, EverySettingsLoadHandsThemOut)
     // Switched off again: the next load takes it away.
     s.SetValue(QStringLiteral("General"), QStringLiteral("DoProxy"), 0);
     fWnd->SaveSettings(QString(), true);
-    fWnd->ReloadSettings();
+    fWnd->Sink().ReloadSettings();
     EXPECT_TRUE(ProgramProxy().Address.isEmpty());
     EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(kPassword));
 }

@@ -82,16 +82,6 @@ bool TNewItems::GetDataBusy() const
     return false;
 }
 
-void TqozMWnd4::NewPhraseFromSelection()
-{
-    NewItems().NewPhraseFromSelection();
-}
-
-void TqozMWnd4::NewPhraseWizard(TCustomQozData *Folder)
-{
-    NewItems().NewPhraseWizard(Folder);
-}
-
 void TNewItems::NewPhraseFromSelection()
 {
     NewPhraseFromSelection(nullptr, W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr);

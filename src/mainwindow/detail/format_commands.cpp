@@ -3,6 +3,7 @@
 // fonts are replaced.
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/frame/named_commands.h"
 
 #include "dialogs/small_dialogs.h"
@@ -213,7 +214,7 @@ int TItemCommands::ChangeFormatActExecute()
     main.EndUpdate();
     W.DoLog(QStringLiteral("Formatting changed: %1 phrases").arg(r.Changed), 0);
     if (W.FrameHost())
-        if (TCustomQozData *last = W.LastSelectedItem())
+        if (TCustomQozData *last = W.HelpBubbles().LastSelectedItem())
             W.FrameHost()->LoadFrame(last, int(W.PhraseViews()->ActiveTree()));
     W.ShowInfoMessage((r.Changed == 1 ? TranslateStrOr(4605, "%d phrase was changed.")
                                      : TranslateStrOr(3410, "%d phrases were changed."))

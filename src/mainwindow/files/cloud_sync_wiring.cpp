@@ -4,6 +4,7 @@
 // ribbon that points out the sync buttons of a newly shared file.
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
@@ -44,9 +45,9 @@ void TqozMWnd4::CreateCloudSync()
     c.OpenSettings = [this](int BubbleHelp, int SwitchToTab) {
         OpenSettings(BubbleHelp, SwitchToTab);
     };
-    c.ShowNodeHint = [this](TCustomQozData *Item, int Kind) { ShowNodeHint(Item, Kind); };
+    c.ShowNodeHint = [this](TCustomQozData *Item, int Kind) { HelpBubbles().ShowNodeHint(Item, Kind); };
     c.ShowMessage = [this](const QString &Text) { ShowMessage(Text); };
-    c.OpenWebPage = [this](const QString &Url) { OpenWebPage(Url); };
+    c.OpenWebPage = [this](const QString &Url) { HelpBubbles().OpenWebPage(Url); };
     c.OpenLocalPhraseFile = [this](const QString &Path) { return OpenLocalPhraseFile(Path); };
     c.ImportIntoFolder = [this](const QString &Database, TQozFile *File) {
         if (!fItemMoves)

@@ -317,7 +317,7 @@ bool SharingNoticeAccepted(TqozMWnd4 &W)
                 "shared folder. Choose where the new phrase file is kept."),
         T(4115, "About sharing"), dbAll, dbOK, DlgButtons({dbOK, dbCancel, dbAll}));
     if (notice != mrOk && notice != mrCancel && notice != mrNone)
-        W.OpenWebPage(GetSharingDocsURL(AppLanguage().CurLanguageID()));
+        W.HelpBubbles().OpenWebPage(GetSharingDocsURL(AppLanguage().CurLanguageID()));
     return notice == mrOk;
 }
 
@@ -632,7 +632,7 @@ void TFileCommands::NewAndroidFileActExecute()
                              "No Google Drive folder was found. Open the download page of Google "
                              "Drive for the desktop?"),
                            T(837, "Information"), MB_YESNO | MB_ICONINFORMATION) == IDYES)
-            W.OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
+            W.HelpBubbles().OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
         return;
     }
     const QString phone = PhoneFileIn(folder);
@@ -689,7 +689,7 @@ void TFileCommands::OpenAndroidFileActExecute()
     if (answer == IDYES)
         OpenLocalFileActExecute();
     else if (answer == IDNO)
-        W.OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
+        W.HelpBubbles().OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
 }
 
 // ---------------------------------------------------------------- saving
@@ -832,7 +832,7 @@ void TFileCommands::InstallFileEvents()
     h.Message = [this](const QString &Caption, const QString &Text, int Flags) {
         return ShowMessageBox(&W, Text, Caption, Flags);
     };
-    h.OpenWebPage = [this](const QString &Url) { W.OpenWebPage(Url); };
+    h.OpenWebPage = [this](const QString &Url) { W.HelpBubbles().OpenWebPage(Url); };
     h.BackupCount = [] { return FileServices().BackupCount; };
     h.MainFileLoaded = [this](TCustomQozFile *) { W.TreeCommands().UpdateLevelsMenu(); };
     W.fFileEvents->Install(W.PhraseFiles()->MainFile().Events);

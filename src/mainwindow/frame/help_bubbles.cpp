@@ -153,36 +153,4 @@ void THelpBubbles::OpenWebPage(const QString &Url)
         desktop::OpenWithDesktop(Url);
 }
 
-// ---------------------------------------------------------------- the window's sink
-
-void TqozMWnd4::ShowNodeHint(TCustomQozData *Item, int Kind)
-{
-    HelpBubbles().ShowNodeHint(Item, Kind);
-}
-
-void TqozMWnd4::ShowTriggersHint()
-{
-    HelpBubbles().ShowTriggersHint();
-}
-
-TCustomQozData *TqozMWnd4::LastSelectedItem() const
-{
-    return HelpBubbles().LastSelectedItem();
-}
-
-bool TqozMWnd4::SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile)
-{
-    return HelpBubbles().SelectInMainWindow(Item, PointOutSpecialFile);
-}
-
-TCustomQozData *TqozMWnd4::LastSentencesFile() const
-{
-    return HelpBubbles().LastSentencesFile();
-}
-
-void TqozMWnd4::OpenWebPage(const QString &Url)
-{
-    HelpBubbles().OpenWebPage(Url);
-}
-
 } // namespace bvx

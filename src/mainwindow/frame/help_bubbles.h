@@ -2,7 +2,7 @@
 // Help bubbles the main window shows beside a tree node or at the trigger
 // list of the shown item, only while the window is in front, and what the
 // clicks on the program's balloons open (help_bubbles.cpp). The window owns
-// it; its sink methods of the same names hand over to it.
+// it; the window's sink (window_sink.h) hands the same names over to it.
 
 #include <QString>
 

@@ -1,10 +1,11 @@
-// Frame of the main window: its message table, the sink of the expansion
-// handlers and the actions that reach parts of the program not built yet.
+// Frame of the main window: its message table and the actions that reach
+// parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/help_bubbles.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/frame/window_looks.h"
 #include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/frame/window_session.h"
@@ -46,7 +47,6 @@
 #include "integrations/directory_signin.h"
 #include "keyhook/hook_messages.h"
 #include "keyhook/qozkey.h"
-#include "macros/macro_syntax.h"
 #include "platform/desktop/logind_session.h"
 #include "platform/ipc/instance_channel.h"
 #include "platform/ipc/named_objects.h"
@@ -78,7 +78,6 @@
 #include "popupmenu/popup_settings.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -90,6 +89,7 @@ namespace bvx
 TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     : QMainWindow(Parent), fOptions(std::move(Options))
 {
+    fSink = std::make_unique<TWindowSink>(*this);
     fNewItems = std::make_unique<TNewItems>(*this);
     fItemCommands = std::make_unique<TItemCommands>(*this);
     fPopupCommands = std::make_unique<TPopupCommands>(*this);
@@ -111,7 +111,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     setWindowTitle(QApplication::applicationDisplayName());
     setObjectName(QStringLiteral("TqozMWnd4"));
     fHandle = RegisterMessageWindow(this);
-    fExpansion = std::make_unique<TMainExpansion>(*this);
+    fExpansion = std::make_unique<TMainExpansion>(*fSink);
     fHooks = std::make_unique<TWindowHooks>(*this);
     fExpansion->SetHotkeyEngine(&fHooks->HotkeyEngine());
     fExpansion->UpdateStatsChars = [this](int Count) { Tray().UpdateStatsChars(Count); };
@@ -138,11 +138,6 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fSettings.OnChanged = [this](const TSettingKey &K, const QVariant &Old, const QVariant &New) {
         ApplySettingChange(K, Old, New);
     };
-}
-
-void TqozMWnd4::CopyTextToClipboard(const QString &Text)
-{
-    QGuiApplication::clipboard()->setText(Text);
 }
 
 TqozMWnd4::~TqozMWnd4()
@@ -397,16 +392,6 @@ void TqozMWnd4::PostToSelf(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
     PostWindowMessage(fHandle, Msg, WParam, LParam);
 }
 
-void TqozMWnd4::RunWindowCommand(const QString &Name)
-{
-    if (Name == QLatin1String("OpenStats"))
-        Tray().StatsActExecute();
-    else if (Name == QLatin1String("EditDataAppsMenuClick"))
-        ItemCommands().EditDataAppsMenuClick();
-    else
-        Forward(Name);
-}
-
 void TqozMWnd4::Forward(const QString &Action)
 {
     fForwarded << Action;
@@ -430,25 +415,6 @@ bool TqozMWnd4::OpenLocalPhraseFile(const QString &Path)
     return true;
 }
 
-// Actions of parts that are not built yet: recorded and logged.
-void TqozMWnd4::ImportFile(const QString &Path) { Forward(QStringLiteral("ImportFile: ") + Path); }
-void TqozMWnd4::ExecPhraseByID(const QString &Id)
-{
-    Forward(QStringLiteral("ExecPhraseByID: ") + Id);
-    fExpansion->ExecPhraseByID(Id);
-}
-void TqozMWnd4::ExportCommand(const QString &Command) { Forward(QStringLiteral("ExportCommand: ") + Command); }
-void TqozMWnd4::ExecText(const QString &Text, bool Literal)
-{
-    QString text = Text;
-    if (Literal)
-        EscapeMacroText(text);
-    Forward(QStringLiteral("ExecText: ") + text);
-    // The text goes out as a phrase of its own would (a literal one with
-    // its macros escaped, so they come out as typed).
-    if (fExpansion)
-        fExpansion->ExecTextOut(text);
-}
 void TqozMWnd4::EditPhrases()
 {
     ShowProgramWindow();
@@ -472,17 +438,6 @@ void TqozMWnd4::EditPhraseByID(const QString &Id)
     }
     EditPopupData(node);
 }
-void TqozMWnd4::StartTimedDisable()
-{
-    Forward(QStringLiteral("StartTimedDisable"));
-    fExpansion->StartTimedDisable();
-}
-
-void TqozMWnd4::StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress)
-{
-    QTimer::singleShot(500, this, [this, Code, ActionsAtPress] { fExpansion->SkipWaitEnded(Code, ActionsAtPress); });
-}
-
 void TqozMWnd4::CloseMainWindow()
 {
     // Phrases run in the last moment still join the tasks and last-used items.
@@ -491,8 +446,6 @@ void TqozMWnd4::CloseMainWindow()
     close();
     QCoreApplication::quit();
 }
-
-void TqozMWnd4::ReloadSettings() { LoadSettings(false, QString(), false); }
 
 void TqozMWnd4::SetTempDisabled(bool Value)
 {
@@ -557,14 +510,6 @@ bool TqozMWnd4::ConfirmWarning(const QString &Caption, const QString &Question)
 uint64_t TqozMWnd4::ForegroundWindow() const
 {
     return Hooks().WindowWatch() ? Hooks().WindowWatch()->Current().Wnd : 0;
-}
-
-void TqozMWnd4::RestartAppCaptionTimer(bool Start)
-{
-    if (Start)
-        AppCaptionTimer.start();
-    else
-        AppCaptionTimer.stop();
 }
 
 void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, const QVariant &New)

@@ -34,17 +34,6 @@
 #include <optional>
 
 class QAction;
-class QLabel;
-class QMenu;
-class QMimeData;
-class QMouseEvent;
-class QProgressBar;
-class QLineEdit;
-class QPushButton;
-class QSlider;
-class QToolButton;
-class QFontComboBox;
-class QComboBox;
 
 namespace bvx
 {
@@ -54,8 +43,6 @@ class TMainTray;
 class TNewItems;
 class TPopupCommands;
 class TDetailCommands;
-struct TTypingStats;
-class TTrayHintDlg;
 class TMainStatusBar;
 class TWindowHooks;
 class TWindowSession;
@@ -70,20 +57,10 @@ class TPhraseFilesWiring;
 class TCloudSyncCommands;
 class TFileCommands;
 class TWindowDialogs;
-class TExPopupMenu;
-class TExCustomMenuItem;
-class TExMenuItem;
-class TQozLevel;
-class TCustomQozFile;
-class TCustomQozFolder;
 class TPhraseViews;
 class TMainPopups;
 class TFrameHost;
-class TSettingsForm;
-struct TSettingsHost;
 class TEditorFrames;
-class TPhraseFrame;
-class TRichForm;
 class TProgramState;
 struct TRequestAnswer;
 
@@ -92,29 +69,15 @@ class TWindowLooks;
 class TTargetWatch;
 class TStatsCommands;
 class THelpBubbles;
+class TWindowSink;
 class TTreeMenus;
 class TRibbon;
-class TPopupHotkeyNotice;
-struct TSplitterInput;
-enum class TMouseButton;
 class TPhraseViewsMenuAccess;
 class TItemMoves;
 class TItemCommands;
 class TTreeCommands;
 class TWindowActionStates;
-class TNewPhraseDesc;
-class THiddenDlg;
-class TCommentsList;
-class TCommentMemo;
-class TAutotextEvent;
-class TExtendedFile;
-class TTriggerEvent;
-class TTriggersFrame;
-class TFindRepForm;
-class TCustomQozFolder;
-class TQozFile;
 class TFileEvents;
-class TLevelsDlg;
 class TQozPhrase;
 
 // What the program gives the main window to start with.
@@ -135,7 +98,7 @@ constexpr uint32_t WM_FITPANELS = WM_USER + 39;
 // The user wants a phrase blocked in the program in front used there (wParam: the item).
 constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
 
-class TqozMWnd4 : public QMainWindow, public TMainWindowSink
+class TqozMWnd4 : public QMainWindow
 {
     Q_OBJECT
     // They make the find box's list, the ribbon and the tree menus the window keeps.
@@ -241,7 +204,7 @@ public:
     // watch (services/main_services.h).
     TMainServices &MainServices() const { return *fMainServices; }
 
-    bool OpenMain() override;
+    bool OpenMain();
 
     QDateTime NextUpdateCheck() const { return fNextUpdateCheck; }
     // The support page in the interface language.
@@ -264,90 +227,42 @@ public:
     bool Closing() const { return fClosing; }
     int InitTimeLogged() const { return fInitTimeLogged; }
 
-    // Sink of the expansion handlers (see expansion/main_expansion.h).
-    bool PhraseManagerExists() const override { return fPhraseManagerReady; }
-    void Log(const QString &Text, int MsgType = 0) override { DoLog(Text, MsgType); }
-    void PostToSelf(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0) override;
-    void ImportFile(const QString &Path) override;
-    void OpenPhraseFile(const QString &Path) override;
+    // What the expansion handlers ask of the window (frame/window_sink.h).
+    TWindowSink &Sink() const { return *fSink; }
+    void PostToSelf(uint32_t Msg, uintptr_t WParam = 0, intptr_t LParam = 0);
     // Adds a phrase file or database to the open files and stores the list.
     // True when the file was opened.
     bool OpenLocalPhraseFile(const QString &Path);
-    void AppendNewPhrase(const QString &Text) override;
-    void ExecPhraseByID(const QString &Id) override;
-    void CloseMainWindow() override;
-    void ReloadSettings() override;
+    void CloseMainWindow();
     // Loads the settings of another file; a balloon names it, a file that
     // cannot be loaded gives an error box.
     void ReloadSettings(const QString &FileName);
-    void ExportCommand(const QString &Command) override;
-    void ProcInstanceCommand(const QString &Tail) override;
-    void AddNewPhrase(const QString &Text, const QString &Description) override;
-    QString TempFolder() const override { return fPaths.TempFolder; }
-    void ExecText(const QString &Text, bool Literal) override;
+    void ProcInstanceCommand(const QString &Tail);
     void ApplyConfigValue(const QString &Section, const QString &Name, int Type,
-                          const QString &Value) override;
-    void ExecCtrlCommand(const QString &Path) override;
-    void OpenSettings(int BubbleHelp, int SwitchToTab) override;
-    void ForgetBalloonPhrase() override { fExpansion->Road().BalloonPhrase = nullptr; }
-    void SetTempDisabled(bool Value) override;
-    bool IsTempDisabled() const override { return fIsDisabled; }
-    void ShowInfoMessage(const QString &Text) override;
+                          const QString &Value);
+    void ExecCtrlCommand(const QString &Path);
+    void OpenSettings(int BubbleHelp, int SwitchToTab);
+    void SetTempDisabled(bool Value);
+    bool IsTempDisabled() const { return fIsDisabled; }
+    void ShowInfoMessage(const QString &Text);
     void ShowErrorMessage(const QString &Text);
-    bool Confirm(const QString &Question) override;
-    bool ConfirmWarning(const QString &Caption, const QString &Question) override;
-    void SetMailDataAvailable(bool Value) override { fMailDataAvailable = Value; }
-    bool IsPasting() const override { return fExpansion->Road().PasteCount > 0; }
-    bool AppReady() const override { return fAppLoaded; }
-    // A request to cancel while no paste runs is ignored.
-    void SetPasteCanceled(bool Value) override
-    {
-        if (!Value || IsPasting())
-            fExpansion->Road().PasteCanceled = Value;
-    }
-    void RefreshTrayIcon() override;
-    void CopyTextToClipboard(const QString &Text) override;
-    void RunWindowCommand(const QString &Name) override;
-    void NewPhraseFromSelection() override;
-    void EditPhrases() override;
-    void OpenSettingsWindow() override;
-    void FlushClipboardCache() override;
-    void ShowTrayPopup() override;
-    void StartTimedDisable() override;
-    void StartSkipWait(TExShortcut Code, uint32_t ActionsAtPress) override;
-    void ProcBufferKey(uint8_t Key, bool IsChar, uint8_t Modifiers) override
-    {
-        fExpansion->ProcBufferKey(Key, IsChar, Modifiers);
-    }
+    bool Confirm(const QString &Question);
+    bool ConfirmWarning(const QString &Caption, const QString &Question);
+    bool IsPasting() const { return fExpansion->Road().PasteCount > 0; }
+    void EditPhrases();
     // The target window is the road's: one value for both.
-    uint64_t WndBeforePopup() const override { return fExpansion->Road().WndBeforePopup; }
+    uint64_t WndBeforePopup() const { return fExpansion->Road().WndBeforePopup; }
     // Stores the target window and updates what is visible for its program.
-    void SetWndBeforePopup(uint64_t Wnd) override;
+    void SetWndBeforePopup(uint64_t Wnd);
     // The target program changed: which folders and phrases it sees.
     void UpdateAppVis(const QString &ExeName, const QString &ClassText, bool Force, TCustomQozData *Data,
                       const QString &Title);
-    uint64_t ForegroundWindow() const override;
-    void ClearCaretRectCache() override { fCaretRect = QRect(); }
+    uint64_t ForegroundWindow() const;
+    void ClearCaretRectCache() { fCaretRect = QRect(); }
     // The phrase-file manager; null before start-up and after the end.
     TPhraseFilesWiring *PhraseFiles() const { return fPhraseFiles.get(); }
     // The caret of the application typed in, as last found; empty when unknown.
     QRect CachedCaretRect() const { return fCaretRect; }
-    void RestartAppCaptionTimer(bool Start) override;
-
-    // Pop-ups and content levels (popups/popup_commands.h): what the sink
-    // asks of them goes to PopupCommands().
-    void PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
-                       const QString &AppExe, int PositionMode) override;
-    void SetLevelsOfHotkey(TExShortcut Code) override;
-    void FocusPopupQuickSearch() override;
-    void EditPopupData(TCustomQozData *Item) override;
-    // Help bubbles and what balloon clicks open (frame/help_bubbles.h).
-    void ShowNodeHint(TCustomQozData *Item, int Kind) override;
-    void ShowTriggersHint() override;
-    TCustomQozData *LastSelectedItem() const override;
-    bool SelectInMainWindow(TCustomQozData *Item, bool PointOutSpecialFile) override;
-    TCustomQozData *LastSentencesFile() const override;
-    void OpenWebPage(const QString &Url) override;
     // The typed-text road's ports and the macro engine's hooks (frame/road_ports.h).
     TWindowRoadPorts &RoadPorts() const { return *fRoadPorts; }
     // Language of the texts and the window's captions in it (frame/window_language.h).
@@ -372,6 +287,8 @@ public:
     TEditorFrames *EditorFrames() const { return fEditorFrames; }
     // Shows the phrase of Id (a node id or "file guid|id") in the editor.
     void EditPhraseByID(const QString &Id);
+    // Shows the item in the editor of the opened window.
+    void EditPopupData(TCustomQozData *Item);
     // Expansion and the window's input off while a long change runs
     // (program_state.h); calls are paired.
     void EnableProgram(bool Enable, bool ShowNotice = false, const QString &NoticeText = {});
@@ -432,9 +349,6 @@ public:
 
     // The load and save counters and notices of the phrase files (files/file_events.h).
     TFileEvents &FileEvents() const { return *fFileEvents; }
-
-    // A phrase of its own: in Folder, in a phrase's folder, else in the main phrase file.
-    void NewPhraseWizard(TCustomQozData *Folder) override;
 
 
     // The last actions that reached parts of the program not built yet
@@ -507,6 +421,9 @@ private:
     friend class TWindowRoadPorts;
     TCommandLine fCmd;
     TSettings fSettings;
+    // The expansion's view of the window; made first, freed after the expansion.
+    std::unique_ptr<TWindowSink> fSink;
+    friend class TWindowSink;
     std::unique_ptr<TMainExpansion> fExpansion;
     std::unique_ptr<TPhraseFilesWiring> fPhraseFiles; // phrase-file manager (phrase_files_wiring.cpp)
     // The shared-folder synchronisation (cloud_sync_wiring.cpp).

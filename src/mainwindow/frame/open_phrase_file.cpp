@@ -4,6 +4,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/main_tray.h"
 
@@ -25,7 +26,7 @@ void TFileCommands::OpenPhraseFile(const QString &Path)
         return;
     const QString suffix = QFileInfo(Path).suffix().toLower();
     if (suffix != QLatin1String("qozdb") && suffix != QLatin1String("qzp")) {
-        W.ImportFile(Path);
+        W.Sink().ImportFile(Path);
         return;
     }
     // The user's own files, each a possible target.
@@ -58,11 +59,6 @@ void TFileCommands::OpenPhraseFile(const QString &Path)
     }
     if (!W.OpenLocalPhraseFile(Path))
         notFound();
-}
-
-void TqozMWnd4::OpenPhraseFile(const QString &Path)
-{
-    FileCommands().OpenPhraseFile(Path);
 }
 
 } // namespace bvx

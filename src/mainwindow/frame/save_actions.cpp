@@ -7,6 +7,8 @@
 #include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/files/file_commands.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/window_looks.h"
 #include "mainwindow/detail/detail_commands.h"
@@ -183,19 +185,19 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
         return v;
     };
     if (!fCmd.OpenOnStart.isEmpty())
-        OpenPhraseFile(take(fCmd.OpenOnStart));
+        FileCommands().OpenPhraseFile(take(fCmd.OpenOnStart));
     if (!fCmd.ImportOnStart.isEmpty())
-        ImportFile(take(fCmd.ImportOnStart));
+        Sink().ImportFile(take(fCmd.ImportOnStart));
     if (!fCmd.AddFilePhraseOnStart.isEmpty())
         NewItems().AddHandedFile(take(fCmd.AddFilePhraseOnStart), false);
     if (!fCmd.EmbFileOnStart.isEmpty())
         NewItems().AddHandedFile(take(fCmd.EmbFileOnStart), true);
     if (!fCmd.ExecPhraseOnStart.isEmpty())
-        ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
+        Sink().ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
     if (!fCmd.EditPhraseOnStart.isEmpty())
         EditPhraseByID(take(fCmd.EditPhraseOnStart));
     if (!fCmd.ExportOnStart.isEmpty())
-        ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
+        Sink().ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
     if (!fCmd.ConfigPath.isEmpty()) {
         const QString named = take(fCmd.ConfigPath);
         fCmd.ConfigPath = inUse;

@@ -319,9 +319,4 @@ void TqozMWnd4::OpenSettings(int BubbleHelp, int SwitchToTab)
     Dialogs().OpenSettings(BubbleHelp, SwitchToTab);
 }
 
-void TqozMWnd4::OpenSettingsWindow()
-{
-    Dialogs().OpenSettingsWindow();
-}
-
 } // namespace bvx

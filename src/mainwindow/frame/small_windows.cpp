@@ -3,6 +3,7 @@
 // first-start wizard and the tray hint again.
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/help_bubbles.h"
 
 #include "mainwindow/dialogs/exec_target_dialog.h"
 #include "mainwindow/frame/named_commands.h"
@@ -32,7 +33,7 @@ void TItemCommands::CreatePasteTargetCommand()
     W.TreeMenus()->BeforePopup = [this, a, before] {
         if (before)
             before();
-        TCustomQozData *item = W.LastSelectedItem();
+        TCustomQozData *item = W.HelpBubbles().LastSelectedItem();
         TQozData *data = item ? item->AsData() : nullptr;
         a->setVisible(data != nullptr);
         a->setEnabled(data && data->CheckCanChange());
@@ -41,7 +42,7 @@ void TItemCommands::CreatePasteTargetCommand()
 
 void TItemCommands::PasteTargetItemClick()
 {
-    TCustomQozData *item = W.LastSelectedItem();
+    TCustomQozData *item = W.HelpBubbles().LastSelectedItem();
     TQozData *data = item ? item->AsData() : nullptr;
     if (!data)
         return;

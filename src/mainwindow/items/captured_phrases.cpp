@@ -219,11 +219,6 @@ void TNewItems::NodeFreed(TCustomQozData *Data)
     fLastUsedQueue.removeAll(Data);
 }
 
-void TqozMWnd4::FlushClipboardCache()
-{
-    NewItems().FlushClipboardCache();
-}
-
 void TNewItems::FlushClipboardCache()
 {
     if (!W.PhraseFiles())

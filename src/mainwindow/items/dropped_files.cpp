@@ -4,6 +4,7 @@
 // user chooses once, anything else as a phrase that opens the file.
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/tray/main_tray.h"
 #include "editors/item_dialogs.h"
 #include "editors/reduced_picture.h"
@@ -328,7 +329,7 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
             if (TCustomQozData *first = file->GetDataByID(id)) {
                 W.DoLog(QStringLiteral("Dropped item pointed out: ") + first->NonEmptyDescription(),
                       0);
-                W.ShowNodeHint(first, 0);
+                W.HelpBubbles().ShowNodeHint(first, 0);
             }
         });
     } else if (!cancelled && !toldOf) {

@@ -189,7 +189,7 @@ void TItemCommands::FullMacrosActExecute()
 void TItemCommands::ClearClbItemClick()
 {
     W.ClosePopups();
-    W.FlushClipboardCache();
+    W.NewItems().FlushClipboardCache();
 }
 
 void TItemCommands::ClbCacheConfigItemClick()

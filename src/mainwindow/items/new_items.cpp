@@ -6,6 +6,7 @@
 #include "macros/macro_syntax.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/target_watch.h"
@@ -236,7 +237,7 @@ TCustomQozData *TNewItems::CreateNewPhrase(TCustomQozData *Item)
         phrase = InsertInto(folder, after, dtPhrase, TranslateStrOr(1001, "New Phrase"));
     }
     FinishNewItem(phrase, true);
-    W.ShowNodeHint(phrase, 1);
+    W.HelpBubbles().ShowNodeHint(phrase, 1);
     return phrase;
 }
 
@@ -1001,16 +1002,6 @@ void TNewItems::AppendNewPhrase(const QString &Text)
     TCustomQozData *target = DefaultNewPhraseFolder();
     DoAppendNewPhrase(Text, target ? static_cast<TCustomQozData *>(FileOf(target)) : nullptr,
                       nullptr);
-}
-
-void TqozMWnd4::AddNewPhrase(const QString &Text, const QString &Description)
-{
-    NewItems().AddNewPhrase(Text, Description);
-}
-
-void TqozMWnd4::AppendNewPhrase(const QString &Text)
-{
-    NewItems().AppendNewPhrase(Text);
 }
 
 } // namespace bvx

@@ -2,6 +2,7 @@
 // of the folder goes out in order, joined by the chosen delimiter, as one
 // macro text typed into the window that had the focus.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 
@@ -92,7 +93,7 @@ void TPopupCommands::OutputDelimitedText(uint64_t Target, const QString &Text)
     W.Expansion().Road().HotkeyPopup = W.Expansion().Road().AutotextExec = false;
     if (Target && W.Expansion().OutWindows)
         W.Expansion().OutWindows->ForceForeground(TWnd(Target));
-    W.ExecText(Text, false);
+    W.Sink().ExecText(Text, false);
 }
 
 void TPopupCommands::Custom1Click(int Position)

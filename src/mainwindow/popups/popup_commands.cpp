@@ -32,20 +32,4 @@ void TPopupCommands::NodeFreed(TCustomQozData *Data)
         DragLaterData = nullptr;
 }
 
-void TqozMWnd4::PopupDataList(const QList<TQozData *> &List, int Kind, const QString &WndTitle,
-                              const QString &AppExe, int PositionMode)
-{
-    fPopupCommands->PopupDataList(List, Kind, WndTitle, AppExe, PositionMode);
-}
-
-void TqozMWnd4::SetLevelsOfHotkey(TExShortcut Code)
-{
-    fPopupCommands->SetLevelsOfHotkey(Code);
-}
-
-void TqozMWnd4::FocusPopupQuickSearch()
-{
-    fPopupCommands->FocusPopupQuickSearch();
-}
-
 } // namespace bvx

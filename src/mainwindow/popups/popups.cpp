@@ -171,7 +171,7 @@ private:
     void Show(const QList<TQozData *> &List)
     {
         AutoWordRec &b = fW.Expansion().GetInputBuffer();
-        fW.PopupDataList(List, 1, fW.Expansion().OutWindows->WindowTitle(TWnd(b.MainWindow)),
+        fW.PopupCommands().PopupDataList(List, 1, fW.Expansion().OutWindows->WindowTitle(TWnd(b.MainWindow)),
                          b.AppExe, -1);
     }
     TqozMWnd4 &fW;

@@ -3,6 +3,7 @@
 #include "mainwindow/tray/target_watch.h"
 
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/tray_state.h"
@@ -73,7 +74,7 @@ void TTargetWatch::ClipboardChanged()
 
 void TTargetWatch::UpdateTargetWindow()
 {
-    W.RestartAppCaptionTimer(false);
+    W.Sink().RestartAppCaptionTimer(false);
     if (W.Closing())
         return;
     const TWnd w = TWnd(W.WndBeforePopup());

@@ -4,6 +4,7 @@
 #include "mainwindow/tray/stats_commands.h"
 
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
 
@@ -99,7 +100,7 @@ void TStatsCommands::SQLUpdateStats(TCustomQozData *AData, int Action, int Actio
 
 void TqozMWnd4::SupportActExecute()
 {
-    OpenWebPage(GetSupportURL(AppLanguage().CurLanguageID()));
+    HelpBubbles().OpenWebPage(GetSupportURL(AppLanguage().CurLanguageID()));
 }
 
 } // namespace bvx

@@ -6,6 +6,7 @@
 #include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/target_watch.h"
 #include "mainwindow/services/main_updates.h"
@@ -129,10 +130,10 @@ void TqozMWnd4::CreateTray()
     t.BalloonPhrase = [this]() -> TQozData * {
         return fExpansion ? fExpansion->Road().BalloonPhrase : nullptr;
     };
-    t.CancelPaste = [this] { SetPasteCanceled(true); };
+    t.CancelPaste = [this] { Sink().SetPasteCanceled(true); };
     t.RunPhraseAgain = [this](TQozData *Phrase) { ItemCommands().RunPhraseAgain(Phrase); };
     t.OpenSettings = [this](int BubbleHelp) {
-        ForgetBalloonPhrase();
+        Sink().ForgetBalloonPhrase();
         OpenSettings(BubbleHelp, -1);
     };
     t.ToggleDetection = [this] { SetTempDisabled(!fIsDisabled); };
@@ -176,11 +177,6 @@ void TqozMWnd4::CreateTray()
             NewItems().NewPhraseFromSelection(nullptr, &fPhraseFiles->MainFile());
     };
     t.EnableProgram = [this](bool Enable) { EnableProgram(Enable); };
-}
-
-void TqozMWnd4::RefreshTrayIcon()
-{
-    Tray().UpdateTrayIcon();
 }
 
 bool TqozMWnd4::TempDisabledNow() const
@@ -240,11 +236,6 @@ void TqozMWnd4::CreateTrayMenu()
         CloseMainWindow();
     });
     connect(menu, &QMenu::aboutToShow, this, [this] { Tray().TrayRightPopupPopup(); });
-}
-
-void TqozMWnd4::ShowTrayPopup()
-{
-    Tray().ShowTrayPopup();
 }
 
 } // namespace bvx

@@ -3,6 +3,7 @@
 // operated by name, a settings file to load, the server of a network file
 // and the answers of the search for servers on the local network.
 #include "mainwindow/window_home.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/files/file_commands.h"
 #include "mainwindow/dialogs/window_dialogs.h"
 
@@ -358,7 +359,7 @@ TEST_F(OutsideWindow, APhraseFileNamedFromOutsideIsOpenedOrTakenAsTheNewPlaceOfO
                 choice->ReplaceRd->setChecked(true);
             return c.result;
         });
-        fWnd->OpenPhraseFile(moved);
+        fWnd->Sink().OpenPhraseFile(moved);
         EXPECT_EQ(FileCount(), before + c.files);
     }
     EXPECT_EQ(own->SQLLocation().section(u'|', 1), moved) << "the user's file now lives there";
@@ -367,10 +368,10 @@ TEST_F(OutsideWindow, APhraseFileNamedFromOutsideIsOpenedOrTakenAsTheNewPlaceOfO
     ASSERT_TRUE(QFile::copy(moved, another));
     DlgFlags[25] = false;
     AnswerQuestions(mrCancel);
-    fWnd->OpenPhraseFile(another);
+    fWnd->Sink().OpenPhraseFile(another);
     EXPECT_TRUE(fQuestions.isEmpty());
     EXPECT_EQ(FileCount(), before + 1);
     // A file that cannot be opened says so.
-    fWnd->OpenPhraseFile(fHome.Home.filePath(QStringLiteral("missing.qozdb")));
+    fWnd->Sink().OpenPhraseFile(fHome.Home.filePath(QStringLiteral("missing.qozdb")));
     EXPECT_TRUE(Balloon().contains(QStringLiteral("missing.qozdb"))) << Balloon().toStdString();
 }

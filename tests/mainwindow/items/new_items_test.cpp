@@ -2,6 +2,7 @@
 // the phrase database a new user's first start makes: where the New actions
 // put their item, and what copying adds to the clipboard history.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/target_watch.h"
 #include "popupmenu/qt_popup_menu.h"
@@ -325,7 +326,7 @@ TEST_F(NewItems, CapturedTextGoesToTheClipboardHistory)
     EXPECT_EQ(texts().size(), 3);
 
     // "Clear clipboard cache".
-    fWnd->FlushClipboardCache();
+    fWnd->Sink().FlushClipboardCache();
     EXPECT_EQ(history->AsFolder()->Count(), 0);
 }
 

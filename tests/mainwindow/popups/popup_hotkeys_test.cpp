@@ -5,6 +5,7 @@
 #include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/main_tray.h"
+#include "mainwindow/frame/window_sink.h"
 
 #include "e2e/e2e_rich.h"
 #include "platform/ipc/message_numbers.h"
@@ -130,7 +131,7 @@ protected:
     TExPopupMenu &ShowChoice(const QList<TQozData *> &List)
     {
         fWnd->Expansion().Road().HotkeyPopup = false;
-        fWnd->PopupDataList(List, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
+        fWnd->Sink().PopupDataList(List, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
         return *fWnd->PopupCommands().CursorPopup();
     }
     static QStringList Captions(TExMenuItem &Level)
@@ -780,7 +781,7 @@ TEST_F(PopupHotkeys, TheTitleOptionGivesEveryLevelATitleBarAndTakesTheSearchOpti
                   c.On);
         EXPECT_EQ(tray->ShowTitleBar, c.Tray);
         fWnd->Expansion().Road().HotkeyPopup = true;
-        fWnd->PopupDataList({a, b}, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
+        fWnd->Sink().PopupDataList({a, b}, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
         ASSERT_TRUE(caret->IsVisible());
         EXPECT_EQ(caret->ShowTitleBar, c.HotkeyCaret);
         ASSERT_NE(caret->LayoutOf(&caret->Items()), nullptr);
@@ -1006,7 +1007,7 @@ TEST_F(PopupHotkeys, AClipboardHistoryEntryGoesOutWithTheEntriesBeforeItJoinedBy
     TExtendedFile *history = main.ClipboardCache();
     ASSERT_NE(history, nullptr);
     Settle();
-    fWnd->FlushClipboardCache();
+    fWnd->Sink().FlushClipboardCache();
     ASSERT_EQ(history->Count(), 0);
     QList<TQozData *> copied;
     for (const char *text : {"one", "two", "three"}) {
@@ -1497,7 +1498,7 @@ TEST_F(PopupHotkeys, ShiftSendsALiteralEntryPlainAndTheNumberedKeysModifierDoesN
     TExtendedFile *history = main.ClipboardCache();
     ASSERT_NE(history, nullptr);
     Settle();
-    fWnd->FlushClipboardCache();
+    fWnd->Sink().FlushClipboardCache();
     const auto html = [](TCustomQozFolder *In, const char *Name) {
         auto *p = static_cast<TQozPhrase *>(
             In->InsertNew(In->LastChild(), dtPhrase, QLatin1String(Name), QString(), false));

@@ -7,6 +7,7 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/frame/window_sink.h"
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -191,7 +192,7 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
         SCOPED_TRACE(testing::Message() << r.pasting << " " << r.value);
         fWnd->Expansion().Road().PasteCanceled = false;
         fWnd->Expansion().Road().PasteCount = r.pasting;
-        fWnd->SetPasteCanceled(r.value);
+        fWnd->Sink().SetPasteCanceled(r.value);
         EXPECT_EQ(fWnd->Expansion().Road().PasteCanceled, r.canceled);
     }
     fWnd->Expansion().Road().PasteCount = 0;
@@ -301,7 +302,7 @@ TEST_F(TrayWindow, BalloonsGoToTheNotificationServiceByName)
     fWnd->Tray().ShowBubble(QStringLiteral("typed"), 0, true);
     const quint32 bubble = service.Notices().last().Id;
     const int closed = service.Closed().size();
-    fWnd->PopupDataList(choice, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
+    fWnd->Sink().PopupDataList(choice, 1, QStringLiteral("Notes"), QStringLiteral("editor"), 3);
     ASSERT_EQ(service.Closed().size(), closed + 1);
     EXPECT_EQ(service.Closed().last(), bubble);
     EXPECT_TRUE(fWnd->PopupCommands().CursorPopup()->IsVisible());
@@ -755,13 +756,13 @@ TEST_F(TrayWindow, BalloonClicksPointOutTheSkippedPhrasesTriggersAndOpenTheStati
     // Beside the node, while the window is in front; hidden, nothing shows.
     fWnd->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(fWnd.get()));
-    fWnd->ShowNodeHint(phrase, 0);
+    fWnd->Sink().ShowNodeHint(phrase, 0);
     EXPECT_TRUE(OwnLog().contains(QStringLiteral("Help bubble at skipped")));
     EXPECT_TRUE(CurrentBubble && CurrentBubble->isVisible());
     CloseBubble();
     fWnd->hide();
     const qsizetype bubbles = OwnLog().count(QStringLiteral("Help bubble at"));
-    fWnd->ShowNodeHint(phrase, 0);
+    fWnd->Sink().ShowNodeHint(phrase, 0);
     EXPECT_EQ(OwnLog().count(QStringLiteral("Help bubble at")), bubbles);
 
     // The statistics balloon opens the statistics window.
