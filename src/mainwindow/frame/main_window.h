@@ -1,23 +1,15 @@
 #pragma once
-// The main window: the hub that owns the program's services, starts them in
-// a fixed order, receives every message of the hook library, of other
-// processes and of the session, and ends everything in order.
-//
-// Areas (one source file each): frame and messages (main_window.cpp),
-// start-up (startup.cpp), deferred work (deferred.cpp), shutdown
-// (shutdown.cpp), program window and notices (program_window.cpp), command
-// line (command_line.cpp), settings and save actions (save_actions.cpp),
-// folders (paths.cpp).
+// The main window: the hub that owns the program's services and the areas
+// (src/mainwindow/README.md), starts them in a fixed order, receives every
+// message of the hook library, of other processes and of the session, and
+// ends everything in order.
 
 #include "expansion/main_expansion.h"
+#include "mainwindow/frame/window_options.h"
+#include "mainwindow/frame/window_parts.h"
 #include "mainwindow/frame/command_line.h"
-#include "mainwindow/frame/outside_requests.h"
 #include "mainwindow/frame/paths.h"
-#include "mainwindow/ribbon/small_commands.h"
-#include "mainwindow/frame/theme.h"
-#include "platform/ipc/message_numbers.h"
 #include "settings/settings.h"
-#include "ui/dpi_icons.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -25,78 +17,16 @@
 #include <QPointer>
 #include <QRect>
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QAction;
 
 namespace bvx
 {
-
-class TCustomTrayIconEx;
-class TMainTray;
-class TNewItems;
-class TPopupCommands;
-class TDetailCommands;
-class TMainStatusBar;
-class TWindowHooks;
-class TWindowSession;
-class TWindowLanguage;
-class TWindowRoadPorts;
-class TInstanceServer;
-class TNamedEvent;
-class TMainServices;
-class TMainUpdates;
-class TWaitThread;
-class TPhraseFilesWiring;
-class TCloudSyncCommands;
-class TFileCommands;
-class TWindowDialogs;
-class TPhraseViews;
-class TMainPopups;
-class TFrameHost;
-class TEditorFrames;
-class TProgramState;
-struct TRequestAnswer;
-
-class TEventSounds;
-class TWindowLooks;
-class TTargetWatch;
-class TStatsCommands;
-class THelpBubbles;
-class TWindowSink;
-class TTreeMenus;
-class TRibbon;
-class TPhraseViewsMenuAccess;
-class TItemMoves;
-class TItemCommands;
-class TTreeCommands;
-class TWindowActionStates;
-class TFileEvents;
-class TQozPhrase;
-
-// What the program gives the main window to start with.
-struct TMainWindowOptions {
-    QStringList Args;            // argv[1..]
-    QString ProgramFolder;       // folder of the executable
-    QString SocketPath;          // where other processes reach it; empty: none
-    int Removable = -1;          // program folder on a removable drive (-1: look)
-    bool ShowErrors = true;      // message boxes for fatal start-up errors
-    QString LoginBusAddress;     // bus of the login manager; empty: the system bus
-    // The desktop program shows its window when no system tray can hold its
-    // icon; a window made for a test shows only when the test says so.
-    bool ShowWithoutTray = false;
-};
-
-// The main window fits a panel to its content (wParam: which panel).
-constexpr uint32_t WM_FITPANELS = WM_USER + 39;
-// The user wants a phrase blocked in the program in front used there (wParam: the item).
-constexpr uint32_t WM_USEBLOCKEDPHRASE = WM_USER + 500;
 
 class TqozMWnd4 : public QMainWindow
 {
@@ -147,51 +77,24 @@ public:
     void ShowProgramWindow();
     void FocusStartFile();
 
-    // The tray area (tray/main_tray.h): the icon, its state, hint, menu,
-    // gestures and pop-up, its balloons, the typing statistics.
+    // The areas (src/mainwindow/README.md says what each owns).
     TMainTray &Tray() const { return *fMainTray; }
-    // New items, templates, drops, handed files, captured content and
-    // learned texts (items/new_items.h).
     TNewItems &NewItems() const { return *fNewItems; }
-    // The caret and tray pop-ups, their menus, output and content levels
-    // (popups/popup_commands.h).
     TPopupCommands &PopupCommands() const { return *fPopupCommands; }
     // The typed-text road's pop-ups (null: none).
     TRoadViews *RoadViews() const { return fViews.get(); }
-    // The detail area's commands: frame changes, font bar, comments, simple
-    // mode, the editor's options (detail/detail_commands.h).
     TDetailCommands &Detail() const { return *fDetail; }
-    // The status bar and its notices, the wait progress and the editor's
-    // panels (tray/main_status_bar.h).
     TMainStatusBar &StatusBar() const { return *fStatusBar; }
-    // Commands on the selected items: properties, history, restrictions,
-    // bulk changes, formats, paste target (items/item_commands.h).
     TItemCommands &ItemCommands() const { return *fItemCommands; }
-    // The commands of the trees and the panels around them (trees/tree_commands.h).
     TTreeCommands &TreeCommands() const { return *fTreeCommands; }
-    // The states of the window's actions and the ribbon groups (ribbon/action_states.h).
     TWindowActionStates &ActionStates() const { return *fActionStates; }
-    // The light and dark looks, the pop-up colours, the account button (frame/window_looks.h).
     TWindowLooks &Looks() const { return *fLooks; }
-    // The target program as last seen and the triggers fired outside the
-    // typing path (tray/target_watch.h).
     TTargetWatch &Target() const { return *fTarget; }
-    // The statistics writer and the error report (tray/stats_commands.h).
     TStatsCommands &Stats() const { return *fStats; }
-    // Help bubbles beside a node or a detail frame (frame/help_bubbles.h).
     THelpBubbles &HelpBubbles() const { return *fHelpBubbles; }
     // The user ended the program through Exit.
     bool ExitChosen() const { return fExitChosen; }
-    // The first start (first_start.cpp): the question at the first opening
-    // of a new user's program window, the wizard it leads to and the notice
-    // that offers the wizard again later.
-    void CheckFirstStart();
-    bool RaiseRunningFirstStart();
-    void ShowFirstStartWizard();
-    // The phrase-file commands: open, new, save, close, backups, levels,
-    // the formatting scan, file servers and the checks (files/file_commands.h).
     TFileCommands &FileCommands() const { return *fFileCommands; }
-    // Find and replace, the first start and the settings window (dialogs/window_dialogs.h).
     TWindowDialogs &Dialogs() const { return *fDialogs; }
     bool FirstStartPending() const { return fFirstStartPending; }
 
@@ -375,7 +278,6 @@ private:
     void ApplySettingChange(const TSettingKey &Key, const QVariant &Old, const QVariant &New);
     void ApplyCommandLineToSettings();
     void LogInitTime();
-    void RunPendingActions();
     void LoadPlugins();
     TSettingsContext MakeSettingsContext() const;
     // Copies the settings the typed-text road reads.
