@@ -29,7 +29,6 @@ class TPhraseViews;
 class TPhraseViewsMenuAccess;
 class TPopupCommands;
 class TProgramState;
-class TQozPhrase;
 struct TRequestAnswer;
 class TRibbon;
 class TStatsCommands;

@@ -39,14 +39,6 @@ void TPopupCommands::CreateDataPopup()
         KeepUnbuiltHidden(a);
         return a;
     };
-    // Entries whose commands are the window's own.
-    const auto addWindow = [this](const char *Name, const QString &Caption, void (TqozMWnd4::*Click)()) {
-        QAction *a = fDataPopup->addAction(Caption);
-        a->setObjectName(QLatin1String(Name));
-        connect(a, &QAction::triggered, &W, Click);
-        KeepUnbuiltHidden(a);
-        return a;
-    };
     CollapseExpandItem = add("CollapseExpandItem", AppTextOr(2866, "Collapse/Expand"),
                              &TPopupCommands::CollapseExpandItemClick);
     EditDataMenu = add("EditDataMenu", TqozMWnd4::tr("Edit"), &TPopupCommands::EditDataMenuClick);
