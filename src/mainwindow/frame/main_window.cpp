@@ -1,6 +1,7 @@
 // Frame of the main window: its message table and the actions that reach
 // parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
+#include "datatools/main_data_tools.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/tree_commands.h"
@@ -105,6 +106,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fLanguage = std::make_unique<TWindowLanguage>(*this);
     fRoadPorts = std::make_unique<TWindowRoadPorts>(*this);
     fDialogs = std::make_unique<TWindowDialogs>(*this);
+    fDataTools = std::make_unique<TMainDataTools>(TMainDataTools::THooks{[this] { return static_cast<QWidget *>(this); }});
     CreateTray();
     CreateServices();
     CreateCloudSync();

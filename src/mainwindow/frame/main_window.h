@@ -92,6 +92,8 @@ public:
     TTargetWatch &Target() const { return *fTarget; }
     TStatsCommands &Stats() const { return *fStats; }
     THelpBubbles &HelpBubbles() const { return *fHelpBubbles; }
+    // Imports, exports, conversions and generated documents (src/datatools/).
+    TMainDataTools &DataTools() const { return *fDataTools; }
     // The user ended the program through Exit.
     bool ExitChosen() const { return fExitChosen; }
     TFileCommands &FileCommands() const { return *fFileCommands; }
@@ -387,6 +389,7 @@ private:
     QDateTime fNextUpdateCheck, fLastUpdateCheck;
     // Declared last so that the statistics writer ends first.
     std::unique_ptr<TStatsCommands> fStats;
+    std::unique_ptr<TMainDataTools> fDataTools;
 };
 
 } // namespace bvx

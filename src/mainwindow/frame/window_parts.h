@@ -32,6 +32,7 @@ class TProgramState;
 struct TRequestAnswer;
 class TRibbon;
 class TStatsCommands;
+class TMainDataTools;
 class TTargetWatch;
 class TTreeCommands;
 class TTreeMenus;
