@@ -17,6 +17,7 @@
 #include "mainwindow/services/settings_secrets.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/typing_stats.h"
+#include "phrasedata/data_utils.h"
 #include "platform/desktop/secret_store.h"
 
 #include "foundation/ciphers.h"
@@ -78,6 +79,8 @@ bool TqozMWnd4::LoadSettings(bool FirstLoad, const QString &FileName, bool Check
     }
     if (r.Loaded) {
         LoadOptionalMessageFlags(fSettings);
+        // The columns of the pop-ups' entries: description, autotext, hotkey, number.
+        SetMenuColumnLayout(fSettings.Int(QStringLiteral("General"), QStringLiteral("PopupDisplayMode")));
         Tray().TypingStats() = LoadTypingStats(fSettings);
         ComputeStatsSavings(Tray().TypingStats(), Tray().DoStatistics());
         TreeCommands().ApplySearchSettings();

@@ -23,6 +23,7 @@
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
 #include "foundation/system_shell.h"
+#include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
@@ -233,9 +234,14 @@ int TWindowDialogs::SettingsActExecute()
         if (before.SaveMeta && !after.SaveMeta)
             W.DoLog(QStringLiteral("Saving metadata switched off"), 0);
         if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
+            // The entries take their columns, colours and keys at once: the
+            // caret pop-up through its colours, the floating toolbars built again.
+            SetMenuColumnLayout(after.PopupDisplayMode);
             W.Looks().UpdatePopupColors();
             W.PopupCommands().UpdatePopupQuickKeys();
             W.PopupCommands().UpdatePopupPosition();
+            if (W.PhraseFiles())
+                W.PhraseFiles()->MainFile().UpdateToolbars(true);
         }
         W.ActionStates().UpdateMenuStatesFocused();
     }

@@ -1,9 +1,11 @@
 // The settings window as the main window hands it over: made once, opened on
 // the page each caller asks for, and what its OK, Cancel and folder buttons
 // leave in the program and in the settings file.
+#include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/dialogs/window_dialogs.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/window_home.h"
 
 #include "dialogs/settings_features.h"
@@ -11,6 +13,10 @@
 #include "dialogs/settings_window.h"
 #include "expansion/main_expansion.h"
 #include "expansion/trigger_section_frame.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/menu_items_toolbars.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
 #include "ui/dialog_windows.h"
 #include "ui/hotkey_edits.h"
 #include "ui/spin_edit.h"
@@ -18,11 +24,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -257,5 +265,101 @@ TEST_F(SettingsHandover, ManagedConfigurationNamesItsUser)
         ASSERT_EQ(messages.Texts.size(), 1);
         EXPECT_EQ(messages.Texts[0].contains(QStringLiteral("admin")), !manager.isEmpty());
         fWnd.reset();
+    }
+}
+
+TEST_F(SettingsHandover, APopupLayoutChosenTakesEffectAfterOkAndAfterARestart)
+{
+    // 1 "Hot - Description": the description in the second column.
+    TqozMWnd4 &w = Start();
+    ASSERT_NE(w.PopupCommands().CursorPopup(), nullptr);
+    EXPECT_EQ(MenuColumns().layout, 0);
+    EXPECT_EQ(w.PopupCommands().CursorPopup()->CapIndex(), 0);
+    const int rebuilt = LogCount(QStringLiteral("UpdateToolbars"));
+    SettingsUser user([&](TSettingsForm &F) {
+        F.findChild<QComboBox *>(QStringLiteral("PopupModeCombo"))->setCurrentIndex(1);
+        F.OkBtn->click();
+        return F.result();
+    });
+    EXPECT_EQ(w.Dialogs().SettingsActExecute(), IDOK);
+    EXPECT_EQ(MenuColumns().layout, 1);
+    EXPECT_EQ(MenuColumns().description, 1);
+    EXPECT_EQ(MenuColumns().number, 0);
+    EXPECT_EQ(w.PopupCommands().CursorPopup()->CapIndex(), 1);
+    EXPECT_GT(LogCount(QStringLiteral("UpdateToolbars")), rebuilt) << "floating toolbars rebuilt";
+    fWnd.reset();
+    SetMenuColumnLayout(0);
+    TqozMWnd4 &again = Start();
+    EXPECT_EQ(again.Settings().Int(QStringLiteral("General"), QStringLiteral("PopupDisplayMode")), 1);
+    EXPECT_EQ(MenuColumns().layout, 1);
+    EXPECT_EQ(again.PopupCommands().CursorPopup()->CapIndex(), 1);
+    fWnd.reset();
+    SetMenuColumnLayout(0);
+}
+
+TEST_F(SettingsHandover, LoadingAllDatabaseRowsChangedReloadsTheFilesEvenOnCancel)
+{
+    TqozMWnd4 &w = Start();
+    struct Case {
+        const char *name;
+        bool changeFromOutside; // the setting changes while the window is open
+        bool ok;
+        bool reload;
+    };
+    const Case cases[] = {
+        {"Cancel, nothing changed", false, false, false},
+        {"Cancel, changed from outside", true, false, true},
+        {"OK, nothing changed", false, true, false},
+    };
+    bool on = w.Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("LoadAllSQLData"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = LogCount(QStringLiteral("Refresh all"));
+        SettingsUser user([&](TSettingsForm &F) {
+            if (c.changeFromOutside) {
+                on = !on;
+                w.ApplyConfigValue(QStringLiteral("Phrase File"), QStringLiteral("LoadAllSQLData"),
+                                   2, on ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            (c.ok ? F.OkBtn : F.CancelBtn)->click();
+            return F.result();
+        });
+        EXPECT_EQ(w.Dialogs().SettingsActExecute(), c.ok ? IDOK : IDCANCEL);
+        EXPECT_EQ(LogCount(QStringLiteral("Refresh all")), before + (c.reload ? 1 : 0));
+    }
+}
+
+TEST_F(SettingsHandover, TheFolderButtonsOpenTheProgramWindowOnTheirFolder)
+{
+    TqozMWnd4 &w = Start();
+    ASSERT_NE(w.PhraseFiles(), nullptr);
+    TMainFile &main = w.PhraseFiles()->MainFile();
+    main.SetClipboardCacheActive(true);
+    main.SetLastItemsActive(true);
+    struct Case {
+        const char *button;
+        int result;
+        std::function<TExtendedFile *()> folder;
+    };
+    const Case cases[] = {
+        {"GotoClbBtn", srOpenClipCache, [&] { return main.ClipboardCache(); }},
+        {"GotoLastUsedBtn", srOpenLastUsed, [&] { return main.LastItemsFolder(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        w.hide();
+        SettingsUser user([&](TSettingsForm &F) {
+            auto *b = F.findChild<QToolButton *>(QLatin1String(c.button));
+            EXPECT_TRUE(b && b->isVisible());
+            if (b)
+                b->click();
+            return F.result();
+        });
+        EXPECT_EQ(w.Dialogs().SettingsActExecute(), c.result);
+        test::SettleEvents();
+        ASSERT_NE(c.folder(), nullptr);
+        EXPECT_TRUE(w.isVisible());
+        ASSERT_NE(w.PhraseViews(), nullptr);
+        EXPECT_EQ(w.PhraseViews()->LastSelected, c.folder());
     }
 }
