@@ -343,6 +343,29 @@ void TNetworkPages::CheckBtnClick(TSettingsForm &F)
     }
 }
 
+void TNetworkPages::UpdateCheckEnded(TSettingsForm &F, int Error)
+{
+    if (Error < 0) {
+        UpdateUIUpdate(F);
+        return;
+    }
+    const QString caption = AppTextOr(825, "Error");
+    if (Error == 2) {
+        ShowMessageBox(&F,
+                       AppTextOr(981, "The downloaded update is not genuine and was deleted. "
+                                      "Please try again later."),
+                       caption, MB_OK | MB_ICONERROR | MB_SYSTEMMODAL);
+        return;
+    }
+    // The server was not reached: the download page may be opened instead.
+    if (ShowMessageBox(&F,
+                       AppTextOr(980, "The update server cannot be reached. Do you want to open "
+                                      "the download page in your web browser?"),
+                       caption, MB_YESNO | MB_ICONQUESTION | MB_SYSTEMMODAL) == IDYES &&
+        F.Host().OpenUrl && F.Host().DownloadUrl)
+        F.Host().OpenUrl(F.Host().DownloadUrl());
+}
+
 void TNetworkPages::UpdateUIUpdate(TSettingsForm &F)
 {
     const bool was = F.OptsLoading;

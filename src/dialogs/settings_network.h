@@ -71,6 +71,7 @@ public:
     bool ConfirmNoUpdateCheck(TSettingsForm &Form);
     void CheckBtnClick(TSettingsForm &Form);
     void UpdateUIUpdate(TSettingsForm &Form);
+    void UpdateCheckEnded(TSettingsForm &Form, int Error) override;
     // The backup folder of a stored backup path (environment variables
     // expanded, made absolute against the program's folder).
     static QString BackupFolder(const QString &StoredPath, const QString &ProgramFolder);

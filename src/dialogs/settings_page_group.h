@@ -51,6 +51,13 @@ public:
     }
     // The window is being hidden (stop sounds, timers).
     virtual void Hidden(TSettingsForm &Form) { (void)Form; }
+    // An update check ended (Error -1), or a check or download failed: 0 or
+    // 1 the server was not reached, 2 the fetched setup was not genuine.
+    virtual void UpdateCheckEnded(TSettingsForm &Form, int Error)
+    {
+        (void)Form;
+        (void)Error;
+    }
 };
 
 // The groups of the program, in load order (features, network, ...).

@@ -361,6 +361,13 @@ void TSettingsForm::LoadSettings()
     UpdateCaption();
 }
 
+void TSettingsForm::UpdateCheckEnded(int Error)
+{
+    for (auto &g : fGroups)
+        if (g)
+            g->UpdateCheckEnded(*this, Error);
+}
+
 void TSettingsForm::SaveSettings()
 {
     for (auto &g : fGroups)

@@ -193,6 +193,9 @@ public:
     void CloseWithFolder(int Result);
     // Resets one page to its defaults (OptsLoading set by the caller).
     void ResetPage(int Index);
+    // The update check started from the window ended (Error -1) or failed
+    // (see TSettingsPageGroup::UpdateCheckEnded); the pages show it.
+    void UpdateCheckEnded(int Error);
 
     // File dialogs of the import and export; tests replace it. Save: a save
     // dialog. Empty: cancelled.

@@ -526,3 +526,45 @@ TEST(SettingsPages, DefaultsOfEachPage)
     EXPECT_FALSE(p.Settings.Bool(G, QStringLiteral("IgnoreCaps")));
     EXPECT_EQ(p.Settings.Int(G, QStringLiteral("TrayPopupShortcut")), 2080);
 }
+
+TEST(SettingsPages, AnUpdateCheckFromTheWindowEndsOrReportsItsFailure)
+{
+    struct Case {
+        const char *name;
+        int error, answer;
+        bool asked;   // the question with the download page
+        bool opened;  // the download page opened
+    };
+    const Case cases[] = {
+        {"the server not reached, Yes", 0, IDYES, true, true},
+        {"the server not reached, No", 0, IDNO, true, false},
+        {"a failure of the second kind", 1, IDYES, true, true},
+        {"a setup not genuine", 2, IDYES, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSettingsHost h;
+        h.UpdatesEnabled = [] { return true; };
+        h.GetUpdates = [](bool, bool, bool) { return true; };
+        QStringList opened;
+        h.OpenUrl = [&](const QString &Url) { opened << Url; };
+        h.DownloadUrl = [] { return QStringLiteral("https://download.example/en"); };
+        Pages p(h);
+        p.Network->CheckBtn->click();
+        EXPECT_FALSE(p.Network->CheckBtn->isEnabled());
+        CapturedMessages messages;
+        messages.Answer = c.answer;
+        p.Form->UpdateCheckEnded(c.error);
+        ASSERT_EQ(messages.Texts.size(), 1);
+        EXPECT_EQ(messages.Texts[0].contains(QStringLiteral("download page")), c.asked);
+        EXPECT_EQ(bool(messages.Flags[0] & MB_YESNO), c.asked);
+        EXPECT_TRUE(messages.Flags[0] & MB_SYSTEMMODAL);
+        EXPECT_EQ(opened, c.opened ? QStringList{QStringLiteral("https://download.example/en")}
+                                   : QStringList{});
+        // The end of the check gives the button back.
+        p.Form->UpdateCheckEnded(-1);
+        EXPECT_TRUE(p.Network->CheckBtn->isEnabled());
+        EXPECT_EQ(p.Network->CheckBtn->text(), QStringLiteral("Check now"));
+        EXPECT_EQ(messages.Texts.size(), 1);
+    }
+}

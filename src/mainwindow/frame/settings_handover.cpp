@@ -23,6 +23,7 @@
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
 #include "foundation/system_shell.h"
+#include "foundation/web_links.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/extended_file.h"
@@ -146,6 +147,7 @@ TSettingsHost TWindowDialogs::MakeSettingsHost()
         return W.Updates().GetUpdates(Automatic, ShowMessages, Local);
     };
     h.OpenUrl = [](const QString &Url) { QDesktopServices::openUrl(QUrl(Url)); };
+    h.DownloadUrl = [] { return GetDownloadURL(AppLanguage().CurLanguageID(), false); };
     h.ShowInFileManager = [](const QString &Path) {
         TFailedSaveDlg::ShowInFileManager()(Path, true);
     };

@@ -48,6 +48,10 @@ public:
     std::function<void()> UpdateCaption;
     std::function<void()> SaveSettings;
     std::function<void()> CloseWindow;
+    // The settings window, when it is shown, takes the end of a check (Error
+    // -1) and the failures of a check the user started (0 or 1 the server
+    // not reached, 2 a setup not genuine); false: no window took it.
+    std::function<bool(int Error)> SettingsCheckEnded;
 
     // ------------------------------------------------------------ checks
     // A check when one is due, the messages of the check and the download,

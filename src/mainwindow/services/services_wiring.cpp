@@ -2,6 +2,7 @@
 // what they need of the program: the settings, the folders, the tray that
 // shows their notices and the window's state that the tray menu and the
 // status bar show of them.
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/main_window.h"
@@ -11,6 +12,8 @@
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/main_updates.h"
+
+#include "dialogs/settings_window.h"
 
 #include <QCursor>
 #include <QToolButton>
@@ -41,6 +44,13 @@ void TqozMWnd4::CreateServices()
     u.UpdateCaption = [this] { UpdateAppCaption(*this); };
     u.SaveSettings = [this] { SaveSettings(); };
     u.CloseWindow = [this] { CloseMainWindow(); };
+    u.SettingsCheckEnded = [this](int Error) {
+        TSettingsForm *form = Dialogs().SettingsForm();
+        if (!form || !form->isVisible())
+            return false;
+        form->UpdateCheckEnded(Error);
+        return true;
+    };
 
     fMainServices = std::make_unique<TMainServices>(fSettings);
     TMainServices &s = *fMainServices;

@@ -263,6 +263,8 @@ void TMainUpdates::UpdateCheckDone(bool Success, int Interval)
         fSettings.SetValue(kGeneral, QStringLiteral("NextUpdate"), NowLocal() + 900.0 / 86400.0);
         DoLog(QStringLiteral("Update: Failed"), 8);
     }
+    if (SettingsCheckEnded)
+        SettingsCheckEnded(-1);
 }
 
 void TMainUpdates::DoUpdatesFound(bool Manual)
@@ -372,13 +374,18 @@ bool TMainUpdates::UpdateMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam
         const bool download = fUpdateDownloading;
         const bool tell = download ? WParam != 0 : WParam == 0;
         fUpdateDownloading = false;
+        // An open settings window tells the user itself (with the download
+        // page offered when the server was not reached).
+        const bool inSettings = (tell || LParam == 2) && SettingsCheckEnded &&
+                                SettingsCheckEnded(LParam == 2 ? 2 : LParam == 1 ? 1 : 0);
         if (LParam == 2) {
             DoLog(QStringLiteral("Installation file is not genuine"), 8);
-            Tray().ShowBubble(tr("The downloaded update is not genuine and was deleted."), 33,
-                              true);
+            if (!inSettings)
+                Tray().ShowBubble(tr("The downloaded update is not genuine and was deleted."),
+                                  33, true);
         } else {
             DoLog(download ? QStringLiteral("Update download failed") : QStringLiteral("Update server not reached"), 8);
-            if (tell)
+            if (tell && !inSettings)
                 Tray().ShowBubble(tr("The update server cannot be reached."), 0, true);
         }
         break;

@@ -4,6 +4,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
+#include "mainwindow/services/main_updates.h"
 #include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/window_home.h"
@@ -17,6 +18,7 @@
 #include "phrasedata/menu_items_toolbars.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
+#include "platform/ipc/message_numbers.h"
 #include "ui/dialog_windows.h"
 #include "ui/hotkey_edits.h"
 #include "ui/spin_edit.h"
@@ -362,4 +364,23 @@ TEST_F(SettingsHandover, TheFolderButtonsOpenTheProgramWindowOnTheirFolder)
         ASSERT_NE(w.PhraseViews(), nullptr);
         EXPECT_EQ(w.PhraseViews()->LastSelected, c.folder());
     }
+}
+
+TEST_F(SettingsHandover, AFailedUpdateCheckIsToldInTheOpenSettingsWindow)
+{
+    TqozMWnd4 &w = Start();
+    test::CapturedMessages messages;
+    messages.Answer = IDNO;
+    // A check the user started (not silent) fails while the window is open.
+    SettingsUser user([&](TSettingsForm &) {
+        w.Updates().UpdateMessage(WM_UPDATEERROR, 0, 0);
+        w.Updates().UpdateMessage(WM_UPDATECHECKDONE, 0, 0);
+        return int(IDCANCEL);
+    });
+    w.Dialogs().SettingsActExecute();
+    ASSERT_EQ(messages.Texts.size(), 1);
+    EXPECT_TRUE(messages.Texts[0].contains(QStringLiteral("cannot be reached")));
+    // With the window closed the tray tells it; no message box.
+    w.Updates().UpdateMessage(WM_UPDATEERROR, 0, 0);
+    EXPECT_EQ(messages.Texts.size(), 1);
 }
