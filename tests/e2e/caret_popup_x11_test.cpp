@@ -961,7 +961,13 @@ TEST(CaretPopupOnDisplay, AnOfferNarrowedByHandOpensAsNarrowTheNextTime)
     QTemporaryDir data;
     const QString list = ChoiceFile(data);
     ASSERT_FALSE(list.isEmpty());
-    TProgramSession session(list, QStringLiteral("<UseClbFrom>750</UseClbFrom>"));
+    TProgramSession session(list, QString());
+    // Entries with their autotext and hotkey columns, so that the offer is
+    // wider than its least width.
+    ASSERT_TRUE(session.WriteSettings(
+        QStringLiteral("<Expert><UseClbFrom>750</UseClbFrom></Expert>"
+                       "<General><PopupDisplayMode>6</PopupDisplayMode></General>"),
+        list));
     ASSERT_TRUE(StartedWithTheFile(session));
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     TKeyboard keys;

@@ -35,10 +35,12 @@ protected:
                                               {QStringLiteral("chs"), QStringLiteral("{#insert dup}.")}},
                                              fData->path() + u'/');
         ASSERT_FALSE(list.isEmpty());
-        // A large font; descriptions red, the selected one green, autotexts blue.
+        // A large font; descriptions red, the selected one green, autotexts
+        // blue, in the entry layout that shows the autotexts.
         fSession = std::make_unique<TProgramSession>(list, QString());
         ASSERT_TRUE(fSession->WriteSettings(
             QStringLiteral("<Expert><CharsBefore>#9 #13</CharsBefore></Expert>"
+                           "<General><PopupDisplayMode>6</PopupDisplayMode></General>"
                            "<Popup><PopupFont>%1|20|000</PopupFont>"
                            "<PopupTextColor>255</PopupTextColor>"
                            "<PopupTextColorSelected>65280</PopupTextColorSelected>"

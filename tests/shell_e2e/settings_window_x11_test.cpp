@@ -1,8 +1,13 @@
 // The settings window of a new user's program on the real display: the tray
 // menu's "Settings" opens it on the features page, "Start with the desktop"
 // writes and removes the desktop's autostart entry, and a second opening
-// shows the page the window was closed on.
+// shows the page the window was closed on; every page is pictured; a setting
+// changed through the command socket tells so in a notice whose click opens
+// the settings where that setting is.
 #include "e2e/e2e_xdotool.h"
+#include "platform/ipc/instance_channel.h"
+#include "support/fake_notifications.h"
+#include "support/private_bus.h"
 #include "support/program_run.h"
 #include "support/screen_grab.h"
 #include "support/tray_host.h"
@@ -11,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRect>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -51,7 +58,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(fTray.Valid());
-        fRun.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        if (fWithNotices) {
+            // A session bus of the test's own with a notification service.
+            fBus = std::make_unique<TPrivateSessionBus>();
+            ASSERT_FALSE(fBus->Address().isEmpty());
+            fNotices = std::make_unique<TFakeNotifications>(fBus->Address());
+            ASSERT_TRUE(fNotices->Valid());
+        }
+        fRun.Env().insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                          fBus ? fBus->Address() : QStringLiteral("disabled:"));
         ASSERT_TRUE(fRun.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
         ASSERT_TRUE(fRun.WaitLog(QStringLiteral("First ready")));
         fDpy = XOpenDisplay(nullptr);
@@ -120,11 +135,42 @@ protected:
         return true;
     }
     void Shot(const QString &Name) { GrabRootWindow(fDpy).save(fShots + u'/' + Name); }
+    // The shown settings window's id and place on the screen.
+    QString SettingsWindow(QRect *Place = nullptr) const
+    {
+        const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--name"), QStringLiteral("^Settings")})
+                                   .section(u'\n', 0, 0);
+        if (Place && !window.isEmpty()) {
+            const QString geometry =
+                Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+            QMap<QString, int> v;
+            for (const QString &line : geometry.split(u'\n', Qt::SkipEmptyParts))
+                v.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+            *Place = QRect(v.value(QStringLiteral("X")), v.value(QStringLiteral("Y")),
+                           v.value(QStringLiteral("WIDTH")), v.value(QStringLiteral("HEIGHT")));
+        }
+        return window;
+    }
 
+    bool fWithNotices = false;
+    std::unique_ptr<TPrivateSessionBus> fBus;
+    std::unique_ptr<TFakeNotifications> fNotices;
     TTrayHost fTray;
     TProgramRun fRun;
     Display *fDpy = nullptr;
     QString fShots;
+};
+
+// The same program with a notification service on its session bus.
+class SettingsWindowWithNotices : public SettingsWindowOnDisplay
+{
+protected:
+    void SetUp() override
+    {
+        fWithNotices = true;
+        SettingsWindowOnDisplay::SetUp();
+    }
 };
 
 } // namespace
@@ -162,5 +208,73 @@ TEST_F(SettingsWindowOnDisplay, StartWithTheDesktopAndTheLastPage)
     Key(fDpy, {XK_Alt_L, XK_d});
     ASSERT_TRUE(Wait([&] { return !QFile::exists(entry); }, 10000));
     Shot(QStringLiteral("settings_features_unticked.png"));
+    Key(fDpy, {XK_Escape});
+}
+
+TEST_F(SettingsWindowOnDisplay, EveryPageOfTheTreeIsShownAndPictured)
+{
+    ASSERT_TRUE(OpenFromTray()) << fRun.LogText().right(3000).toStdString();
+    QRect place;
+    ASSERT_FALSE(SettingsWindow(&place).isEmpty());
+    ASSERT_TRUE(place.isValid());
+    // A click on the tree's first node (the features), then down the tree.
+    const int before = Count(QStringLiteral("Settings page: "));
+    ClickAt(fDpy, place.x() + 40, place.y() + 14, 1);
+    Wait([&] { return Count(QStringLiteral("Settings page: ")) > before; }, 3000);
+    QStringList seen;
+    for (int step = 0; step < 30; ++step) {
+        const QString page = LastPage();
+        if (seen.contains(page))
+            break;
+        seen << page;
+        QThread::msleep(400); // painted
+        Shot(QStringLiteral("settings_page_%1.png").arg(page));
+        const int shown = Count(QStringLiteral("Settings page: "));
+        Key(fDpy, {XK_Down});
+        if (!Wait([&] { return Count(QStringLiteral("Settings page: ")) > shown; }, 3000))
+            break;
+    }
+    // The pages of a new user's tree, in its order, each once.
+    for (const char *page :
+         {"FeaturesTab", "HotkeysTab", "DialogsTab", "SoundsTab", "SyncTab", "NetworkTab",
+          "PopupTab", "PopupColorsTab", "PopupHotkeysTab", "QuickSearchTab", "AutolearnExpertTab",
+          "ExpertTab", "ExpertOutputTab", "DelaysTab", "ExpertMiscTab"})
+        EXPECT_TRUE(seen.contains(QLatin1String(page))) << page << ": " << seen.join(u' ').toStdString();
+    EXPECT_EQ(seen.removeDuplicates(), 0);
+    Key(fDpy, {XK_Escape});
+}
+
+TEST_F(SettingsWindowWithNotices, ASettingChangedThroughTheCommandSocketLeadsToItsPage)
+{
+    const QString socket = fRun.Folder(QStringLiteral("XDG_RUNTIME_DIR/brevantix/mainwnd"));
+    // A same-user program changes the key delay (a number).
+    ASSERT_TRUE(bvx::SendCopyDataTo(socket, 9, QStringLiteral("setsetting:Expert,KeyDelay,25,1")));
+    quint32 notice = 0;
+    ASSERT_TRUE(Wait(
+        [&] {
+            for (const TFakeNotifications::TNotice &n : fNotices->Notices())
+                if (n.Body.contains(QStringLiteral("Click here")))
+                    notice = n.Id;
+            return notice != 0;
+        },
+        15000))
+        << fRun.LogText().right(3000).toStdString();
+    // Written to the settings file at once.
+    QFile config(fRun.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml")));
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly)) << config.fileName().toStdString();
+    EXPECT_TRUE(config.readAll().contains("<KeyDelay>25</KeyDelay>"));
+    config.close();
+    // Its click opens the settings on the delays.
+    fNotices->Click(notice);
+    ASSERT_TRUE(Wait([&] { return Count(QStringLiteral("Settings page: ")) > 0; }, 30000))
+        << fRun.LogText().right(3000).toStdString();
+    EXPECT_TRUE(fRun.LogText().contains(QStringLiteral("OpenSettings: 34, -1")));
+    EXPECT_EQ(LastPage(), QStringLiteral("DelaysTab"));
+    QThread::msleep(700); // the page and its balloon painted
+    Shot(QStringLiteral("settings_delays_balloon.png"));
+    const QString window = SettingsWindow();
+    ASSERT_FALSE(window.isEmpty());
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(200);
     Key(fDpy, {XK_Escape});
 }
