@@ -27,10 +27,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -383,4 +385,39 @@ TEST_F(SettingsHandover, AFailedUpdateCheckIsToldInTheOpenSettingsWindow)
     // With the window closed the tray tells it; no message box.
     w.Updates().UpdateMessage(WM_UPDATEERROR, 0, 0);
     EXPECT_EQ(messages.Texts.size(), 1);
+}
+
+TEST_F(SettingsHandover, ExportedSettingsArePrivateAndLeaveTheStoredSecretsOut)
+{
+    TqozMWnd4 &w = Start();
+    const QString general = QStringLiteral("General");
+    w.Settings().SetValue(general, QStringLiteral("ProxyServer"), QStringLiteral("proxy.example"));
+    w.Settings().SetValue(general, QStringLiteral("ProxyPort"), 3128);
+    w.Settings().SetValue(general, QStringLiteral("DoProxy"), 1);
+    w.Settings().SetValue(general, QStringLiteral("ProxyPassword"), QStringLiteral("pr0xy-s3cret"));
+    const QString file = fHome.Home.filePath(QStringLiteral("exported.xml"));
+    SettingsUser user([&](TSettingsForm &F) {
+        F.ChooseSettingsFile = [&](bool Save, const QString &, const QString &) {
+            return Save ? file : QString();
+        };
+        F.ExpItemClick();
+        return int(IDCANCEL);
+    });
+    w.Dialogs().SettingsActExecute();
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray xml = f.readAll();
+    EXPECT_TRUE(xml.contains("proxy.example"));
+    EXPECT_FALSE(xml.contains("pr0xy-s3cret"));
+    EXPECT_FALSE(QRegularExpression(QStringLiteral("<ProxyPassword>[^<]+</ProxyPassword>"))
+                     .match(QString::fromUtf8(xml))
+                     .hasMatch())
+        << "the password went to the secret store";
+    EXPECT_EQ(QFileInfo(file).permissions() &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                   QFileDevice::WriteOther),
+              0);
+    // No temporary file of the save is left beside it.
+    EXPECT_EQ(QDir(fHome.Home.path()).entryList({QStringLiteral("exported.xml?*")}, QDir::Files),
+              QStringList{});
 }
