@@ -482,6 +482,8 @@ void TSettingsForm::ShowPendingBubble()
         !ctrl->parentWidget()->isVisible())
         return;
     const QString msg = AppLanguage().TranslateStr(text);
+    if (msg.isEmpty())
+        return;
     if (qobject_cast<QGroupBox *>(ctrl)) {
         const QPoint at = ctrl->mapToGlobal(QPoint(ScaleFor96(24, this), 0));
         ShowHelpBubbleAt(QRect(at, QSize(1, 1)), msg, false, bpNone, false, -1);

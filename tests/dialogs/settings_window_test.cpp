@@ -10,6 +10,7 @@
 #include "ui/ui_test_support.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,4 +353,41 @@ TEST(SettingsWindow, ImportLoadsTheFileOrNamesTheProblem)
         EXPECT_EQ(w.Group->Caps->isChecked(), parses);
         EXPECT_EQ(messages.Texts.size(), parses ? 0 : 1);
     }
+}
+
+TEST(SettingsWindow, EveryHelpBalloonOfTheProgramsPagesHasItsText)
+{
+    // The program's own English texts and every page group of the program.
+    QFile data(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"));
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    ScopedLanguage lang(data.readAll());
+    TSettings settings;
+    TSettingsHost host;
+    host.Settings = &settings;
+    TSettingsForm form(std::move(host));
+    form.show();
+    int shown = 0;
+    for (int bubble = 0; bubble <= 41; ++bubble) {
+        SCOPED_TRACE(bubble);
+        form.PrepareBubbleHelp(bubble, -1);
+        // No control, or one the pages keep hidden: no balloon.
+        if (!form.BubbleCtrl || form.BubbleCtrl->isHidden())
+            continue;
+        const QString control = form.BubbleCtrl->objectName();
+        form.ShowHelpHint();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(CurrentBubble.isNull()) << control.toStdString();
+        const QString text = CurrentBubble->MsgLbl->text();
+        EXPECT_GT(text.size(), 20) << text.toStdString();
+        EXPECT_FALSE(text.startsWith(u'#')) << text.toStdString();
+        CloseBubble();
+        ++shown;
+    }
+    EXPECT_GT(shown, 0);
+    // A balloon without a text shows nothing rather than an empty shape.
+    ScopedLanguage none(EnglishBlock({}));
+    form.PrepareBubbleHelp(7, -1);
+    ASSERT_FALSE(form.BubbleCtrl.isNull());
+    form.ShowHelpHint();
+    EXPECT_TRUE(CurrentBubble.isNull());
 }

@@ -270,7 +270,7 @@ TEST_F(SettingsWindowWithNotices, ASettingChangedThroughTheCommandSocketLeadsToI
         << fRun.LogText().right(3000).toStdString();
     EXPECT_TRUE(fRun.LogText().contains(QStringLiteral("OpenSettings: 34, -1")));
     EXPECT_EQ(LastPage(), QStringLiteral("DelaysTab"));
-    QThread::msleep(700); // the page and its balloon painted
+    QThread::msleep(2000); // the page and its balloon painted
     Shot(QStringLiteral("settings_delays_balloon.png"));
     const QString window = SettingsWindow();
     ASSERT_FALSE(window.isEmpty());
