@@ -263,6 +263,8 @@ void TFeaturesPages::Build(TSettingsForm &F)
     SkipCountEdit->SetMin(1);
     SkipCountEdit->SetMax(3);
     SkipCountEdit->SetDefaultValue(1);
+    // The spin edit has no size of its own in a layout.
+    SkipCountEdit->setFixedWidth(ScaleFor96(60, SkipCountEdit));
     hg->addWidget(countLbl, 6, 0);
     hg->addWidget(SkipCountEdit, 6, 1, Qt::AlignLeft);
     auto *lenLbl = new QLabel(AppTextOr(4447, "Skip when paused longer than:"), TntGroupBox5);
@@ -272,6 +274,7 @@ void TFeaturesPages::Build(TSettingsForm &F)
     SkipLengthEdit->SetMin(1);
     SkipLengthEdit->SetMax(999999);
     SkipLengthEdit->SetDefaultValue(10);
+    SkipLengthEdit->setFixedWidth(ScaleFor96(80, SkipLengthEdit));
     auto *secLbl = new QLabel(AppTextOr(4448, "seconds"), TntGroupBox5);
     SetObjectTag(secLbl, 4448);
     auto *lenRow = new QHBoxLayout;

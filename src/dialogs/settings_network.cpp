@@ -101,6 +101,8 @@ void TNetworkPages::Build(TSettingsForm &F)
     BackupCountEdit->SetMin(0);
     BackupCountEdit->SetMax(999);
     BackupCountEdit->SetDefaultValue(20);
+    // The spin edits have no size of their own in a layout.
+    BackupCountEdit->setFixedWidth(ScaleFor96(60, BackupCountEdit));
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(BackupCheck);
     countRow->addWidget(BackupCountEdit);
@@ -160,6 +162,7 @@ void TNetworkPages::Build(TSettingsForm &F)
     ProxyPortEdit->SetMin(1);
     ProxyPortEdit->SetMax(99999); // beyond 65535 is refused with a message, not cut
     ProxyPortEdit->SetDefaultValue(80);
+    ProxyPortEdit->setFixedWidth(ScaleFor96(80, ProxyPortEdit));
     UsrEdit = new QLineEdit(ProxyGroup);
     UsrEdit->setObjectName(QStringLiteral("UsrEdit"));
     PassEdit = new QLineEdit(ProxyGroup);

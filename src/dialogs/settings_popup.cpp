@@ -264,6 +264,8 @@ void TPopupPages::Build(TSettingsForm &Form)
     PopupHintEdit->setObjectName(QStringLiteral("PopupHintEdit"));
     PopupHintEdit->SetMin(0);
     PopupHintEdit->SetMax(2048);
+    // The spin edit has no size of its own in a layout.
+    PopupHintEdit->setFixedWidth(ScaleFor96(60, PopupHintEdit));
     PopupHintEdit->hide();
     auto *hintRow = new QHBoxLayout;
     hintRow->addWidget(PopupHintCheck);

@@ -7,6 +7,7 @@
 
 #include "settings/settings.h"
 #include "ui/balloons.h"
+#include "ui/spin_edit.h"
 #include "ui/ui_test_support.h"
 
 #include <QCheckBox>
@@ -390,4 +391,31 @@ TEST(SettingsWindow, EveryHelpBalloonOfTheProgramsPagesHasItsText)
     ASSERT_FALSE(form.BubbleCtrl.isNull());
     form.ShowHelpHint();
     EXPECT_TRUE(CurrentBubble.isNull());
+}
+
+TEST(SettingsWindow, EveryNumberFieldOfThePagesCanBeSeenAndTyped)
+{
+    // The program's page groups with values that show every field.
+    TSettings settings;
+    settings.SetValue(QStringLiteral("General"), QStringLiteral("SkipHotkey"), 0x0C53);
+    settings.SetValue(QStringLiteral("Popup"), QStringLiteral("PopupHintLength"), 40);
+    TSettingsHost host;
+    host.Settings = &settings;
+    TSettingsForm form(std::move(host));
+    form.resize(775, 451);
+    form.show();
+    int checked = 0;
+    for (int page : form.TreePages()) {
+        SCOPED_TRACE(SettingsPageTable()[size_t(page)].Name);
+        form.SelectPage(page);
+        QCoreApplication::processEvents();
+        for (TStdSpinEdit *spin : form.Page(page)->findChildren<TStdSpinEdit *>()) {
+            if (!spin->isVisibleTo(form.Page(page)))
+                continue;
+            EXPECT_GE(spin->width(), 40) << spin->objectName().toStdString();
+            EXPECT_GE(spin->Edit->width(), 20) << spin->objectName().toStdString();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 7);
 }
