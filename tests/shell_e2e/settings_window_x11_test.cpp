@@ -3,7 +3,8 @@
 // writes and removes the desktop's autostart entry, and a second opening
 // shows the page the window was closed on; every page is pictured; a setting
 // changed through the command socket tells so in a notice whose click opens
-// the settings where that setting is.
+// the settings where that setting is; a tray pop-up hotkey chosen there works
+// after OK and after a restart.
 #include "e2e/e2e_xdotool.h"
 #include "platform/ipc/instance_channel.h"
 #include "support/fake_notifications.h"
@@ -277,4 +278,49 @@ TEST_F(SettingsWindowWithNotices, ASettingChangedThroughTheCommandSocketLeadsToI
     Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     QThread::msleep(200);
     Key(fDpy, {XK_Escape});
+}
+
+TEST_F(SettingsWindowOnDisplay, ATrayPopupHotkeyChosenWorksAfterOkAndAfterARestart)
+{
+    const auto pressHotkey = [&] {
+        const int before = Count(QStringLiteral("ShowTrayPopup"));
+        Key(fDpy, {XK_Control_L, XK_Alt_L, XK_space});
+        const bool shown = Wait([&] { return Count(QStringLiteral("ShowTrayPopup")) > before; }, 5000);
+        QThread::msleep(300);
+        Key(fDpy, {XK_Escape});
+        QThread::msleep(300);
+        return shown;
+    };
+    // A new user's tray pop-up key is Alt+Space: Ctrl+Alt+Space does nothing.
+    EXPECT_FALSE(pressHotkey());
+    ASSERT_TRUE(OpenFromTray()) << fRun.LogText().right(3000).toStdString();
+    QRect place;
+    ASSERT_FALSE(SettingsWindow(&place).isEmpty());
+    // The tree's first node, then the hotkeys below it.
+    ClickAt(fDpy, place.x() + 40, place.y() + 14, 1);
+    QThread::msleep(300);
+    Key(fDpy, {XK_Down});
+    ASSERT_TRUE(Wait([&] { return LastPage() == QStringLiteral("HotkeysTab"); }, 5000));
+    QThread::msleep(400);
+    // The Ctrl button of the tray pop-up's row added to Alt+Space.
+    ClickAt(fDpy, place.x() + 464, place.y() + 177, 1);
+    QThread::msleep(400);
+    Shot(QStringLiteral("settings_tray_hotkey.png"));
+    // OK clicked: a key now would go to the focused hotkey field.
+    ClickAt(fDpy, place.x() + 553, place.y() + 431, 1);
+    ASSERT_TRUE(Wait([&] { return SettingsWindow().isEmpty(); }, 10000));
+    QThread::msleep(300);
+    // At once, without a restart.
+    EXPECT_TRUE(pressHotkey()) << fRun.LogText().right(2000).toStdString();
+    // And after Exit and a new start.
+    fRun.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")});
+    ASSERT_TRUE(fRun.Process().waitForFinished(20000));
+    // The log read from here on is the new run's.
+    QDir logs(fRun.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    ASSERT_TRUE(fRun.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(fRun.WaitLog(QStringLiteral("Hook Ready")));
+    QThread::msleep(300);
+    EXPECT_TRUE(pressHotkey()) << fRun.LogText().right(3000).toStdString();
 }
