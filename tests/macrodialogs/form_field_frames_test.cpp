@@ -2,9 +2,11 @@
 // and back, the input requirement list, the visibility-group row of the
 // label, OK only with a label text, and the drop-down's split list panel.
 #include "foundation/text_numbers.h"
+#include "macrodialogs/check_frames.h"
 #include "macrodialogs/form_field_frames.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macros/macro_state.h"
+#include "ui/language.h"
 #include "ui/spin_edit.h"
 
 #include <QApplication>
@@ -394,6 +396,33 @@ TEST(FormFieldFrames, GroupListDelimitersKeepTheirBlanks)
         EXPECT_EQ(f.LastDelimEdit->text(), U(c.LastDelim));
         EXPECT_EQ(f.GetParameters(), U(c.Back ? c.Back : c.Text));
     }
+}
+
+// The last delimiter proposed for a new enumeration follows the interface's
+// language, in the group list and in the check list alike.
+TEST(FormFieldFrames, NewEnumerationsProposeTheLastDelimiterOfTheInterface)
+{
+    struct TCase {
+        int Language;
+        const char *LastDelim;
+    };
+    const TCase cases[] = {{0, " and "}, {1, " und "}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Language);
+        AppLanguage().SetCurrentLanguage(c.Language);
+        MacroState().LastVisGroup.clear();
+        TMacroDlgGroup group;
+        group.SetParameters(QString());
+        EXPECT_EQ(group.LastDelimEdit->text(), U(c.LastDelim));
+        EXPECT_EQ(group.GetParameters(), QStringLiteral("-enum ,  -lastenum ") + U(c.LastDelim));
+        TMacroDlgCheckCombo list;
+        list.SetParameters(QString());
+        EXPECT_EQ(list.LastDelimEdit->text(), U(c.LastDelim));
+        // A delimiter written in the text wins over the proposal.
+        group.SetParameters(QStringLiteral("-lastenum  or "));
+        EXPECT_EQ(group.LastDelimEdit->text(), QStringLiteral(" or "));
+    }
+    AppLanguage().SetCurrentLanguage(0);
 }
 
 TEST(FormFieldFrames, CalendarControlFormatAndDefaultDate)
