@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,63 +121,106 @@ void RoundTrip(benchmark::State &State, TMacroBaseFrame &Frame, const QString &T
 }
 
 // The widgets a frame is made of, made again in a bare QWidget: every child
-// of a kind below, composite ones (a combo box, the macro text field) whole.
-using TWidgetMaker = std::function<QWidget *(QWidget *)>;
+// of a kind below (a subclass as its nearest kind), composite ones (a combo
+// box, the macro text field) whole, each as the frame set it up: a combo box
+// with its editability and items, a label with its text and word wrap, a
+// button with its text and its icon (the loaded one, shared).
+using TWidgetMaker = std::function<QWidget *(QWidget *Parent, const QWidget *Original)>;
 const std::map<QString, TWidgetMaker> &WidgetMakers()
 {
     static const std::map<QString, TWidgetMaker> makers = {
-        {QStringLiteral("QLabel"), [](QWidget *P) { return new QLabel(QStringLiteral("Label:"), P); }},
-        {QStringLiteral("QLineEdit"), [](QWidget *P) { return new QLineEdit(P); }},
-        {QStringLiteral("QComboBox"), [](QWidget *P) { return new QComboBox(P); }},
-        {QStringLiteral("QCheckBox"), [](QWidget *P) { return new QCheckBox(QStringLiteral("Check"), P); }},
-        {QStringLiteral("QRadioButton"), [](QWidget *P) { return new QRadioButton(QStringLiteral("Radio"), P); }},
-        {QStringLiteral("QToolButton"), [](QWidget *P) { return new QToolButton(P); }},
-        {QStringLiteral("QPushButton"), [](QWidget *P) { return new QPushButton(QStringLiteral("Push"), P); }},
-        {QStringLiteral("QPlainTextEdit"), [](QWidget *P) { return new QPlainTextEdit(P); }},
-        {QStringLiteral("QTextEdit"), [](QWidget *P) { return new QTextEdit(P); }},
-        {QStringLiteral("QListWidget"), [](QWidget *P) { return new QListWidget(P); }},
-        {QStringLiteral("QDateEdit"), [](QWidget *P) { return new QDateEdit(P); }},
-        {QStringLiteral("QSplitter"), [](QWidget *P) { return new QSplitter(P); }},
-        {QStringLiteral("QStackedWidget"), [](QWidget *P) { return new QStackedWidget(P); }},
-        {QStringLiteral("QGroupBox"), [](QWidget *P) { return new QGroupBox(P); }},
-        {QStringLiteral("QWidget"), [](QWidget *P) { return new QWidget(P); }},
-        {QStringLiteral("QFrame"), [](QWidget *P) { return new QFrame(P); }},
-        {QStringLiteral("bvx::TMacroEditFrame"), [](QWidget *P) { return new TMacroEditFrame(P); }},
-        {QStringLiteral("bvx::TStdSpinEdit"), [](QWidget *P) { return new TStdSpinEdit(P); }},
-        {QStringLiteral("bvx::TVisualHotkeyEdit"), [](QWidget *P) { return new TVisualHotkeyEdit(P); }},
+        {QStringLiteral("QLabel"),
+         [](QWidget *P, const QWidget *O) {
+             auto *o = static_cast<const QLabel *>(O);
+             auto *l = new QLabel(o->text(), P);
+             l->setWordWrap(o->wordWrap());
+             return l;
+         }},
+        {QStringLiteral("QLineEdit"), [](QWidget *P, const QWidget *) { return new QLineEdit(P); }},
+        {QStringLiteral("QComboBox"),
+         [](QWidget *P, const QWidget *O) {
+             auto *o = static_cast<const QComboBox *>(O);
+             auto *c = new QComboBox(P);
+             c->setEditable(o->isEditable());
+             for (int i = 0; i < o->count(); ++i)
+                 c->addItem(o->itemText(i));
+             return c;
+         }},
+        {QStringLiteral("QCheckBox"),
+         [](QWidget *P, const QWidget *O) {
+             return new QCheckBox(static_cast<const QCheckBox *>(O)->text(), P);
+         }},
+        {QStringLiteral("QRadioButton"),
+         [](QWidget *P, const QWidget *O) {
+             return new QRadioButton(static_cast<const QRadioButton *>(O)->text(), P);
+         }},
+        {QStringLiteral("QToolButton"),
+         [](QWidget *P, const QWidget *O) {
+             auto *b = new QToolButton(P);
+             b->setIcon(static_cast<const QToolButton *>(O)->icon());
+             return b;
+         }},
+        {QStringLiteral("QPushButton"),
+         [](QWidget *P, const QWidget *O) {
+             return new QPushButton(static_cast<const QPushButton *>(O)->text(), P);
+         }},
+        {QStringLiteral("QPlainTextEdit"), [](QWidget *P, const QWidget *) { return new QPlainTextEdit(P); }},
+        {QStringLiteral("QTextEdit"), [](QWidget *P, const QWidget *) { return new QTextEdit(P); }},
+        {QStringLiteral("QListWidget"), [](QWidget *P, const QWidget *) { return new QListWidget(P); }},
+        {QStringLiteral("QDateEdit"), [](QWidget *P, const QWidget *) { return new QDateEdit(P); }},
+        {QStringLiteral("QDoubleSpinBox"), [](QWidget *P, const QWidget *) { return new QDoubleSpinBox(P); }},
+        {QStringLiteral("QSplitter"), [](QWidget *P, const QWidget *) { return new QSplitter(P); }},
+        {QStringLiteral("QStackedWidget"), [](QWidget *P, const QWidget *) { return new QStackedWidget(P); }},
+        {QStringLiteral("QGroupBox"), [](QWidget *P, const QWidget *) { return new QGroupBox(P); }},
+        {QStringLiteral("QFrame"), [](QWidget *P, const QWidget *) { return new QFrame(P); }},
+        {QStringLiteral("QWidget"), [](QWidget *P, const QWidget *) { return new QWidget(P); }},
+        {QStringLiteral("bvx::TMacroEditFrame"), [](QWidget *P, const QWidget *) { return new TMacroEditFrame(P); }},
+        {QStringLiteral("bvx::TStdSpinEdit"), [](QWidget *P, const QWidget *) { return new TStdSpinEdit(P); }},
+        {QStringLiteral("bvx::TVisualHotkeyEdit"),
+         [](QWidget *P, const QWidget *) { return new TVisualHotkeyEdit(P); }},
     };
     return makers;
 }
 
-// Classes whose children belong to the widget itself.
-bool IsWhole(const QString &Class)
+// Kinds whose children belong to the frame, not to the widget itself.
+bool IsContainer(const QString &Kind)
 {
-    return Class != QLatin1String("QWidget") && Class != QLatin1String("QFrame") &&
-           Class != QLatin1String("QGroupBox") && Class != QLatin1String("QSplitter") &&
-           Class != QLatin1String("QStackedWidget");
+    return Kind == QLatin1String("QWidget") || Kind == QLatin1String("QFrame") ||
+           Kind == QLatin1String("QGroupBox") || Kind == QLatin1String("QSplitter") ||
+           Kind == QLatin1String("QStackedWidget");
 }
 
-void CollectWidgets(const QObject *Parent, std::vector<const TWidgetMaker *> &Out)
+struct TBareWidget {
+    const TWidgetMaker *Make;
+    const QWidget *Original;
+};
+
+void CollectWidgets(const QObject *Parent, std::vector<TBareWidget> &Out)
 {
     for (const QObject *c : Parent->children()) {
         if (!c->isWidgetType())
             continue;
-        const QString cls = QLatin1String(c->metaObject()->className());
-        const auto it = WidgetMakers().find(cls);
-        if (it != WidgetMakers().end())
-            Out.push_back(&it->second);
-        if (it == WidgetMakers().end() || !IsWhole(cls))
+        auto it = WidgetMakers().end();
+        QString kind;
+        for (const QMetaObject *m = c->metaObject(); m && it == WidgetMakers().end(); m = m->superClass()) {
+            kind = QLatin1String(m->className());
+            it = WidgetMakers().find(kind);
+        }
+        if (it == WidgetMakers().end())
+            continue;
+        Out.push_back({&it->second, static_cast<const QWidget *>(c)});
+        if (IsContainer(kind))
             CollectWidgets(c, Out);
     }
 }
 
-void BareWidgets(benchmark::State &State, const std::vector<const TWidgetMaker *> &Makers)
+void BareWidgets(benchmark::State &State, const std::vector<TBareWidget> &Widgets)
 {
     for (auto _ : State) {
         QWidget w;
         auto *l = new QVBoxLayout(&w);
-        for (const TWidgetMaker *m : Makers)
-            l->addWidget((*m)(&w));
+        for (const TBareWidget &b : Widgets)
+            l->addWidget((*b.Make)(&w, b.Original));
         benchmark::DoNotOptimize(&w);
     }
 }
@@ -272,11 +316,10 @@ const bool kRegistered = [] {
                                      [&c](benchmark::State &State) {
                                          bench::OffscreenApp();
                                          std::unique_ptr<TMacroBaseFrame> f(c.Make());
-                                         std::vector<const TWidgetMaker *> makers;
-                                         CollectWidgets(f.get(), makers);
-                                         f.reset();
-                                         State.counters["widgets"] = double(makers.size());
-                                         BareWidgets(State, makers);
+                                         std::vector<TBareWidget> widgets;
+                                         CollectWidgets(f.get(), widgets);
+                                         State.counters["widgets"] = double(widgets.size());
+                                         BareWidgets(State, widgets);
                                      })
             ->Unit(benchmark::kMicrosecond);
     }

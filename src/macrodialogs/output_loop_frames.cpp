@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -306,17 +307,32 @@ TMacroDlgDocgen::TMacroDlgDocgen(QWidget *Parent) : TMacroBaseFrame(Parent)
     DefTplEdit = LineEdit(this, "DefTplEdit");
     DescEdit = LineEdit(this, "DescEdit");
     AppEdit = LineEdit(this, "AppEdit");
+    // The six browse buttons share one glyph, the three clear buttons another:
+    // each is loaded once.
     BrowseStartBtn = BrowseButton(this, "BrowseStartBtn");
-    BrowseTplDirBtn = BrowseButton(this, "BrowseTplDirBtn");
-    BrowseTplBtn = BrowseButton(this, "BrowseTplBtn");
-    BrowseFileBtn = BrowseButton(this, "BrowseFileBtn");
-    BrowseDocTplBtn = BrowseButton(this, "BrowseDocTplBtn");
-    BrowseAppBtn = BrowseButton(this, "BrowseAppBtn");
-    auto clear = [this](const char *Name) {
+    auto browse = [this](const char *Name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(Name));
+        b->setText(QStringLiteral("…"));
+        b->setIcon(BrowseStartBtn->icon());
+        return b;
+    };
+    BrowseTplDirBtn = browse("BrowseTplDirBtn");
+    BrowseTplBtn = browse("BrowseTplBtn");
+    BrowseFileBtn = browse("BrowseFileBtn");
+    BrowseDocTplBtn = browse("BrowseDocTplBtn");
+    BrowseAppBtn = browse("BrowseAppBtn");
+    QIcon clearGlyph;
+    auto clear = [this, &clearGlyph](const char *Name) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(Name));
         b->setText(QStringLiteral("×"));
-        SetButtonGlyph(b, QStringLiteral("BUTTON_ICON_%s19"));
+        if (clearGlyph.isNull()) {
+            SetButtonGlyph(b, QStringLiteral("BUTTON_ICON_%s19"));
+            clearGlyph = b->icon();
+        } else {
+            b->setIcon(clearGlyph);
+        }
         return b;
     };
     ClearStartFldrBtn = clear("ClearStartFldrBtn");
