@@ -1,16 +1,22 @@
 // The output, file-dialog, document-generator, loop and clipboard-item
 // frames: parameter texts into controls and back, the output's OK rule, the
 // document generator's node choices on a real phrase tree and the loop's count.
+#include "foundation/system_shell.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/output_loop_frames.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/test_doubles.h"
+#include "ui/dialog_windows.h"
 #include "ui/spin_edit.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -298,4 +304,64 @@ TEST(OutputLoopFrames, DocumentGeneratorChoicesChangeByClearAndByNode)
     f.FileEdit->SetText(QStringLiteral("~/o.docx"));
     EXPECT_EQ(f.GetParameters(), QStringLiteral("-defaulttemplateid ") + tree.tpl->GetUniqueDataPath() +
                                      QStringLiteral(" -head H -file ~/o.docx -filetemplate"));
+}
+
+// The document generator's file buttons: where their dialogs start, the
+// extension they propose, and what a chosen file ticks and fills.
+TEST(OutputLoopFrames, DocumentGeneratorFileDialogsStartInTheDesktopsFolders)
+{
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("letter.dotx"));
+    // The desktop's own folders, named in its user-dirs file.
+    const QString desktop = dir.filePath(QStringLiteral("Schreibtisch"));
+    const QString templates = dir.filePath(QStringLiteral("Vorlagen"));
+    ASSERT_TRUE(QDir().mkpath(desktop) && QDir().mkpath(templates) && QDir().mkpath(dir.filePath("config")));
+    {
+        QFile dirs(dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+        dirs.write("XDG_DESKTOP_DIR=\"" + desktop.toUtf8() + "\"\nXDG_TEMPLATES_DIR=\"" + templates.toUtf8() +
+                   "\"\n");
+    }
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    struct TSeen {
+        QString Directory, Suffix;
+    } seen;
+    SetModalRunner([&](QDialog &D) {
+        auto &fd = dynamic_cast<QFileDialog &>(D);
+        seen = {fd.directory().absolutePath(), fd.defaultSuffix()};
+        fd.setDirectory(dir.path());
+        fd.selectFile(chosen);
+        return int(mrOk);
+    });
+    const QString documents = WordVersionAtLeast(1) ? QStringLiteral("docx") : QStringLiteral("txt");
+    // No word processor keeps a normal template here.
+    EXPECT_TRUE(GetNormalTemplatePath().isEmpty());
+    {
+        TMacroDlgDocgen f;
+        f.SetParameters(QString());
+        f.BrowseFileBtnClick();
+        EXPECT_EQ(seen.Directory, desktop);
+        EXPECT_EQ(seen.Suffix, documents);
+        EXPECT_TRUE(f.FileCheck->isChecked());
+        EXPECT_FALSE(f.DocTplCheck->isChecked());
+        EXPECT_EQ(f.FileEdit->Text(), chosen);
+    }
+    {
+        TMacroDlgDocgen f;
+        f.SetParameters(QString());
+        f.BrowseDocTplBtnClick();
+        EXPECT_EQ(seen.Directory, templates);
+        EXPECT_EQ(seen.Suffix, QStringLiteral("dotm"));
+        EXPECT_TRUE(f.FileCheck->isChecked());
+        EXPECT_TRUE(f.DocTplCheck->isChecked());
+        EXPECT_TRUE(f.DocTplEdit->isEnabled());
+        EXPECT_EQ(f.GetParameters(), QStringLiteral(" -file -filetemplate ") + chosen);
+    }
+    SetModalRunner({});
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
