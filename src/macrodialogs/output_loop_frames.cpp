@@ -83,23 +83,23 @@ const TFrameOptionTable<TMacroDlgOutput> &OutputTable()
 {
     using F = TMacroDlgOutput;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-target"), [](F &f, const QString &v) { f.TargetEdit->setText(v); },
+        {{QStringLiteral(" -target"), [](F &f, const QString &v) { f.TargetEdit->setText(v); },
           [](F &f, QString &t) {
               AppendOption(t, QStringLiteral("target"), f.TargetEdit->text());
           }},
-         {QStringLiteral("-content"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
+         {QStringLiteral(" -content"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("content"), f.MacroEditor->Text());
           }},
          // The older name of the content.
-         {QStringLiteral("-source"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
+         {QStringLiteral(" -source"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
           nullptr},
-         {QStringLiteral("-filetemplate"),
+         {QStringLiteral(" -filetemplate"),
           [](F &f, const QString &v) { f.TemplateEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("filetemplate"), f.TemplateEdit->text());
           }},
-         {QStringLiteral("-open"),
+         {QStringLiteral(" -open"),
           [](F &f, const QString &v) {
               f.AppCheck->setChecked(true);
               f.AppEdit->setText(v);
@@ -111,7 +111,7 @@ const TFrameOptionTable<TMacroDlgOutput> &OutputTable()
               if (!f.AppEdit->text().isEmpty())
                   t += u' ' + f.AppEdit->text();
           }}},
-        osNoLeadingBlank | osCutOneBefore, {0, 3, 1, 4});
+        0, {0, 3, 1, 4});
     return table;
 }
 } // namespace
@@ -231,6 +231,7 @@ namespace
 // Entries ending in a blank take their value right behind them. The order
 // decides at each position: "-filetemplate" before "-file"; the folder
 // entries end in a blank, so "-phrasesfolder " never takes "-phrasesfolderid".
+// An option starts after a blank, so a file named "my-file.docx" keeps its name.
 const TFrameOptionTable<TMacroDlgDocgen> &DocgenTable()
 {
     using F = TMacroDlgDocgen;
@@ -253,17 +254,17 @@ const TFrameOptionTable<TMacroDlgDocgen> &DocgenTable()
             t += u' ' + Value;
     };
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-phrasesfolder "), autotext(F::dcStartFolder),
+        {{QStringLiteral(" -phrasesfolder "), autotext(F::dcStartFolder),
           choice(F::dcStartFolder, "phrasesfolder")},
-         {QStringLiteral("-templatesfolder "), autotext(F::dcTemplatesFolder),
+         {QStringLiteral(" -templatesfolder "), autotext(F::dcTemplatesFolder),
           choice(F::dcTemplatesFolder, "templatesfolder")},
-         {QStringLiteral("-defaulttemplate "), autotext(F::dcDefaultTemplate),
+         {QStringLiteral(" -defaulttemplate "), autotext(F::dcDefaultTemplate),
           choice(F::dcDefaultTemplate, "defaulttemplate")},
-         {QStringLiteral("-head "), [](F &f, const QString &v) { f.DescEdit->setText(v); },
+         {QStringLiteral(" -head "), [](F &f, const QString &v) { f.DescEdit->setText(v); },
           [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("head"), f.DescEdit->text()); }},
          // Known to the macro but not kept by the frame.
-         {QStringLiteral("-sequential"), nullptr, nullptr},
-         {QStringLiteral("-filetemplate"),
+         {QStringLiteral(" -sequential"), nullptr, nullptr},
+         {QStringLiteral(" -filetemplate"),
           [](F &f, const QString &v) {
               f.DocTplCheck->setChecked(true);
               f.DocTplEdit->SetText(v);
@@ -272,7 +273,7 @@ const TFrameOptionTable<TMacroDlgDocgen> &DocgenTable()
               if (f.FileCheck->isChecked() && f.DocTplCheck->isChecked())
                   tail(t, " -filetemplate", f.DocTplEdit->Text());
           }},
-         {QStringLiteral("-file"),
+         {QStringLiteral(" -file"),
           [](F &f, const QString &v) {
               f.FileCheck->setChecked(true);
               f.FileEdit->SetText(v);
@@ -281,7 +282,7 @@ const TFrameOptionTable<TMacroDlgDocgen> &DocgenTable()
               if (f.FileCheck->isChecked())
                   tail(t, " -file", f.FileEdit->Text());
           }},
-         {QStringLiteral("-open"),
+         {QStringLiteral(" -open"),
           [](F &f, const QString &v) {
               f.AppCheck->setChecked(true);
               f.AppEdit->setText(v);
@@ -290,10 +291,10 @@ const TFrameOptionTable<TMacroDlgDocgen> &DocgenTable()
               if (f.FileCheck->isChecked() && f.AppCheck->isChecked())
                   tail(t, " -open", f.AppEdit->text());
           }},
-         {QStringLiteral("-phrasesfolderid "), node(F::dcStartFolder, false), nullptr},
-         {QStringLiteral("-templatesfolderid "), node(F::dcTemplatesFolder, false), nullptr},
-         {QStringLiteral("-defaulttemplateid "), node(F::dcDefaultTemplate, true), nullptr}},
-        osNoLeadingBlank | osCutOneBefore, {0, 1, 2, 3, 6, 5, 7});
+         {QStringLiteral(" -phrasesfolderid "), node(F::dcStartFolder, false), nullptr},
+         {QStringLiteral(" -templatesfolderid "), node(F::dcTemplatesFolder, false), nullptr},
+         {QStringLiteral(" -defaulttemplateid "), node(F::dcDefaultTemplate, true), nullptr}},
+        0, {0, 1, 2, 3, 6, 5, 7});
     return table;
 }
 } // namespace
@@ -586,26 +587,26 @@ const TFrameOptionTable<TMacroDlgOpenDlg> &OpenDlgTable()
 {
     using F = TMacroDlgOpenDlg;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-title"), [](F &f, const QString &v) { f.TitleEdit->setText(v); },
+        {{QStringLiteral(" -title"), [](F &f, const QString &v) { f.TitleEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("title"), f.TitleEdit->text());
           }},
-         {QStringLiteral("-defext"), [](F &f, const QString &v) { f.ExtEdit->setText(v); },
+         {QStringLiteral(" -defext"), [](F &f, const QString &v) { f.ExtEdit->setText(v); },
           [](F &f, QString &t) {
               if (!f.ExtEdit->text().isEmpty())
                   AppendOption(t, QStringLiteral("defext"), F::CleanExtension(f.ExtEdit->text()));
           }},
          // The frame has no filter field: a filter is read and dropped.
-         {QStringLiteral("-filter"), nullptr, nullptr},
-         {QStringLiteral("-initdir"), [](F &f, const QString &v) { f.DirEdit->setText(v); },
+         {QStringLiteral(" -filter"), nullptr, nullptr},
+         {QStringLiteral(" -initdir"), [](F &f, const QString &v) { f.DirEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("initdir"), f.DirEdit->text());
           }},
-         {QStringLiteral("-deffilename"), [](F &f, const QString &v) { f.FileEdit->setText(v); },
+         {QStringLiteral(" -deffilename"), [](F &f, const QString &v) { f.FileEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("deffilename"), f.FileEdit->text());
           }}},
-        osNoLeadingBlank | osCutOneBefore | osTrimValues, {0, 1, 4, 3});
+        osTrimValues, {0, 1, 4, 3});
     return table;
 }
 } // namespace
@@ -768,8 +769,8 @@ void TMacroDlgInsertClb::SetParameters(const QString &Value)
     WinClbCheck->setChecked(true);
     ItemEdit->SetPosition(1);
     const TOptionScan s =
-        ScanFrameOptions(Value, {QStringLiteral("-exec"), QStringLiteral("-item")},
-                         osNoLeadingBlank | osCutOneBefore | osTrimValues);
+        ScanFrameOptions(Value, {QStringLiteral(" -exec"), QStringLiteral(" -item")},
+                         osTrimValues);
     if (s.Has(1)) {
         // A value that is no whole number chooses the cache at the field's default.
         bool ok = false;

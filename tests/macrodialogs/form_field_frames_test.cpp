@@ -5,6 +5,8 @@
 #include "foundation/text_numbers.h"
 #include "macrodialogs/check_frames.h"
 #include "macrodialogs/form_field_frames.h"
+#include "macrodialogs/input_key_frames.h"
+#include "macrodialogs/mouse_wait_frames.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macros/macro_state.h"
 #include "phrasedata/data_utils.h"
@@ -26,6 +28,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace bvx;
 
@@ -533,6 +538,31 @@ TEST(FormFieldFrames, PhraseSelectionFolderByAutotextOrByPath)
     SetModalRunner({});
     DataAutotextHook() = nullptr;
     DataPathHook() = nullptr;
+}
+
+// An option starts after a blank: words of a caption or a title that hold
+// an option's name ("Non-required", "Self-titled") stay the user's text.
+TEST(FormFieldFrames, OptionNamesInsideWordsAreText)
+{
+    struct TCase {
+        std::function<TMacroBaseFrame *()> Make;
+        const char *Text;
+    };
+    const TCase cases[] = {
+        {[] { return new TMacroDlgEdit; }, "-text Non-required field"},
+        {[] { return new TMacroDlgLabel; }, "-text Well-defined terms"},
+        {[] { return new TMacroDlgNum; }, "-text Pre-defined amount -def 2.50 -min 0 -max 0"},
+        {[] { return new TMacroDlgBubble; }, " -title Self-titled -text Re-text"},
+        {[] { return new TInputMForm; }, "-head Non-required note"},
+        {[] { return new TMacroDlgWaitFor; }, "-window *my-timeout log* -timeout 100"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Text);
+        MacroState().LastVisGroup.clear();
+        std::unique_ptr<TMacroBaseFrame> f(c.Make());
+        f->SetParameters(U(c.Text));
+        EXPECT_EQ(f->GetParameters(), U(c.Text));
+    }
 }
 
 TEST(FormFieldFrames, CalendarControlFormatAndDefaultDate)

@@ -45,6 +45,9 @@ TEST(OutputLoopFrames, OutputTargetTemplateContentAndProgram)
         {"-target ~/a.docx -filetemplate ~/t.dotm -content {#clipboard} -open lowriter", "~/a.docx",
          "~/t.dotm", "{#clipboard}", true, "lowriter", nullptr},
         {"-open", "", "", "", true, "", "-target  -open"},
+        // An option starts after a blank: a file name with "-open" in it is no option.
+        {"-target ~/2026-open-items.txt -content x-content", "~/2026-open-items.txt", "", "x-content",
+         false, "", nullptr},
         {"", "", "", "", false, "", "-target "},
     };
     for (const TCase &c : cases) {
@@ -86,6 +89,8 @@ TEST(OutputLoopFrames, FileDialogTitleExtensionNameAndFolder)
         {"-title T -filter Text|*.txt -initdir ~/docs -deffilename a.txt", "T", "", "a.txt",
          "~/docs", "-title T -deffilename a.txt -initdir ~/docs"},
         {"-defext *.csv", "", "*.csv", "", "", "-defext csv"},
+        {"-initdir ~/my-initdir -deffilename x-title.txt", "", "", "x-title.txt", "~/my-initdir",
+         "-deffilename x-title.txt -initdir ~/my-initdir"},
         {"", "", "", "", "", ""},
     };
     for (const TCase &c : cases) {
@@ -237,6 +242,9 @@ TEST(OutputLoopFrames, DocumentGeneratorFoldersTemplateHeaderAndFile)
         // The document's template and program belong to an output file only.
         {QStringLiteral("-filetemplate t.dotm"), {false, false, false}, {}, {}, QString(), false,
          true, false, QString(), QStringLiteral("")},
+        // An option starts after a blank: a file name with "-file" in it is no option.
+        {QStringLiteral("-head my-head -file ~/my-file-open.docx"), {false, false, false}, {}, {},
+         QStringLiteral("my-head"), true, false, false, QStringLiteral("~/my-file-open.docx"), QString()},
         // Text no option reads stays in front.
         {QStringLiteral("odd text -head H -file x"), {false, false, false}, {}, {},
          QStringLiteral("H"), true, false, false, QStringLiteral("x"), QString()},
