@@ -133,6 +133,7 @@ bool GetWindowsLightTheme(bool &AppsLight, bool &SystemLight)
 
 int GetWordVersion() { return 0; }
 bool WordVersionAtLeast(int V) { return GetWordVersion() >= V; }
+QString GetNormalTemplatePath() { return QString(); }
 int GetOutlookVersion() { return 0; }
 bool IsOutlookInstalled() { return GetOutlookVersion() > 0; }
 int GetExcelVersion() { return 0; }

@@ -28,6 +28,9 @@ bool GetWindowsLightTheme(bool &AppsLight, bool &SystemLight);
 
 int GetWordVersion();
 bool WordVersionAtLeast(int V);
+// The word processor's normal template; empty here, where no word processor
+// keeps one, so file dialogs start in the desktop's templates folder.
+QString GetNormalTemplatePath();
 int GetOutlookVersion();
 bool IsOutlookInstalled();
 int GetExcelVersion();

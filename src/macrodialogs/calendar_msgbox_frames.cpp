@@ -78,7 +78,7 @@ const TFrameOptionTable<TCalendarForm> &CalendarTable()
 {
     using F = TCalendarForm;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-f "),
+        {{QStringLiteral(" -f "),
           [](F &f, const QString &v) {
               const QString format = v.trimmed();
               f.MacroEditorFormat->SetText(format);
@@ -89,9 +89,9 @@ const TFrameOptionTable<TCalendarForm> &CalendarTable()
           },
           [](F &f, QString &t) { t += QStringLiteral("-f ") + f.MacroEditorFormat->Text(); }},
          // Options of the macro the frame has no control for.
-         {QStringLiteral("-d "), nullptr, nullptr},
-         {QStringLiteral("-w "), nullptr, nullptr},
-         {QStringLiteral("-s "),
+         {QStringLiteral(" -d "), nullptr, nullptr},
+         {QStringLiteral(" -w "), nullptr, nullptr},
+         {QStringLiteral(" -s "),
           [](F &f, const QString &v) {
               const QString shift = v.trimmed();
               if (shift.isEmpty())
@@ -108,7 +108,7 @@ const TFrameOptionTable<TCalendarForm> &CalendarTable()
               f.ShEdit->SetPosition(ok ? n : 1);
           },
           nullptr},
-         {QStringLiteral("-def "),
+         {QStringLiteral(" -def "),
           [](F &f, const QString &v) {
               f.FixedRadio->setChecked(true);
               const QDate d = ReadShortDate(v);
@@ -121,23 +121,23 @@ const TFrameOptionTable<TCalendarForm> &CalendarTable()
                   AppendOption(t, QStringLiteral("s"),
                                QString::number(f.ShEdit->Position()) + f.ShiftUnit());
           }},
-         {QStringLiteral("-manual"), [](F &f, const QString &) { f.ManCheck->setChecked(true); },
+         {QStringLiteral(" -manual"), [](F &f, const QString &) { f.ManCheck->setChecked(true); },
           [](F &f, QString &t) {
               AppendFlagIf(t, QStringLiteral("manual"), f.ManCheck->isChecked());
           }},
-         {QStringLiteral("-head"), [](F &f, const QString &v) { f.HeadEdit->setText(v.trimmed()); },
+         {QStringLiteral(" -head"), [](F &f, const QString &v) { f.HeadEdit->setText(v.trimmed()); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("head"), f.HeadEdit->text().left(256));
           }},
-         {QStringLiteral("-locale"),
+         {QStringLiteral(" -locale"),
           [](F &f, const QString &v) { f.LocaleCombo->setEditText(v.trimmed()); },
           [](F &f, QString &t) {
               if (f.LocaleCombo->isVisibleTo(&f))
                   AppendNonEmpty(t, QStringLiteral("locale"), f.LocaleCombo->currentText());
           }},
-         {QStringLiteral("-visgroup"), [](F &f, const QString &v) { f.Vis.Read(v); },
+         {QStringLiteral(" -visgroup"), [](F &f, const QString &v) { f.Vis.Read(v); },
           [](F &f, QString &t) { f.Vis.Write(t); }}},
-        osNoLeadingBlank | osCutOneBefore, {0, 4, 6, 5, 7, 8});
+        0, {0, 4, 6, 5, 7, 8});
     return table;
 }
 } // namespace

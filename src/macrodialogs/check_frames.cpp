@@ -53,13 +53,13 @@ const TFrameOptionTable<TMacroDlgCheckbox> &CheckboxTable()
 {
     using F = TMacroDlgCheckbox;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
-         {QStringLiteral("-hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
+         {QStringLiteral(" -hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
           [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("hint"), f.HintEdit->text()); }},
-         {QStringLiteral("-vals"),
+         {QStringLiteral(" -vals"),
           [](F &f, const QString &v) {
               const qsizetype bar = v.indexOf(u'|');
               f.MacroEditorChecked->SetText(bar < 0 ? v : v.left(bar));
@@ -70,16 +70,16 @@ const TFrameOptionTable<TMacroDlgCheckbox> &CheckboxTable()
               if (!on.isEmpty() || !off.isEmpty())
                   AppendOption(t, QStringLiteral("vals"), off.isEmpty() ? on : on + u'|' + off);
           }},
-         {QStringLiteral("-def"), [](F &f, const QString &) { f.DefCheck->setChecked(true); },
+         {QStringLiteral(" -def"), [](F &f, const QString &) { f.DefCheck->setChecked(true); },
           [](F &f, QString &t) {
               if (f.DefCheck->isChecked())
                   AppendOption(t, QStringLiteral("def"), QStringLiteral("True"));
           }},
-         {QStringLiteral("-required"), [](F &f, const QString &) { f.ReqCheck->setChecked(true); },
+         {QStringLiteral(" -required"), [](F &f, const QString &) { f.ReqCheck->setChecked(true); },
           [](F &f, QString &t) {
               AppendFlagIf(t, QStringLiteral("required"), f.ReqCheck->isChecked());
           }}},
-        osNoLeadingBlank | osCutOneBefore);
+        0);
     return table;
 }
 } // namespace
@@ -150,30 +150,30 @@ const TFrameOptionTable<TMacroDlgCheckCombo> &CheckComboTable()
     using F = TMacroDlgCheckCombo;
     const auto list = [](TMacroEditFrame *F::*Editor, const char *Name) {
         return TFrameOption<F>{
-            QStringLiteral("-") + QLatin1String(Name),
+            QStringLiteral(" -") + QLatin1String(Name),
             [Editor](F &f, const QString &v) { (f.*Editor)->SetText(SplitToEditorLines(v)); },
             [Editor, Name](F &f, QString &t) {
                 AppendNonEmpty(t, QLatin1String(Name), JoinEditorLines((f.*Editor)->Text()));
             }};
     };
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
-         {QStringLiteral("-hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
+         {QStringLiteral(" -hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
           [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("hint"), f.HintEdit->text()); }},
          list(&F::MacroEditorItems, "items"),
          list(&F::MacroEditorValues, "vals"),
-         {QStringLiteral("-enum"), [](F &f, const QString &v) { f.DelimEdit->setText(v); },
+         {QStringLiteral(" -enum"), [](F &f, const QString &v) { f.DelimEdit->setText(v); },
           [](F &f, QString &t) {
               AppendOption(t, QStringLiteral("enum"), f.DelimEdit->text());
               AppendOption(t, QStringLiteral("lastenum"), f.LastDelimEdit->text());
           }},
-         {QStringLiteral("-lastenum"), [](F &f, const QString &v) { f.LastDelimEdit->setText(v); },
+         {QStringLiteral(" -lastenum"), [](F &f, const QString &v) { f.LastDelimEdit->setText(v); },
           nullptr},
          list(&F::MacroEditorUnValues, "uncheckedvals")},
-        osNoLeadingBlank | osCutOneBefore, {0, 1, 2, 3, 6, 4});
+        0, {0, 1, 2, 3, 6, 4});
     return table;
 }
 } // namespace

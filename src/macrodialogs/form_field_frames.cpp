@@ -143,32 +143,32 @@ const TFrameOptionTable<TMacroDlgForm> &FormTable()
 {
     using F = TMacroDlgForm;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
-         {QStringLiteral("-width"),
+         {QStringLiteral(" -width"),
           [](F &f, const QString &v) { f.WidthEdit->SetPosition(IntOr(v, 0)); },
           [](F &f, QString &t) {
               if (f.WidthEdit->Position() > 0)
                   AppendOption(t, QStringLiteral("width"),
                                QString::number(f.WidthEdit->Position()));
           }},
-         {QStringLiteral("-height"),
+         {QStringLiteral(" -height"),
           [](F &f, const QString &v) { f.HeightEdit->SetPosition(IntOr(v, 0)); },
           [](F &f, QString &t) {
               if (f.HeightEdit->Position() > 0)
                   AppendOption(t, QStringLiteral("height"),
                                QString::number(f.HeightEdit->Position()));
           }},
-         {QStringLiteral("-fontsize"),
+         {QStringLiteral(" -fontsize"),
           [](F &f, const QString &v) { f.FSEdit->SetPosition(IntOr(v, 0)); },
           [](F &f, QString &t) {
               if (f.FSEdit->Position() > 0)
                   AppendOption(t, QStringLiteral("fontsize"),
                                QString::number(f.FSEdit->Position()));
           }},
-         {QStringLiteral("-preview"),
+         {QStringLiteral(" -preview"),
           [](F &f, const QString &v) {
               (v.compare(u"hide", Qt::CaseInsensitive) == 0 ? f.DisablePreviewRadio
                                                             : f.ShowPreviewRadio)
@@ -180,7 +180,7 @@ const TFrameOptionTable<TMacroDlgForm> &FormTable()
               else if (f.DisablePreviewRadio->isChecked())
                   AppendOption(t, QStringLiteral("preview"), QStringLiteral("hide"));
           }}},
-        osNoLeadingBlank | osCutOneBefore | osTrimValues);
+        osTrimValues);
     return table;
 }
 } // namespace
@@ -395,27 +395,27 @@ const TFrameOptionTable<TMacroDlgEdit> &EditTable()
 {
     using F = TMacroDlgEdit;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
-         {QStringLiteral("-hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
+         {QStringLiteral(" -hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
           [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("hint"), f.HintEdit->text()); }},
-         {QStringLiteral("-def"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
+         {QStringLiteral(" -def"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("def"), f.MacroEditor->Text());
           }},
-         {QStringLiteral("-single"), [](F &f, const QString &) { f.SingleCheck->setChecked(true); },
+         {QStringLiteral(" -single"), [](F &f, const QString &) { f.SingleCheck->setChecked(true); },
           [](F &f, QString &t) {
               AppendFlagIf(t, QStringLiteral("single"), f.SingleCheck->isChecked());
           }},
-         {QStringLiteral("-required"),
+         {QStringLiteral(" -required"),
           [](F &f, const QString &v) {
               const QSignalBlocker block(f.ReqCombo);
               f.ReqCombo->setCurrentIndex(RequiredIndexOf(v));
           },
           [](F &f, QString &t) { AppendRequired(t, f.ReqCombo->currentIndex()); }}},
-        osNoLeadingBlank | osCutOneBefore);
+        0);
     return table;
 }
 } // namespace
@@ -686,26 +686,26 @@ const TFrameOptionTable<TMacroDlgNum> &NumTable()
 {
     using F = TMacroDlgNum;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
-         {QStringLiteral("-hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
+         {QStringLiteral(" -hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
           [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("hint"), f.HintEdit->text()); }},
-         {QStringLiteral("-def"),
+         {QStringLiteral(" -def"),
           [](F &f, const QString &v) { f.DefEdit->setValue(StrToFloatAnySep(v, 0)); },
           [](F &f, QString &t) {
               AppendOption(t, QStringLiteral("def"), NumberText(f.DefEdit));
               AppendOption(t, QStringLiteral("min"), NumberText(f.MinEdit));
               AppendOption(t, QStringLiteral("max"), NumberText(f.MaxEdit));
           }},
-         {QStringLiteral("-min"),
+         {QStringLiteral(" -min"),
           [](F &f, const QString &v) { f.MinEdit->setValue(StrToFloatAnySep(v, 0)); }, nullptr},
-         {QStringLiteral("-max"),
+         {QStringLiteral(" -max"),
           [](F &f, const QString &v) { f.MaxEdit->setValue(StrToFloatAnySep(v, 0)); }, nullptr},
-         {QStringLiteral("-visgroup"), [](F &f, const QString &v) { f.Vis.Read(v); },
+         {QStringLiteral(" -visgroup"), [](F &f, const QString &v) { f.Vis.Read(v); },
           [](F &f, QString &t) { f.Vis.Write(t); }}},
-        osNoLeadingBlank | osCutOneBefore);
+        0);
     return table;
 }
 } // namespace
@@ -766,38 +766,38 @@ const TFrameOptionTable<TMacroDlgRadio> &RadioTable()
 {
     using F = TMacroDlgRadio;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
-         {QStringLiteral("-hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
+         {QStringLiteral(" -hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
           [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("hint"), f.HintEdit->text()); }},
-         {QStringLiteral("-items"),
+         {QStringLiteral(" -items"),
           [](F &f, const QString &v) { f.MacroEditor->SetText(SplitToEditorLines(v)); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("items"), JoinEditorLines(f.MacroEditor->Text()));
           }},
-         {QStringLiteral("-def"), [](F &f, const QString &v) { f.MacroEditorDef->SetText(v); },
+         {QStringLiteral(" -def"), [](F &f, const QString &v) { f.MacroEditorDef->SetText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("def"), f.MacroEditorDef->Text());
           }},
-         {QStringLiteral("-required"), [](F &f, const QString &) { f.ReqCheck->setChecked(true); },
+         {QStringLiteral(" -required"), [](F &f, const QString &) { f.ReqCheck->setChecked(true); },
           [](F &f, QString &t) {
               AppendFlagIf(t, QStringLiteral("required"), f.ReqCheck->isChecked());
           }},
-         {QStringLiteral("-vals"),
+         {QStringLiteral(" -vals"),
           [](F &f, const QString &v) { f.MacroEditorVal->SetText(SplitToEditorLines(v)); },
           [](F &f, QString &t) {
               QString vals;
               f.GetValues(vals);
               AppendNonEmpty(t, QStringLiteral("vals"), vals);
           }},
-         {QStringLiteral("-horizontal"),
+         {QStringLiteral(" -horizontal"),
           [](F &f, const QString &) { f.HorCheck->setChecked(true); },
           [](F &f, QString &t) {
               AppendFlagIf(t, QStringLiteral("horizontal"), f.HorCheck->isChecked());
           }}},
-        osNoLeadingBlank | osCutOneBefore, {0, 1, 2, 5, 3, 4, 6});
+        0, {0, 1, 2, 5, 3, 4, 6});
     return table;
 }
 } // namespace
@@ -873,26 +873,26 @@ const TFrameOptionTable<TMacroDlgGroup> &GroupTable()
 {
     using F = TMacroDlgGroup;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
          // The group has no hint field: a hint is read and dropped.
-         {QStringLiteral("-hint"), nullptr, nullptr},
-         {QStringLiteral("-items"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
+         {QStringLiteral(" -hint"), nullptr, nullptr},
+         {QStringLiteral(" -items"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("items"), f.MacroEditor->Text());
           }},
-         {QStringLiteral("-enum"), [](F &f, const QString &v) { f.DelimEdit->setText(v); },
+         {QStringLiteral(" -enum"), [](F &f, const QString &v) { f.DelimEdit->setText(v); },
           [](F &f, QString &t) {
               AppendOption(t, QStringLiteral("enum"), f.DelimEdit->text());
               AppendOption(t, QStringLiteral("lastenum"), f.LastDelimEdit->text());
           }},
-         {QStringLiteral("-lastenum"), [](F &f, const QString &v) { f.LastDelimEdit->setText(v); },
+         {QStringLiteral(" -lastenum"), [](F &f, const QString &v) { f.LastDelimEdit->setText(v); },
           nullptr},
-         {QStringLiteral("-visgroup"), [](F &f, const QString &v) { f.Vis.Read(v); },
+         {QStringLiteral(" -visgroup"), [](F &f, const QString &v) { f.Vis.Read(v); },
           [](F &f, QString &t) { f.Vis.Write(t); }}},
-        osNoLeadingBlank | osCutOneBefore, {0, 3, 2, 5});
+        0, {0, 3, 2, 5});
     return table;
 }
 } // namespace
@@ -944,21 +944,21 @@ const TFrameOptionTable<TMacroDlgPhraseCombo> &PhraseComboTable()
 {
     using F = TMacroDlgPhraseCombo;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
-         {QStringLiteral("-hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
+         {QStringLiteral(" -hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
           [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("hint"), f.HintEdit->text()); }},
-         {QStringLiteral("-visgroup"), [](F &f, const QString &v) { f.Vis.Read(v); },
+         {QStringLiteral(" -visgroup"), [](F &f, const QString &v) { f.Vis.Read(v); },
           [](F &f, QString &t) { f.Vis.Write(t); }},
-         {QStringLiteral("-sourceid"),
+         {QStringLiteral(" -sourceid"),
           [](F &f, const QString &v) {
               f.idRadio->setChecked(true);
               f.SetCurParentData(FindActiveDataByPath(v));
           },
           nullptr},
-         {QStringLiteral("-source"),
+         {QStringLiteral(" -source"),
           [](F &f, const QString &v) {
               f.ParentEdit->setText(v);
               f.atextRadio->setChecked(true);
@@ -970,12 +970,12 @@ const TFrameOptionTable<TMacroDlgPhraseCombo> &PhraseComboTable()
                   AppendOption(t, QStringLiteral("sourceid"),
                                f.CurParentData()->GetUniqueDataPath());
           }},
-         {QStringLiteral("-lastdef"),
+         {QStringLiteral(" -lastdef"),
           [](F &f, const QString &) { f.DefLastCheck->setChecked(true); },
           [](F &f, QString &t) {
               AppendFlagIf(t, QStringLiteral("lastdef"), f.DefLastCheck->isChecked());
           }}},
-        osNoLeadingBlank | osCutOneBefore, {0, 1, 4, 5, 2});
+        0, {0, 1, 4, 5, 2});
     return table;
 }
 } // namespace
@@ -1183,19 +1183,19 @@ const TFrameOptionTable<TMacroDlgRichCalendar> &RichCalendarTable()
 {
     using F = TMacroDlgRichCalendar;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
+        {{QStringLiteral(" -text"), [](F &f, const QString &v) { f.TextEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("text"), f.TextEdit->text().left(kMaxCaption));
           }},
-         {QStringLiteral("-hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
+         {QStringLiteral(" -hint"), [](F &f, const QString &v) { f.HintEdit->setText(v); },
           [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("hint"), f.HintEdit->text()); }},
-         {QStringLiteral("-format"),
+         {QStringLiteral(" -format"),
           [](F &f, const QString &v) { f.FormatCombo->setCurrentIndex(qBound(0, IntOr(v, 0), 1)); },
           [](F &f, QString &t) {
               AppendOption(t, QStringLiteral("format"),
                            QString::number(f.FormatCombo->currentIndex()));
           }},
-         {QStringLiteral("-def"),
+         {QStringLiteral(" -def"),
           [](F &f, const QString &v) {
               f.DefCheck->setChecked(true);
               const QDate d = QLocale::system().toDate(v.trimmed(), ShortDateFormat());
@@ -1206,7 +1206,7 @@ const TFrameOptionTable<TMacroDlgRichCalendar> &RichCalendarTable()
                   AppendOption(t, QStringLiteral("def"),
                                QLocale::system().toString(f.DefEdit->date(), ShortDateFormat()));
           }}},
-        osNoLeadingBlank | osCutOneBefore);
+        0);
     return table;
 }
 } // namespace

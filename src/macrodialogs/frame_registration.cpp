@@ -90,6 +90,7 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TSetLevelForm", [] { return new TSetLevelForm; }},
         {"TMacroDlgOutput", [] { return new TMacroDlgOutput; }},
         {"TMacroDlgOpenDlg", [] { return new TMacroDlgOpenDlg; }},
+        {"TMacroDlgDocgen", [] { return new TMacroDlgDocgen; }},
         {"TMacroDlgLoop", [] { return new TMacroDlgLoop; }},
         {"TMacroDlgInsertClb", [] { return new TMacroDlgInsertClb; }},
         {"TMacroDlgForm", [] { return new TMacroDlgForm; }},

@@ -461,8 +461,8 @@ void TSimKeyForm::SetParameters(const QString &Value)
         }
     }
     const TOptionScan s =
-        ScanFrameOptions(text, {QStringLiteral("-chars "), QStringLiteral("-count ")},
-                         osNoLeadingBlank | osCutOneBefore);
+        ScanFrameOptions(text, {QStringLiteral(" -chars "), QStringLiteral(" -count ")},
+                         0);
     if (s.Has(0))
         CharsEdit->setText(s.Value(0));
     CountEdit->SetText(s.Value(1).isEmpty() ? QStringLiteral("1") : s.Value(1));
@@ -707,14 +707,14 @@ const TFrameOptionTable<TPasteOptsForm> &PasteOptsTable()
 {
     using F = TPasteOptsForm;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-pastespeed"),
+        {{QStringLiteral(" -pastespeed"),
           [](F &f, const QString &v) { f.DelayEdit->SetPosition(IntOr(v, 0)); },
           [](F &f, QString &t) {
               if (f.DelayEdit->Position() > 0)
                   AppendOption(t, QStringLiteral("pastespeed"),
                                QString::number(f.DelayEdit->Position()));
           }},
-         {QStringLiteral("-method"),
+         {QStringLiteral(" -method"),
           [](F &f, const QString &v) {
               if (v.compare(u"kbk", Qt::CaseInsensitive) == 0)
                   f.KeyRadio->setChecked(true);
@@ -727,7 +727,7 @@ const TFrameOptionTable<TPasteOptsForm> &PasteOptsTable()
               else if (f.ItemIndex() == 2)
                   AppendOption(t, QStringLiteral("method"), QStringLiteral("cb"));
           }}},
-        osNoLeadingBlank | osCutOneBefore | osTrimValues);
+        osTrimValues);
     return table;
 }
 } // namespace

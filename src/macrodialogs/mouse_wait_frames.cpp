@@ -120,8 +120,8 @@ void TMousePosForm::SetParameters(const QString &Value)
     XEdit->SetPosition(0);
     YEdit->SetPosition(0);
     const TOptionScan s = ScanFrameOptions(
-        Value, {QStringLiteral("-x"), QStringLiteral("-y"), QStringLiteral("-rel")},
-        osNoLeadingBlank | osCutOneBefore | osTrimValues);
+        Value, {QStringLiteral(" -x"), QStringLiteral(" -y"), QStringLiteral(" -rel")},
+        osTrimValues);
     if (s.Has(0))
         XEdit->SetPosition(IntOr(s.Value(0), 0));
     if (s.Has(1))
@@ -195,8 +195,8 @@ void TSimMouseForm::SetParameters(const QString &Value)
         if (mod >= 0)
             text.chop(1);
     }
-    const TOptionScan s = ScanFrameOptions(text, {QStringLiteral("-count")},
-                                           osNoLeadingBlank | osCutOneBefore | osTrimValues);
+    const TOptionScan s = ScanFrameOptions(text, {QStringLiteral(" -count")},
+                                           osTrimValues);
     if (s.Has(0))
         CountEdit->SetPosition(IntOr(s.Value(0), 1));
 }
@@ -245,8 +245,8 @@ void TMacroDlgBubble::SetParameters(const QString &Value)
 {
     TMacroBaseFrame::SetParameters(Value);
     const TOptionScan s = ScanFrameOptions(
-        Value, {QStringLiteral("-text"), QStringLiteral("-title"), QStringLiteral("-onclick")},
-        osNoLeadingBlank | osCutOneBefore | osTrimValues);
+        Value, {QStringLiteral(" -text"), QStringLiteral(" -title"), QStringLiteral(" -onclick")},
+        osTrimValues);
     MacroEditor->SetText(s.Value(0));
     TitleEdit->setText(s.Value(1));
     MacroEditorOnClick->SetText(s.Value(2));
@@ -426,20 +426,20 @@ void TMacroDlgWaitFor::SetParameters(const QString &Value)
             TitleEdit->addItems(WindowTitlesHook()());
         TitleEdit->setEditText(QString());
     }
-    const QStringList table = {QStringLiteral("-input"),    QStringLiteral("-chars"),
-                               QStringLiteral("-window"),   QStringLiteral("-timeout"),
-                               QStringLiteral("-datetime"), QStringLiteral("-webpageloaded"),
-                               QStringLiteral("-time")};
-    const TOptionScan s =
-        ScanFrameOptions(Value, table, osNoLeadingBlank | osCutOneBefore | osTrimValues);
+    const QStringList table = {QStringLiteral(" -input"),    QStringLiteral(" -chars"),
+                               QStringLiteral(" -window"),   QStringLiteral(" -timeout"),
+                               QStringLiteral(" -datetime"), QStringLiteral(" -webpageloaded"),
+                               QStringLiteral(" -time")};
+    const TOptionScan s = ScanFrameOptions(Value, table, osTrimValues);
     // The leftmost kind decides, as it does when the macro runs.
     int kind = -1;
     qsizetype at = -1;
     const int kindEntry[] = {0, 1, 2, 6, 4, 5};
+    const QString spaced = u' ' + Value;
     for (int k = 0; k < 6; ++k) {
         if (!s.Has(kindEntry[k]))
             continue;
-        const qsizetype i = Value.indexOf(table[kindEntry[k]], 0, Qt::CaseInsensitive);
+        const qsizetype i = spaced.indexOf(table[kindEntry[k]], 0, Qt::CaseInsensitive);
         if (i >= 0 && (at < 0 || i < at))
             at = i, kind = k;
     }

@@ -1,16 +1,22 @@
 #include "macrodialogs/output_loop_frames.h"
 
 #include "foundation/system_shell.h"
+#include "dialogs/data_select.h"
+#include "macrodialogs/frame_parts.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/option_scanner.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/nodes.h"
 #include "ui/dialog_windows.h"
 #include "ui/spin_edit.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -42,11 +48,14 @@ QToolButton *BrowseButton(QWidget *Parent, const char *Name)
     return b;
 }
 
-// The templates folder of the desktop: the word processor's own normal
-// template has no place here.
+// The folder of the word processor's normal template, else the desktop's
+// templates folder.
 QString TemplatesFolder()
 {
-    const QString xdg = qEnvironmentVariable("XDG_TEMPLATES_DIR");
+    const QString normal = GetNormalTemplatePath();
+    if (!normal.isEmpty())
+        return QFileInfo(normal).absolutePath();
+    const QString xdg = QStandardPaths::writableLocation(QStandardPaths::TemplatesLocation);
     return xdg.isEmpty() ? QDir::home().filePath(QStringLiteral("Templates")) : xdg;
 }
 
@@ -74,23 +83,23 @@ const TFrameOptionTable<TMacroDlgOutput> &OutputTable()
 {
     using F = TMacroDlgOutput;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-target"), [](F &f, const QString &v) { f.TargetEdit->setText(v); },
+        {{QStringLiteral(" -target"), [](F &f, const QString &v) { f.TargetEdit->setText(v); },
           [](F &f, QString &t) {
               AppendOption(t, QStringLiteral("target"), f.TargetEdit->text());
           }},
-         {QStringLiteral("-content"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
+         {QStringLiteral(" -content"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("content"), f.MacroEditor->Text());
           }},
          // The older name of the content.
-         {QStringLiteral("-source"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
+         {QStringLiteral(" -source"), [](F &f, const QString &v) { f.MacroEditor->SetText(v); },
           nullptr},
-         {QStringLiteral("-filetemplate"),
+         {QStringLiteral(" -filetemplate"),
           [](F &f, const QString &v) { f.TemplateEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("filetemplate"), f.TemplateEdit->text());
           }},
-         {QStringLiteral("-open"),
+         {QStringLiteral(" -open"),
           [](F &f, const QString &v) {
               f.AppCheck->setChecked(true);
               f.AppEdit->setText(v);
@@ -102,7 +111,7 @@ const TFrameOptionTable<TMacroDlgOutput> &OutputTable()
               if (!f.AppEdit->text().isEmpty())
                   t += u' ' + f.AppEdit->text();
           }}},
-        osNoLeadingBlank | osCutOneBefore, {0, 3, 1, 4});
+        0, {0, 3, 1, 4});
     return table;
 }
 } // namespace
@@ -215,6 +224,361 @@ void TMacroDlgOutput::BrowseAppBtnClick()
         AppEdit->setText(dlg.selectedFiles().first());
 }
 
+// ---- document generator -------------------------------------------------------------
+
+namespace
+{
+// Entries ending in a blank take their value right behind them. The order
+// decides at each position: "-filetemplate" before "-file"; the folder
+// entries end in a blank, so "-phrasesfolder " never takes "-phrasesfolderid".
+// An option starts after a blank, so a file named "my-file.docx" keeps its name.
+const TFrameOptionTable<TMacroDlgDocgen> &DocgenTable()
+{
+    using F = TMacroDlgDocgen;
+    auto autotext = [](F::TChoice C) {
+        return [C](F &f, const QString &v) { f.SetChoiceAutotext(C, v); };
+    };
+    auto node = [](F::TChoice C, bool Phrase) {
+        return [C, Phrase](F &f, const QString &v) {
+            f.SetChoiceNode(C, Phrase ? static_cast<TCustomQozData *>(FindPhraseByPath(v))
+                                      : static_cast<TCustomQozData *>(FindFolderByPath(v)));
+        };
+    };
+    auto choice = [](F::TChoice C, const char *Name) {
+        return [C, Name](F &f, QString &t) { f.WriteChoice(C, QLatin1String(Name), t); };
+    };
+    // Written with its leading blank, also at the start of the text.
+    auto tail = [](QString &t, const char *Flag, const QString &Value) {
+        t += QLatin1String(Flag);
+        if (!Value.isEmpty())
+            t += u' ' + Value;
+    };
+    static const TFrameOptionTable<F> table(
+        {{QStringLiteral(" -phrasesfolder "), autotext(F::dcStartFolder),
+          choice(F::dcStartFolder, "phrasesfolder")},
+         {QStringLiteral(" -templatesfolder "), autotext(F::dcTemplatesFolder),
+          choice(F::dcTemplatesFolder, "templatesfolder")},
+         {QStringLiteral(" -defaulttemplate "), autotext(F::dcDefaultTemplate),
+          choice(F::dcDefaultTemplate, "defaulttemplate")},
+         {QStringLiteral(" -head "), [](F &f, const QString &v) { f.DescEdit->setText(v); },
+          [](F &f, QString &t) { AppendNonEmpty(t, QStringLiteral("head"), f.DescEdit->text()); }},
+         // Known to the macro but not kept by the frame.
+         {QStringLiteral(" -sequential"), nullptr, nullptr},
+         {QStringLiteral(" -filetemplate"),
+          [](F &f, const QString &v) {
+              f.DocTplCheck->setChecked(true);
+              f.DocTplEdit->SetText(v);
+          },
+          [tail](F &f, QString &t) {
+              if (f.FileCheck->isChecked() && f.DocTplCheck->isChecked())
+                  tail(t, " -filetemplate", f.DocTplEdit->Text());
+          }},
+         {QStringLiteral(" -file"),
+          [](F &f, const QString &v) {
+              f.FileCheck->setChecked(true);
+              f.FileEdit->SetText(v);
+          },
+          [tail](F &f, QString &t) {
+              if (f.FileCheck->isChecked())
+                  tail(t, " -file", f.FileEdit->Text());
+          }},
+         {QStringLiteral(" -open"),
+          [](F &f, const QString &v) {
+              f.AppCheck->setChecked(true);
+              f.AppEdit->setText(v);
+          },
+          [tail](F &f, QString &t) {
+              if (f.FileCheck->isChecked() && f.AppCheck->isChecked())
+                  tail(t, " -open", f.AppEdit->text());
+          }},
+         {QStringLiteral(" -phrasesfolderid "), node(F::dcStartFolder, false), nullptr},
+         {QStringLiteral(" -templatesfolderid "), node(F::dcTemplatesFolder, false), nullptr},
+         {QStringLiteral(" -defaulttemplateid "), node(F::dcDefaultTemplate, true), nullptr}},
+        0, {0, 1, 2, 3, 6, 5, 7});
+    return table;
+}
+} // namespace
+
+TMacroDlgDocgen::TMacroDlgDocgen(QWidget *Parent) : TMacroBaseFrame(Parent)
+{
+    setObjectName(QStringLiteral("MacroDlgDocgen"));
+    auto *g = new QGridLayout(this);
+    StartFldrEdit = LineEdit(this, "StartFldrEdit");
+    TplEdit = LineEdit(this, "TplEdit");
+    DefTplEdit = LineEdit(this, "DefTplEdit");
+    DescEdit = LineEdit(this, "DescEdit");
+    AppEdit = LineEdit(this, "AppEdit");
+    // The six browse buttons share one glyph, the three clear buttons another:
+    // each is loaded once.
+    BrowseStartBtn = BrowseButton(this, "BrowseStartBtn");
+    auto browse = [this](const char *Name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(Name));
+        b->setText(QStringLiteral("…"));
+        b->setIcon(BrowseStartBtn->icon());
+        return b;
+    };
+    BrowseTplDirBtn = browse("BrowseTplDirBtn");
+    BrowseTplBtn = browse("BrowseTplBtn");
+    BrowseFileBtn = browse("BrowseFileBtn");
+    BrowseDocTplBtn = browse("BrowseDocTplBtn");
+    BrowseAppBtn = browse("BrowseAppBtn");
+    QIcon clearGlyph;
+    auto clear = [this, &clearGlyph](const char *Name) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(Name));
+        b->setText(QStringLiteral("×"));
+        if (clearGlyph.isNull()) {
+            SetButtonGlyph(b, QStringLiteral("BUTTON_ICON_%s19"));
+            clearGlyph = b->icon();
+        } else {
+            b->setIcon(clearGlyph);
+        }
+        return b;
+    };
+    ClearStartFldrBtn = clear("ClearStartFldrBtn");
+    ClearTplBtn = clear("ClearTplBtn");
+    ClearDefTplBtn = clear("ClearDefTplBtn");
+    auto idLabel = [this](const char *Name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QLatin1String(Name));
+        l->setCursor(Qt::PointingHandCursor);
+        l->setTextFormat(Qt::PlainText);
+        l->installEventFilter(this);
+        return l;
+    };
+    StartFldrIdLbl = idLabel("StartFldrIdLbl");
+    TplIdLbl = idLabel("TplIdLbl");
+    DefTplIdLbl = idLabel("DefTplIdLbl");
+    FileCheck = new QCheckBox(MacroText(1301, QStringLiteral("Output to a file")), this);
+    FileCheck->setObjectName(QStringLiteral("FileCheck"));
+    DocTplCheck = new QCheckBox(MacroText(1302, QStringLiteral("Use template")), this);
+    DocTplCheck->setObjectName(QStringLiteral("DocTplCheck"));
+    AppCheck = new QCheckBox(MacroText(1303, QStringLiteral("Open")), this);
+    AppCheck->setObjectName(QStringLiteral("AppCheck"));
+    FileEdit = frameparts::Editor(this, "FileEdit", true);
+    DocTplEdit = frameparts::Editor(this, "DocTplEdit", true);
+    fRows[dcStartFolder] = {StartFldrEdit, BrowseStartBtn, ClearStartFldrBtn, StartFldrIdLbl};
+    fRows[dcTemplatesFolder] = {TplEdit, BrowseTplDirBtn, ClearTplBtn, TplIdLbl};
+    fRows[dcDefaultTemplate] = {DefTplEdit, BrowseTplBtn, ClearDefTplBtn, DefTplIdLbl};
+
+    const struct {
+        const char *Name;
+        int Id;
+        const char *Default;
+    } captions[3] = {{"StartFldrLbl", 5300, "Start from folder:"},
+                     {"TplLbl", 5301, "Save templates in folder:"},
+                     {"DefTplLbl", 1209, "Default template:"}};
+    for (int i = 0; i < 3; ++i) {
+        const TRow &r = fRows[i];
+        g->addWidget(MakeLabel(captions[i].Name, captions[i].Id, QLatin1String(captions[i].Default)),
+                     i, 0);
+        // The edit and the node label share the place; so do the browse and clear buttons.
+        g->addWidget(r.Edit, i, 1);
+        g->addWidget(r.IdLbl, i, 1);
+        g->addWidget(r.Browse, i, 2);
+        g->addWidget(r.Clear, i, 2);
+        connect(r.Edit, &QLineEdit::textChanged, this, [this] { DoParamsChange(); });
+        connect(r.Clear, &QToolButton::clicked, this, [this, i] {
+            SetChoiceNode(TChoice(i), nullptr);
+            DoParamsChange();
+        });
+        connect(r.Browse, &QToolButton::clicked, this, [this, i] { PickChoice(TChoice(i)); });
+    }
+    g->addWidget(MakeLabel("HeadLbl", 1221, QStringLiteral("Header:")), 3, 0);
+    g->addWidget(DescEdit, 3, 1, 1, 2);
+    g->addWidget(FileCheck, 4, 0);
+    g->addWidget(FileEdit, 4, 1);
+    g->addWidget(BrowseFileBtn, 4, 2);
+    g->addWidget(DocTplCheck, 5, 0);
+    g->addWidget(DocTplEdit, 5, 1);
+    g->addWidget(BrowseDocTplBtn, 5, 2);
+    g->addWidget(AppCheck, 6, 0);
+    g->addWidget(AppEdit, 6, 1);
+    g->addWidget(BrowseAppBtn, 6, 2);
+    g->setColumnStretch(1, 1);
+    g->setRowStretch(7, 1);
+    // The document is opened by the desktop: no program of its own is offered.
+    for (QWidget *w : {static_cast<QWidget *>(AppCheck), static_cast<QWidget *>(AppEdit),
+                       static_cast<QWidget *>(BrowseAppBtn)})
+        w->hide();
+    for (QCheckBox *c : {FileCheck, DocTplCheck, AppCheck})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            FileCheckClick();
+            DoParamsChange();
+        });
+    connect(DescEdit, &QLineEdit::textChanged, this, [this] { DoParamsChange(); });
+    connect(AppEdit, &QLineEdit::textChanged, this, [this] { DoParamsChange(); });
+    FileEdit->OnChange = [this](TMacroEditFrame *) { DoParamsChange(); };
+    DocTplEdit->OnChange = [this](TMacroEditFrame *) { DoParamsChange(); };
+    connect(BrowseFileBtn, &QToolButton::clicked, this, [this] { BrowseFileBtnClick(); });
+    connect(BrowseDocTplBtn, &QToolButton::clicked, this, [this] { BrowseDocTplBtnClick(); });
+    connect(BrowseAppBtn, &QToolButton::clicked, this, [this] { BrowseAppBtnClick(); });
+    for (int i = 0; i < 3; ++i)
+        SetChoiceNode(TChoice(i), nullptr);
+    FileCheckClick();
+    resize(S(465), S(310));
+}
+
+void TMacroDlgDocgen::SetChoiceNode(TChoice Choice, TCustomQozData *Node)
+{
+    TRow &r = fRows[Choice];
+    r.Node = Node;
+    r.Autotext = false;
+    r.Edit->hide();
+    r.Browse->hide();
+    r.IdLbl->show();
+    r.Clear->setVisible(Node != nullptr);
+    const QString none = Choice == dcDefaultTemplate
+                             ? MacroText(3686, QStringLiteral("(no phrase)"))
+                             : MacroText(3687, QStringLiteral("Choose the parent folder"));
+    r.IdLbl->setText(Node ? Node->Description() : none);
+    r.IdLbl->setToolTip(Node ? Node->GetDataPath(QStringLiteral(" » "), true) : QString());
+}
+
+void TMacroDlgDocgen::SetChoiceAutotext(TChoice Choice, const QString &Autotext)
+{
+    TRow &r = fRows[Choice];
+    r.Autotext = true;
+    r.Edit->setText(Autotext);
+    r.Edit->show();
+    r.Browse->show();
+    r.IdLbl->hide();
+    r.Clear->hide();
+}
+
+TCustomQozData *TMacroDlgDocgen::ChoiceNode(TChoice Choice) const
+{
+    const TRow &r = fRows[Choice];
+    if (!r.Autotext)
+        return r.Node;
+    const QString autotext = r.Edit->text();
+    if (autotext.isEmpty())
+        return nullptr;
+    if (Choice == dcDefaultTemplate)
+        return FindPhraseByAutotext(autotext);
+    return FindFolderByAutotext(autotext);
+}
+
+void TMacroDlgDocgen::WriteChoice(TChoice Choice, const QString &Name, QString &Text) const
+{
+    const TRow &r = fRows[Choice];
+    if (r.Autotext && !r.Edit->text().isEmpty())
+        AppendOption(Text, Name, r.Edit->text());
+    else if (!r.Autotext && r.Node)
+        AppendOption(Text, Name + QStringLiteral("id"), r.Node->GetUniqueDataPath());
+}
+
+bool TMacroDlgDocgen::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::MouseButtonRelease && !IsReadOnly())
+        for (int i = 0; i < 3; ++i)
+            if (Watched == fRows[i].IdLbl) {
+                PickChoice(TChoice(i));
+                break;
+            }
+    return TMacroBaseFrame::eventFilter(Watched, Event);
+}
+
+void TMacroDlgDocgen::PickChoice(TChoice Choice)
+{
+    TCustomQozData *chosen = nullptr;
+    if (Choice == dcDefaultTemplate) {
+        // Templates are looked for in the templates folder, when one is named.
+        TCustomQozData *root = FindFolderByAutotext(TplEdit->text());
+        if (!root)
+            root = FindFolderByAutotext(QString());
+        if (!root)
+            return;
+        chosen = SelectData(MacroText(2798, QStringLiteral("Select a phrase")), root,
+                            ChoiceNode(Choice), atPhrases, true, false, false);
+    } else {
+        TCustomQozData *root = FindFolderByAutotext(QString());
+        if (!root)
+            return;
+        const bool templates = Choice == dcTemplatesFolder;
+        chosen = SelectData(templates ? MacroText(2797, QStringLiteral("Select a folder"))
+                                      : MacroText(2796, QStringLiteral("Select the parent folder")),
+                            root, ChoiceNode(Choice), atFolders, true, templates, false);
+    }
+    if (!chosen)
+        return;
+    SetChoiceNode(Choice, chosen);
+    DoParamsChange();
+}
+
+void TMacroDlgDocgen::SetParameters(const QString &Value)
+{
+    TMacroBaseFrame::SetParameters(Value);
+    FileCheck->setChecked(false);
+    DocTplCheck->setChecked(false);
+    AppCheck->setChecked(false);
+    for (int i = 0; i < 3; ++i)
+        SetChoiceNode(TChoice(i), nullptr);
+    fMain = DocgenTable().Read(*this, Value);
+    FileCheckClick();
+}
+
+QString TMacroDlgDocgen::GetParameters()
+{
+    const QString options = DocgenTable().Write(*this);
+    if (fMain.isEmpty())
+        return options;
+    if (options.isEmpty() || options.startsWith(u' '))
+        return fMain + options;
+    return fMain + u' ' + options;
+}
+
+void TMacroDlgDocgen::FileCheckClick()
+{
+    const bool file = FileCheck->isChecked();
+    FileEdit->setEnabled(file);
+    BrowseFileBtn->setEnabled(file);
+    DocTplCheck->setEnabled(file);
+    AppCheck->setEnabled(file);
+    DocTplEdit->setEnabled(file && DocTplCheck->isChecked());
+    BrowseDocTplBtn->setEnabled(file && DocTplCheck->isChecked());
+    AppEdit->setEnabled(file && AppCheck->isChecked());
+    BrowseAppBtn->setEnabled(file && AppCheck->isChecked());
+}
+
+void TMacroDlgDocgen::BrowseFileBtnClick()
+{
+    QFileDialog dlg(this, MacroText(798, QStringLiteral("Output file")));
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilter(Filter(2080, QStringLiteral("Documents|*.docx;*.odt;*.txt|All files|*")));
+    dlg.setDefaultSuffix(DocumentExtension());
+    dlg.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    if (RunModal(dlg) != mrOk || dlg.selectedFiles().isEmpty())
+        return;
+    FileCheck->setChecked(true);
+    FileEdit->SetText(dlg.selectedFiles().first());
+}
+
+void TMacroDlgDocgen::BrowseDocTplBtnClick()
+{
+    QFileDialog dlg(this, MacroText(797, QStringLiteral("Word processor template")));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilter(Filter(2081, QStringLiteral("Templates|*.dotm;*.dotx;*.ott|All files|*")));
+    dlg.setDefaultSuffix(QStringLiteral("dotm"));
+    dlg.setDirectory(TemplatesFolder());
+    if (RunModal(dlg) != mrOk || dlg.selectedFiles().isEmpty())
+        return;
+    FileCheck->setChecked(true);
+    DocTplCheck->setChecked(true);
+    DocTplEdit->SetText(dlg.selectedFiles().first());
+}
+
+void TMacroDlgDocgen::BrowseAppBtnClick()
+{
+    QFileDialog dlg(this, MacroText(2884, QStringLiteral("Program")));
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilter(Filter(2075, QStringLiteral("Programs|*")));
+    dlg.setDirectory(QStringLiteral("/usr/bin"));
+    if (RunModal(dlg) == mrOk && !dlg.selectedFiles().isEmpty())
+        AppEdit->setText(dlg.selectedFiles().first());
+}
+
 // ---- file dialog --------------------------------------------------------------------------
 
 namespace
@@ -223,26 +587,26 @@ const TFrameOptionTable<TMacroDlgOpenDlg> &OpenDlgTable()
 {
     using F = TMacroDlgOpenDlg;
     static const TFrameOptionTable<F> table(
-        {{QStringLiteral("-title"), [](F &f, const QString &v) { f.TitleEdit->setText(v); },
+        {{QStringLiteral(" -title"), [](F &f, const QString &v) { f.TitleEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("title"), f.TitleEdit->text());
           }},
-         {QStringLiteral("-defext"), [](F &f, const QString &v) { f.ExtEdit->setText(v); },
+         {QStringLiteral(" -defext"), [](F &f, const QString &v) { f.ExtEdit->setText(v); },
           [](F &f, QString &t) {
               if (!f.ExtEdit->text().isEmpty())
                   AppendOption(t, QStringLiteral("defext"), F::CleanExtension(f.ExtEdit->text()));
           }},
          // The frame has no filter field: a filter is read and dropped.
-         {QStringLiteral("-filter"), nullptr, nullptr},
-         {QStringLiteral("-initdir"), [](F &f, const QString &v) { f.DirEdit->setText(v); },
+         {QStringLiteral(" -filter"), nullptr, nullptr},
+         {QStringLiteral(" -initdir"), [](F &f, const QString &v) { f.DirEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("initdir"), f.DirEdit->text());
           }},
-         {QStringLiteral("-deffilename"), [](F &f, const QString &v) { f.FileEdit->setText(v); },
+         {QStringLiteral(" -deffilename"), [](F &f, const QString &v) { f.FileEdit->setText(v); },
           [](F &f, QString &t) {
               AppendNonEmpty(t, QStringLiteral("deffilename"), f.FileEdit->text());
           }}},
-        osNoLeadingBlank | osCutOneBefore | osTrimValues, {0, 1, 4, 3});
+        osTrimValues, {0, 1, 4, 3});
     return table;
 }
 } // namespace
@@ -405,8 +769,8 @@ void TMacroDlgInsertClb::SetParameters(const QString &Value)
     WinClbCheck->setChecked(true);
     ItemEdit->SetPosition(1);
     const TOptionScan s =
-        ScanFrameOptions(Value, {QStringLiteral("-exec"), QStringLiteral("-item")},
-                         osNoLeadingBlank | osCutOneBefore | osTrimValues);
+        ScanFrameOptions(Value, {QStringLiteral(" -exec"), QStringLiteral(" -item")},
+                         osTrimValues);
     if (s.Has(1)) {
         // A value that is no whole number chooses the cache at the field's default.
         bool ok = false;

@@ -12,6 +12,7 @@ class QToolButton;
 namespace bvx
 {
 
+class TCustomQozData;
 class TMacroEditFrame;
 class TStdSpinEdit;
 
@@ -56,6 +57,70 @@ public:
     QToolButton *BrowsePathBtn;
 
 private:
+    QString fMain;
+};
+
+// docgen: the folder the document's phrases start from, the folder that keeps
+// the templates, the default template, a header, and an output file with its
+// own template and a program that opens it. Each of the three nodes is either
+// named by autotext (an edit and its browse button) or chosen in the tree
+// (a label showing the node, with a clear button).
+class TMacroDlgDocgen : public TMacroBaseFrame
+{
+    Q_OBJECT
+public:
+    enum TChoice { dcStartFolder, dcTemplatesFolder, dcDefaultTemplate };
+
+    explicit TMacroDlgDocgen(QWidget *Parent = nullptr);
+    QString GetParameters() override;
+    void SetParameters(const QString &Value) override;
+    bool CanResizeVertically() override { return false; }
+
+    void SetStartFolder(TCustomQozData *Node) { SetChoiceNode(dcStartFolder, Node); }
+    void SetTemplatesFolder(TCustomQozData *Node) { SetChoiceNode(dcTemplatesFolder, Node); }
+    void SetDefaultTemplate(TCustomQozData *Node) { SetChoiceNode(dcDefaultTemplate, Node); }
+    // The node of a choice: the one its autotext names while the edit is
+    // shown, else the node chosen in the tree.
+    TCustomQozData *ChoiceNode(TChoice Choice) const;
+    // Whether the choice is named by autotext (else by a node of the tree).
+    bool IsAutotextForm(TChoice Choice) const { return fRows[Choice].Autotext; }
+    void SetChoiceNode(TChoice Choice, TCustomQozData *Node);
+    // The autotext form with Autotext in the edit.
+    void SetChoiceAutotext(TChoice Choice, const QString &Autotext);
+    // Name + autotext in the autotext form, NameId + the node's path in the
+    // node form, nothing without either.
+    void WriteChoice(TChoice Choice, const QString &Name, QString &Text) const;
+
+    void BrowseStartBtnClick() { PickChoice(dcStartFolder); }
+    void BrowseTplDirBtnClick() { PickChoice(dcTemplatesFolder); }
+    void BrowseTplBtnClick() { PickChoice(dcDefaultTemplate); }
+    void FileCheckClick();
+    void BrowseFileBtnClick();
+    void BrowseDocTplBtnClick();
+    void BrowseAppBtnClick();
+
+    QLineEdit *StartFldrEdit, *TplEdit, *DefTplEdit, *DescEdit, *AppEdit;
+    QToolButton *BrowseStartBtn, *BrowseTplDirBtn, *BrowseTplBtn;
+    QToolButton *BrowseFileBtn, *BrowseDocTplBtn, *BrowseAppBtn;
+    QToolButton *ClearStartFldrBtn, *ClearTplBtn, *ClearDefTplBtn;
+    QLabel *StartFldrIdLbl, *TplIdLbl, *DefTplIdLbl;
+    QCheckBox *FileCheck, *DocTplCheck, *AppCheck;
+    TMacroEditFrame *FileEdit, *DocTplEdit;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    struct TRow {
+        QLineEdit *Edit;
+        QToolButton *Browse, *Clear;
+        QLabel *IdLbl;
+        TCustomQozData *Node = nullptr;
+        bool Autotext = false;
+    };
+    void PickChoice(TChoice Choice);
+
+    TRow fRows[3];
     QString fMain;
 };
 

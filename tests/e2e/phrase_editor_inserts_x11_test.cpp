@@ -699,6 +699,17 @@ TEST(PhraseEditorInsertsOnDisplay, AKeyPressChosenInItsDialogGoesInAndOpensAgain
         ScreenShot("brevantix_key_press_dialog_again");
         Keys({"Escape"});
         ASSERT_TRUE(DialogGone(QStringLiteral("Key press")));
+        // Opened once more and confirmed unchanged: the dialog came up with
+        // the macro's modifiers and key, so the macro stays as it was.
+        QThread::msleep(300);
+        MoveTo(QPoint((first + last) / 2, row + 6));
+        Xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")});
+        ASSERT_FALSE(WaitForDialog(QStringLiteral("Key press")).isEmpty()) << session.LogText().right(3000).toStdString();
+        QThread::msleep(300);
+        Keys({"alt+o"});
+        ASSERT_TRUE(DialogGone(QStringLiteral("Key press")));
+        QThread::msleep(400);
         session.Stop();
     }
     const TStored stored = ReadStored(path, data.path() + u'/', QStringLiteral("Keys"));

@@ -31,6 +31,7 @@ TEST(CalendarMsgBoxFrames, CalendarFormatShiftHeaderAndDefault)
     EXPECT_TRUE(f.ShiftRadio->isChecked());
     EXPECT_EQ(f.ShEdit->Position(), 3);
     EXPECT_EQ(f.ShCombo->currentIndex(), 2);
+    EXPECT_EQ(f.ShCombo->currentText(), QStringLiteral("Work days (Mo-Sa)"));
     EXPECT_EQ(f.HeadEdit->text(), QStringLiteral("Date"));
     EXPECT_EQ(f.GetParameters(), QStringLiteral("-f dd.mm.yyyy -s 3W -head Date"));
     // An unknown unit letter is days.
@@ -43,6 +44,8 @@ TEST(CalendarMsgBoxFrames, CalendarFormatShiftHeaderAndDefault)
     const QString fresh = f.GetParameters();
     EXPECT_TRUE(fresh.startsWith(QStringLiteral("-f dd.mm.yyyy -head "))) << fresh.toStdString();
     EXPECT_GT(fresh.size(), 20);
+    EXPECT_EQ(fresh, QStringLiteral("-f dd.mm.yyyy -head ") + MacroText(1339));
+    EXPECT_EQ(MacroText(1339), QStringLiteral("Choose a date"));
     // A format emptied by the user stays empty, with no preset selected.
     f.SetParameters(QStringLiteral("-f  -head H"));
     EXPECT_EQ(f.MacroEditorFormat->Text(), QString());

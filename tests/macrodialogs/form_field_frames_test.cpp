@@ -1,10 +1,19 @@
 // The frames of the fill-in form macros: each parameter text into controls
 // and back, the input requirement list, the visibility-group row of the
 // label, OK only with a label text, and the drop-down's split list panel.
+#include "dialogs/data_select.h"
 #include "foundation/text_numbers.h"
+#include "macrodialogs/check_frames.h"
 #include "macrodialogs/form_field_frames.h"
+#include "macrodialogs/input_key_frames.h"
+#include "macrodialogs/mouse_wait_frames.h"
 #include "macrodialogs/macro_edit_frame.h"
 #include "macros/macro_state.h"
+#include "phrasedata/data_utils.h"
+#include "phrasedata/test_doubles.h"
+#include "ui/dialog_windows.h"
+#include "ui/language.h"
+#include "ui/search_edit.h"
 #include "ui/spin_edit.h"
 
 #include <QApplication>
@@ -12,12 +21,16 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSplitter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace bvx;
 
@@ -393,6 +406,162 @@ TEST(FormFieldFrames, GroupListDelimitersKeepTheirBlanks)
         EXPECT_EQ(f.DelimEdit->text(), U(c.Delim));
         EXPECT_EQ(f.LastDelimEdit->text(), U(c.LastDelim));
         EXPECT_EQ(f.GetParameters(), U(c.Back ? c.Back : c.Text));
+    }
+}
+
+// The last delimiter proposed for a new enumeration follows the interface's
+// language, in the group list and in the check list alike.
+TEST(FormFieldFrames, NewEnumerationsProposeTheLastDelimiterOfTheInterface)
+{
+    struct TCase {
+        int Language;
+        const char *LastDelim;
+    };
+    const TCase cases[] = {{0, " and "}, {1, " und "}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Language);
+        AppLanguage().SetCurrentLanguage(c.Language);
+        MacroState().LastVisGroup.clear();
+        TMacroDlgGroup group;
+        group.SetParameters(QString());
+        EXPECT_EQ(group.LastDelimEdit->text(), U(c.LastDelim));
+        EXPECT_EQ(group.GetParameters(), QStringLiteral("-enum ,  -lastenum ") + U(c.LastDelim));
+        TMacroDlgCheckCombo list;
+        list.SetParameters(QString());
+        EXPECT_EQ(list.LastDelimEdit->text(), U(c.LastDelim));
+        // A delimiter written in the text wins over the proposal.
+        group.SetParameters(QStringLiteral("-lastenum  or "));
+        EXPECT_EQ(group.LastDelimEdit->text(), QStringLiteral(" or "));
+    }
+    AppLanguage().SetCurrentLanguage(0);
+}
+
+// The phrase selection names its folder by autotext or by the folder's
+// path; a new one asks for the folder at once, and OK waits for one.
+TEST(FormFieldFrames, PhraseSelectionFolderByAutotextOrByPath)
+{
+    bvx::test::TreeFixture t;
+    TQozFolder *folder = t.Folder(t.file, QStringLiteral("Colours"));
+    t.Phrase(folder, QStringLiteral("Red"), QStringLiteral("red"));
+    folder->AddDefaultAutotextTriggerWithText(QStringLiteral("fld"));
+    folder->ID();
+    const QString path = folder->GetUniqueDataPath();
+    DataAutotextHook() = [&](std::vector<TCustomQozData *> &List, const QString &Text) {
+        if (Text.isEmpty())
+            List.push_back(t.main.get());
+        else if (Text == u"fld")
+            List.push_back(folder);
+    };
+    DataPathHook() = [&](const QString &Path, bool) -> TCustomQozData * {
+        return Path == path ? folder : nullptr;
+    };
+    // The picker: counts its openings and chooses Choice (none: Cancel).
+    int pickerRuns = 0;
+    TCustomQozData *choice = nullptr;
+    SetModalRunner([&](QDialog &) {
+        ++pickerRuns;
+        return int(mrCancel);
+    });
+    struct TCase {
+        QString Text;
+        bool ByAutotext;
+        QString Autotext;
+        TCustomQozData *Folder;
+        QString Back;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("-text P -source fld"), true, QStringLiteral("fld"), folder, QString()},
+        {QStringLiteral("-text P -hint h -sourceid ") + path + QStringLiteral(" -lastdef"), false,
+         QString(), folder, QString()},
+        // An autotext that names no folder is kept as it stands.
+        {QStringLiteral("-source nofolder -text Q"), true, QStringLiteral("nofolder"), nullptr,
+         QStringLiteral("-text Q -source nofolder")},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Text.toStdString());
+        MacroState().LastVisGroup.clear();
+        TMacroDlgPhraseCombo f;
+        bool ok = false;
+        f.ButtonCallback = [&](TMacroButton B, bool On) {
+            if (B == TMacroButton::mcbOK)
+                ok = On;
+        };
+        pickerRuns = 0;
+        f.SetParameters(c.Text);
+        QApplication::processEvents();
+        EXPECT_EQ(pickerRuns, 0);
+        EXPECT_EQ(f.atextRadio->isChecked(), c.ByAutotext);
+        EXPECT_EQ(f.idRadio->isChecked(), !c.ByAutotext);
+        EXPECT_EQ(f.ParentEdit->text(), c.Autotext);
+        EXPECT_EQ(f.CurParentData(), c.Folder);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(f.GetParameters(), c.Back.isEmpty() ? c.Text : c.Back);
+    }
+    {
+        // A new phrase selection: the picker opens as soon as the events run;
+        // after Cancel there is no folder and OK stays off.
+        MacroState().LastVisGroup.clear();
+        TMacroDlgPhraseCombo f;
+        bool ok = true;
+        f.ButtonCallback = [&](TMacroButton B, bool On) {
+            if (B == TMacroButton::mcbOK)
+                ok = On;
+        };
+        pickerRuns = 0;
+        f.SetParameters(QString());
+        QApplication::processEvents();
+        EXPECT_EQ(pickerRuns, 1);
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(f.idRadio->isChecked());
+        EXPECT_EQ(f.CurParentData(), nullptr);
+        // The folder chosen by a click on the label: by its path.
+        SetModalRunner([&](QDialog &D) {
+            auto &p = dynamic_cast<TDataSelectDlg &>(D);
+            p.EnsureTree();
+            p.FindEdit->SetText(QStringLiteral("Colours"));
+            p.DelayTimerTimer();
+            QTest::keyClick(p.FindEdit->Edit, Qt::Key_Down);
+            choice = p.SelectedData();
+            return int(choice ? mrOk : mrCancel);
+        });
+        f.idLblClick();
+        EXPECT_EQ(choice, folder);
+        EXPECT_EQ(f.CurParentData(), folder);
+        EXPECT_EQ(f.idLbl->text(), QStringLiteral("Colours"));
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(f.GetParameters(), QStringLiteral("-sourceid ") + path);
+        // Typing an autotext switches to it.
+        f.ParentEdit->setText(QStringLiteral("fld"));
+        EXPECT_TRUE(f.atextRadio->isChecked());
+        EXPECT_EQ(f.GetParameters(), QStringLiteral("-source fld"));
+    }
+    SetModalRunner({});
+    DataAutotextHook() = nullptr;
+    DataPathHook() = nullptr;
+}
+
+// An option starts after a blank: words of a caption or a title that hold
+// an option's name ("Non-required", "Self-titled") stay the user's text.
+TEST(FormFieldFrames, OptionNamesInsideWordsAreText)
+{
+    struct TCase {
+        std::function<TMacroBaseFrame *()> Make;
+        const char *Text;
+    };
+    const TCase cases[] = {
+        {[] { return new TMacroDlgEdit; }, "-text Non-required field"},
+        {[] { return new TMacroDlgLabel; }, "-text Well-defined terms"},
+        {[] { return new TMacroDlgNum; }, "-text Pre-defined amount -def 2.50 -min 0 -max 0"},
+        {[] { return new TMacroDlgBubble; }, " -title Self-titled -text Re-text"},
+        {[] { return new TInputMForm; }, "-head Non-required note"},
+        {[] { return new TMacroDlgWaitFor; }, "-window *my-timeout log* -timeout 100"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Text);
+        MacroState().LastVisGroup.clear();
+        std::unique_ptr<TMacroBaseFrame> f(c.Make());
+        f->SetParameters(U(c.Text));
+        EXPECT_EQ(f->GetParameters(), U(c.Text));
     }
 }
 
