@@ -7,7 +7,8 @@
 // that does something the user or the program can see: a dialog or message,
 // a menu, a changed tree, setting, clipboard or window, a program started,
 // or a log line of its own. A line that only records a command as not built
-// does not count.
+// does not count. The texts of every dialog, message and question a command
+// opens are sentences of the program.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
@@ -17,6 +18,7 @@
 
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
+#include "mainwindow/text_faults.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_models.h"
@@ -139,10 +141,16 @@ protected:
         qputenv("PATH", QFile::encodeName(fBin.path()) + ':' + fPath);
         SetModalRunner([this](QDialog &D) {
             fDialogs << D.metaObject()->className() + QStringLiteral(" ") + D.windowTitle();
+            // Its texts as it shows.
+            D.show();
+            QApplication::processEvents();
+            CheckTexts(test::TextsOf(&D));
+            D.hide();
             return int(mrCancel);
         });
-        SetMessageSink([this](QWidget *, const QString &Text, const QString &, int) {
+        SetMessageSink([this](QWidget *, const QString &Text, const QString &Caption, int) {
             fDialogs << QStringLiteral("message: ") + Text;
+            CheckTexts({Text, Caption});
             return IDCANCEL;
         });
         // Dialogs shown without the runner (colour, file and input dialogs)
@@ -161,10 +169,18 @@ protected:
         Log.SetActive(false);
     }
 
+    // Texts the command being triggered showed that are not sentences.
+    void CheckTexts(const QStringList &Texts)
+    {
+        for (const QString &f : test::TextFaults(Texts))
+            fTextFaults[fCurrent].insert(f);
+    }
+
     void CloseWhatCameUp()
     {
         if (QWidget *m = QApplication::activeModalWidget()) {
             fDialogs << m->metaObject()->className() + QStringLiteral(" ") + m->windowTitle();
+            CheckTexts(test::TextsOf(m));
             if (auto *d = qobject_cast<QDialog *>(m))
                 d->done(QDialog::Rejected);
             else
@@ -182,13 +198,19 @@ protected:
         fWnd.reset();
         fHome = std::make_unique<test::TWindowHome>();
         ASSERT_TRUE(fHome->Prepare());
+        // The language data the build puts beside the program: the texts
+        // are those a user reads.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                                fHome->Home.path() + QStringLiteral("/program/qozlang.dat")));
         fWnd = fHome->StartWindow(false);
         fWnd->AskUser = [this](const QString &Q) {
             fDialogs << QStringLiteral("question: ") + Q;
+            CheckTexts({Q});
             return false;
         };
         fWnd->ShowMessage = [this](const QString &T) {
             fDialogs << QStringLiteral("message: ") + T;
+            CheckTexts({T});
         };
         fWnd->OpenUrl = [this](const QString &U) { fDialogs << QStringLiteral("address: ") + U; };
         fWnd->resize(1280, 800);
@@ -451,6 +473,7 @@ protected:
     {
         fDialogs.clear();
         fChanges = 0;
+        fCurrent = NameOf(A);
         const int logBefore = Log.LogStrings().size();
         const int fwdBefore = fWnd->ForwardedActions().size();
         const qint64 openedBefore = QFileInfo(fOpened).size();
@@ -500,6 +523,8 @@ protected:
     QString fOpened;
     QByteArray fPath;
     QStringList fDialogs;
+    QString fCurrent; // the command triggered now
+    std::map<QString, std::set<QString>> fTextFaults; // command: its texts' faults
     int fChanges = 0;
     QTimer fCloser;
 };
@@ -580,6 +605,12 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
                                      << QStringList(hiddenShown.begin(), hiddenShown.end())
                                             .join(QStringLiteral("\n  "))
                                             .toStdString();
+    QStringList badTexts;
+    for (const auto &[name, faults] : fTextFaults)
+        for (const QString &f : faults)
+            badTexts << name + QStringLiteral(": ") + f;
+    EXPECT_TRUE(badTexts.isEmpty()) << "texts of what the commands opened:\n  "
+                                    << badTexts.join(QStringLiteral("\n  ")).toStdString();
     if (qEnvironmentVariableIsSet("BVX_AUDIT_VERBOSE"))
         for (const auto &[name, did] : alive)
             std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(did.left(200)));

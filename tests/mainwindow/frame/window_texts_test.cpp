@@ -6,9 +6,12 @@
 #include "expansion/trigger_rows_text.h"
 #include "macroforms/form_window.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/text_faults.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/window_looks_fixture.h"
+#include "mainwindow/frame/window_language.h"
+#include "ui/language.h"
 #include "ui/dialog_windows.h"
 
 #include <QAbstractButton>
@@ -18,6 +21,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -30,76 +34,13 @@ using test::WindowLooksOnScreen;
 namespace
 {
 
-// What is wrong with a text the user reads; empty when nothing is.
-QString Fault(const QString &Text)
-{
-    static const struct {
-        const char *Pattern, *What;
-    } rules[] = {
-        {"#[0-9]+", "a text number"},
-        {"^[0-9]{3,} (?!(B|KB|MB|GB)\\b)\\p{L}", "a text number before a name"},
-        {"\\w\\((s|es|e)\\)", "a (s) plural"},
-        {"(^|\\D)1 (items|phrases|folders|entries|files|words|characters)\\b", "a plural after 1"},
-        {"%[sd0-9]", "a placeholder"},
-        {"(^|[^/\\w])(lastused|lastsentence|ZovizErivivaz|Formular)\\b(?!\\.)", "a raw name"},
-    };
-    for (const auto &r : rules)
-        if (QRegularExpression(QLatin1String(r.Pattern)).match(Text).hasMatch())
-            return QLatin1String(r.What);
-    return {};
-}
-
-// The texts of a window and everything in it: captions, titles, tool tips,
-// menu entries and the rows of its lists and trees.
-QStringList TextsOf(QWidget *Top)
-{
-    QStringList texts{Top->windowTitle()};
-    const auto actions = [&](const QList<QAction *> &List) {
-        for (QAction *a : List)
-            if (a->isVisible())
-                texts << a->text() << a->toolTip() << a->statusTip();
-    };
-    QList<QWidget *> all = Top->findChildren<QWidget *>();
-    all.prepend(Top);
-    for (QWidget *w : all) {
-        if (!w->isVisibleTo(Top) && w != Top)
-            continue;
-        texts << w->toolTip();
-        if (auto *l = qobject_cast<QLabel *>(w))
-            texts << l->text();
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            texts << b->text();
-        if (auto *t = qobject_cast<QTabBar *>(w))
-            for (int i = 0; i < t->count(); ++i)
-                texts << t->tabText(i) << t->tabToolTip(i);
-        if (auto *b = qobject_cast<QToolButton *>(w); b && b->menu())
-            actions(b->menu()->actions());
-        if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model()) {
-            QList<QModelIndex> rows{QModelIndex()};
-            while (!rows.isEmpty()) {
-                const QModelIndex parent = rows.takeFirst();
-                for (int r = 0; r < v->model()->rowCount(parent); ++r)
-                    for (int c = 0; c < v->model()->columnCount(parent); ++c) {
-                        const QModelIndex i = v->model()->index(r, c, parent);
-                        texts << i.data(Qt::DisplayRole).toString()
-                              << i.data(Qt::ToolTipRole).toString();
-                        if (c == 0 && v->model()->hasChildren(i))
-                            rows << i;
-                    }
-            }
-            for (int c = 0; c < v->model()->columnCount(); ++c)
-                texts << v->model()->headerData(c, Qt::Horizontal).toString();
-        }
-        actions(w->actions());
-    }
-    texts.removeAll(QString());
-    return texts;
-}
+using test::TextFault;
+using test::TextsOf;
 
 void ExpectSentences(const QStringList &Texts, const char *Where)
 {
     for (const QString &t : Texts) {
-        const QString fault = Fault(t);
+        const QString fault = TextFault(t);
         EXPECT_TRUE(fault.isEmpty())
             << Where << ": \"" << t.toStdString() << "\" holds " << fault.toStdString();
     }
@@ -112,10 +53,10 @@ TEST(WindowTexts, TheRulesCatchTheFaultsSeen)
     // Each rule finds the fault it is for, and passes the texts the window means.
     for (const char *bad : {"2200 Signature", "Characters: #13", "1 items", "3 item(s)",
                             "ZovizErivivaz", "lastused", "Copy %s", "Formular"})
-        EXPECT_FALSE(Fault(QLatin1String(bad)).isEmpty()) << bad;
+        EXPECT_FALSE(TextFault(QLatin1String(bad)).isEmpty()) << bad;
     for (const char *good : {"1 Tree", "2 Trees", "1 item", "12 items", "Last used items", "100 %",
                              "Characters: 40   Words: 5", "Properties of Signature"})
-        EXPECT_TRUE(Fault(QLatin1String(good)).isEmpty()) << good;
+        EXPECT_TRUE(TextFault(QLatin1String(good)).isEmpty()) << good;
 }
 
 TEST(WindowTexts, CountsTriggerKindsAndSumsReadAsSentences)
@@ -126,7 +67,7 @@ TEST(WindowTexts, CountsTriggerKindsAndSumsReadAsSentences)
     EXPECT_EQ(TextCountsText(40, 5, 3, 1), QStringLiteral("Characters: 3/40   Words: 1/5"));
     for (int i = 0; i < TriggerKindCount; ++i)
         for (bool combo : {false, true})
-            EXPECT_TRUE(Fault(TriggerKindCaption(i, combo)).isEmpty())
+            EXPECT_TRUE(TextFault(TriggerKindCaption(i, combo)).isEmpty())
                 << TriggerKindCaption(i, combo).toStdString();
     // A sum of money has its currency, or is not shown at all.
     EXPECT_TRUE(
@@ -157,6 +98,11 @@ TEST(WindowTexts, AMessageBoxIsAsWideAsItsTitle)
 
 TEST_F(WindowLooksOnScreen, TheWindowTheTrayMenuAndTheDialogsSpeakInSentences)
 {
+    // The program's own texts, as the language data beside it gives them.
+    AppLanguage().SetSource(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"));
+    const auto untranslated = qScopeGuard([] { AppLanguage().SetSource(QString()); });
+    fWnd->Language().ApplyLanguage();
+    ASSERT_GT(AppLanguage().LanguageCount(), 0);
     // The window with a phrase shown, then with a folder's rows listed.
     Select(fPhrases.first());
     ExpectSentences(TextsOf(fWnd.get()), "main window with a phrase");
