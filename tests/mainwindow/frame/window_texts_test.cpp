@@ -11,6 +11,9 @@
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/window_looks_fixture.h"
 #include "mainwindow/frame/window_language.h"
+#include "mainwindow/popups/popup_commands.h"
+#include "phrasefiles/main_file.h"
+#include "popupmenu/qt_popup_menu.h"
 #include "ui/language.h"
 #include "ui/dialog_windows.h"
 
@@ -127,6 +130,25 @@ TEST_F(WindowLooksOnScreen, TheWindowTheTrayMenuAndTheDialogsSpeakInSentences)
     trayTexts.removeAll(QString());
     EXPECT_FALSE(trayTexts.isEmpty());
     ExpectSentences(trayTexts, "tray menu");
+    // The tray pop-up's entries as it opens on every file's first level: the
+    // last-used list by its name, not by its file's.
+    std::vector<TCustomQozData *> first;
+    fWnd->PhraseFiles()->MainFile().GetPopupFirstLevel(first);
+    fWnd->Tray().ShowTrayPopup(200, 150, QList<TCustomQozData *>(first.begin(), first.end()));
+    test::SettleEvents();
+    ASSERT_TRUE(fWnd->PopupCommands().TrayPopup()->IsVisible());
+    TExMenuItem &root = fWnd->PopupCommands().TrayPopup()->Items();
+    QStringList popupTexts;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (auto *entry = dynamic_cast<TExMenuItem *>(root.ChildMenu(i)))
+            for (int c = 0; c < TExMenuItem::ColumnCount; ++c)
+                popupTexts << entry->Caption(c);
+    popupTexts.removeAll(QString());
+    EXPECT_TRUE(popupTexts.contains(QStringLiteral("Last used items")))
+        << popupTexts.join(u'|').toStdString();
+    ExpectSentences(popupTexts, "tray pop-up");
+    fWnd->PopupCommands().TrayPopup()->HideMenu(hrUserClose);
+    test::SettleEvents();
 
     // The dialogs the commands open: their texts as they show.
     QStringList dialogs;
