@@ -1,7 +1,7 @@
 // Every command a new user can reach does something. The real main window
 // (offscreen, a new user's home) is walked: the ribbon's buttons and "More"
 // menus, the tray menu, the trees' and comments' context menus, the column
-// menu and the pop-up's button menus. Each shown and enabled command is
+// menu, the phrase editor's menu and the pop-up's button menus. Each shown and enabled command is
 // triggered with a prepared selection (a phrase, a folder, the trash with a
 // deleted phrase, the phrase file, a special file); it has to reach a handler
 // that does something the user or the program can see: a dialog or message,
@@ -9,17 +9,17 @@
 // or a log line of its own. A line that only records a command as not built
 // does not count. The texts of every dialog, message and question a command
 // opens are sentences of the program.
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
-#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
-#include "mainwindow/text_faults.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/text_faults.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_models.h"
 #include "phrasedata/nodes.h"
@@ -382,14 +382,22 @@ protected:
             fWnd->Detail().ComPopupPopup();
             AddMenu(found, QStringLiteral("comments menu"), fWnd->Detail().ComPopup);
         }
-        for (QMenu *m : {fWnd->PopupCommands().UpDownPopup(), fWnd->PopupCommands().ExtraButtonPopup(), fWnd->PopupCommands().HintPopup()})
+        // The phrase editor's context menu, as a right click in its text opens it.
+        if (TEditorFrames *f = fWnd->EditorFrames();
+            f && f->PhraseFrame() && f->PhraseFrame()->isVisible())
+            if (QMenu *m = f->PhraseFrame()->PhrasePopupPopup(QPoint(5, 5)))
+                AddMenu(found, QStringLiteral("editor menu"), m);
+        for (QMenu *m :
+             {fWnd->PopupCommands().UpDownPopup(), fWnd->PopupCommands().ExtraButtonPopup(),
+              fWnd->PopupCommands().HintPopup()})
             if (m)
                 AddMenu(found, QStringLiteral("pop-up menu ") + m->objectName(), m);
         // The menu of a tray pop-up's entry, as a right click on the entry of
         // the item the context selects opens it.
         if (TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
             item && fWnd->PopupCommands().TrayPopup()) {
-            fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr, 10, 10, 0, item);
+            fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr,
+                                                      10, 10, 0, item);
             if (QMenu *m = fWnd->PopupCommands().DataPopup()) {
                 AddMenu(found, QStringLiteral("pop-up entry menu"), m);
                 m->close();
@@ -523,7 +531,7 @@ protected:
     QString fOpened;
     QByteArray fPath;
     QStringList fDialogs;
-    QString fCurrent; // the command triggered now
+    QString fCurrent;                                 // the command triggered now
     std::map<QString, std::set<QString>> fTextFaults; // command: its texts' faults
     int fChanges = 0;
     QTimer fCloser;

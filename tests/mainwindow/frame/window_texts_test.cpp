@@ -5,17 +5,17 @@
 // plural; a message box is as wide as its title.
 #include "expansion/trigger_rows_text.h"
 #include "macroforms/form_window.h"
+#include "mainwindow/frame/window_language.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/text_faults.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/window_looks_fixture.h"
-#include "mainwindow/frame/window_language.h"
-#include "mainwindow/popups/popup_commands.h"
 #include "phrasefiles/main_file.h"
 #include "popupmenu/qt_popup_menu.h"
-#include "ui/language.h"
 #include "ui/dialog_windows.h"
+#include "ui/language.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
