@@ -145,6 +145,12 @@ protected:
             D.show();
             QApplication::processEvents();
             CheckTexts(test::TextsOf(&D));
+            // Its title shows whole in the title bar.
+            if (D.width() < TitleRoom(D))
+                fTextFaults[fCurrent].insert(QStringLiteral("the title \"%1\" is cut: %2 of %3 px")
+                                                 .arg(D.windowTitle())
+                                                 .arg(D.width())
+                                                 .arg(TitleRoom(D)));
             D.hide();
             return int(mrCancel);
         });

@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,34 @@ TEST(WindowTexts, AMessageBoxIsAsWideAsItsTitle)
     box.show();
     QApplication::processEvents();
     EXPECT_GE(box.width(), TitleRoom(box));
+}
+
+TEST(WindowTexts, ADialogRunModallyIsAsWideAsItsTitle)
+{
+    // A short dialog sized by its layout, one of a fixed size and one whose
+    // layout fixes it to its contents.
+    enum TSizing { szLayout, szFixed, szLayoutFixed };
+    for (TSizing sizing : {szLayout, szFixed, szLayoutFixed}) {
+        SCOPED_TRACE(int(sizing));
+        QDialog dlg;
+        dlg.setWindowTitle(QStringLiteral("Lower case first letter of every word"));
+        auto *layout = new QVBoxLayout(&dlg);
+        layout->addWidget(new QLabel(QStringLiteral("Text:")));
+        if (sizing == szFixed)
+            dlg.setFixedSize(120, 60);
+        if (sizing == szLayoutFixed)
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        int shown = 0;
+        SetModalRunner([&](QDialog &D) {
+            D.show();
+            QApplication::processEvents();
+            shown = D.width();
+            return int(QDialog::Rejected);
+        });
+        RunModal(dlg);
+        SetModalRunner({});
+        EXPECT_GE(shown, TitleRoom(dlg));
+    }
 }
 
 TEST_F(WindowLooksOnScreen, TheWindowTheTrayMenuAndTheDialogsSpeakInSentences)
