@@ -681,9 +681,10 @@ bool TQozFile::LoadSQLFile(bool unblockUI, const QString &location)
             if (MainWindowChannel *w = FileServices().window)
                 w->PostMessage(WM_FILEERROR, 0, qintptr(this));
         if (open == TAnyDBData::kNotAPhraseDatabase && FileServices().ShowError)
-            FileServices().ShowError(QStringLiteral("Error"),
-                                     QDir::toNativeSeparators(connection) +
-                                         QStringLiteral(" is damaged or not a phrase database."));
+            FileServices().ShowError(
+                TranslateStrOr(825, "Error"),
+                TranslateStrOr(5100, "%1 is damaged or not a phrase database.")
+                    .arg(QDir::toNativeSeparators(connection)));
         ReleaseDatabase();
         if (open != 5 && open != 6 && driver != dtSQLite)
             StartReloadTimer();

@@ -190,7 +190,7 @@ bool TQozFile::ReadPwdDocument(TQzpArchive &zip)
     const TQzpPasswordDocument d = ReadQzpPasswordDocument(bytes);
     if (!d.Read) {
         if (FileServices().ShowError)
-            FileServices().ShowError(QStringLiteral("Error"), d.Error);
+            FileServices().ShowError(TranslateStrOr(825, "Error"), d.Error);
         return true;
     }
     fPwdOnOpen = d.PwdOnOpen;

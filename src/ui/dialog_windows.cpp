@@ -161,8 +161,37 @@ void SetModalRunner(TModalRunner NewRunner)
     Runner() = std::move(NewRunner);
 }
 
+void KeepTitleWhole(QDialog &Dialog)
+{
+    // A dialog sizes itself to its controls; a short one would leave its
+    // title cut in the title bar.
+    const int room = TitleRoom(Dialog);
+    if (Dialog.width() >= room && Dialog.minimumWidth() >= room)
+        return;
+    if (QLayout *layout = Dialog.layout(); layout && layout->sizeConstraint() == QLayout::SetFixedSize) {
+        // The layout fixes the dialog to its contents: a spacer across it
+        // widens them.
+        const QMargins m = layout->contentsMargins();
+        auto *spacer = new QSpacerItem(room - m.left() - m.right(), 0, QSizePolicy::Minimum,
+                                       QSizePolicy::Fixed);
+        if (auto *grid = qobject_cast<QGridLayout *>(layout))
+            grid->addItem(spacer, grid->rowCount(), 0, 1, qMax(1, grid->columnCount()));
+        else
+            layout->addItem(spacer);
+        layout->activate();
+        return;
+    }
+    if (Dialog.maximumWidth() < room)
+        Dialog.setMaximumWidth(room);
+    if (Dialog.minimumWidth() < room)
+        Dialog.setMinimumWidth(room);
+    if (Dialog.width() < room)
+        Dialog.resize(room, Dialog.height());
+}
+
 int RunModal(QDialog &Dialog)
 {
+    KeepTitleWhole(Dialog);
     if (Runner())
         return Runner()(Dialog);
     Dialog.setWindowModality(Qt::ApplicationModal);

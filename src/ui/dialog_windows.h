@@ -71,6 +71,9 @@ int TitleRoom(const QWidget &Window);
 // Keeps a message box at least as wide as its title needs, so a short text
 // does not leave the title cut.
 void KeepTitleWhole(QMessageBox &Box);
+// Keeps a dialog at least as wide as its title needs (a modal one run by
+// RunModal is kept so).
+void KeepTitleWhole(QDialog &Dialog);
 // An error box with one OK button.
 void ShowErrorBox(const QString &Text);
 

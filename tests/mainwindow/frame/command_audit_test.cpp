@@ -1,23 +1,25 @@
 // Every command a new user can reach does something. The real main window
 // (offscreen, a new user's home) is walked: the ribbon's buttons and "More"
 // menus, the tray menu, the trees' and comments' context menus, the column
-// menu and the pop-up's button menus. Each shown and enabled command is
+// menu, the phrase editor's menu and the pop-up's button menus. Each shown and enabled command is
 // triggered with a prepared selection (a phrase, a folder, the trash with a
 // deleted phrase, the phrase file, a special file); it has to reach a handler
 // that does something the user or the program can see: a dialog or message,
 // a menu, a changed tree, setting, clipboard or window, a program started,
 // or a log line of its own. A line that only records a command as not built
-// does not count.
+// does not count. The texts of every dialog, message and question a command
+// opens are sentences of the program.
+#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/action_states.h"
-#include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/phrase_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/text_faults.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_models.h"
 #include "phrasedata/nodes.h"
@@ -139,10 +141,22 @@ protected:
         qputenv("PATH", QFile::encodeName(fBin.path()) + ':' + fPath);
         SetModalRunner([this](QDialog &D) {
             fDialogs << D.metaObject()->className() + QStringLiteral(" ") + D.windowTitle();
+            // Its texts as it shows.
+            D.show();
+            QApplication::processEvents();
+            CheckTexts(test::TextsOf(&D));
+            // Its title shows whole in the title bar.
+            if (D.width() < TitleRoom(D))
+                fTextFaults[fCurrent].insert(QStringLiteral("the title \"%1\" is cut: %2 of %3 px")
+                                                 .arg(D.windowTitle())
+                                                 .arg(D.width())
+                                                 .arg(TitleRoom(D)));
+            D.hide();
             return int(mrCancel);
         });
-        SetMessageSink([this](QWidget *, const QString &Text, const QString &, int) {
+        SetMessageSink([this](QWidget *, const QString &Text, const QString &Caption, int) {
             fDialogs << QStringLiteral("message: ") + Text;
+            CheckTexts({Text, Caption});
             return IDCANCEL;
         });
         // Dialogs shown without the runner (colour, file and input dialogs)
@@ -161,10 +175,18 @@ protected:
         Log.SetActive(false);
     }
 
+    // Texts the command being triggered showed that are not sentences.
+    void CheckTexts(const QStringList &Texts)
+    {
+        for (const QString &f : test::TextFaults(Texts))
+            fTextFaults[fCurrent].insert(f);
+    }
+
     void CloseWhatCameUp()
     {
         if (QWidget *m = QApplication::activeModalWidget()) {
             fDialogs << m->metaObject()->className() + QStringLiteral(" ") + m->windowTitle();
+            CheckTexts(test::TextsOf(m));
             if (auto *d = qobject_cast<QDialog *>(m))
                 d->done(QDialog::Rejected);
             else
@@ -182,13 +204,19 @@ protected:
         fWnd.reset();
         fHome = std::make_unique<test::TWindowHome>();
         ASSERT_TRUE(fHome->Prepare());
+        // The language data the build puts beside the program: the texts
+        // are those a user reads.
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                                fHome->Home.path() + QStringLiteral("/program/qozlang.dat")));
         fWnd = fHome->StartWindow(false);
         fWnd->AskUser = [this](const QString &Q) {
             fDialogs << QStringLiteral("question: ") + Q;
+            CheckTexts({Q});
             return false;
         };
         fWnd->ShowMessage = [this](const QString &T) {
             fDialogs << QStringLiteral("message: ") + T;
+            CheckTexts({T});
         };
         fWnd->OpenUrl = [this](const QString &U) { fDialogs << QStringLiteral("address: ") + U; };
         fWnd->resize(1280, 800);
@@ -360,14 +388,22 @@ protected:
             fWnd->Detail().ComPopupPopup();
             AddMenu(found, QStringLiteral("comments menu"), fWnd->Detail().ComPopup);
         }
-        for (QMenu *m : {fWnd->PopupCommands().UpDownPopup(), fWnd->PopupCommands().ExtraButtonPopup(), fWnd->PopupCommands().HintPopup()})
+        // The phrase editor's context menu, as a right click in its text opens it.
+        if (TEditorFrames *f = fWnd->EditorFrames();
+            f && f->PhraseFrame() && f->PhraseFrame()->isVisible())
+            if (QMenu *m = f->PhraseFrame()->PhrasePopupPopup(QPoint(5, 5)))
+                AddMenu(found, QStringLiteral("editor menu"), m);
+        for (QMenu *m :
+             {fWnd->PopupCommands().UpDownPopup(), fWnd->PopupCommands().ExtraButtonPopup(),
+              fWnd->PopupCommands().HintPopup()})
             if (m)
                 AddMenu(found, QStringLiteral("pop-up menu ") + m->objectName(), m);
         // The menu of a tray pop-up's entry, as a right click on the entry of
         // the item the context selects opens it.
         if (TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
             item && fWnd->PopupCommands().TrayPopup()) {
-            fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr, 10, 10, 0, item);
+            fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr,
+                                                      10, 10, 0, item);
             if (QMenu *m = fWnd->PopupCommands().DataPopup()) {
                 AddMenu(found, QStringLiteral("pop-up entry menu"), m);
                 m->close();
@@ -451,6 +487,7 @@ protected:
     {
         fDialogs.clear();
         fChanges = 0;
+        fCurrent = NameOf(A);
         const int logBefore = Log.LogStrings().size();
         const int fwdBefore = fWnd->ForwardedActions().size();
         const qint64 openedBefore = QFileInfo(fOpened).size();
@@ -500,6 +537,8 @@ protected:
     QString fOpened;
     QByteArray fPath;
     QStringList fDialogs;
+    QString fCurrent;                                 // the command triggered now
+    std::map<QString, std::set<QString>> fTextFaults; // command: its texts' faults
     int fChanges = 0;
     QTimer fCloser;
 };
@@ -580,6 +619,12 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
                                      << QStringList(hiddenShown.begin(), hiddenShown.end())
                                             .join(QStringLiteral("\n  "))
                                             .toStdString();
+    QStringList badTexts;
+    for (const auto &[name, faults] : fTextFaults)
+        for (const QString &f : faults)
+            badTexts << name + QStringLiteral(": ") + f;
+    EXPECT_TRUE(badTexts.isEmpty()) << "texts of what the commands opened:\n  "
+                                    << badTexts.join(QStringLiteral("\n  ")).toStdString();
     if (qEnvironmentVariableIsSet("BVX_AUDIT_VERBOSE"))
         for (const auto &[name, did] : alive)
             std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(did.left(200)));

@@ -13,6 +13,7 @@
 #include "popupmenu/qt_popup_menu.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTreeView>
 
@@ -57,6 +58,9 @@ TEST(ReadmeShots, TheMainWindowAndThePhraseMenu)
 {
     test::TWindowHome home;
     ASSERT_TRUE(home.Prepare());
+    // The texts a user reads: the language data beside the program.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"),
+                            home.Home.path() + QStringLiteral("/program/qozlang.dat")));
     std::unique_ptr<TqozMWnd4> w = home.StartWindow(true);
     TQozFile *file = w->PhraseFiles()->MainFile().MainPhraseFile();
     ASSERT_TRUE(file);

@@ -5,11 +5,17 @@
 // plural; a message box is as wide as its title.
 #include "expansion/trigger_rows_text.h"
 #include "macroforms/form_window.h"
+#include "mainwindow/frame/window_language.h"
+#include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/text_faults.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/window_looks_fixture.h"
+#include "phrasefiles/main_file.h"
+#include "popupmenu/qt_popup_menu.h"
 #include "ui/dialog_windows.h"
+#include "ui/language.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -18,9 +24,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -30,76 +38,13 @@ using test::WindowLooksOnScreen;
 namespace
 {
 
-// What is wrong with a text the user reads; empty when nothing is.
-QString Fault(const QString &Text)
-{
-    static const struct {
-        const char *Pattern, *What;
-    } rules[] = {
-        {"#[0-9]+", "a text number"},
-        {"^[0-9]{3,} (?!(B|KB|MB|GB)\\b)\\p{L}", "a text number before a name"},
-        {"\\w\\((s|es|e)\\)", "a (s) plural"},
-        {"(^|\\D)1 (items|phrases|folders|entries|files|words|characters)\\b", "a plural after 1"},
-        {"%[sd0-9]", "a placeholder"},
-        {"(^|[^/\\w])(lastused|lastsentence|ZovizErivivaz|Formular)\\b(?!\\.)", "a raw name"},
-    };
-    for (const auto &r : rules)
-        if (QRegularExpression(QLatin1String(r.Pattern)).match(Text).hasMatch())
-            return QLatin1String(r.What);
-    return {};
-}
-
-// The texts of a window and everything in it: captions, titles, tool tips,
-// menu entries and the rows of its lists and trees.
-QStringList TextsOf(QWidget *Top)
-{
-    QStringList texts{Top->windowTitle()};
-    const auto actions = [&](const QList<QAction *> &List) {
-        for (QAction *a : List)
-            if (a->isVisible())
-                texts << a->text() << a->toolTip() << a->statusTip();
-    };
-    QList<QWidget *> all = Top->findChildren<QWidget *>();
-    all.prepend(Top);
-    for (QWidget *w : all) {
-        if (!w->isVisibleTo(Top) && w != Top)
-            continue;
-        texts << w->toolTip();
-        if (auto *l = qobject_cast<QLabel *>(w))
-            texts << l->text();
-        if (auto *b = qobject_cast<QAbstractButton *>(w))
-            texts << b->text();
-        if (auto *t = qobject_cast<QTabBar *>(w))
-            for (int i = 0; i < t->count(); ++i)
-                texts << t->tabText(i) << t->tabToolTip(i);
-        if (auto *b = qobject_cast<QToolButton *>(w); b && b->menu())
-            actions(b->menu()->actions());
-        if (auto *v = qobject_cast<QAbstractItemView *>(w); v && v->model()) {
-            QList<QModelIndex> rows{QModelIndex()};
-            while (!rows.isEmpty()) {
-                const QModelIndex parent = rows.takeFirst();
-                for (int r = 0; r < v->model()->rowCount(parent); ++r)
-                    for (int c = 0; c < v->model()->columnCount(parent); ++c) {
-                        const QModelIndex i = v->model()->index(r, c, parent);
-                        texts << i.data(Qt::DisplayRole).toString()
-                              << i.data(Qt::ToolTipRole).toString();
-                        if (c == 0 && v->model()->hasChildren(i))
-                            rows << i;
-                    }
-            }
-            for (int c = 0; c < v->model()->columnCount(); ++c)
-                texts << v->model()->headerData(c, Qt::Horizontal).toString();
-        }
-        actions(w->actions());
-    }
-    texts.removeAll(QString());
-    return texts;
-}
+using test::TextFault;
+using test::TextsOf;
 
 void ExpectSentences(const QStringList &Texts, const char *Where)
 {
     for (const QString &t : Texts) {
-        const QString fault = Fault(t);
+        const QString fault = TextFault(t);
         EXPECT_TRUE(fault.isEmpty())
             << Where << ": \"" << t.toStdString() << "\" holds " << fault.toStdString();
     }
@@ -112,10 +57,10 @@ TEST(WindowTexts, TheRulesCatchTheFaultsSeen)
     // Each rule finds the fault it is for, and passes the texts the window means.
     for (const char *bad : {"2200 Signature", "Characters: #13", "1 items", "3 item(s)",
                             "ZovizErivivaz", "lastused", "Copy %s", "Formular"})
-        EXPECT_FALSE(Fault(QLatin1String(bad)).isEmpty()) << bad;
+        EXPECT_FALSE(TextFault(QLatin1String(bad)).isEmpty()) << bad;
     for (const char *good : {"1 Tree", "2 Trees", "1 item", "12 items", "Last used items", "100 %",
                              "Characters: 40   Words: 5", "Properties of Signature"})
-        EXPECT_TRUE(Fault(QLatin1String(good)).isEmpty()) << good;
+        EXPECT_TRUE(TextFault(QLatin1String(good)).isEmpty()) << good;
 }
 
 TEST(WindowTexts, CountsTriggerKindsAndSumsReadAsSentences)
@@ -126,7 +71,7 @@ TEST(WindowTexts, CountsTriggerKindsAndSumsReadAsSentences)
     EXPECT_EQ(TextCountsText(40, 5, 3, 1), QStringLiteral("Characters: 3/40   Words: 1/5"));
     for (int i = 0; i < TriggerKindCount; ++i)
         for (bool combo : {false, true})
-            EXPECT_TRUE(Fault(TriggerKindCaption(i, combo)).isEmpty())
+            EXPECT_TRUE(TextFault(TriggerKindCaption(i, combo)).isEmpty())
                 << TriggerKindCaption(i, combo).toStdString();
     // A sum of money has its currency, or is not shown at all.
     EXPECT_TRUE(
@@ -155,8 +100,41 @@ TEST(WindowTexts, AMessageBoxIsAsWideAsItsTitle)
     EXPECT_GE(box.width(), TitleRoom(box));
 }
 
+TEST(WindowTexts, ADialogRunModallyIsAsWideAsItsTitle)
+{
+    // A short dialog sized by its layout, one of a fixed size and one whose
+    // layout fixes it to its contents.
+    enum TSizing { szLayout, szFixed, szLayoutFixed };
+    for (TSizing sizing : {szLayout, szFixed, szLayoutFixed}) {
+        SCOPED_TRACE(int(sizing));
+        QDialog dlg;
+        dlg.setWindowTitle(QStringLiteral("Lower case first letter of every word"));
+        auto *layout = new QVBoxLayout(&dlg);
+        layout->addWidget(new QLabel(QStringLiteral("Text:")));
+        if (sizing == szFixed)
+            dlg.setFixedSize(120, 60);
+        if (sizing == szLayoutFixed)
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        int shown = 0;
+        SetModalRunner([&](QDialog &D) {
+            D.show();
+            QApplication::processEvents();
+            shown = D.width();
+            return int(QDialog::Rejected);
+        });
+        RunModal(dlg);
+        SetModalRunner({});
+        EXPECT_GE(shown, TitleRoom(dlg));
+    }
+}
+
 TEST_F(WindowLooksOnScreen, TheWindowTheTrayMenuAndTheDialogsSpeakInSentences)
 {
+    // The program's own texts, as the language data beside it gives them.
+    AppLanguage().SetSource(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"));
+    const auto untranslated = qScopeGuard([] { AppLanguage().SetSource(QString()); });
+    fWnd->Language().ApplyLanguage();
+    ASSERT_GT(AppLanguage().LanguageCount(), 0);
     // The window with a phrase shown, then with a folder's rows listed.
     Select(fPhrases.first());
     ExpectSentences(TextsOf(fWnd.get()), "main window with a phrase");
@@ -181,6 +159,25 @@ TEST_F(WindowLooksOnScreen, TheWindowTheTrayMenuAndTheDialogsSpeakInSentences)
     trayTexts.removeAll(QString());
     EXPECT_FALSE(trayTexts.isEmpty());
     ExpectSentences(trayTexts, "tray menu");
+    // The tray pop-up's entries as it opens on every file's first level: the
+    // last-used list by its name, not by its file's.
+    std::vector<TCustomQozData *> first;
+    fWnd->PhraseFiles()->MainFile().GetPopupFirstLevel(first);
+    fWnd->Tray().ShowTrayPopup(200, 150, QList<TCustomQozData *>(first.begin(), first.end()));
+    test::SettleEvents();
+    ASSERT_TRUE(fWnd->PopupCommands().TrayPopup()->IsVisible());
+    TExMenuItem &root = fWnd->PopupCommands().TrayPopup()->Items();
+    QStringList popupTexts;
+    for (int i = 0; i < root.ChildCount(); ++i)
+        if (auto *entry = dynamic_cast<TExMenuItem *>(root.ChildMenu(i)))
+            for (int c = 0; c < TExMenuItem::ColumnCount; ++c)
+                popupTexts << entry->Caption(c);
+    popupTexts.removeAll(QString());
+    EXPECT_TRUE(popupTexts.contains(QStringLiteral("Last used items")))
+        << popupTexts.join(u'|').toStdString();
+    ExpectSentences(popupTexts, "tray pop-up");
+    fWnd->PopupCommands().TrayPopup()->HideMenu(hrUserClose);
+    test::SettleEvents();
 
     // The dialogs the commands open: their texts as they show.
     QStringList dialogs;

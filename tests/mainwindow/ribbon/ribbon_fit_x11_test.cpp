@@ -3,11 +3,14 @@
 // overflow arrow, collapsing to small buttons or one drop-down button when
 // narrow and expanding again when wider; the ribbon keeps its height through
 // all of it, so the trees below stay where they were laid out.
+#include "mainwindow/frame/window_language.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/window_looks_fixture.h"
+#include "ui/language.h"
 
 #include <QDir>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -49,6 +52,11 @@ QList<TRibbonGroup *> ShownGroups(QWidget *Page)
 
 TEST_F(WindowLooksOnScreen, EveryRibbonTabFitsANewUsersWindowAndAWideOneWithoutMovingTheTrees)
 {
+    // The program's own captions: their widths decide how much fits.
+    AppLanguage().SetSource(QStringLiteral(BVX_DATA_DIR "/qozlang.dat"));
+    const auto untranslated = qScopeGuard([] { AppLanguage().SetSource(QString()); });
+    fWnd->Language().ApplyLanguage();
+    ASSERT_GT(AppLanguage().LanguageCount(), 0);
     TRibbon *ribbon = fWnd->Ribbon();
     ASSERT_NE(ribbon, nullptr);
     QTreeView *tree = fWnd->PhraseViews()->DirTree();
