@@ -209,6 +209,13 @@ void SplitProgramAndArgs(QStringView S, QString &Titles, QString &Name)
     if (s.startsWith(QLatin1Char('"'))) {
         Name.clear();
         Titles = s;
+        return;
+    }
+    // A program name without an extension (the form of this system's
+    // programs) ends at its first ' "' when no dot comes before it.
+    if (const qsizetype idx = s.indexOf(u" \""); idx > 0 && !s.first(idx).contains(QLatin1Char('.'))) {
+        Name = s.first(idx);
+        Titles = s.sliced(idx + 1);
     } else {
         Name = s;
         Titles.clear();
