@@ -90,7 +90,7 @@ void TItemCommands::InstallAppListsDialog()
         dlg.SetAllowedApps(Allowed);
         dlg.SetDeclinedApps(Declined);
         W.DoLog(QStringLiteral("Application restriction window opened"), 3);
-        if (dlg.exec() != QDialog::Accepted)
+        if (RunModal(dlg) != QDialog::Accepted)
             return false;
         Allowed = dlg.AllowedApps();
         Declined = dlg.DeclinedApps();
