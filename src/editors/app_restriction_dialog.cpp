@@ -36,6 +36,36 @@ QString Quoted(const QString &Text)
 }
 } // namespace
 
+// ---- TAppListMerge ----------------------------------------------------------
+
+void TAppListMerge::Add(const QString &Name, const QString &Pattern, bool Whole)
+{
+    const QString key = Name.toLower();
+    const auto at = fIndex.constFind(key);
+    if (at == fIndex.constEnd()) {
+        const int k = fList.Add(Name);
+        if (!Whole)
+            fList[k].Titles = QStringList{Pattern};
+        fIndex.insert(key, k);
+        return;
+    }
+    TBarListItem &found = fList[*at];
+    // A row for the whole program covers every window of it.
+    if (!found.Titles)
+        return;
+    if (Whole) {
+        found.Titles.reset();
+        return;
+    }
+    if (!found.Titles->contains(Pattern, Qt::CaseInsensitive))
+        found.Titles->append(Pattern);
+}
+
+QString TAppListMerge::Text() const
+{
+    return BuildBarList(fList);
+}
+
 // ---- TAppGridSection ----------------------------------------------------------
 
 const QString &TAppGridSection::ForbiddenNameChars()
@@ -521,32 +551,16 @@ void TAppGridDlg::SetDeclinedApps(const QString &List)
 
 QString TAppGridDlg::Apps(bool Decline) const
 {
-    TBarList result;
+    TAppListMerge result;
     for (const TAppGridSection *row : fSections) {
         if (!row->HasValidRestriction() || row->IsDecline() != Decline)
             continue;
         QString name, pattern;
         bool whole = true;
         row->Entry(name, pattern, whole);
-        const int at = result.IndexOf(name);
-        if (at < 0) {
-            const int k = result.Add(name);
-            if (!whole)
-                result[k].Titles = QStringList{pattern};
-            continue;
-        }
-        TBarListItem &found = result[at];
-        // A row for the whole program covers every window of it.
-        if (!found.Titles)
-            continue;
-        if (whole) {
-            found.Titles.reset();
-            continue;
-        }
-        if (!found.Titles->contains(pattern, Qt::CaseInsensitive))
-            found.Titles->append(pattern);
+        result.Add(name, pattern, whole);
     }
-    return BuildBarList(result);
+    return result.Text();
 }
 
 QString TAppGridDlg::AllowedApps() const

@@ -7,7 +7,10 @@
 // patterns alone for any program. Programs and titles are offered from the
 // windows running now; a title is stored as typed text, never run as a macro.
 
+#include "foundation/text_splitting.h"
+
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +29,22 @@ class QVBoxLayout;
 
 namespace bvx
 {
+
+// Builds an application list from rows one by one: a row for a whole
+// program covers that program's title rows, whichever comes first; a title
+// already there (in any letter case) is not added again. Names are indexed,
+// so long lists merge in linear time.
+class TAppListMerge
+{
+public:
+    // Pattern: one title pattern; Whole: the row has none (every window).
+    void Add(const QString &Name, const QString &Pattern, bool Whole);
+    QString Text() const;
+
+private:
+    TBarList fList;
+    QHash<QString, int> fIndex;
+};
 
 // A running window behind the program choice: lower-case executable path
 // and window title.

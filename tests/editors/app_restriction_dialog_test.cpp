@@ -291,3 +291,33 @@ TEST_F(AppRestriction, DeletingTheOnlyRowEmptiesIt)
     EXPECT_EQ(row->AppCombo->currentIndex(), 0);
     EXPECT_EQ(fDlg->AllowedApps(), QString());
 }
+
+TEST(AppListMerge, RowsMergeIntoOneEntryPerProgram)
+{
+    struct Row {
+        const char *Name, *Pattern;
+        bool Whole;
+    };
+    const struct Case {
+        const char *What;
+        std::vector<Row> Rows;
+        const char *List;
+    } cases[] = {
+        {"two titles of one program", {{"gedit", "a", false}, {"gedit", "b*", false}}, "gedit \"a\" \"b*\""},
+        {"the same title in another case once", {{"gedit", "Notes", false}, {"GEDIT", "notes", false}},
+         "gedit \"Notes\""},
+        {"whole program after a title", {{"gedit", "a", false}, {"gedit", "", true}}, "gedit"},
+        {"whole program before a title", {{"gedit", "", true}, {"gedit", "a", false}}, "gedit"},
+        {"programs keep their order", {{"xterm", "", true}, {"gedit", "x", false}, {"kate", "", true}},
+         "xterm|gedit \"x\"|kate"},
+        {"titles of any program", {{"", "*Mail*", false}, {"", "Inbox", false}}, " \"*Mail*\" \"Inbox\""},
+        {"a quote in a title is doubled", {{"gedit", "say \"hi\"", false}}, "gedit \"say \"\"hi\"\"\""},
+        {"nothing", {}, ""},
+    };
+    for (const Case &c : cases) {
+        TAppListMerge merge;
+        for (const Row &r : c.Rows)
+            merge.Add(QString::fromUtf8(r.Name), QString::fromUtf8(r.Pattern), r.Whole);
+        EXPECT_EQ(merge.Text(), QString::fromUtf8(c.List)) << c.What;
+    }
+}
