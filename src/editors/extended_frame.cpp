@@ -110,6 +110,10 @@ TExtendedFrame::TExtendedFrame(QWidget *AOwner) : TNodePanel(AOwner)
         if (!SkipCheck)
             Write("ClipCache", "AutoCollectCount", AutoColEdit->Position());
     });
+    connect(MaxEdit, &TStdSpinEdit::Changed, this, [this] {
+        if (!SkipCheck)
+            fMaxEdited = true;
+    });
     connect(LSLengthEdit, &TStdSpinEdit::Changed, this, [this] {
         if (!SkipCheck)
             Write("LastText", "MinLength", LSLengthEdit->Position());
@@ -210,6 +214,7 @@ void TExtendedFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, boo
         const TFlagScope filling(SkipCheck);
         ClearCheck->setChecked(file->ClearOnExit());
         MaxEdit->SetPosition(file->MaxItemsCount());
+        fMaxEdited = false;
         DoFormatedCheck->setChecked(Read("ClipCache", "PlainOnly").toBool());
         TrimCheck->setChecked(Read("ClipCache", "TrimSpaces").toBool());
         DupsCheck->setChecked(Read("ClipCache", "FilterDups").toBool());
@@ -228,10 +233,9 @@ bool TExtendedFrame::SaveData()
         return false;
     const TFlagScope saving(fIsSaving);
     SaveCommon(file, false);
-    if (ClearCheck->isVisibleTo(this) && ClearCheck->isEnabled())
-        file->SetClearOnExit(ClearCheck->isChecked());
-    if (MaxEdit->isVisibleTo(this))
+    if (MaxEdit->isVisibleTo(this) && fMaxEdited)
         file->SetMaxItemsCount(MaxEdit->Position());
+    fMaxEdited = false;
     if (file->IsSQL())
         file->SaveAllSQL(true);
     return false;

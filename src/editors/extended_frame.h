@@ -47,6 +47,7 @@ protected:
 
 private:
     int Kind() const;
+    bool fMaxEdited = false;
     void Write(const char *Section, const char *Name, const QVariant &Value);
     QVariant Read(const char *Section, const char *Name) const;
 };

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -120,11 +121,16 @@ void TNodePanel::ShowActivation(bool Active)
 
 void TNodePanel::SaveCommon(TCustomQozFolder *Node, bool SaveInfo)
 {
-    if (DescEdit->isVisibleTo(this) && Node->Description() != DescEdit->text())
+    // Only what the user edited here: the node may have been changed
+    // elsewhere (a replace, a macro) since it was shown.
+    if (DescEdit->isVisibleTo(this) && DescEdit->isModified() && Node->Description() != DescEdit->text())
         Node->SetDescription(DescEdit->text());
+    DescEdit->setModified(false);
     // A read-only information text is shown without its prefix: it stays.
-    if (SaveInfo && !InfoMemo->isReadOnly() && Node->Info() != InfoMemo->toPlainText())
+    if (SaveInfo && !InfoMemo->isReadOnly() && InfoMemo->document()->isModified() &&
+        Node->Info() != InfoMemo->toPlainText())
         Node->SetInfo(InfoMemo->toPlainText());
+    InfoMemo->document()->setModified(false);
 }
 
 bool TNodePanel::EnableAll(bool Can)

@@ -53,6 +53,14 @@ TVarFrame::TVarFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
         if (OnDescriptionChanged)
             OnDescriptionChanged(curData);
     });
+    connect(ValueEdit, &TStdSpinEdit::Changed, this, [this] {
+        if (!SkipCheck)
+            fValueEdited = true;
+    });
+    connect(IncEdit, &TStdSpinEdit::Changed, this, [this] {
+        if (!SkipCheck)
+            fIncEdited = true;
+    });
     Translate();
 }
 
@@ -88,6 +96,8 @@ void TVarFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool, bo
         return;
     ValueEdit->SetPosition(var->Value());
     IncEdit->SetPosition(var->Increment());
+    DescEdit->setModified(false);
+    fValueEdited = fIncEdited = false;
     UpdateControls();
     show();
 }
@@ -98,10 +108,14 @@ bool TVarFrame::SaveData()
     if (!var)
         return false;
     const TFlagScope saving(fIsSaving);
-    if (var->Description() != DescEdit->text())
+    if (DescEdit->isModified() && var->Description() != DescEdit->text())
         var->SetDescription(DescEdit->text());
-    var->SetValue(ValueEdit->Position());
-    var->SetIncrement(IncEdit->Position());
+    if (fValueEdited)
+        var->SetValue(ValueEdit->Position());
+    if (fIncEdited)
+        var->SetIncrement(IncEdit->Position());
+    DescEdit->setModified(false);
+    fValueEdited = fIncEdited = false;
     if (var->IsSQL())
         var->SaveAllSQL(true);
     return false;

@@ -37,6 +37,11 @@ public:
     QLineEdit *DescEdit = nullptr;
     TStdSpinEdit *ValueEdit = nullptr, *IncEdit = nullptr;
     std::function<void(TCustomQozData *)> OnDescriptionChanged;
+
+private:
+    // Set by the user's edits since the load: only those are written back
+    // (a macro may count the variable on while it is shown).
+    bool fValueEdited = false, fIncEdited = false;
 };
 
 class TSepFrame : public TBaseDataFrame

@@ -330,3 +330,30 @@ TEST_F(SpecialFilePanel, ItemOptionsAreSavedWithTheFile)
     EXPECT_FALSE(fFrame.SaveData());
     EXPECT_EQ(last->MaxItemsCount(), 35);
 }
+
+TEST_F(DetailPanels, ChangesMadeElsewhereWhileShownAreNotWrittenBack)
+{
+    // A counter counted on by a phrase while its panel shows it.
+    auto *var = static_cast<TQozVariable *>(fFile->InsertNew(fFile->LastChild(), dtVariable,
+                                                             QStringLiteral("Counter"), QString(), false));
+    var->SetValue(41);
+    var->SetIncrement(1);
+    TVarFrame varFrame;
+    varFrame.show();
+    varFrame.LoadData(var, 0, true, false, false);
+    var->UpdateValue();
+    ASSERT_EQ(var->Value(), 42);
+    varFrame.SaveData();
+    EXPECT_EQ(var->Value(), 42);
+
+    // A folder renamed by a replace while its panel shows the old name.
+    TCustomQozFolder *folder = AddFolder(fFile, QStringLiteral("cat notes"));
+    TFolderFrame folderFrame;
+    folderFrame.show();
+    folderFrame.LoadData(folder, 0, true, false, false);
+    folder->SetDescription(QStringLiteral("dog notes"));
+    folder->SetInfo(QStringLiteral("changed"));
+    folderFrame.SaveData();
+    EXPECT_EQ(folder->Description(), QStringLiteral("dog notes"));
+    EXPECT_EQ(folder->Info(), QStringLiteral("changed"));
+}

@@ -167,6 +167,34 @@ void TEditorFrames::CreatePanels()
     fFileFrame->OnActivated = activated;
     fFolderFrame->OnActivated = activated;
     fExtendedFrame->OnActivated = activated;
+    // Clear on exit belongs to the special file: stored at once.
+    fExtendedFrame->OnClearChanged = [this](TCustomQozData *Node) {
+        if (auto *file = dynamic_cast<TExtendedFile *>(Node)) {
+            if (file->IsSQL())
+                file->SaveAllSQL(true);
+            else
+                file->SaveFile();
+        }
+        if (fLog)
+            fLog(PanelState());
+    };
+}
+
+QString TEditorFrames::PanelState() const
+{
+    TExtendedFrame *f = fExtendedFrame;
+    const auto on = [](const QWidget *W) { return W->isVisible() && W->isEnabled() ? 1 : 0; };
+    return QStringLiteral("Panel fields: ") +
+           EditorFieldPoints({{QStringLiteral("ClearCheck"), f->ClearCheck},
+                              {QStringLiteral("DoFormatedCheck"), f->DoFormatedCheck},
+                              {QStringLiteral("TrimCheck"), f->TrimCheck},
+                              {QStringLiteral("DupsCheck"), f->DupsCheck},
+                              {QStringLiteral("AutoColCheck"), f->AutoColCheck}}) +
+           QStringLiteral(" | ClearOnExit=%1 PlainOnly=%2 TrimSpaces=%3 TrimAvailable=%4")
+               .arg(f->ClearCheck->isChecked() ? 1 : 0)
+               .arg(f->DoFormatedCheck->isChecked() ? 1 : 0)
+               .arg(f->TrimCheck->isChecked() ? 1 : 0)
+               .arg(on(f->TrimCheck));
 }
 
 TBaseDataFrame *TEditorFrames::PanelFor(TCustomQozData *Item) const
@@ -325,6 +353,10 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
         panel->show();
     }
     LoadTriggers(Item);
+    // Where a special file's options stand and how they are set, for the
+    // debug log once the panel is laid out.
+    if (fLog && Item && panel == fExtendedFrame)
+        QTimer::singleShot(200, fExtendedFrame, [this] { fLog(PanelState()); });
     // Where the fields stand, for the debug log once the frame is laid out.
     if (fLog && Item)
         QTimer::singleShot(200, fPhraseFrame, [this] {

@@ -51,6 +51,8 @@ public:
     TExtendedFrame *ExtendedFrame() const { return fExtendedFrame; }
     // The panel that shows the current item (null: none).
     TBaseDataFrame *CurrentPanel() const { return fCurrentPanel; }
+    // The special-file panel's option fields and states, for the debug log.
+    QString PanelState() const;
     // The editor's formatting commands as window actions of the same names
     // (Named finds or makes the window's action): triggering one runs the
     // editor's command, and its checked state follows the editor's.

@@ -107,7 +107,8 @@ void TqozMWnd4::CreatePhraseViews()
             return;
         Settings().SetValue(Section, Name, Value);
         SaveSettings();
-        DoLog(QStringLiteral("Option %1/%2 set to %3").arg(Section, Name, Value.toString()), 3);
+        DoLog(QStringLiteral("Option %1/%2 set to %3").arg(Section, Name, Value.toString()), 0);
+        DoLog(fEditorFrames->PanelState(), 0);
     };
     // The editor's jumps to a referred phrase and its tag commands.
     TPhraseFrame *frame = fEditorFrames->PhraseFrame();
