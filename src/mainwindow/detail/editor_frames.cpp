@@ -20,6 +20,7 @@
 #include "platform/desktop/launcher.h"
 #include "ui/button_edit.h"
 #include "ui/dpi_icons.h"
+#include "ui/spin_edit.h"
 #include "ui/tag_view.h"
 #include "ui/theme_icons.h"
 
@@ -372,6 +373,8 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
                                    {QStringLiteral("AutotextOptions"),
                                     atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr},
                                    {QStringLiteral("AddTrigger"), fTriggers->AddBtn},
+                                   {QStringLiteral("ValueEdit"), fVarFrame->ValueEdit->Edit},
+                                   {QStringLiteral("IncEdit"), fVarFrame->IncEdit->Edit},
                                    {QStringLiteral("Target"),
                                     fPhraseFrame->TargetEdit
                                         ? static_cast<QWidget *>(fPhraseFrame->TargetEdit->TrgCombo)
