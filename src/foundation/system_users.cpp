@@ -216,4 +216,30 @@ QString GetUserGroups()
     return list.join(u',');
 }
 
+QStringList LocalUserNames()
+{
+    QStringList names;
+    setpwent();
+    while (const passwd *pw = getpwent())
+        if (pw->pw_uid >= 1000 && pw->pw_uid != 65534 && pw->pw_name && *pw->pw_name)
+            names << QString::fromLocal8Bit(pw->pw_name);
+    endpwent();
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    return names;
+}
+
+QStringList LocalGroupNames()
+{
+    QStringList names;
+    setgrent();
+    while (const group *gr = getgrent())
+        if (gr->gr_name && *gr->gr_name)
+            names << QString::fromLocal8Bit(gr->gr_name);
+    endgrent();
+    names.sort(Qt::CaseInsensitive);
+    names.removeDuplicates();
+    return names;
+}
+
 } // namespace bvx

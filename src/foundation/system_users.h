@@ -3,6 +3,7 @@
 // default realm (or sssd's domain), find controllers by DNS SRV records and ask
 // the directory over LDAP; every query returns empty text on failure.
 #include <QString>
+#include <QStringList>
 
 namespace bvx {
 
@@ -24,5 +25,9 @@ QString GetLocalGroupList();
 QString GetDomainUsers();
 QString GetServerList();
 QString GetUserGroups();
+// The people's accounts of this computer (user ids from 1000, without the
+// "nobody" account 65534) and its groups, sorted, each name once.
+QStringList LocalUserNames();
+QStringList LocalGroupNames();
 
 } // namespace bvx

@@ -1,5 +1,7 @@
 #include "foundation/text_splitting.h"
 
+#include <QHash>
+
 #include "foundation/text_compare.h"
 
 #include <algorithm>
@@ -175,13 +177,24 @@ void ParseBarList(QStringView S, TBarList &List)
     SplitText(S, entries, u"|");
     const QString quote(QLatin1Char('"'));
     const QString doubled = quote + quote;
+    // Names already in the list, by the list's comparison, so that long
+    // lists are read in linear time.
+    const auto key = [&List](const QString &Name) {
+        return List.CaseSensitive() ? Name : Name.toCaseFolded();
+    };
+    QHash<QString, int> known;
+    for (int k = 0; k < List.Count(); ++k)
+        known.insert(key(List[k].Name), k);
     for (const QString &entry : entries) {
         QString titles;
         QString name;
         SplitProgramAndArgs(entry, titles, name);
-        int index = List.IndexOf(name);
-        if (index < 0)
+        const QString k = key(name);
+        int index = known.value(k, -1);
+        if (index < 0) {
             index = List.Add(name);
+            known.insert(k, index);
+        }
         if (!titles.isEmpty() && !List[index].Titles) {
             TSplitResult items;
             SplitQuotedList(titles, items, QLatin1Char('"'));
@@ -209,6 +222,13 @@ void SplitProgramAndArgs(QStringView S, QString &Titles, QString &Name)
     if (s.startsWith(QLatin1Char('"'))) {
         Name.clear();
         Titles = s;
+        return;
+    }
+    // A program name without an extension (the form of this system's
+    // programs) ends at its first ' "' when no dot comes before it.
+    if (const qsizetype idx = s.indexOf(u" \""); idx > 0 && !s.first(idx).contains(QLatin1Char('.'))) {
+        Name = s.first(idx);
+        Titles = s.sliced(idx + 1);
     } else {
         Name = s;
         Titles.clear();

@@ -180,7 +180,9 @@ bool TStdSpinEdit::eventFilter(QObject *Watched, QEvent *Event)
         const QChar c = t.at(0);
         if (c.isDigit() && c.unicode() < 0x80)
             return false;
-        if (c == QLatin1Char('-') && Edit->cursorPosition() == 0)
+        // A minus sign in front: also when it replaces a selection that starts there.
+        if (c == QLatin1Char('-') &&
+            (Edit->cursorPosition() == 0 || (Edit->hasSelectedText() && Edit->selectionStart() == 0)))
             return false;
         return true; // any other character is swallowed
     }

@@ -39,12 +39,24 @@ inline QString FocusProgramWindow(qint64 Pid)
     return window;
 }
 
-// A point in the empty row at the top of the detail area of the program's
-// Window (the trigger list there while no editor shows), 250 pixels from
-// the window's right edge. Log is the program's log: its "Ribbon shown"
-// line tells how far the captions over the trees push that area down.
+// A point in the empty first row of the trigger list in the detail area of
+// the program's Window. Log is the program's log: its "Editor fields" line
+// tells where the row's autotext field is; without it the row is taken at
+// the top of the area, 250 pixels from the window's right edge, where the
+// "Ribbon shown" line tells how far the captions over the trees push it down.
 inline QPoint DetailTopRow(const QString &Window, const QString &Log)
 {
+    // The autotext field of the list's first row, where the window's log
+    // tells it for the item shown last (a panel of the item may stand above
+    // the list).
+    const qsizetype fields = Log.lastIndexOf(QStringLiteral("Editor fields: "));
+    if (fields >= 0 && fields > Log.lastIndexOf(QStringLiteral("LoadFrame: "))) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("\\bAutotext (-?\\d+),(-?\\d+)"))
+                .match(Log.mid(fields, Log.indexOf(u'\n', fields) - fields));
+        if (m.hasMatch())
+            return {m.captured(1).toInt(), m.captured(2).toInt()};
+    }
     QMap<QString, int> geometry;
     for (const QString &line : Xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), Window})
                                    .split(u'\n'))

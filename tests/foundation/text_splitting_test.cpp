@@ -89,6 +89,11 @@ TEST(TextSplitting, QuotedListsAndProgramEntries)
         {uR"(app.EXE "t")", uR"(app.EXE "t")", u""},                   // markers are exact
         {u"notepad.exe", u"notepad.exe", u""},
         {uR"("Only title")", u"", uR"("Only title")"},
+        // Names of this system's programs have no extension.
+        {uR"(gedit "Untitled" "x*")", u"gedit", uR"("Untitled" "x*")"},
+        {uR"(gnome-terminal "a b" c)", u"gnome-terminal", uR"("a b" c)"},
+        {uR"(my.app "t")", uR"(my.app "t")", u""}, // a dot before: one name
+        {u"gedit", u"gedit", u""},
     };
     for (const Case &c : cases) {
         QString titles, name;

@@ -1172,6 +1172,63 @@ QString AutostartEntry(TRestartRun &R)
     return ::testing::AssertionSuccess();
 }
 
+// A special file in the detail area: the folder tree has the keys at the
+// start and walks down from the phrase database to it.
+::testing::AssertionResult ShowSpecialFile(TRestartRun &R, const QString &Name)
+{
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
+    QThread::msleep(200);
+    const QString shown = QStringLiteral("LoadFrame: ") + Name + u' ';
+    const qsizetype before = R.Log().count(QStringLiteral("Panel fields: "));
+    const qsizetype loaded = R.Log().count(shown);
+    PressKeys(R.Window, {"Home"});
+    for (int i = 0; i < 6 && R.Log().count(shown) == loaded; ++i)
+        PressKeys(R.Window, {"Down"});
+    if (!R.WaitMore(shown, loaded, 3000) || !R.WaitMore(QStringLiteral("Panel fields: "), before, 5000))
+        return R.Fail(QStringLiteral("not shown: ") + Name);
+    return ::testing::AssertionSuccess();
+}
+
+// Where the special-file panel's field Name stands, and the panel's option
+// states, as its last "Panel fields" line tells them.
+QPoint PanelFieldPoint(TRestartRun &R, const QString &Name)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name))
+            .match(LastLogLine(R.Run, QStringLiteral("Panel fields: ")));
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
+// A panel check box clicked; the panel logs its states after the option is stored.
+::testing::AssertionResult ClickPanelCheck(TRestartRun &R, const QString &Name, const QString &States)
+{
+    const QPoint at = PanelFieldPoint(R, Name);
+    if (at.isNull())
+        return R.Fail(QStringLiteral("no field ") + Name);
+    const qsizetype before = R.Log().count(QStringLiteral("Panel fields: "));
+    ClickScreen(at);
+    if (!R.WaitMore(QStringLiteral("Panel fields: "), before, 5000) ||
+        !LastLogLine(R.Run, QStringLiteral("Panel fields: ")).endsWith(States))
+        return R.Fail(QStringLiteral("after a click on %1, not %2").arg(Name, States));
+    return ::testing::AssertionSuccess();
+}
+
+// The last used items are cleared when the program ends: "Clear on exit"
+// ticked in their panel.
+::testing::AssertionResult TickClearOnExit(TRestartRun &R)
+{
+    if (auto shown = ShowSpecialFile(R, QStringLiteral("Last used items")); !shown)
+        return shown;
+    if (!LastLogLine(R.Run, QStringLiteral("Panel fields: ")).contains(QStringLiteral("ClearOnExit=0 ")))
+        return R.Fail(QStringLiteral("a new user's last used items are cleared on exit"));
+    SaveScreen(QStringLiteral("brevantix_last_used_panel.png"));
+    if (auto clicked = ClickPanelCheck(R, QStringLiteral("ClearCheck"), QStringLiteral("")); !clicked)
+        return clicked;
+    if (!LastLogLine(R.Run, QStringLiteral("Panel fields: ")).contains(QStringLiteral("ClearOnExit=1 ")))
+        return R.Fail(QStringLiteral("the click did not tick Clear on exit"));
+    return ::testing::AssertionSuccess();
+}
+
 // "Content levels" of the ribbon for the shown database: its levels window,
 // logged with the count of its levels. Empty: it did not open.
 QString OpenLevelsWindow(TRestartRun &R)
@@ -1648,6 +1705,18 @@ const std::vector<TRestartRow> kRows = {
              return ::testing::AssertionFailure() << "autostart entry: " << entry.toStdString();
          return ::testing::AssertionSuccess();
      }},
+    {"SpecialFileClearOnExit",
+     {},
+     TickClearOnExit,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (auto shown = ShowSpecialFile(R, QStringLiteral("Last used items")); !shown)
+             return shown;
+         const QString line = LastLogLine(R.Run, QStringLiteral("Panel fields: "));
+         if (!line.contains(QStringLiteral("ClearOnExit=1 ")))
+             return R.Fail(QStringLiteral("after the restart: ") + line);
+         return ::testing::AssertionSuccess();
+     },
+     {}},
     {"ContentLevel",
      {},
      AddContentLevel,

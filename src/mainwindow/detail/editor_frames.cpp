@@ -1,8 +1,12 @@
 #include "mainwindow/detail/editor_frames.h"
 
+#include "editors/extended_frame.h"
+#include "editors/file_frame.h"
+#include "editors/folder_frame.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
+#include "editors/var_sep_frames.h"
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_list_frame.h"
@@ -12,15 +16,18 @@
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/extended_file.h"
 #include "platform/desktop/launcher.h"
 #include "ui/button_edit.h"
 #include "ui/dpi_icons.h"
+#include "ui/spin_edit.h"
 #include "ui/tag_view.h"
 #include "ui/theme_icons.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -114,6 +121,7 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
     if (QLayout *detail = fTriggers->parentWidget() ? fTriggers->parentWidget()->layout() : nullptr)
         detail->setAlignment(fTriggers, Qt::AlignTop);
     fTriggers->hide();
+    CreatePanels();
     // The output target sits under the triggers.
     if (QLayout *own = fPhraseFrame->ClientPanel->layout())
         own->removeWidget(fPhraseFrame->TargetEdit);
@@ -132,6 +140,83 @@ TEditorFrames::TEditorFrames(TPhraseViews *Views, std::function<void(const QStri
     fPhraseFrame->BuildMacroMenuItems = [frame = fPhraseFrame](QMenu *Menu, int AllowedKinds, bool, bool) {
         bvx::BuildMacroMenuItems(Menu, TQozMacroTypes(AllowedKinds), false, QString(), frame->MacroMenuHandlers());
     };
+}
+
+void TEditorFrames::CreatePanels()
+{
+    fFileFrame = new TFileFrame();
+    fFolderFrame = new TFolderFrame();
+    fVarFrame = new TVarFrame();
+    fSepFrame = new TSepFrame();
+    fExtendedFrame = new TExtendedFrame();
+    auto *box = qobject_cast<QBoxLayout *>(fTriggers->parentWidget() ? fTriggers->parentWidget()->layout() : nullptr);
+    const std::pair<TBaseDataFrame *, int> panels[] = {
+        {fFileFrame, dtFile}, {fFolderFrame, dtFolder}, {fVarFrame, dtVariable},
+        {fSepFrame, dtSeparator}, {fExtendedFrame, dtExtendedFile}};
+    for (auto [panel, kind] : panels) {
+        panel->setObjectName(QStringLiteral("DataFrame%1").arg(kind));
+        panel->SetDetailsVisible(true);
+        // Above the trigger list, which shows the item's triggers under it.
+        if (box)
+            box->insertWidget(box->indexOf(fTriggers), panel);
+        else
+            fViews->DockFrame(panel);
+        panel->hide();
+    }
+    // Switched on from its panel: the item's triggers are listed at once.
+    const auto activated = [this](TCustomQozData *Node) { LoadTriggers(Node); };
+    fFileFrame->OnActivated = activated;
+    fFolderFrame->OnActivated = activated;
+    fExtendedFrame->OnActivated = activated;
+    // Clear on exit belongs to the special file: stored at once.
+    fExtendedFrame->OnClearChanged = [this](TCustomQozData *Node) {
+        if (auto *file = dynamic_cast<TExtendedFile *>(Node)) {
+            if (file->IsSQL())
+                file->SaveAllSQL(true);
+            else
+                file->SaveFile();
+        }
+        if (fLog)
+            fLog(PanelState());
+    };
+}
+
+QString TEditorFrames::PanelState() const
+{
+    TExtendedFrame *f = fExtendedFrame;
+    const auto on = [](const QWidget *W) { return W->isVisible() && W->isEnabled() ? 1 : 0; };
+    return QStringLiteral("Panel fields: ") +
+           EditorFieldPoints({{QStringLiteral("ClearCheck"), f->ClearCheck},
+                              {QStringLiteral("DoFormatedCheck"), f->DoFormatedCheck},
+                              {QStringLiteral("TrimCheck"), f->TrimCheck},
+                              {QStringLiteral("DupsCheck"), f->DupsCheck},
+                              {QStringLiteral("AutoColCheck"), f->AutoColCheck}}) +
+           QStringLiteral(" | ClearOnExit=%1 PlainOnly=%2 TrimSpaces=%3 TrimAvailable=%4")
+               .arg(f->ClearCheck->isChecked() ? 1 : 0)
+               .arg(f->DoFormatedCheck->isChecked() ? 1 : 0)
+               .arg(f->TrimCheck->isChecked() ? 1 : 0)
+               .arg(on(f->TrimCheck));
+}
+
+TBaseDataFrame *TEditorFrames::PanelFor(TCustomQozData *Item) const
+{
+    if (!Item)
+        return nullptr;
+    switch (Item->DataType()) {
+    case dtMainFile:
+    case dtFile:
+        return fFileFrame;
+    case dtFolder:
+        return fFolderFrame;
+    case dtVariable:
+        return fVarFrame;
+    case dtSeparator:
+        return fSepFrame;
+    case dtExtendedFile:
+        return fExtendedFrame;
+    default:
+        return nullptr;
+    }
 }
 
 void TEditorFrames::InstallRibbonMacros(QToolBar *Bar)
@@ -255,7 +340,24 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
         fPhraseFrame->hide();
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);
     }
+    TBaseDataFrame *panel = PanelFor(Item);
+    for (TBaseDataFrame *other : {static_cast<TBaseDataFrame *>(fFileFrame), static_cast<TBaseDataFrame *>(fFolderFrame),
+                                  static_cast<TBaseDataFrame *>(fVarFrame), static_cast<TBaseDataFrame *>(fSepFrame),
+                                  static_cast<TBaseDataFrame *>(fExtendedFrame)})
+        if (other != panel) {
+            other->hide();
+            other->curData = nullptr;
+        }
+    fCurrentPanel = panel;
+    if (panel) {
+        panel->LoadData(Item, 0, true, false, false);
+        panel->show();
+    }
     LoadTriggers(Item);
+    // Where a special file's options stand and how they are set, for the
+    // debug log once the panel is laid out.
+    if (fLog && Item && panel == fExtendedFrame)
+        QTimer::singleShot(200, fExtendedFrame, [this] { fLog(PanelState()); });
     // Where the fields stand, for the debug log once the frame is laid out.
     if (fLog && Item)
         QTimer::singleShot(200, fPhraseFrame, [this] {
@@ -271,6 +373,8 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
                                    {QStringLiteral("AutotextOptions"),
                                     atext ? static_cast<QWidget *>(atext->ExpertBtn) : nullptr},
                                    {QStringLiteral("AddTrigger"), fTriggers->AddBtn},
+                                   {QStringLiteral("ValueEdit"), fVarFrame->ValueEdit->Edit},
+                                   {QStringLiteral("IncEdit"), fVarFrame->IncEdit->Edit},
                                    {QStringLiteral("Target"),
                                     fPhraseFrame->TargetEdit
                                         ? static_cast<QWidget *>(fPhraseFrame->TargetEdit->TrgCombo)
@@ -286,7 +390,10 @@ void TEditorFrames::LoadTriggers(TCustomQozData *Item)
     // Phrases, folders and phrase files have triggers; the trash has none,
     // and those of a switched-off folder or file are not edited.
     auto *folder = dynamic_cast<TCustomQozFolder *>(node);
+    // A variable's triggers are edited while its folder is switched on.
     const bool shown = node && (node->DataType() == dtPhrase ||
+                                (node->DataType() == dtVariable && node->ParentData() &&
+                                 node->ParentData()->Active()) ||
                                 (folder && !folder->IsTrashFolder() && node->IsActive(false)));
     if (!shown) {
         fTriggers->Clear();
@@ -433,12 +540,16 @@ void TEditorFrames::SaveCurrentData(bool, bool)
     SaveTriggers();
     if (fPhraseFrame->curData)
         fPhraseFrame->SaveData();
+    if (fCurrentPanel && fCurrentPanel->curData)
+        fCurrentPanel->SaveData();
 }
 
 void TEditorFrames::ClearFrameData()
 {
     fPhraseFrame->curData = nullptr;
     fTriggersData = nullptr;
+    if (fCurrentPanel)
+        fCurrentPanel->curData = nullptr;
 }
 
 void TEditorFrames::ResetFrameMultipleEdit()
@@ -454,6 +565,10 @@ void TEditorFrames::NodeFreed(TCustomQozData *Node)
         fTriggers->hide();
     }
     fPhraseFrame->ForgetTabData(Node);
+    if (Node && fCurrentPanel && fCurrentPanel->curData == Node) {
+        fCurrentPanel->curData = nullptr;
+        fCurrentPanel->hide();
+    }
     if (Node && fPhraseFrame->curData == Node) {
         fPhraseFrame->LoadData(nullptr, 0, true, false, false);
         fPhraseFrame->hide();

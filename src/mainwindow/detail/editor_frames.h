@@ -18,8 +18,14 @@ class QToolButton;
 namespace bvx
 {
 
+class TBaseDataFrame;
+class TExtendedFrame;
+class TFileFrame;
+class TFolderFrame;
 class TPhraseFrame;
+class TSepFrame;
 class TTriggersFrame;
+class TVarFrame;
 
 class TEditorFrames : public TFrameHost
 {
@@ -37,6 +43,16 @@ public:
     // Shows Item in the editor and gives the content the focus.
     void EditItem(TCustomQozData *Item);
     TPhraseFrame *PhraseFrame() const { return fPhraseFrame; }
+    // The panels of the other kinds of items, docked above the trigger list.
+    TFileFrame *FileFrame() const { return fFileFrame; }
+    TFolderFrame *FolderFrame() const { return fFolderFrame; }
+    TVarFrame *VarFrame() const { return fVarFrame; }
+    TSepFrame *SepFrame() const { return fSepFrame; }
+    TExtendedFrame *ExtendedFrame() const { return fExtendedFrame; }
+    // The panel that shows the current item (null: none).
+    TBaseDataFrame *CurrentPanel() const { return fCurrentPanel; }
+    // The special-file panel's option fields and states, for the debug log.
+    QString PanelState() const;
     // The editor's formatting commands as window actions of the same names
     // (Named finds or makes the window's action): triggering one runs the
     // editor's command, and its checked state follows the editor's.
@@ -69,6 +85,14 @@ private:
     std::function<void(const QString &)> fLog;
     TPhraseFrame *fPhraseFrame; // docked: a child of the detail area
     TTriggersFrame *fTriggers;  // docked under the editor
+    TFileFrame *fFileFrame = nullptr;
+    TFolderFrame *fFolderFrame = nullptr;
+    TVarFrame *fVarFrame = nullptr;
+    TSepFrame *fSepFrame = nullptr;
+    TExtendedFrame *fExtendedFrame = nullptr;
+    TBaseDataFrame *fCurrentPanel = nullptr;
+    TBaseDataFrame *PanelFor(TCustomQozData *Item) const;
+    void CreatePanels();
     TCustomQozData *fTriggersData = nullptr;
     bool fMultipleSelected = false;
     bool fTriggerPanelExpanded = true;

@@ -1,5 +1,6 @@
 #include "mainwindow/dialogs/security_dialog.h"
 
+#include "foundation/system_users.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
 #include "ui/language.h"
@@ -9,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +30,20 @@ QString Placeholder()
     return AppTextOr(112, "Enter a name");
 }
 
+// The name field: its suggestions are read when it drops down empty.
+class TNameCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> BeforePopup;
+    void showPopup() override
+    {
+        if (BeforePopup)
+            BeforePopup();
+        QComboBox::showPopup();
+    }
+};
+
 // Blanks after a blank or a comma, and before a comma, go.
 QString SqueezeList(QString S)
 {
@@ -45,6 +61,14 @@ QString &TPermSection::CurrentUser()
     return user;
 }
 
+std::function<QStringList(int Type)> &TPermSection::NameSource()
+{
+    static std::function<QStringList(int)> source = [](int Type) {
+        return Type == pkUser ? LocalUserNames() : Type == pkGroup ? LocalGroupNames() : QStringList();
+    };
+    return source;
+}
+
 TPermSection::TPermSection(QWidget *Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("PermSection"));
@@ -54,8 +78,18 @@ TPermSection::TPermSection(QWidget *Parent) : QWidget(Parent)
     TypeCombo->setObjectName(QStringLiteral("TypeCombo"));
     TypeCombo->addItems({AppTextOr(110, "Everyone"), AppTextOr(102, "Me"), AppTextOr(103, "User"),
                          AppTextOr(104, "Group"), AppTextOr(105, "Domain")});
-    ValsCombo = new QComboBox(this);
+    auto *names = new TNameCombo(this);
+    ValsCombo = names;
     ValsCombo->setObjectName(QStringLiteral("ValsCombo"));
+    ValsCombo->setInsertPolicy(QComboBox::NoInsert);
+    names->BeforePopup = [this] {
+        if (ValsCombo->count() > 0 || !NameSource())
+            return;
+        const QString typed = ValsCombo->currentText();
+        const QSignalBlocker quiet(ValsCombo);
+        ValsCombo->addItems(NameSource()(TypeCombo->currentIndex()));
+        ValsCombo->setEditText(typed);
+    };
     ValsCombo->setEditable(true);
     ValsCombo->setMaxVisibleItems(20);
     ValsCombo->lineEdit()->setPlaceholderText(Placeholder());
@@ -128,7 +162,8 @@ void TPermSection::SetSectionData(int AType, int ARW, const QString &AValue)
     if (AValue == QLatin1String("*")) {
         type = pkEveryone;
         name.clear();
-    } else if (AType == pkUser && !AValue.isEmpty() && AValue == CurrentUser()) {
+    } else if (AType == pkUser && !AValue.isEmpty() &&
+               (AValue == CurrentUser() || AValue == GetCurrentUserName())) {
         type = pkCurrentUser;
         name.clear();
     }
@@ -148,7 +183,7 @@ void TPermSection::GetSectionData(int &AType, int &ARW, QString &AValue) const
         break;
     case pkCurrentUser:
         AType = pkUser;
-        AValue = CurrentUser();
+        AValue = CurrentUser().isEmpty() ? GetCurrentUserName() : CurrentUser();
         break;
     default:
         AType = TypeCombo->currentIndex();
@@ -190,7 +225,17 @@ TSecurityDialog::TSecurityDialog(QWidget *Parent) : QDialog(Parent)
     OwnLabel->setObjectName(QStringLiteral("OwnLabel"));
     OwnLabel->setWordWrap(true);
     OwnLabel->setTextFormat(Qt::PlainText);
-    outer->addWidget(OwnLabel);
+    ChangeOwnerLbl = new QLabel(this);
+    ChangeOwnerLbl->setObjectName(QStringLiteral("ChangeOwnerLbl"));
+    ChangeOwnerLbl->setTextFormat(Qt::RichText);
+    ChangeOwnerLbl->setText(QStringLiteral("<a href=\"owner\">%1</a>").arg(AppTextOr(121, "Define Owner").toHtmlEscaped()));
+    ChangeOwnerLbl->setCursor(Qt::PointingHandCursor);
+    ChangeOwnerLbl->hide();
+    connect(ChangeOwnerLbl, &QLabel::linkActivated, this, [this] { DefineOwner(); });
+    auto *top = new QHBoxLayout;
+    top->addWidget(OwnLabel, 1);
+    top->addWidget(ChangeOwnerLbl, 0, Qt::AlignTop);
+    outer->addLayout(top);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     auto *panel = new QWidget(scroll);
@@ -269,12 +314,12 @@ void TSecurityDialog::SetData(TCustomQozFolder *Folder, const QString &CurrentUs
     Folder->CheckSQLLoaded(false);
     const TQozPermissions *p = Folder->Permissions();
     const QString owner = p ? p->Owner() : QString();
-    OwnLabel->setText(
-        owner.isEmpty() || owner.compare(CurrentUser, Qt::CaseInsensitive) == 0
-            ? AppTextOr(119, "You (%1) own this folder.").arg(CurrentUser)
-            : AppTextOr(118, "You are %1; the folder belongs to %2.").arg(CurrentUser, owner));
+    fOwner = fNewOwner = owner;
+    fOwnerChanged = false;
+    UpdateOwnLabel();
     setWindowTitle(AppTextOr(100, "Permissions of %1").arg(Folder->NonEmptyDescription()));
-    if (!p || p->Empty()) {
+    // Without an owner, lists that name nobody restrict nothing either.
+    if (!p || p->Empty() || (owner.isEmpty() && p->OwnerOnly())) {
         AddSection();
     } else if (p->OwnerOnly()) {
         AddSection()->SetSectionData(TPermSection::pkUser, 1, owner);
@@ -297,6 +342,38 @@ void TSecurityDialog::SetData(TCustomQozFolder *Folder, const QString &CurrentUs
         RemoveRedundant();
     }
     SubFoldersCheck->setChecked(false);
+}
+
+void TSecurityDialog::UpdateOwnLabel()
+{
+    const QString user = TPermSection::CurrentUser();
+    const QString owner = fNewOwner;
+    OwnLabel->setText(owner.isEmpty() || owner.compare(user, Qt::CaseInsensitive) == 0 ||
+                              owner.compare(GetCurrentUserName(), Qt::CaseInsensitive) == 0
+                          ? AppTextOr(119, "You (%1) own this folder.").arg(user)
+                          : AppTextOr(118, "You are %1; the folder belongs to %2.").arg(user, owner));
+}
+
+void TSecurityDialog::SetRootMode(bool Root)
+{
+    ChangeOwnerLbl->setVisible(Root);
+}
+
+void TSecurityDialog::DefineOwner()
+{
+    QString owner = fNewOwner;
+    bool ok = false;
+    if (AskOwner) {
+        ok = AskOwner(owner);
+    } else {
+        owner = QInputDialog::getText(this, AppTextOr(122, "Owner"), QString(), QLineEdit::Normal, fNewOwner, &ok);
+    }
+    owner = owner.trimmed();
+    if (!ok || owner.isEmpty())
+        return;
+    fNewOwner = owner;
+    fOwnerChanged = fNewOwner != fOwner;
+    UpdateOwnLabel();
 }
 
 void TSecurityDialog::RemoveRedundant()

@@ -3,12 +3,15 @@
 // row per grant (everyone, the current user, a user, a group or a domain,
 // reading or writing). After OK the caller reads the six comma-separated
 // lists back and applies them to the folder, and to its sub-folders when
-// "Include subfolders" is ticked. The names are typed; no user, group or
-// domain lists are fetched here.
+// "Include subfolders" is ticked. Names are typed or picked from the
+// accounts and groups of this computer. In root mode the folder's owner can
+// be defined too; it is written by the caller after OK.
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QCheckBox;
@@ -45,6 +48,10 @@ public:
     QComboBox *TypeCombo = nullptr, *ValsCombo = nullptr, *RWCombo = nullptr;
     QToolButton *DelBtn = nullptr, *AddBtn = nullptr;
     static QString &CurrentUser();
+    // The names offered for a row of type Type (user, group, domain), read
+    // when its name field drops down empty; local accounts and groups
+    // unless replaced.
+    static std::function<QStringList(int Type)> &NameSource();
 
 signals:
     void AddClicked(TPermSection *Row);
@@ -76,7 +83,17 @@ public:
     void DeleteSection(TPermSection *Row);
 
     QLabel *OwnLabel = nullptr;
+    QLabel *ChangeOwnerLbl = nullptr;
     QCheckBox *SubFoldersCheck = nullptr;
+    // Root mode: "Define Owner" is offered.
+    void SetRootMode(bool Root);
+    // The owner defined in the dialog (OwnerChanged: differs from the
+    // folder's); nothing is written to the folder here.
+    QString NewOwner() const { return fNewOwner; }
+    bool OwnerChanged() const { return fOwnerChanged; }
+    // Asks for the owner's name (false: cancelled); an input box when unset.
+    std::function<bool(QString &Owner)> AskOwner;
+    void DefineOwner();
 
 private:
     static constexpr int pkUserList = TPermSection::pkUser;
@@ -84,6 +101,9 @@ private:
     void RemoveRedundant();
     void UpdateRows();
     void Clear();
+    void UpdateOwnLabel();
+    QString fOwner, fNewOwner;
+    bool fOwnerChanged = false;
     QVBoxLayout *fRows = nullptr;
     std::vector<TPermSection *> fSections;
 };

@@ -23,6 +23,8 @@
 #include "keyhook/qozkey.h"
 #include "macros/macro_state.h"
 #include "mainwindow/detail/edit_store.h"
+#include "editors/extended_frame.h"
+#include "editors/folder_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/files/password_dialog.h"
@@ -92,6 +94,22 @@ void TqozMWnd4::CreatePhraseViews()
     Dialogs().CreateFindReplace();
     // Edits are stored when a field is left and after a pause in typing.
     InstallEditStore(this);
+    // The trash panel's buttons run the window's trash commands; the
+    // special files' options are program settings, stored at each change.
+    fEditorFrames->FolderFrame()->RestoreAllAction = [this] { return NamedAction(QStringLiteral("RestoreAllFromTrashAct")); };
+    fEditorFrames->FolderFrame()->EmptyAction = [this] { return NamedAction(QStringLiteral("EmptyTrashAct")); };
+    fEditorFrames->ExtendedFrame()->ReadOption = [this](const QString &Section, const QString &Name) {
+        return Settings().Value(Section, Name);
+    };
+    fEditorFrames->ExtendedFrame()->WriteOption = [this](const QString &Section, const QString &Name,
+                                                         const QVariant &Value) {
+        if (Settings().Value(Section, Name) == Value)
+            return;
+        Settings().SetValue(Section, Name, Value);
+        SaveSettings();
+        DoLog(QStringLiteral("Option %1/%2 set to %3").arg(Section, Name, Value.toString()), 0);
+        DoLog(fEditorFrames->PanelState(), 0);
+    };
     // The editor's jumps to a referred phrase and its tag commands.
     TPhraseFrame *frame = fEditorFrames->PhraseFrame();
     // The editor's view mode decides the font-size actions and the ribbon groups.

@@ -7,6 +7,8 @@
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/target_watch.h"
 
+#include "editors/app_restriction_dialog.h"
+#include "foundation/system_processes.h"
 #include "foundation/text_shortening.h"
 #include "mainwindow/frame/app_switches.h"
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -60,6 +62,41 @@ TQozData *TItemCommands::FirstSelectedTriggerItem() const
         if (auto *t = dynamic_cast<TQozData *>(d))
             return t;
     return nullptr;
+}
+
+void TItemCommands::InstallAppListsDialog()
+{
+    EditAppLists = [this](QString &Allowed, QString &Declined, const QString &Exe, const QString &Title) {
+        TAppGridDlg dlg(&W);
+        dlg.setWindowFlag(Qt::WindowStaysOnTopHint);
+        // The running windows, one pair per title of each program; the
+        // program's own windows are not listed.
+        dlg.ListWindows = [] {
+            std::vector<TAppWindow> windows;
+            QStringList programs, titles;
+            ListTopWindows(programs);
+            for (const QString &line : programs) {
+                const QString exe = line.section(u'=', 0, 0);
+                ListWindowsOfExe(titles, exe);
+                for (const QString &t : titles)
+                    windows.emplace_back(exe, t);
+            }
+            return windows;
+        };
+        dlg.Clear();
+        dlg.HighlightAllowed = !Exe.isEmpty();
+        dlg.HighlightApp = QFileInfo(Exe).fileName();
+        dlg.HighlightTitle = Title;
+        dlg.SetAllowedApps(Allowed);
+        dlg.SetDeclinedApps(Declined);
+        W.DoLog(QStringLiteral("Application restriction window opened"), 3);
+        if (RunModal(dlg) != QDialog::Accepted)
+            return false;
+        Allowed = dlg.AllowedApps();
+        Declined = dlg.DeclinedApps();
+        W.DoLog(QStringLiteral("Application restriction set: allowed \"%1\", declined \"%2\"").arg(Allowed, Declined), 3);
+        return true;
+    };
 }
 
 bool TItemCommands::EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,

@@ -31,6 +31,7 @@ TItemCommands::~TItemCommands() = default;
 
 void TItemCommands::CreateItemCommandActions()
 {
+    InstallAppListsDialog();
     QAction *active = W.NamedAction(QStringLiteral("ActiveAct"));
     connect(active, &QAction::triggered, this, [this] { ActiveActExecute(); });
     // Which menu entry the keys reached (the debug log of the display runs).

@@ -135,6 +135,9 @@ public:
     // Without a dialog installed the lists are taken as they are.
     std::function<bool(QString &Allowed, QString &Declined, const QString &Exe, const QString &Title)>
         EditAppLists;
+    // EditAppLists through the application restriction window, the
+    // program in front (Exe, Title) framed and the running windows offered.
+    void InstallAppListsDialog();
     struct TMultAppsChoice {
         int Mode = 1; // 0 clone, 1 merge, 2 only the changes
         bool SubItems = true, SubFolders = false;

@@ -6,6 +6,7 @@
 
 #include "mainwindow/dialogs/security_dialog.h"
 #include "ui/dialog_windows.h"
+#include "ui/language.h"
 
 #include "phrasedata/nodes.h"
 #include "phrasedata/permissions.h"
@@ -109,6 +110,8 @@ int TItemMoves::PrivateMoreActExecute()
     TSecurityDialog dlg;
     dlg.SetData(shown, user);
     dlg.SubFoldersCheck->setVisible(subfolders);
+    // The root user started with "-root" may define the owner.
+    dlg.SetRootMode(!RootUserName.isEmpty() && user.compare(RootUserName, Qt::CaseInsensitive) == 0);
     if (RunModal(dlg) != QDialog::Accepted)
         return 0;
     TRights r;
@@ -120,10 +123,42 @@ int TItemMoves::PrivateMoreActExecute()
     r.WG = dlg.WG();
     const bool force =
         shown->CheckNeedForcePermissions(user, domain, groups, r.RG, r.WG, r.RD, r.WD, r.RU, r.WU);
+    // The folder shown first: lists it refuses because the user would lose
+    // the right to change it are written nowhere. The database enforces
+    // access itself; this keeps the user from locking himself out.
+    if (shown->SetPermissions(user, domain, groups, r.RG, r.WG, r.RD, r.WD, r.RU, r.WU, force) != ruOK) {
+        if (ShowError)
+            ShowError(823, AppTextOr(4112, "With these permissions you could no longer change this folder. "
+                                           "Nothing was changed."));
+        DoLog(QStringLiteral("Permissions refused: the user would lose the right to change the folder"), 0);
+        return 0;
+    }
     int changed = 0;
     for (TCustomQozFolder *f : folders)
         ApplyRights(f, user, domain, groups, r, force,
                     subfolders && dlg.SubFoldersCheck->isChecked(), changed);
+    // The owner defined in the dialog, written with the login's rights; a
+    // refusal keeps the old owner.
+    if (dlg.OwnerChanged()) {
+        const QString old = shown->Permissions() ? shown->Permissions()->Owner() : QString();
+        QString error;
+        try {
+            if (!shown->SetOwner(dlg.NewOwner()))
+                error = AppTextOr(5258, "The owner of this folder cannot be changed.");
+            else
+                shown->SaveAllSQL(true);
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        if (!error.isEmpty()) {
+            if (shown->Permissions())
+                shown->Permissions()->SetOwner(old);
+            if (ShowError)
+                ShowError(823, error);
+        } else {
+            DoLog(QStringLiteral("Owner of %1 set").arg(shown->NonEmptyDescription()), 0);
+        }
+    }
     DoLog(QStringLiteral("Permissions set for %1 folders").arg(changed), 0);
     if (TFrameHost *host = fViews.FrameHost(); host && fViews.LastSelected)
         host->LoadFrame(fViews.LastSelected, int(tree));
