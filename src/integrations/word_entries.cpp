@@ -1,0 +1,225 @@
+#include "integrations/word_entries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+namespace bvx
+{
+
+namespace
+{
+
+constexpr zip_uint64_t kMaxMember = zip_uint64_t(256) << 20;
+constexpr zip_uint64_t kMaxRatio = 200;
+constexpr int kMaxDepth = 256;
+
+struct TZipFile {
+    zip_t *Z = nullptr;
+    ~TZipFile()
+    {
+        if (Z)
+            zip_discard(Z);
+    }
+};
+
+// One member of a zip file, with the limits for files from outside.
+bool ReadMember(const QString &FileName, const char *Member, QByteArray &Out, QString &Error)
+{
+    int err = 0;
+    TZipFile zf;
+    zf.Z = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &err);
+    if (!zf.Z) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, err);
+        Error = QStringLiteral("%1: %2").arg(FileName, QString::fromUtf8(zip_error_strerror(&e)));
+        zip_error_fini(&e);
+        return false;
+    }
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(zf.Z, Member, ZIP_FL_NOCASE, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
+        Error = QStringLiteral("%1: no %2").arg(FileName, QString::fromLatin1(Member));
+        return false;
+    }
+    const zip_uint64_t packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+    if (st.size > kMaxMember || (st.size > 4096 && st.size / qMax<zip_uint64_t>(packed, 1) > kMaxRatio)) {
+        Error = QStringLiteral("%1: %2 is too large").arg(FileName, QString::fromLatin1(Member));
+        return false;
+    }
+    zip_file_t *f = zip_fopen_index(zf.Z, st.index, 0);
+    if (!f) {
+        Error = QStringLiteral("%1: %2").arg(FileName, QString::fromUtf8(zip_strerror(zf.Z)));
+        return false;
+    }
+    Out.resize(qsizetype(st.size));
+    const zip_int64_t n = st.size ? zip_fread(f, Out.data(), st.size) : 0;
+    // A member that holds more than its directory says is damaged.
+    char extra = 0;
+    const zip_int64_t more = zip_fread(f, &extra, 1);
+    zip_fclose(f);
+    if (n != zip_int64_t(st.size) || more != 0) {
+        Error = QStringLiteral("%1: %2 is damaged").arg(FileName, QString::fromLatin1(Member));
+        Out.clear();
+        return false;
+    }
+    return true;
+}
+
+// Reads the next token; false at the end, on an error, on a document type
+// declaration or past the nesting limit (Error then set).
+bool Next(QXmlStreamReader &X, int &Depth, QString &Error)
+{
+    if (X.atEnd())
+        return false;
+    X.readNext();
+    if (X.isDTD()) {
+        Error = QStringLiteral("document type declarations are not read");
+        return false;
+    }
+    if (X.isStartElement() && ++Depth > kMaxDepth) {
+        Error = QStringLiteral("the XML is nested too deep");
+        return false;
+    }
+    if (X.isEndElement())
+        --Depth;
+    if (X.hasError()) {
+        Error = X.errorString();
+        return false;
+    }
+    return !X.atEnd() || X.isEndDocument();
+}
+
+} // namespace
+
+QString AutoCorrectListFile(const QString &FileName, const QString &Language)
+{
+    if (!FileName.isEmpty() && QFileInfo(FileName).isFile())
+        return FileName;
+    QStringList langs;
+    if (!Language.isEmpty()) {
+        langs << Language;
+        const QString base = Language.section(QRegularExpression(QStringLiteral("[-_]")), 0, 0);
+        if (base != Language)
+            langs << base;
+    }
+    QStringList folders;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (const QString &v : {QStringLiteral("4"), QStringLiteral("3")})
+        folders << config + QStringLiteral("/libreoffice/") + v + QStringLiteral("/user/autocorr");
+    folders << QStringLiteral("/usr/lib/libreoffice/share/autocorr")
+            << QStringLiteral("/usr/share/libreoffice/share/autocorr");
+    for (const QString &folder : folders)
+        for (const QString &lang : langs) {
+            const QString file = folder + QStringLiteral("/acor_") + lang + QStringLiteral(".dat");
+            if (QFileInfo(file).isFile())
+                return file;
+        }
+    return {};
+}
+
+bool ReadAutoCorrectEntries(const QString &FileName, const TWordEntryProc &OnEntry, QString &Error)
+{
+    QByteArray xml;
+    if (!ReadMember(FileName, "DocumentList.xml", xml, Error))
+        return false;
+    QXmlStreamReader x(xml);
+    int depth = 0;
+    while (Next(x, depth, Error)) {
+        if (!x.isStartElement() || x.name() != u"block")
+            continue;
+        const QXmlStreamAttributes a = x.attributes();
+        QString name, value, textOnly;
+        for (const QXmlStreamAttribute &at : a) {
+            if (at.name() == u"abbreviated-name")
+                name = at.value().toString();
+            else if (at.name() == u"name")
+                value = at.value().toString();
+            else if (at.name() == u"is-text-only")
+                textOnly = at.value().toString();
+        }
+        if (textOnly.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            value = QStringLiteral("*");
+        if (!name.isEmpty() && OnEntry && OnEntry(name, value))
+            return true;
+    }
+    if (!Error.isEmpty()) {
+        Error = FileName + QStringLiteral(": ") + Error;
+        return false;
+    }
+    return true;
+}
+
+bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEntry, QString &Error)
+{
+    QByteArray xml;
+    if (!ReadMember(TemplateFile, "word/glossary/document.xml", xml, Error))
+        return false;
+    QXmlStreamReader x(xml);
+    int depth = 0;
+    QString name, body;
+    bool inPart = false, inBody = false, inText = false, paraHasText = false;
+    while (Next(x, depth, Error)) {
+        const QStringView n = x.name();
+        if (x.isStartElement()) {
+            if (n == u"docPart") {
+                inPart = true;
+                name.clear();
+                body.clear();
+            } else if (inPart && n == u"name" && !inBody) {
+                name = x.attributes().value(QLatin1String("w:val")).toString();
+                if (name.isEmpty())
+                    for (const QXmlStreamAttribute &at : x.attributes())
+                        if (at.name() == u"val")
+                            name = at.value().toString();
+            } else if (inPart && n == u"docPartBody") {
+                inBody = true;
+            } else if (inBody && n == u"p") {
+                if (paraHasText || !body.isEmpty())
+                    body += u'\r';
+                paraHasText = false;
+            } else if (inBody && n == u"t") {
+                inText = true;
+            } else if (inBody && (n == u"br" || n == u"cr")) {
+                body += u'\r';
+            } else if (inBody && n == u"tab") {
+                body += u'\t';
+            }
+        } else if (x.isCharacters() && inText) {
+            body += x.text();
+            paraHasText = true;
+        } else if (x.isEndElement()) {
+            if (n == u"t") {
+                inText = false;
+            } else if (n == u"docPartBody") {
+                inBody = false;
+            } else if (n == u"docPart") {
+                inPart = false;
+                if (!name.isEmpty() && OnEntry && OnEntry(name, body))
+                    return true;
+            }
+        }
+    }
+    if (!Error.isEmpty()) {
+        Error = TemplateFile + QStringLiteral(": ") + Error;
+        return false;
+    }
+    return true;
+}
+
+QString GetNormalTemplatePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Brevantix/Templates/");
+    for (const QString &name : {QStringLiteral("Normal.dotm"), QStringLiteral("Normal.dot")})
+        if (QFileInfo(folder + name).isFile())
+            return folder + name;
+    return {};
+}
+
+} // namespace bvx
