@@ -200,7 +200,9 @@ bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEn
                 inBody = false;
             } else if (n == u"docPart") {
                 inPart = false;
-                if (!name.isEmpty() && OnEntry && OnEntry(name, body))
+                // Placeholders of formatted entries and very short ones stay out.
+                const bool skip = name.isEmpty() || body == u"*" || body.size() < 5;
+                if (!skip && OnEntry && OnEntry(name, body))
                     return true;
             }
         }

@@ -27,7 +27,8 @@ QString AutoCorrectListFile(const QString &FileName, const QString &Language);
 bool ReadAutoCorrectEntries(const QString &FileName, const TWordEntryProc &OnEntry, QString &Error);
 
 // The AutoText entries of a template's glossary part: the entry's name and
-// the text of its body, paragraphs separated by CR.
+// the text of its body, paragraphs separated by CR. Entries whose text is
+// "*" or shorter than 5 characters are not handed out.
 bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEntry, QString &Error);
 
 // The normal template: Brevantix/Templates/Normal.dotm (or .dot) in the

@@ -60,9 +60,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     "NewNetworkFileAct", "NewFTPFileAct", "OpenNetworkFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportSQLAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
-    "TextExpImportAct", "GhostAct", "ImpWizAct", "ImportWordAct", "ImportWordTextAct", "OLImportAct",
-    "ExcelImportAct", "ExportAct", "ExportActRibbon", "Export1", "Export3", "ExportTextFileAct",
-    "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
+    "TextExpImportAct", "GhostAct", "ImpWizAct", "OLImportAct",
+    "ExcelImportAct", "ExportAct", "ExportActRibbon", "Export1", "Export3",
+    "ExportEmailAct", "CSVAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // Translation, extended functions, bulk "Add text", the template-folder
     // switch, the sync users, options and log.
     "TranslateItem", "ExtendedFunctionsItem", "TextAddAct", "OfflineAct", "OfflineRibbonAct",
