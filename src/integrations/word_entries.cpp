@@ -163,7 +163,8 @@ bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEn
     QXmlStreamReader x(xml);
     int depth = 0;
     QString name, body;
-    bool inPart = false, inBody = false, inText = false, paraHasText = false;
+    bool inPart = false, inBody = false, inText = false;
+    int paraCount = 0;
     while (Next(x, depth, Error)) {
         const QStringView n = x.name();
         if (x.isStartElement()) {
@@ -171,6 +172,7 @@ bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEn
                 inPart = true;
                 name.clear();
                 body.clear();
+                paraCount = 0;
             } else if (inPart && n == u"name" && !inBody) {
                 name = x.attributes().value(QLatin1String("w:val")).toString();
                 if (name.isEmpty())
@@ -180,9 +182,9 @@ bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEn
             } else if (inPart && n == u"docPartBody") {
                 inBody = true;
             } else if (inBody && n == u"p") {
-                if (paraHasText || !body.isEmpty())
+                // Paragraphs after the first start on a new line.
+                if (paraCount++ > 0)
                     body += u'\r';
-                paraHasText = false;
             } else if (inBody && n == u"t") {
                 inText = true;
             } else if (inBody && (n == u"br" || n == u"cr")) {
@@ -192,7 +194,6 @@ bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEn
             }
         } else if (x.isCharacters() && inText) {
             body += x.text();
-            paraHasText = true;
         } else if (x.isEndElement()) {
             if (n == u"t") {
                 inText = false;
