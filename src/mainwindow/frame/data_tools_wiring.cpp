@@ -7,7 +7,14 @@
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_models.h"
 
+#include "integrations/document_generator.h"
+#include "macros/data/data_macros.h"
+#include "macros/macro_options.h"
 #include "phrasedata/nodes.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "phrasefiles/main_file.h"
+#include "settings/settings.h"
+#include "ui/dialog_windows.h"
 #include "phrasedata/services.h"
 
 #include <QMessageBox>
@@ -53,6 +60,37 @@ void TqozMWnd4::WireDocumentTools()
                                                          : nullptr,
                                             false);
     });
+    // The document generator of the docgen macro: phrases of the folder the
+    // macro names (else of every phrase file) picked into insert macros.
+    DataMacroPorts().DocumentGenerator = [this](const QString &Params, const QString &Head, QString &Result) {
+        if (!fPhraseFiles)
+            return false;
+        const TMacroOptions o = ScanMacroOptions(
+            Params, {QStringLiteral("-phrasesfolderid "), QStringLiteral("-phrasesfolder "),
+                     QStringLiteral("-templatesfolderid "), QStringLiteral("-templatesfolder "),
+                     QStringLiteral("-defaulttemplateid "), QStringLiteral("-defaulttemplate "),
+                     QStringLiteral("-head "), QStringLiteral("-filetemplate"), QStringLiteral("-file"),
+                     QStringLiteral("-open")});
+        TMainFile &main = fPhraseFiles->MainFile();
+        TCustomQozData *root = nullptr;
+        for (const char *name : {"-phrasesfolderid ", "-phrasesfolder "})
+            if (!root && o.Has(QLatin1String(name)))
+                root = main.FindDataByPath(o.Value(QLatin1String(name)).trimmed(), false);
+        if (!root)
+            root = &main;
+        TDocMan dlg(isVisible() ? this : nullptr);
+        dlg.SetDataList({root});
+        dlg.Separator = Settings().Str(QStringLiteral("Expert"), QStringLiteral("DocGenSeparator"));
+        dlg.saveToFile = o.Has(QStringLiteral("-file"));
+        dlg.TargetFile = o.Value(QStringLiteral("-file")).trimmed();
+        dlg.TemplateFile = o.Value(QStringLiteral("-filetemplate")).trimmed();
+        if (!Head.isEmpty())
+            dlg.setWindowTitle(Head);
+        if (RunModal(dlg) != QDialog::Accepted)
+            return false;
+        Result = dlg.GetTemplate();
+        return true;
+    };
     on("ImportWordTextAct", "Import document", [this] {
         DataTools().DoImportWordAutoText(fPhraseViews ? fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree)
                                                       : nullptr,
