@@ -53,7 +53,10 @@ void Section(QByteArray &Out, TCustomQozFolder *Folder)
             continue;
         auto *data = static_cast<TQozData *>(c);
         Line(Out, QStringLiteral("<h3>%1</h3>").arg(Escaped(c->Description())));
-        Line(Out, QStringLiteral("<h4>%1</h4>").arg(Escaped(data->Autotext())));
+        QString autotext = data->FirstAutotext();
+        if (autotext.isEmpty())
+            autotext = data->Autotext();
+        Line(Out, QStringLiteral("<h4>%1</h4>").arg(Escaped(autotext)));
         if (c->DataType() != dtVariable) {
             QString text = static_cast<TCustomQozPhrase *>(c)->AsText();
             if (!text.isEmpty()) {

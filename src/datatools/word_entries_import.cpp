@@ -93,8 +93,9 @@ bool TMainDataTools::AddAutoCorrectEntry(const QString &Name, const QString &Val
     if (!phrase)
         return false;
     phrase->SetData(Value, {}, false, false, {}, {}, nullptr, nullptr, {});
-    phrase->SetAutotext(Name);
-    phrase->SaveAllSQL(false);
+    // The autotext is a trigger of the phrase: stored with it.
+    phrase->AddAutotextTrigger(Name, 0);
+    phrase->SaveAllSQL(true);
     return false;
 }
 
@@ -108,7 +109,7 @@ bool TMainDataTools::AddAutoTextEntry(const QString &Name, const QString &Value)
     if (!phrase)
         return false;
     phrase->SetData(Value, {}, false, false, {}, {}, nullptr, nullptr, {});
-    phrase->SaveAllSQL(false);
+    phrase->SaveAllSQL(true);
     return false;
 }
 

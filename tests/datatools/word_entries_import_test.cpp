@@ -164,7 +164,7 @@ TEST(WordEntriesImport, AutoCorrectEntriesBecomePhrasesOfAHiddenAutotextFolder)
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->Description(), QLatin1String(w.Desc));
         EXPECT_EQ(p->GetPlainText(true), QLatin1String(w.Text));
-        EXPECT_EQ(p->Autotext(), QLatin1String(w.Autotext));
+        EXPECT_EQ(p->FirstAutotext(), QLatin1String(w.Autotext));
         c = c->NextData();
     }
     EXPECT_EQ(x.selected, made);
@@ -206,7 +206,7 @@ TEST(WordEntriesImport, AutoTextEntriesAndTheirFailures)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->Description(), QStringLiteral("Closing"));
     EXPECT_EQ(p->GetPlainText(true), QStringLiteral("Kind regards"));
-    EXPECT_TRUE(p->Autotext().isEmpty());
+    EXPECT_TRUE(p->FirstAutotext().isEmpty());
     // A damaged template: the error message, no folder left behind.
     const int count = place->Count();
     const QString bad = x.dir.filePath(QStringLiteral("bad.dotm"));

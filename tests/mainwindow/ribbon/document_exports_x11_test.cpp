@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QLocale>
+#include <QMap>
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
@@ -234,12 +235,30 @@ TEST_F(DocumentExports, AutoCorrectImportMakesAFolderOfTheUsersList)
     ASSERT_EQ(made->Count(), 2);
     auto *first = static_cast<TQozData *>(made->FirstChild());
     EXPECT_EQ(first->Description(), QStringLiteral("the"));
-    EXPECT_EQ(first->Autotext(), QStringLiteral("teh"));
-    EXPECT_EQ(static_cast<TQozData *>(made->LastChild())->Autotext(), QStringLiteral("abt"));
+    EXPECT_EQ(first->FirstAutotext(), QStringLiteral("teh"));
+    EXPECT_EQ(static_cast<TQozData *>(made->LastChild())->FirstAutotext(), QStringLiteral("abt"));
     // The new folder is the one the tree shows chosen.
     test::SettleEvents();
     EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree), made);
     Shot(QStringLiteral("autocorrect-import.png"));
+
+    // Stored at once: a window started again over the same home has them.
+    const QString placePath = place->GetUniqueDataPath();
+    fWnd.reset();
+    fWnd = fHome.StartWindow();
+    ASSERT_TRUE(fWnd->PhraseFiles());
+    TCustomQozData *again = fWnd->PhraseFiles()->MainFile().FindDataByPath(placePath, false);
+    ASSERT_TRUE(again) << placePath.toStdString();
+    ASSERT_EQ(again->AsFolder()->Count(), 1);
+    TCustomQozFolder *stored = again->AsFolder()->FirstChild()->AsFolder();
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->ShowInPopup());
+    // The file gives its items in the order of its sort settings.
+    QMap<QString, QString> autotexts;
+    for (TCustomQozData *c = stored->FirstChild(); c; c = c->NextData())
+        autotexts[c->Description()] = static_cast<TQozData *>(c)->FirstAutotext();
+    EXPECT_EQ(autotexts, (QMap<QString, QString>{{QStringLiteral("the"), QStringLiteral("teh")},
+                                                 {QStringLiteral("about"), QStringLiteral("abt")}}));
 }
 
 } // namespace
