@@ -118,8 +118,6 @@ void TMainDataTools::ExportTextFileActExecute()
     TCustomQozData *item = fHooks.ShownItem ? fHooks.ShownItem() : nullptr;
     if (!item || !item->ParentFile())
         return;
-    if (fHooks.SaveCurrentData)
-        fHooks.SaveCurrentData();
     const QString filter = TranslateStrOr(2070, "Text files|*.txt") + u'|' +
                            TranslateStrOr(2073, "Formatted text|*.rtf");
     const QString file = AskSaveName(fHooks, TranslateStrOr(804, "Export"),

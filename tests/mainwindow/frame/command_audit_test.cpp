@@ -549,6 +549,18 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
                 QStringList ignored;
                 Trigger(fWnd->NamedAction(first->second), ignored);
             }
+            // The entry menu acts on the entry it opened on: opened again on
+            // the context's item, as a command before may have moved or
+            // freed the item it was opened on first.
+            if (c.Where == QLatin1String("pop-up entry menu"))
+                if (TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
+                    item && fWnd->PopupCommands().TrayPopup()) {
+                    fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr, 10, 10, 0,
+                                                              item);
+                    if (QMenu *m = fWnd->PopupCommands().DataPopup())
+                        m->close();
+                    test::SettleEvents();
+                }
             QStringList fwd;
             QStringList did = Trigger(c.Action, fwd);
             if (did.isEmpty() && fwd.isEmpty() && kNeedLivePopup.count(name))
