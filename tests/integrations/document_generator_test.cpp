@@ -8,6 +8,7 @@
 #include "phrasedata/test_doubles.h"
 #include "phrasefiles/global_variables.h"
 
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -105,6 +106,9 @@ TEST_F(DocumentGenerator, TheMacroTextOfThePickedPhrases)
         EXPECT_EQ(dlg.GetTemplate(), c.Want) << c.Name;
     }
     EXPECT_EQ(dlg.GetTemplate().count(QLatin1String("{#insert ")), 2);
+    const QString shots = qEnvironmentVariable("BVX_TEST_SHOTS", t.temp.path());
+    QDir().mkpath(shots);
+    EXPECT_TRUE(dlg.grab().save(shots + QStringLiteral("/document-generator.png")));
     // Three phrases with a separator: p1, sep, p2, sep, p3.
     AddByClick({QStringLiteral("closing")});
     dlg.saveToFile = false;
