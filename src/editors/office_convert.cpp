@@ -33,6 +33,13 @@ QString &OfficeProgram()
     return program;
 }
 
+bool OfficeProgramFound()
+{
+    const QString program = OfficeProgram().contains(u'/') ? OfficeProgram()
+                                                            : QStandardPaths::findExecutable(OfficeProgram());
+    return !program.isEmpty() && QFileInfo(program).isExecutable();
+}
+
 bool LoadWordFileAsRichText(const QString &FileName, QByteArray &Rtf, QString &Error)
 {
     Rtf.clear();

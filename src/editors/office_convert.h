@@ -10,6 +10,8 @@ namespace bvx
 
 // The office program's command (unset: "soffice" from PATH).
 QString &OfficeProgram();
+// The office program can be started (its file found and executable).
+bool OfficeProgramFound();
 // How long one conversion may take.
 constexpr int kOfficeConvertTimeoutMs = 60000;
 

@@ -1,5 +1,7 @@
 #include "integrations/spreadsheet_reader.h"
 
+#include "foundation/table_reader.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -26,6 +28,7 @@ struct TSheet {
     QString FindText;
     int FindRow = 0, FindCol = 0;
     bool FindCached = false;
+    QStringList Headers;
     bool Open = false;
 };
 
@@ -408,6 +411,28 @@ int GetExcelLastRow()
 int GetExcelLastColumn()
 {
     return Sheet().LastCol;
+}
+
+QString GetExcelDataCellText(int Row, int Col)
+{
+    return Row < 1 ? QString() : GetExcelCellText(Row + 1, Col);
+}
+
+void LoadExcelHeaders()
+{
+    TSheet &s = Sheet();
+    s.Headers.clear();
+    for (int c = 1; c <= s.LastCol; ++c)
+        s.Headers << GetExcelCellText(1, c);
+}
+
+int GetExcelColumnIndex(const QString &NameOrLetters)
+{
+    const QStringList &headers = Sheet().Headers;
+    for (int i = 0; i < headers.size(); ++i)
+        if (!headers[i].isEmpty() && headers[i].compare(NameOrLetters, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return ColumnIndexFromText(NameOrLetters, -1);
 }
 
 } // namespace bvx

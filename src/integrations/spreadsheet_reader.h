@@ -29,4 +29,12 @@ int FindExcelCell(const QString &Text, bool WantColumn);
 int GetExcelLastRow();
 int GetExcelLastColumn();
 
+// The cell of data row Row, counted below the header row (sheet row Row + 1).
+QString GetExcelDataCellText(int Row, int Col);
+// Takes the texts of the open sheet's first row as its column headers.
+void LoadExcelHeaders();
+// The position of the first header equal to NameOrLetters (case ignored);
+// else the text read as a column number or letters (-1 when it is neither).
+int GetExcelColumnIndex(const QString &NameOrLetters);
+
 } // namespace bvx

@@ -293,6 +293,9 @@ private:
     void CreateStatusBar();
     // Makes the tray area and hands it what it needs of the program (tray_wiring.cpp).
     void CreateTray();
+    // The data tools' document exports and entry imports: their hooks and
+    // commands (data_tools_wiring.cpp).
+    void WireDocumentTools();
 
     TMainWindowOptions fOptions;
     intptr_t fHandle = 0;

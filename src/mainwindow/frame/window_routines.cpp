@@ -91,6 +91,7 @@ void TqozMWnd4::CreatePhraseViews()
     TreeCommands().CreateRefreshActions();
     FileCommands().CreateBackupActions();
     FileCommands().CreateFileActions();
+    WireDocumentTools();
     Dialogs().CreateFindReplace();
     // Edits are stored when a field is left and after a pause in typing.
     InstallEditStore(this);

@@ -87,10 +87,10 @@ void CSVFollowers(TStateWriter &W, bool Enabled, const TActionFacts &F)
 {
     W.En("CSVAct", Enabled);
     W.Vis("CSVAct", Enabled && F.doCSV);
-    for (const char *n : {"HTMLExpAct", "ExcelExportAct"}) {
-        W.En(n, Enabled);
-        W.Vis(n, Enabled && F.doCSV);
-    }
+    W.En("ExcelExportAct", Enabled);
+    W.Vis("ExcelExportAct", Enabled && F.doCSV);
+    // The HTML page needs no office program: shown wherever it can run.
+    W.EnVis("HTMLExpAct", Enabled);
 }
 
 void PermissionFollowers(TStateWriter &W)

@@ -62,9 +62,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     "NewNetworkFileAct", "NewFTPFileAct", "OpenNetworkFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportSQLAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
-    "TextExpImportAct", "GhostAct", "ImpWizAct", "ImportWordAct", "ImportWordTextAct", "OLImportAct",
-    "ExcelImportAct", "ExportAct", "ExportActRibbon", "Export1", "Export3", "ExportTextFileAct",
-    "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
+    "TextExpImportAct", "GhostAct", "ImpWizAct", "OLImportAct",
+    "ExcelImportAct", "ExportAct", "ExportActRibbon", "Export1", "Export3",
+    "ExportEmailAct", "CSVAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // Translation, extended functions, bulk "Add text", the template-folder
     // switch, the sync users, options and log.
     "TranslateItem", "ExtendedFunctionsItem", "TextAddAct", "OfflineAct", "OfflineRibbonAct",
@@ -588,6 +588,18 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
                 QStringList ignored;
                 Trigger(fWnd->NamedAction(first->second), ignored);
             }
+            // The entry menu acts on the entry it opened on: opened again on
+            // the context's item, as a command before may have moved or
+            // freed the item it was opened on first.
+            if (c.Where == QLatin1String("pop-up entry menu"))
+                if (TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
+                    item && fWnd->PopupCommands().TrayPopup()) {
+                    fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr, 10, 10, 0,
+                                                              item);
+                    if (QMenu *m = fWnd->PopupCommands().DataPopup())
+                        m->close();
+                    test::SettleEvents();
+                }
             QStringList fwd;
             QStringList did = Trigger(c.Action, fwd);
             if (did.isEmpty() && fwd.isEmpty() && kNeedLivePopup.count(name))

@@ -270,8 +270,13 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
         for (QAction *a : fWnd->ActionList())
             if (IsUnbuiltCommand(a->objectName()))
                 EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
-        // A group left without a command hides with them.
-        EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
+        // The import and export group keeps only its "More" commands that
+        // are built; it shows exactly when one of them does.
+        bool builtShown = false;
+        for (const char *name : {"HTMLExpAct", "ExportTextFileAct", "ImportWordAct", "ImportWordTextAct"})
+            builtShown = builtShown || Act(name)->isVisible();
+        EXPECT_EQ(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")), builtShown)
+            << item->Description().toStdString();
     }
     for (const char *name : {"OpenNetworkFileAct", "OpenTE5FileAct", "ImportAct", "SyncLogAct",
                              "TranslateItem", "ExtendedFunctionsItem"})

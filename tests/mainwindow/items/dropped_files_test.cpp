@@ -27,6 +27,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -475,6 +477,43 @@ TEST_F(DroppedFiles, FilesDroppedOnTheEditorGoIntoThePhraseShown)
     EXPECT_EQ(asked, QStringList{QStringLiteral("big1.png")});
     frame->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
                            .filePath(QStringLiteral("editor_drop.png")));
+}
+
+TEST_F(DroppedFiles, ARealWordDocumentDroppedOnTheEditorGoesInAsItsText)
+{
+    // A .docx the installed office program makes from a text file.
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    ASSERT_FALSE(office.isEmpty()) << "LibreOffice belongs to the packages the tests need";
+    const QString source = Write(QStringLiteral("minutes.txt"), "Minutes of the meeting\n");
+    QProcess make;
+    make.setWorkingDirectory(fFiles.path());
+    make.start(office, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                        QStringLiteral("-env:UserInstallation=") +
+                            QUrl::fromLocalFile(fFiles.filePath(QStringLiteral("profile"))).toString(),
+                        QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+                        QStringLiteral("--outdir"), fFiles.path(), source});
+    ASSERT_TRUE(make.waitForFinished(60000)) << "the office program took too long";
+    const QString docx = fFiles.filePath(QStringLiteral("minutes.docx"));
+    ASSERT_TRUE(QFileInfo(docx).isFile()) << make.readAllStandardError().toStdString();
+
+    TCustomQozData *home = test::AddItem(fFile, dtFolder, "Documents");
+    auto *phrase = static_cast<TQozPhrase *>(test::AddItem(home, dtPhrase, "Minutes"));
+    phrase->SetData(QStringLiteral("Start "), {}, false, false, {}, {}, nullptr, nullptr, {});
+    test::SettleEvents();
+    fWnd->PhraseViews()->DirModel().Flush();
+    ASSERT_GE(fWnd->PhraseViews()->SelectDataNode(phrase, true, true, false), 0);
+    test::SettleEvents();
+    TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+    ASSERT_EQ(frame->curData, phrase);
+    QTextCursor end = frame->RichMemo->textCursor();
+    end.movePosition(QTextCursor::End);
+    frame->RichMemo->setTextCursor(end);
+    frame->OnFilesDropped({docx}, phrase);
+    test::SettleEvents();
+    fWnd->EditorFrames()->SaveCurrentData(false, true);
+    const QString plain = phrase->GetPlainText(false);
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Start "))) << plain.toStdString();
+    EXPECT_TRUE(plain.contains(QStringLiteral("Minutes of the meeting"))) << plain.toStdString();
 }
 
 TEST_F(DroppedFiles, ADroppedSettingsFileAsksAndIsLoadedAfterTheDrop)

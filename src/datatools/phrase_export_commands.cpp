@@ -1,0 +1,133 @@
+// The window's export commands that write phrases for reading elsewhere:
+// an HTML page of the focused folder and a text or RTF file of one item.
+#include "datatools/main_data_tools.h"
+#include "datatools/phrase_exports.h"
+
+#include "foundation/text_filenames.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace bvx
+{
+
+namespace
+{
+
+QString QtFilterOf(const QString &Pairs)
+{
+    const QStringList parts = Pairs.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << (parts[i].contains(u'(') ? parts[i]
+                                        : parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
+    return out.join(QStringLiteral(";;"));
+}
+
+bool Exportable(TCustomQozData *D)
+{
+    return D && (D->IsFolder() && !(D->DataType() == dtMainFile));
+}
+
+// Expansion off while an export writes, back on in every case.
+struct TExporting {
+    const std::function<void(bool)> &Enable;
+    explicit TExporting(const std::function<void(bool)> &E) : Enable(E)
+    {
+        if (Enable)
+            Enable(false);
+    }
+    ~TExporting()
+    {
+        if (Enable)
+            Enable(true);
+    }
+};
+
+} // namespace
+
+bool TMainDataTools::ExportFolderToHTML(TCustomQozData *Folder, const QString &FileName, QString &Error)
+{
+    TExporting busy(fHooks.EnableProgram);
+    return SaveExportFile(FileName, HTMLExportPage(Folder), Error);
+}
+
+bool TMainDataTools::ExportItemToFile(TCustomQozData *Item, const QString &FileName, QString &Error)
+{
+    QByteArray bytes;
+    const QString suffix = u'.' + QFileInfo(FileName).suffix();
+    if (!ItemExportBytes(Item, suffix, bytes)) {
+        Error = QStringLiteral("The item cannot be written as %1").arg(suffix);
+        return false;
+    }
+    TExporting busy(fHooks.EnableProgram);
+    return SaveExportFile(FileName, bytes, Error);
+}
+
+namespace
+{
+
+QString AskSaveName(const TMainDataTools::THooks &H, const QString &Title, const QString &Proposed,
+                    const QString &Filter, const QString &Suffix)
+{
+    if (H.AskFileName)
+        return H.AskFileName(true, Title, Proposed, Filter);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QFileDialog dlg(H.Parent ? H.Parent() : nullptr, Title, QDir(folder).filePath(Proposed), QtFilterOf(Filter));
+    dlg.setObjectName(QStringLiteral("ExportDialog"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(Suffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    QString name = dlg.selectedFiles().first();
+    // The suffix of the chosen filter when the name has none.
+    if (QFileInfo(name).suffix().isEmpty()) {
+        const QString f = dlg.selectedNameFilter();
+        const qsizetype star = f.indexOf(QLatin1String("*."));
+        if (star >= 0)
+            name += f.mid(star + 1).section(u' ', 0, 0).remove(u')');
+    }
+    return name;
+}
+
+} // namespace
+
+void TMainDataTools::HTMLExpActExecute()
+{
+    TCustomQozData *folder = fHooks.FocusedFolder ? fHooks.FocusedFolder() : nullptr;
+    if (!Exportable(folder))
+        return;
+    const QString file = AskSaveName(fHooks, TranslateStrOr(804, "Export"),
+                                     CleanFileName(folder->Description()) + QStringLiteral(".html"),
+                                     TranslateStrOr(809, "Web pages|*.html;*.htm"), QStringLiteral("html"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!ExportFolderToHTML(folder, file, error) && fHooks.ShowError)
+        fHooks.ShowError(error);
+}
+
+void TMainDataTools::ExportTextFileActExecute()
+{
+    TCustomQozData *item = fHooks.ShownItem ? fHooks.ShownItem() : nullptr;
+    if (!item || !item->ParentFile())
+        return;
+    const QString filter = TranslateStrOr(2070, "Text files|*.txt") + u'|' +
+                           TranslateStrOr(2073, "Formatted text|*.rtf");
+    const QString file = AskSaveName(fHooks, TranslateStrOr(804, "Export"),
+                                     CleanFileName(item->Description()).left(64) + QStringLiteral(".txt"), filter,
+                                     QStringLiteral("txt"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!ExportItemToFile(item, file, error) && fHooks.ShowError)
+        fHooks.ShowError(error);
+}
+
+} // namespace bvx

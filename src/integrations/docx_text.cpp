@@ -1,0 +1,74 @@
+#include "integrations/docx_text.h"
+
+#include "integrations/zip_member.h"
+
+#include <QXmlStreamReader>
+
+namespace bvx
+{
+
+namespace
+{
+
+constexpr int kMaxDepth = 256;
+
+} // namespace
+
+bool GetWordDocText(const QString &FileName, QString &Text, QString &Error)
+{
+    Text.clear();
+    QByteArray xml;
+    if (!ReadZipMember(FileName, "word/document.xml", xml, Error))
+        return false;
+    QXmlStreamReader x(xml);
+    int depth = 0;
+    // Tab stops of the paragraph properties ("tabs") are no tab characters.
+    bool inText = false, inBody = false, inTabs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isDTD()) {
+            Error = FileName + QStringLiteral(": document type declarations are not read");
+            Text.clear();
+            return false;
+        }
+        if (x.isStartElement()) {
+            if (++depth > kMaxDepth) {
+                Error = FileName + QStringLiteral(": the XML is nested too deep");
+                Text.clear();
+                return false;
+            }
+            const QStringView n = x.name();
+            if (n == u"body")
+                inBody = true;
+            else if (inBody && n == u"t")
+                inText = true;
+            else if (inBody && (n == u"br" || n == u"cr"))
+                Text += u'\r';
+            else if (n == u"tabs")
+                inTabs = true;
+            else if (inBody && n == u"tab" && !inTabs)
+                Text += u'\t';
+        } else if (x.isEndElement()) {
+            --depth;
+            const QStringView n = x.name();
+            if (n == u"t")
+                inText = false;
+            else if (n == u"tabs")
+                inTabs = false;
+            else if (inBody && n == u"p")
+                Text += u'\r';
+            else if (n == u"body")
+                inBody = false;
+        } else if (x.isCharacters() && inText) {
+            Text += x.text();
+        }
+    }
+    if (x.hasError()) {
+        Error = FileName + QStringLiteral(": ") + x.errorString();
+        Text.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace bvx

@@ -1,0 +1,163 @@
+// The HTML page and the text and RTF files the exports write, over a real
+// phrase tree, and the replacing save.
+#include "datatools/main_data_tools.h"
+#include "datatools/phrase_exports.h"
+
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "phrasedata/test_doubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+const QByteArray kHead = "<html>\r\n<head>\r\n"
+                         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf8\" />\r\n";
+const QByteArray kClosing = "</body>\r\n</html>\r\n";
+
+QByteArray ReadAll(const QString &FileName)
+{
+    QFile f(FileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+TEST(HTMLExport, FoldersWithoutExportableContentGiveHeadAndClosingOnly)
+{
+    TreeFixture t;
+    TQozFolder *empty = t.Folder(t.file, QStringLiteral("Empty"));
+    TQozFolder *closed = t.Folder(t.file, QStringLiteral("Closed"));
+    t.Phrase(closed, QStringLiteral("p"), QStringLiteral("text"));
+    closed->SetCanExport(false);
+    for (TQozFolder *f : {empty, closed}) {
+        const QByteArray page = HTMLExportPage(f);
+        EXPECT_EQ(page, kHead + "<title>" + f->Description().toUtf8() + "</title>\r\n</head>\r\n<body>\r\n" + kClosing)
+            << f->Description().toStdString();
+    }
+}
+
+TEST(HTMLExport, PhrasesAreEscapedAndLinesEndInCRLF)
+{
+    TreeFixture t;
+    TQozFolder *f = t.Folder(t.file, QStringLiteral("A & B"));
+    TQozPhrase *p1 = t.Phrase(f, QStringLiteral("<b>first</b>"), QStringLiteral("line 1\rline \"2\""));
+    p1->SetAutotext(QStringLiteral("f&"));
+    t.Phrase(f, QStringLiteral("second"), QStringLiteral("x < y"));
+    // A phrase without text writes no paragraph.
+    t.Phrase(f, QStringLiteral("third"));
+    const QByteArray page = HTMLExportPage(f);
+    const QByteArray path = f->GetDataPath(QStringLiteral(" \\ "), false).toHtmlEscaped().toUtf8();
+    const QByteArray expected = kHead + "<title>A &amp; B</title>\r\n</head>\r\n<body>\r\n" + "<h2>" + path +
+                                "</h2>\r\n"
+                                "<h3>&lt;b&gt;first&lt;/b&gt;</h3>\r\n<h4>f&amp;</h4>\r\n"
+                                "<p>line 1<br/>line &quot;2&quot;</p>\r\n<hr>\r\n"
+                                "<h3>second</h3>\r\n<h4></h4>\r\n<p>x &lt; y</p>\r\n<hr>\r\n"
+                                "<h3>third</h3>\r\n<h4></h4>\r\n<hr>\r\n" +
+                                kClosing;
+    EXPECT_EQ(page, expected);
+}
+
+TEST(HTMLExport, SubfoldersFollowTheirRuleAndSeparatorsAreLeftOut)
+{
+    TreeFixture t;
+    TQozFolder *top = t.Folder(t.file, QStringLiteral("top"));
+    TQozFolder *shown = t.Folder(top, QStringLiteral("shown"));
+    t.Phrase(shown, QStringLiteral("inner"), QStringLiteral("i"));
+    TQozFolder *hidden = t.Folder(top, QStringLiteral("hidden"));
+    t.Phrase(hidden, QStringLiteral("secret"), QStringLiteral("s"));
+    hidden->SetCanExport(false);
+    top->InsertNew(top->LastChild(), dtSeparator, QStringLiteral("-"), QString(), true);
+    t.Phrase(top, QStringLiteral("outer"), QStringLiteral("o"));
+    const QString page = QString::fromUtf8(HTMLExportPage(top));
+    EXPECT_EQ(page.count(QLatin1String("<h2>")), 2);
+    EXPECT_EQ(page.count(QLatin1String("<hr size=\"6\">")), 1) << "a line before the shown folder only";
+    EXPECT_TRUE(page.contains(QLatin1String("<h3>inner</h3>")));
+    EXPECT_FALSE(page.contains(QLatin1String("secret")));
+    EXPECT_LT(page.indexOf(QLatin1String("inner")), page.indexOf(QLatin1String("outer")));
+}
+
+TEST(TextExport, WindowsCodePageAndLineEnds)
+{
+    struct TCase {
+        const char *Name;
+        QString Text;
+        QByteArray Bytes;
+    } cases[] = {
+        {"plain", QStringLiteral("a\rb"), "a\r\nb\r\n"},
+        {"mixed line ends", QStringLiteral("a\r\nb\nc"), "a\r\nb\r\nc\r\n"},
+        {"latin letters", QStringLiteral("caf\u00E9"), "caf\xE9\r\n"},
+        {"euro sign of the code page", QStringLiteral("\u20AC 5"), "\x80 5\r\n"},
+        {"outside the code page", QStringLiteral("\u03A9"), "\xEF\xBB\xBF\xCE\xA9\r\n"},
+        {"empty", QString(), "\r\n"},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(WindowsTextFileBytes(c.Text), c.Bytes) << c.Name;
+}
+
+TEST(TextExport, MacrosAndVariablesStayOutOfTextFilesOnly)
+{
+    TreeFixture t;
+    TQozFolder *f = t.Folder(t.file, QStringLiteral("f"));
+    TQozPhrase *p = t.Phrase(f, QStringLiteral("p"),
+                             QStringLiteral("Dear {#upper {#clipboard}}, see {{var}} today{#date -format dd}"));
+    EXPECT_EQ(WithoutMacros(p->GetPlainText(true)), QStringLiteral("Dear , see  today"));
+    QByteArray bytes;
+    ASSERT_TRUE(ItemExportBytes(p, QStringLiteral(".txt"), bytes));
+    EXPECT_EQ(bytes, QByteArray("Dear , see  today\r\n"));
+    ASSERT_TRUE(ItemExportBytes(p, QStringLiteral(".RTF"), bytes));
+    EXPECT_TRUE(bytes.startsWith("{\\rtf")) << bytes.left(40).toStdString();
+    EXPECT_FALSE(bytes.contains("{#")) << "no macro in the RTF";
+    EXPECT_TRUE(bytes.contains("Dear")) << bytes.toStdString();
+    // An item that is not a phrase gives its description.
+    ASSERT_TRUE(ItemExportBytes(f, QStringLiteral(".txt"), bytes));
+    EXPECT_EQ(bytes, QByteArray("f\r\n"));
+}
+
+TEST(ExportSave, ReplacesTheTargetOrLeavesItUntouched)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("out.html"));
+    QString error;
+    ASSERT_TRUE(SaveExportFile(target, "first", error)) << error.toStdString();
+    ASSERT_TRUE(SaveExportFile(target, "second", error)) << error.toStdString();
+    EXPECT_EQ(ReadAll(target), QByteArray("second"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.html")})
+        << "no temporary file stays behind";
+    // Targets that cannot be written: the error, and what is there stays.
+    const QString folderTarget = dir.filePath(QStringLiteral("a folder.html"));
+    ASSERT_TRUE(QDir().mkdir(folderTarget));
+    ASSERT_TRUE(SaveExportFile(folderTarget + QStringLiteral("/inside.txt"), "old", error));
+    for (const QString &bad : {folderTarget, dir.filePath(QStringLiteral("missing/page.html"))}) {
+        error.clear();
+        EXPECT_FALSE(SaveExportFile(bad, "new", error)) << bad.toStdString();
+        EXPECT_FALSE(error.isEmpty()) << bad.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folderTarget).isDir());
+    EXPECT_EQ(ReadAll(folderTarget + QStringLiteral("/inside.txt")), QByteArray("old"));
+}
+
+TEST(ExportSave, AFailedExportTurnsExpansionBackOn)
+{
+    TreeFixture t;
+    TQozFolder *f = t.Folder(t.file, QStringLiteral("f"));
+    QStringList calls;
+    TMainDataTools tools;
+    tools.Hooks().EnableProgram = [&](bool On) { calls << (On ? QStringLiteral("on") : QStringLiteral("off")); };
+    QString error;
+    EXPECT_FALSE(tools.ExportFolderToHTML(f, QStringLiteral("/nonexistent-folder/x/page.html"), error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("off"), QStringLiteral("on")}));
+    calls.clear();
+    EXPECT_FALSE(tools.ExportItemToFile(f, QStringLiteral("/nonexistent-folder/x/item.txt"), error));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("off"), QStringLiteral("on")}));
+}
+
+} // namespace
