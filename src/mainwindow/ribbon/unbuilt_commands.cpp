@@ -43,7 +43,6 @@ constexpr const char *kUnbuilt[] = {
     "ImportDirAct",
     "ImportFileAct",
     "ImportMenu",
-    "ImportSQLAct",
     "ImportWordAct",
     "ImportWordTextAct",
     "NewFTPFileAct",
