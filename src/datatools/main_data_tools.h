@@ -34,6 +34,14 @@ public:
         std::function<void(const QString &Text, int Level)> Log;
         // Shows an error message.
         std::function<void(const QString &Text)> ShowError;
+
+        // ---- Export commands
+        // The first folder (or phrase file) carrying Autotext.
+        std::function<TCustomQozFolder *(const QString &Autotext)> FindFolderByAutotext;
+        // Writes Folder to FileName (its extension chooses the kind).
+        std::function<bool(TCustomQozFolder *Folder, const QString &FileName, bool Silent)> ExportDataToFile;
+        // Where an export command without a folder writes (the desktop).
+        std::function<QString()> DefaultExportFolder;
     };
 
     explicit TMainDataTools(THooks Hooks = {});
@@ -57,6 +65,11 @@ public:
     // The message of the last import that failed (empty after a success or
     // a cancel).
     QString LastImportError() const { return fLastImportError; }
+
+    // ---- Export commands
+    // "autotext|path[|timestamp]": the folder carrying the autotext goes to
+    // the path. False when the command is refused or no folder carries it.
+    bool ExportCommand(const QString &Command);
 
 private:
     THooks fHooks;

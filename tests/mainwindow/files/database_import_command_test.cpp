@@ -3,7 +3,8 @@
 // dialog and its items appear in the selected folder, stored, with their
 // texts, after a restart too; a damaged file is named in a message and
 // changes nothing.
-#include "mainwindow/files/database_import_wiring.h"
+#include "datatools/main_data_tools.h"
+#include "mainwindow/files/data_tools_wiring.h"
 #include "mainwindow/files/file_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
@@ -20,7 +21,9 @@
 #include "ui/dialog_windows.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +187,50 @@ TEST_F(DatabaseImportCommand, ADamagedFileIsNamedInAMessageAndChangesNothing)
     ASSERT_EQ(fMessages.size(), 1);
     EXPECT_TRUE(fMessages.first().contains(QStringLiteral("broken.qozdb"))) << fMessages.first().toStdString();
     EXPECT_EQ(target->FirstChild(), nullptr);
+}
+
+} // namespace
+
+namespace
+{
+
+// The export command a second program sends: the folder carrying the
+// autotext is written to the path, a phrase database unless the path asks
+// for an archive, and the written database imports back.
+TEST_F(DatabaseImportCommand, TheExportCommandWritesTheFolderOfItsAutotextWhereItSays)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file && file->SQLConnected());
+    TCustomQozFolder *folder = test::AddStoredFolder(file, QStringLiteral("Team texts"));
+    folder->AddDefaultAutotextTriggerWithText(QStringLiteral("teamexp"));
+    folder->SaveAllSQL(true);
+    test::AddStoredPhrase(folder, QStringLiteral("Signature"));
+    const QString out = fHome.Home.filePath(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const struct {
+        QString Command, Written;
+        bool Accepted;
+    } cases[] = {
+        {QStringLiteral("teamexp|") + out + QStringLiteral("/team"), out + QStringLiteral("/team.qozdb"), true},
+        {QStringLiteral("teamexp|") + out + QStringLiteral("/team.qzp"), out + QStringLiteral("/team.qzp"), true},
+        {QStringLiteral("nobody|") + out + QStringLiteral("/none"), out + QStringLiteral("/none.qozdb"), false},
+        {QStringLiteral("|") + out + QStringLiteral("/bar"), out + QStringLiteral("/bar.qozdb"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Command.toStdString());
+        EXPECT_EQ(fWnd->DataTools().ExportCommand(c.Command), c.Accepted);
+        EXPECT_EQ(QFileInfo(c.Written).size() > 0, c.Accepted);
+    }
+    // The written database reads back into another folder.
+    TCustomQozFolder *again = test::AddStoredFolder(file, QStringLiteral("Read back"));
+    bool nothingNew = true;
+    fWnd->DataTools().ImportPhraseDatabase(again, out + QStringLiteral("/team.qozdb"), nothingNew, false, 0);
+    EXPECT_FALSE(nothingNew) << fWnd->DataTools().LastImportError().toStdString();
+    TCustomQozData *copy = Child(again, QStringLiteral("Team texts"));
+    ASSERT_TRUE(copy && copy->AsFolder());
+    auto *sig = dynamic_cast<TQozPhrase *>(Child(copy->AsFolder(), QStringLiteral("Signature")));
+    ASSERT_NE(sig, nullptr);
+    EXPECT_EQ(sig->GetPlainText(false), QStringLiteral("Text of Signature"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The window's part of the database import: the data tools' hooks it needs
-// and the "Import database" command.
+// The window's part of the data tools' imports and exports: the hooks they
+// need of the window and the commands they serve.
 
 namespace bvx
 {
@@ -8,8 +8,8 @@ namespace bvx
 class TqozMWnd4;
 class TCustomQozFolder;
 
-// Sets the import hooks of W.DataTools() and connects its command.
-void WireDatabaseImport(TqozMWnd4 &W);
+// Sets the hooks of W.DataTools() and connects their commands.
+void WireDataTools(TqozMWnd4 &W);
 
 // "Import database": a phrase database or an update package chosen in the
 // open dialog goes into the folder of the current item (the current folder

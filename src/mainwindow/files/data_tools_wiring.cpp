@@ -1,10 +1,11 @@
-#include "mainwindow/files/database_import_wiring.h"
+#include "mainwindow/files/data_tools_wiring.h"
 
 #include "datatools/main_data_tools.h"
 #include "mainwindow/files/file_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
+#include "mainwindow/items/item_moves.h"
 #include "mainwindow/trees/phrase_views.h"
 
 #include "phrasedata/nodes.h"
@@ -89,12 +90,39 @@ bool ImportDatabaseIntoCurrentFolder(TqozMWnd4 &W)
     return !nothingNew;
 }
 
-void WireDatabaseImport(TqozMWnd4 &W)
+void WireDataTools(TqozMWnd4 &W)
 {
     TMainDataTools::THooks &h = W.DataTools().Hooks();
     h.MainFile = [&W]() -> TMainFile * { return W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr; };
     h.Log = [&W](const QString &Text, int Level) { W.DoLog(Text, Level); };
     h.ShowError = [&W](const QString &Text) { W.ShowErrorMessage(Text); };
+    // Export commands.
+    h.FindFolderByAutotext = [&W](const QString &Autotext) -> TCustomQozFolder * {
+        if (!W.PhraseFiles())
+            return nullptr;
+        for (TCustomQozData *n : W.PhraseFiles()->NodesWithAutotext(Autotext))
+            if (TCustomQozFolder *f = n->AsFolder(); f && !(f->IsFolder() && f->IsTrashFolder()))
+                if (auto *d = dynamic_cast<TQozData *>(n); !d || !d->IsInTrash())
+                    return f;
+        return nullptr;
+    };
+    h.ExportDataToFile = [&W](TCustomQozFolder *Folder, const QString &FileName, bool Silent) {
+        if (!W.ItemMoves() || !Folder)
+            return false;
+        // A phrase file is written as its items.
+        QList<TCustomQozData *> items;
+        if (Folder->IsFileNode()) {
+            for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
+                items << c;
+        } else {
+            items << Folder;
+        }
+        return W.ItemMoves()->ExportDataToFile(items, FileName, Silent);
+    };
+    h.DefaultExportFolder = [&W] {
+        return W.Paths().DoPortable ? W.Paths().UserDataFolder
+                                    : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    };
     ConnectNamedCommand(W, "ImportSQLAct", QStringLiteral("Import database"),
                         [&W] { ImportDatabaseIntoCurrentFolder(W); });
 }
