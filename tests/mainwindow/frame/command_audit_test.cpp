@@ -365,15 +365,22 @@ protected:
                 AddMenu(found, QStringLiteral("pop-up menu ") + m->objectName(), m);
         // The menu of a tray pop-up's entry, as a right click on the entry of
         // the item the context selects opens it.
-        if (TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
-            item && fWnd->PopupCommands().TrayPopup()) {
-            fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr, 10, 10, 0, item);
-            if (QMenu *m = fWnd->PopupCommands().DataPopup()) {
-                AddMenu(found, QStringLiteral("pop-up entry menu"), m);
-                m->close();
-            }
+        if (QMenu *m = OpenEntryMenu()) {
+            AddMenu(found, QStringLiteral("pop-up entry menu"), m);
+            m->close();
         }
         return found;
+    }
+
+    // A right click on the tray pop-up's entry of the item the context
+    // selects: the entry menu, or none.
+    QMenu *OpenEntryMenu()
+    {
+        TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
+        if (!item || !fWnd->PopupCommands().TrayPopup())
+            return nullptr;
+        fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr, 10, 10, 0, item);
+        return fWnd->PopupCommands().DataPopup();
     }
 
     TSnapshot Snapshot() const
@@ -542,6 +549,10 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
                 i = size_t(-1);
                 continue;
             }
+            // An entry menu's command acts on the entry the menu was opened
+            // on: the right click on it comes again, as a user's would.
+            if (c.Where == QLatin1String("pop-up entry menu"))
+                OpenEntryMenu();
             // The state after the preparation decides: shown and enabled now.
             if (!c.Action->isEnabled() || !c.Action->isVisible())
                 continue;
