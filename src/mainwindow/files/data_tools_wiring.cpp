@@ -11,6 +11,7 @@
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "foundation/text_filenames.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
@@ -91,6 +92,38 @@ bool ImportDatabaseIntoCurrentFolder(TqozMWnd4 &W)
     return !nothingNew;
 }
 
+QString ExportCurrentItems(TqozMWnd4 &W)
+{
+    TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
+    if (!item || !W.ItemMoves())
+        return {};
+    const QString title = AppTextOr(804, "Export to phrase file");
+    const QString filter = AppTextOr(3924, "Phrase files (*.qozdb *.qzp)");
+    QString name = CleanFileName(item->Description());
+    if (name.isEmpty())
+        name = QStringLiteral("phrases");
+    const QString folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + QStringLiteral(".qozdb"));
+    QString path;
+    if (W.FileCommands().AskFilePath) {
+        path = W.FileCommands().AskFilePath(true, title, folder, filter);
+    } else {
+        QFileDialog dlg(W.isVisible() ? &W : nullptr, title, QFileInfo(folder).path(), filter + QStringLiteral(";;*"));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(QStringLiteral("qozdb"));
+        dlg.selectFile(folder);
+        if (RunModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            path = dlg.selectedFiles().first();
+    }
+    if (path.isEmpty() || !QFileInfo(QFileInfo(path).path()).isDir())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".qozdb");
+    return W.ItemMoves()->ExportSelectionTo(path);
+}
+
 void WireDataTools(TqozMWnd4 &W)
 {
     TMainDataTools::THooks &h = W.DataTools().Hooks();
@@ -124,6 +157,8 @@ void WireDataTools(TqozMWnd4 &W)
         return W.Paths().DoPortable ? W.Paths().UserDataFolder
                                     : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     };
+    for (const char *name : {"ExportAct", "ExportActRibbon"})
+        ConnectNamedCommand(W, name, QStringLiteral("Export"), [&W] { ExportCurrentItems(W); });
     ConnectNamedCommand(W, "ImportSQLAct", QStringLiteral("Import database"),
                         [&W] { ImportDatabaseIntoCurrentFolder(W); });
 }

@@ -318,6 +318,22 @@ QString TItemMoves::ExportFileData(const QString &FileName)
     return ExportDataToFile(items, path, false) ? path : QString();
 }
 
+QString TItemMoves::ExportSelectionTo(const QString &FileName)
+{
+    QList<TCustomQozData *> items;
+    for (TCustomQozData *item : PrunedSelection(fViews.ActiveTree()))
+        if (!(item->IsFolder() && item->IsTrashFolder()))
+            items << item;
+    if (items.isEmpty())
+        return {};
+    const QFileInfo info(FileName);
+    const bool archive = !TravelAsDatabase(items) ||
+                         info.suffix().compare(QLatin1String("qzp"), Qt::CaseInsensitive) == 0;
+    const QString path = QDir(info.path()).filePath(
+        info.completeBaseName() + (archive ? QStringLiteral(".qzp") : QStringLiteral(".qozdb")));
+    return ExportDataToFile(items, path, false) ? path : QString();
+}
+
 QList<TCustomQozData *> TItemMoves::ImportFileIntoFolder(TPhraseViews::TTree Tree,
                                                          const QString &FileName,
                                                          bool IntoNewFolder, TCustomQozData *After,

@@ -143,6 +143,11 @@ public:
     // becomes ".qozdb" for database items and ".qzp" for the others; the
     // written file, empty on failure.
     QString ExportFileData(const QString &FileName);
+    // The "Export" command's writing: the selected items of the active tree
+    // (the trash left out) into FileName; database items go as the
+    // extension says (".qzp" an archive, else a phrase database), the others
+    // always as ".qzp". The written file, empty on failure.
+    QString ExportSelectionTo(const QString &FileName);
     // Reads the items of the phrase database FileName into Folder after
     // After (null: at its end before the trash), or into a new folder named
     // after the file (IntoNewFolder), and selects them in Tree. The file

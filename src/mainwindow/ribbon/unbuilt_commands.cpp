@@ -29,8 +29,6 @@ constexpr const char *kUnbuilt[] = {
     "ExcelImportAct",
     "Export1",
     "Export3",
-    "ExportAct",
-    "ExportActRibbon",
     "ExportEmailAct",
     "ExportTextFileAct",
     "ExtendedFunctionsItem",

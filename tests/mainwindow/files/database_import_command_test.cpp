@@ -8,6 +8,7 @@
 #include "mainwindow/files/file_commands.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/item_moves.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/stored_items.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -231,6 +232,56 @@ TEST_F(DatabaseImportCommand, TheExportCommandWritesTheFolderOfItsAutotextWhereI
     auto *sig = dynamic_cast<TQozPhrase *>(Child(copy->AsFolder(), QStringLiteral("Signature")));
     ASSERT_NE(sig, nullptr);
     EXPECT_EQ(sig->GetPlainText(false), QStringLiteral("Text of Signature"));
+}
+
+} // namespace
+
+namespace
+{
+
+// "Export" of a selected folder under the name the save dialog gives: an
+// archive for ".qzp", a phrase database otherwise; after a new start the
+// written file reads back into another folder with the same items.
+TEST_F(DatabaseImportCommand, ExportWritesTheSelectedFolderWhereTheSaveDialogSaysAndItReadsBack)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file && file->SQLConnected());
+    TCustomQozFolder *folder = test::AddStoredFolder(file, QStringLiteral("Replies"));
+    test::AddStoredPhrase(folder, QStringLiteral("Thanks"));
+    test::AddStoredPhrase(folder, QStringLiteral("Later"));
+    const struct {
+        const char *Picked, *Written;
+    } cases[] = {{"replies.qzp", "replies.qzp"}, {"replies-db", "replies-db.qozdb"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Picked);
+        Start();
+        file = DefaultFile();
+        ASSERT_TRUE(file);
+        folder = Child(file, QStringLiteral("Replies")) ? Child(file, QStringLiteral("Replies"))->AsFolder() : nullptr;
+        ASSERT_NE(folder, nullptr);
+        fPick = fHome.Home.filePath(QLatin1String(c.Picked));
+        Select(folder);
+        QAction *act = fWnd->NamedAction(QStringLiteral("ExportActRibbon"));
+        ASSERT_TRUE(act->isVisible() && act->isEnabled());
+        act->trigger();
+        test::SettleEvents();
+        const QString written = fHome.Home.filePath(QLatin1String(c.Written));
+        ASSERT_TRUE(QFileInfo(written).size() > 0) << fMessages.join(u'\n').toStdString();
+        // A second start reads it into another folder.
+        Start();
+        file = DefaultFile();
+        TCustomQozFolder *into = test::AddStoredFolder(file, QStringLiteral("Back ") + QLatin1String(c.Picked));
+        const QList<TCustomQozData *> placed =
+            fWnd->ItemMoves()->ImportArchiveFiles({written}, into, nullptr, nullptr, nullptr);
+        ASSERT_FALSE(placed.isEmpty()) << fMessages.join(u'\n').toStdString();
+        TCustomQozData *copy = Child(into, QStringLiteral("Replies"));
+        ASSERT_TRUE(copy && copy->AsFolder());
+        QStringList names;
+        for (TCustomQozData *d = copy->AsFolder()->FirstChild(); d; d = d->NextData())
+            names << d->Description();
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Later"), QStringLiteral("Thanks")}));
+    }
 }
 
 } // namespace

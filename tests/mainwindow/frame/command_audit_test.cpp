@@ -61,7 +61,7 @@ const std::set<QString> kHiddenUntilBuilt = {
     // Import, export and print.
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct", "ImportWordAct", "ImportWordTextAct", "OLImportAct",
-    "ExcelImportAct", "ExportAct", "ExportActRibbon", "Export1", "Export3", "ExportTextFileAct",
+    "ExcelImportAct", "Export1", "Export3", "ExportTextFileAct",
     "ExportEmailAct", "CSVAct", "HTMLExpAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // Translation, extended functions, bulk "Add text", the template-folder
     // switch, the sync users, options and log.
