@@ -268,8 +268,8 @@ void TImportRun::Run()
     // Items: their parents, owners and autotext links follow the new ids.
     const QString parent =
         fReq.UpdatePackage
-            ? QStringLiteral("COALESCE(p.newid, s.pid)")
-            : QStringLiteral("CASE WHEN s.pid = :root THEN :target ELSE COALESCE(p.newid, s.pid) END");
+            ? QStringLiteral("COALESCE(p.newid, x.pid)")
+            : QStringLiteral("CASE WHEN x.pid = :root THEN :target ELSE COALESCE(p.newid, x.pid) END");
     {
         QHash<QString, QString> exprs{
             {QStringLiteral("id"), QStringLiteral("COALESCE(d.newid, x.id)")},
@@ -294,7 +294,6 @@ void TImportRun::Run()
         Exec(QStringLiteral("INSERT INTO main.data (%1) SELECT %2 FROM impdb.data x "
                             "LEFT OUTER JOIN temp.dupids d ON d.id = x.id "
                             "LEFT OUTER JOIN temp.dupids p ON p.id = x.pid "
-                            "LEFT OUTER JOIN impdb.data s ON s.id = x.id "
                             "WHERE x.pid IS NOT NULL ORDER BY x.rowid")
                  .arg(cols.join(u','), values.join(u',')),
              fBind);
