@@ -164,6 +164,13 @@ TEST_F(DatabaseImportCommand, TheChosenDatabaseArrivesInTheSelectedFolderStoredA
                   QStringLiteral("{#insert ") + greeting->GetIDStrNoReg() + QStringLiteral("} thank you."));
     };
     check(target);
+    // The tree shows the imported folder open with its items.
+    fWnd->resize(1100, 700);
+    fWnd->show();
+    fWnd->PhraseViews()->OpenFolderInTree(Child(target, QStringLiteral("Letters")));
+    test::SettleEvents();
+    fWnd->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                          .filePath(QStringLiteral("database_import_tree.png")));
     // Stored: a new start reads the same from the database.
     Start();
     file = DefaultFile();
