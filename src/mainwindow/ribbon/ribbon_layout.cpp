@@ -208,7 +208,7 @@ constexpr TIconDef kIcons[] = {
     {"HistoryAct", "document-open-recent"}, {"OfflineRibbonAct", "network-offline"},
     {"ColorSelectItem", "format-fill-color|color-fill|preferences-desktop-color"},
     {"SyncCloudDBAct", "view-refresh"}, {"StopSyncCloudAct", "process-stop"},
-    {"SyncAllAct", "emblem-synchronizing"}, {"ImportAct", "folder-download"},
+    {"SyncAllAct", "emblem-synchronizing"}, {"ImportAct", "folder-download"}, {"ImportSQLAct", "folder-download"},
     {"ExportActRibbon", "document-send"}, {"CSVAct", "x-office-spreadsheet"},
     {"PrintAct", "document-print"}, {"WrapAct", "format-justify-fill"},
     {"FullMacrosAct", "view-reveal"}, {"CharsAct", "format-text-plaintext"},
