@@ -592,10 +592,8 @@ qint64 TMainDataTools::RunDatabaseImport(TCustomQozFolder *Target, const QString
         fHooks.PopulateLevels();
     if (main)
         main->BeginUpdate();
-    Target->TCustomQozFolder::Clear(true);
-    Target->LoadSQLChildren(false);
-    Target->LoadChildrenPermissions();
-    Target->LoadChildrenTags();
+    // Only the new rows are read: the items shown so far stay as they are.
+    Target->LoadSQLChildrenInsert(0, result.RowIDBefore, false, false);
     if (main) {
         main->EndUpdate();
         main->ProcLinkQueries();
