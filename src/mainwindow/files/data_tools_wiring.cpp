@@ -9,6 +9,7 @@
 #include "mainwindow/trees/phrase_views.h"
 
 #include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "foundation/text_filenames.h"
@@ -44,6 +45,13 @@ TCustomQozFolder *ImportTarget(TqozMWnd4 &W)
     if (!file || !file->SQLConnected() || !folder->IsSQLite())
         return nullptr;
     return folder;
+}
+
+// "-cleanexp" makes every export of the run clean.
+void ApplyCleanExport(TqozMWnd4 &W)
+{
+    if (W.CommandLine().CleanExport)
+        Flags().CleanExport = true;
 }
 
 QString AskSourceFile(TqozMWnd4 &W)
@@ -119,6 +127,7 @@ QString ExportCurrentItems(TqozMWnd4 &W)
     }
     if (path.isEmpty() || !QFileInfo(QFileInfo(path).path()).isDir())
         return {};
+    ApplyCleanExport(W);
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".qozdb");
     return W.ItemMoves()->ExportSelectionTo(path);
@@ -143,6 +152,7 @@ void WireDataTools(TqozMWnd4 &W)
     h.ExportDataToFile = [&W](TCustomQozFolder *Folder, const QString &FileName, bool Silent) {
         if (!W.ItemMoves() || !Folder)
             return false;
+        ApplyCleanExport(W);
         // A phrase file is written as its items.
         QList<TCustomQozData *> items;
         if (Folder->IsFileNode()) {

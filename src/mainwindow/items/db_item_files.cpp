@@ -185,7 +185,7 @@ bool TItemMoves::ExportDataToFile(const QList<TCustomQozData *> &Items, const QS
     if (!FileName.endsWith(QLatin1String(".qozdb"), Qt::CaseInsensitive)) {
         QByteArray archive;
         try {
-            archive = ItemsArchive(items);
+            archive = ItemsArchive(items, true);
         } catch (const std::exception &e) {
             DoLog(QStringLiteral("Export Error: ") + QString::fromUtf8(e.what()), 8);
             return false;

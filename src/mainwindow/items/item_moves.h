@@ -123,6 +123,10 @@ public:
     // The clipboard data of Items (the archive of their XML) and its reading
     // into a folder after After (null: at its end); the pasted items.
     QByteArray ItemsArchive(const QList<TCustomQozData *> &Items) const;
+    // The same as an exported phrase file: the comment carries a single
+    // folder's import flags and, unless the export is clean, the computer's
+    // workgroup, its name and the user.
+    QByteArray ItemsArchive(const QList<TCustomQozData *> &Items, bool ForExport) const;
     QList<TCustomQozData *> PasteArchive(const QByteArray &Archive, TCustomQozFolder *Folder,
                                          TCustomQozData *After, QString *Error);
     // Longest description made from pasted text.

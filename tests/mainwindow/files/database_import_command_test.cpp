@@ -18,7 +18,9 @@
 #include "database/db_backend.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
+#include "phrasedata/services.h"
 #include "phrasefiles/phrase_file.h"
+#include "phrasefiles/qzp_archive.h"
 #include "ui/dialog_windows.h"
 
 #include <QAction>
@@ -288,6 +290,46 @@ TEST_F(DatabaseImportCommand, ExportWritesTheSelectedFolderWhereTheSaveDialogSay
             names << d->Description();
         names.sort();
         EXPECT_EQ(names, (QStringList{QStringLiteral("Later"), QStringLiteral("Thanks")}));
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// The comment of an exported phrase file: the reader's minimum version, the
+// writer's, a single folder's import flags ("0" for a phrase) and, unless
+// the export is clean, the computer's workgroup and name and the user.
+TEST_F(DatabaseImportCommand, AnExportedPhraseFileSaysWhoWroteItUnlessTheExportIsClean)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file && file->SQLConnected());
+    TCustomQozFolder *folder = test::AddStoredFolder(file, QStringLiteral("Notes"));
+    TQozPhrase *phrase = test::AddStoredPhrase(folder, QStringLiteral("Memo"));
+    const struct {
+        const char *Name;
+        bool Clean;
+        int Lines;
+    } cases[] = {{"memo.qzp", false, 9}, {"memo-clean.qzp", true, 6}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Flags().CleanExport = c.Clean;
+        fPick = fHome.Home.filePath(QLatin1String(c.Name));
+        fWnd->PhraseViews()->DirModel().Flush();
+        fWnd->PhraseViews()->SelectDataNode(phrase, true, true, false);
+        fWnd->PhraseViews()->LastFocusTree = TPhraseViews::ttPhrasesTree;
+        test::SettleEvents();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
+        EXPECT_EQ(ExportCurrentItems(*fWnd), fPick);
+        Flags().CleanExport = false;
+        QFile f(fPick);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const TQzpContents read = ReadQzpArchive(f.readAll(), QzpArchivePassword(), true, true);
+        ASSERT_EQ(read.Comment.size(), c.Lines) << read.Comment.join(u'|').toStdString();
+        EXPECT_EQ(read.Comment.mid(2, 4), (QStringList{"0", "0", "0", "0"}));
+        if (!c.Clean)
+            EXPECT_EQ(read.Comment.at(8), fWnd->PhraseFiles()->MainFile().GetUserName());
     }
 }
 
