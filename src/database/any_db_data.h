@@ -110,6 +110,17 @@ public:
 
     void ActivateSQLiteFuncs();
 
+    // Attaches the encrypted SQLite file Path to this module's open SQLite
+    // connection as the schema Alias (a fixed lower-case name of the
+    // caller), keyed the way this module opens its own files, with EncPwd
+    // as the file's password. Path and key are bound, never written into
+    // the statement. False when the key does not read the file (a wrong
+    // password, a damaged file): nothing stays attached, LastDBError says why.
+    bool AttachSQLiteDatabase(const QString &Path, const QString &Alias, const QString &EncPwd);
+    // Releases an attached schema; a commit of the open transaction first
+    // (SQLite cannot detach inside one). Quiet when Alias is not attached.
+    void DetachSQLiteDatabase(const QString &Alias);
+
     // Upgrade conversions of MS SQL phrase databases (any_db_data_upgrade.cpp).
     bool ConvertPhrases16();
     bool ConvertMSEnc();

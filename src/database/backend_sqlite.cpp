@@ -19,8 +19,8 @@
 namespace bvx {
 namespace {
 
-constexpr int kKdfIter = 64000;
-constexpr int kCipherPageSize = 4096;
+constexpr int kKdfIter = kSQLiteKdfIter;
+constexpr int kCipherPageSize = kSQLiteCipherPageSize;
 
 TDBErrorKind KindOf(int ext, const char *msg)
 {

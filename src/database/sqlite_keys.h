@@ -13,6 +13,10 @@
 
 namespace bvx {
 
+// The cipher settings every encrypted file is written with (its format).
+constexpr int kSQLiteKdfIter = 64000;
+constexpr int kSQLiteCipherPageSize = 4096;
+
 // For test programs only, before their first database: raw keys from then on.
 void UseRawSQLiteKeysForTests();
 bool RawSQLiteKeys();

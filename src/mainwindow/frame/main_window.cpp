@@ -1,6 +1,7 @@
 // Frame of the main window: its message table and the actions that reach
 // parts of the program not built yet.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/data_tools_wiring.h"
 #include "datatools/main_data_tools.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/ribbon/action_states.h"
@@ -107,6 +108,7 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fRoadPorts = std::make_unique<TWindowRoadPorts>(*this);
     fDialogs = std::make_unique<TWindowDialogs>(*this);
     fDataTools = std::make_unique<TMainDataTools>(TMainDataTools::THooks{[this] { return static_cast<QWidget *>(this); }});
+    WireDataTools(*this);
     CreateTray();
     CreateServices();
     CreateCloudSync();

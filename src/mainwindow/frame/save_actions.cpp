@@ -3,6 +3,8 @@
 #include "mainwindow/frame/optional_flags.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+
+#include "datatools/main_data_tools.h"
 #include "mainwindow/frame/window_language.h"
 #include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
@@ -199,8 +201,9 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
         Sink().ExecPhraseByID(take(fCmd.ExecPhraseOnStart));
     if (!fCmd.EditPhraseOnStart.isEmpty())
         EditPhraseByID(take(fCmd.EditPhraseOnStart));
-    if (!fCmd.ExportOnStart.isEmpty())
-        Sink().ExportCommand(fCmd.ExportOnStart); // stays until an export reports success
+    // The command stays until an export of it reports success.
+    if (!fCmd.ExportOnStart.isEmpty() && DataTools().ExportCommand(fCmd.ExportOnStart))
+        fCmd.ExportOnStart.clear();
     if (!fCmd.ConfigPath.isEmpty()) {
         const QString named = take(fCmd.ConfigPath);
         fCmd.ConfigPath = inUse;

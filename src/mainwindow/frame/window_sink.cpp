@@ -1,5 +1,7 @@
 // The main window's answers to the expansion handlers.
 #include "mainwindow/frame/window_sink.h"
+
+#include "datatools/main_data_tools.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/files/file_commands.h"
@@ -38,10 +40,7 @@ void TWindowSink::ExecPhraseByID(const QString &Id)
 }
 void TWindowSink::CloseMainWindow() { W.CloseMainWindow(); }
 void TWindowSink::ReloadSettings() { W.LoadSettings(false, QString(), false); }
-void TWindowSink::ExportCommand(const QString &Command)
-{
-    W.Forward(QStringLiteral("ExportCommand: ") + Command);
-}
+void TWindowSink::ExportCommand(const QString &Command) { W.DataTools().ExportCommand(Command); }
 void TWindowSink::ProcInstanceCommand(const QString &Tail) { W.ProcInstanceCommand(Tail); }
 void TWindowSink::AddNewPhrase(const QString &Text, const QString &Description)
 {

@@ -8,9 +8,11 @@
 
 #include "database/any_db_data.h"
 #include "database/row_helpers.h"
+#include "datatools/database_export.h"
 #include "foundation/text_chars.h"
 #include "foundation/text_shortening.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
@@ -108,6 +110,43 @@ TCustomQozFile *OwnFileOfFolder(TCustomQozFolder *Folder)
     return Folder->IsFileNode() ? static_cast<TCustomQozFile *>(Folder) : Folder->ParentFile();
 }
 
+// The local phrase database all of Items are stored in, with a stored
+// parent each (the root of the new file); null for any other source.
+TAnyDBData *LocalSourceDatabase(const QList<TCustomQozData *> &Items)
+{
+    TCustomQozData *first = Items.value(0);
+    if (!first || !first->ParentData() || !first->IsSQLite())
+        return nullptr;
+    auto *file = dynamic_cast<TQozFile *>(first->ParentFile());
+    TAnyDBData *db = file && file->SQLConnected() ? file->AnyDBData() : nullptr;
+    if (!db || db->DBDriverType != dtSQLite)
+        return nullptr;
+    for (TCustomQozData *item : Items)
+        if (item->ParentFile() != file || !item->ParentData() ||
+            item->DataType() == dtDynamicFolder || item->ParentData()->DataType() == dtDynamicFolder)
+            return nullptr;
+    return db;
+}
+
+// Every phrase among Items and below them reads its text.
+bool ContentReadable(const QList<TCustomQozData *> &Items)
+{
+    for (TCustomQozData *item : Items) {
+        if (auto *p = dynamic_cast<TQozPhrase *>(item)) {
+            p->GetPlainText(true);
+            if (p->ContentLoadFailed())
+                return false;
+        } else if (TCustomQozFolder *f = item->AsFolder()) {
+            QList<TCustomQozData *> children;
+            for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+                children << c;
+            if (!ContentReadable(children))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool TItemMoves::TravelAsDatabase(const QList<TCustomQozData *> &Items)
@@ -146,7 +185,7 @@ bool TItemMoves::ExportDataToFile(const QList<TCustomQozData *> &Items, const QS
     if (!FileName.endsWith(QLatin1String(".qozdb"), Qt::CaseInsensitive)) {
         QByteArray archive;
         try {
-            archive = ItemsArchive(items);
+            archive = ItemsArchive(items, true);
         } catch (const std::exception &e) {
             DoLog(QStringLiteral("Export Error: ") + QString::fromUtf8(e.what()), 8);
             return false;
@@ -158,6 +197,33 @@ bool TItemMoves::ExportDataToFile(const QList<TCustomQozData *> &Items, const QS
             return false;
         }
         return true;
+    }
+    // Items of one local phrase database: its rows are copied set-wise.
+    if (TAnyDBData *source = LocalSourceDatabase(items)) {
+        QString error;
+        if (!ContentReadable(items)) {
+            error = QStringLiteral("The text of an item could not be read");
+        } else {
+            for (TCustomQozData *item : items)
+                item->SaveAllSQL(false);
+            TDBExportRequest request;
+            request.FileName = FileName;
+            request.RootID = items.first()->ParentData()->GetIDStrNoReg();
+            request.DummyMain = true;
+            for (TCustomQozData *item : items)
+                request.ItemIDs << item->GetIDStrNoReg();
+            const TDBExportResult result = ExportPhraseDatabaseRows(*source, request);
+            if (!result.Ok)
+                error = result.Error;
+            else
+                DoLog(QStringLiteral("Exported %1 items to %2").arg(result.Items).arg(FileName), 0);
+        }
+        if (error.isEmpty())
+            return true;
+        DoLog(QStringLiteral("Export SQLite Error: ") + error, 8);
+        if (!Silent && ShowError)
+            ShowError(825, error);
+        return false;
     }
     // A new empty phrase database (with its default level, which the items'
     // content rows name), then the items are read into its root.
@@ -249,6 +315,22 @@ QString TItemMoves::ExportFileData(const QString &FileName)
             .filePath(info.completeBaseName() + (items.isEmpty() || TravelAsDatabase(items)
                                                      ? QStringLiteral(".qozdb")
                                                      : QStringLiteral(".qzp")));
+    return ExportDataToFile(items, path, false) ? path : QString();
+}
+
+QString TItemMoves::ExportSelectionTo(const QString &FileName)
+{
+    QList<TCustomQozData *> items;
+    for (TCustomQozData *item : PrunedSelection(fViews.ActiveTree()))
+        if (!(item->IsFolder() && item->IsTrashFolder()))
+            items << item;
+    if (items.isEmpty())
+        return {};
+    const QFileInfo info(FileName);
+    const bool archive = !TravelAsDatabase(items) ||
+                         info.suffix().compare(QLatin1String("qzp"), Qt::CaseInsensitive) == 0;
+    const QString path = QDir(info.path()).filePath(
+        info.completeBaseName() + (archive ? QStringLiteral(".qzp") : QStringLiteral(".qozdb")));
     return ExportDataToFile(items, path, false) ? path : QString();
 }
 

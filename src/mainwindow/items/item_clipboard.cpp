@@ -8,6 +8,7 @@
 
 #include "foundation/clipboard.h"
 #include "foundation/errors.h"
+#include "foundation/system_users.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_chars.h"
 #include "phrasedata/file_services.h"
@@ -75,6 +76,11 @@ struct TFlagScope {
 
 QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
 {
+    return ItemsArchive(Items, false);
+}
+
+QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items, bool ForExport) const
+{
     auto *file = dynamic_cast<TQozFile *>(OwnFileOf(Items.value(0)));
     QString x = file ? file->GenHeaderXML() : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n");
     {
@@ -107,9 +113,25 @@ QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
     QStringList version = GetFileVersionStr(QCoreApplication::applicationFilePath()).split(u'.');
     while (version.size() < 3)
         version << QStringLiteral("0");
-    const QStringList comment{QString::fromLatin1(QzpMinReaderVersion), version.mid(0, 3).join(u'.'),
-                              QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                              QStringLiteral("0")};
+    QStringList comment{QString::fromLatin1(QzpMinReaderVersion), version.mid(0, 3).join(u'.'),
+                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    if (ForExport) {
+        // A folder exported alone passes its import flags on.
+        const TCustomQozFolder *folder =
+            Items.size() == 1 && !Items.first()->IsFileNode() ? Items.first()->AsFolder() : nullptr;
+        if (folder) {
+            const auto flag = [](bool On) { return On ? QStringLiteral("-1") : QStringLiteral("0"); };
+            comment[2] = flag(folder->ImportOnly());
+            comment[3] = flag(folder->Silent());
+            comment[4] = flag(folder->Optimize());
+            comment[5] = flag(folder->DoMerge());
+        }
+        if (!Flags().CleanExport) {
+            TMainFile *main = MainFile ? MainFile() : nullptr;
+            comment << GetWorkgroupName() << GetClientComputerName()
+                    << (main ? main->GetUserName() : GetCurrentUserName());
+        }
+    }
     return WriteQzpArchive(document, comment, QzpArchivePassword());
 }
 

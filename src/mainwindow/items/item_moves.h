@@ -123,6 +123,10 @@ public:
     // The clipboard data of Items (the archive of their XML) and its reading
     // into a folder after After (null: at its end); the pasted items.
     QByteArray ItemsArchive(const QList<TCustomQozData *> &Items) const;
+    // The same as an exported phrase file: the comment carries a single
+    // folder's import flags and, unless the export is clean, the computer's
+    // workgroup, its name and the user.
+    QByteArray ItemsArchive(const QList<TCustomQozData *> &Items, bool ForExport) const;
     QList<TCustomQozData *> PasteArchive(const QByteArray &Archive, TCustomQozFolder *Folder,
                                          TCustomQozData *After, QString *Error);
     // Longest description made from pasted text.
@@ -143,6 +147,11 @@ public:
     // becomes ".qozdb" for database items and ".qzp" for the others; the
     // written file, empty on failure.
     QString ExportFileData(const QString &FileName);
+    // The "Export" command's writing: the selected items of the active tree
+    // (the trash left out) into FileName; database items go as the
+    // extension says (".qzp" an archive, else a phrase database), the others
+    // always as ".qzp". The written file, empty on failure.
+    QString ExportSelectionTo(const QString &FileName);
     // Reads the items of the phrase database FileName into Folder after
     // After (null: at its end before the trash), or into a new folder named
     // after the file (IntoNewFolder), and selects them in Tree. The file

@@ -61,9 +61,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     // The network, FTP and snippet-folder files.
     "NewNetworkFileAct", "NewFTPFileAct", "OpenNetworkFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
-    "ImportMenu", "ImportAct", "ImportFileAct", "ImportSQLAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
+    "ImportMenu", "ImportAct", "ImportFileAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct", "OLImportAct",
-    "ExcelImportAct", "ExportAct", "ExportActRibbon", "Export1", "Export3",
+    "ExcelImportAct", "Export1", "Export3",
     "ExportEmailAct", "CSVAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // Translation, extended functions, bulk "Add text", the template-folder
     // switch, the sync users, options and log.
@@ -400,16 +400,22 @@ protected:
                 AddMenu(found, QStringLiteral("pop-up menu ") + m->objectName(), m);
         // The menu of a tray pop-up's entry, as a right click on the entry of
         // the item the context selects opens it.
-        if (TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
-            item && fWnd->PopupCommands().TrayPopup()) {
-            fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr,
-                                                      10, 10, 0, item);
-            if (QMenu *m = fWnd->PopupCommands().DataPopup()) {
-                AddMenu(found, QStringLiteral("pop-up entry menu"), m);
-                m->close();
-            }
+        if (QMenu *m = OpenEntryMenu()) {
+            AddMenu(found, QStringLiteral("pop-up entry menu"), m);
+            m->close();
         }
         return found;
+    }
+
+    // A right click on the tray pop-up's entry of the item the context
+    // selects: the entry menu, or none.
+    QMenu *OpenEntryMenu()
+    {
+        TCustomQozData *item = fWnd->PhraseViews()->GetCurrentData();
+        if (!item || !fWnd->PopupCommands().TrayPopup())
+            return nullptr;
+        fWnd->PopupCommands().PopupItemRightClick(fWnd->PopupCommands().TrayPopup(), nullptr, 10, 10, 0, item);
+        return fWnd->PopupCommands().DataPopup();
     }
 
     TSnapshot Snapshot() const
@@ -581,6 +587,10 @@ TEST_F(CommandAudit, EveryShownCommandReachesAHandlerThatActs)
                 i = size_t(-1);
                 continue;
             }
+            // An entry menu's command acts on the entry the menu was opened
+            // on: the right click on it comes again, as a user's would.
+            if (c.Where == QLatin1String("pop-up entry menu"))
+                OpenEntryMenu();
             // The state after the preparation decides: shown and enabled now.
             if (!c.Action->isEnabled() || !c.Action->isVisible())
                 continue;

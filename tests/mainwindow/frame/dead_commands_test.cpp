@@ -270,14 +270,19 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
         for (QAction *a : fWnd->ActionList())
             if (IsUnbuiltCommand(a->objectName()))
                 EXPECT_FALSE(a->isVisible()) << a->objectName().toStdString();
-        // The import and export group keeps only its "More" commands that
-        // are built; it shows exactly when one of them does.
-        bool builtShown = false;
-        for (const char *name : {"HTMLExpAct", "ExportTextFileAct", "ImportWordAct", "ImportWordTextAct"})
-            builtShown = builtShown || Act(name)->isVisible();
-        EXPECT_EQ(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")), builtShown)
-            << item->Description().toStdString();
+        // The import and export group shows only its built commands.
+        EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
+        EXPECT_TRUE(Act("ImportSQLAct")->isVisible());
+        EXPECT_TRUE(Act("ExportActRibbon")->isVisible());
     }
+    // A group left without a command hides with them, and shows again with one.
+    for (const char *name : {"ImportSQLAct", "ExportActRibbon"})
+        Act(name)->setVisible(false);
+    HideEmptyRibbonGroups(*fWnd->Ribbon());
+    EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
+    Act("ImportSQLAct")->setVisible(true);
+    HideEmptyRibbonGroups(*fWnd->Ribbon());
+    EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
     for (const char *name : {"OpenNetworkFileAct", "OpenTE5FileAct", "ImportAct", "SyncLogAct",
                              "TranslateItem", "ExtendedFunctionsItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;

@@ -1,0 +1,176 @@
+#include "mainwindow/files/data_tools_wiring.h"
+
+#include "datatools/main_data_tools.h"
+#include "mainwindow/files/file_commands.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/named_commands.h"
+#include "mainwindow/items/item_moves.h"
+#include "mainwindow/trees/phrase_views.h"
+
+#include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/main_file.h"
+#include "phrasefiles/phrase_file.h"
+#include "foundation/text_filenames.h"
+#include "ui/dialog_windows.h"
+#include "ui/language.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace bvx
+{
+
+namespace
+{
+
+// The folder an import into the current item goes to: the item itself when
+// it is a folder or a file, else its folder; only folders of a local phrase
+// database.
+TCustomQozFolder *ImportTarget(TqozMWnd4 &W)
+{
+    TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
+    if (!item)
+        return nullptr;
+    TCustomQozFolder *folder = item->AsFolder();
+    if (!folder)
+        folder = item->ParentData();
+    if (!folder || folder->DataType() == dtDynamicFolder || (folder->IsFolder() && folder->IsTrashFolder()))
+        return nullptr;
+    auto *file = dynamic_cast<TQozFile *>(folder->IsFileNode() ? static_cast<TCustomQozFile *>(folder)
+                                                              : folder->ParentFile());
+    if (!file || !file->SQLConnected() || !folder->IsSQLite())
+        return nullptr;
+    return folder;
+}
+
+// "-cleanexp" makes every export of the run clean.
+void ApplyCleanExport(TqozMWnd4 &W)
+{
+    if (W.CommandLine().CleanExport)
+        Flags().CleanExport = true;
+}
+
+QString AskSourceFile(TqozMWnd4 &W)
+{
+    const QString title = AppTextOr(5401, "Import database");
+    const QString filter = AppTextOr(5402, "Phrase databases (*.qozdb *.qozdbupd)");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (W.FileCommands().AskFilePath)
+        return W.FileCommands().AskFilePath(false, title, folder, filter);
+    QFileDialog dlg(W.isVisible() ? &W : nullptr, title, folder, filter + QStringLiteral(";;*"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (RunModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first();
+}
+
+} // namespace
+
+bool ImportDatabaseIntoCurrentFolder(TqozMWnd4 &W)
+{
+    TCustomQozFolder *target = ImportTarget(W);
+    if (!target)
+        return false;
+    const QString path = AskSourceFile(W);
+    if (path.isEmpty())
+        return false;
+    int position = 0;
+    for (TCustomQozData *c = target->FirstChild(); c; c = c->NextData())
+        ++position;
+    bool nothingNew = true;
+    TMainDataTools &tools = W.DataTools();
+    if (path.endsWith(QLatin1String(".qozdbupd"), Qt::CaseInsensitive))
+        tools.ImportUpdatePackage(target, path, nothingNew);
+    else
+        tools.ImportPhraseDatabase(target, path, nothingNew, true, position);
+    if (!tools.LastImportError().isEmpty()) {
+        W.ShowErrorMessage(AppTextOr(862, "The file %s could not be imported.")
+                               .replace(QLatin1String("%s"), QDir::toNativeSeparators(path)) +
+                           QStringLiteral("\n") + tools.LastImportError());
+        return false;
+    }
+    if (!nothingNew && W.PhraseViews())
+        W.PhraseViews()->OpenFolderInTree(target);
+    return !nothingNew;
+}
+
+QString ExportCurrentItems(TqozMWnd4 &W)
+{
+    TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
+    if (!item || !W.ItemMoves())
+        return {};
+    const QString title = AppTextOr(804, "Export to phrase file");
+    const QString filter = AppTextOr(3924, "Phrase files (*.qozdb *.qzp)");
+    QString name = CleanFileName(item->Description());
+    if (name.isEmpty())
+        name = QStringLiteral("phrases");
+    const QString folder =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name + QStringLiteral(".qozdb"));
+    QString path;
+    if (W.FileCommands().AskFilePath) {
+        path = W.FileCommands().AskFilePath(true, title, folder, filter);
+    } else {
+        QFileDialog dlg(W.isVisible() ? &W : nullptr, title, QFileInfo(folder).path(), filter + QStringLiteral(";;*"));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.setDefaultSuffix(QStringLiteral("qozdb"));
+        dlg.selectFile(folder);
+        if (RunModal(dlg) == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            path = dlg.selectedFiles().first();
+    }
+    if (path.isEmpty() || !QFileInfo(QFileInfo(path).path()).isDir())
+        return {};
+    ApplyCleanExport(W);
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".qozdb");
+    return W.ItemMoves()->ExportSelectionTo(path);
+}
+
+void WireDataTools(TqozMWnd4 &W)
+{
+    TMainDataTools::THooks &h = W.DataTools().Hooks();
+    h.MainFile = [&W]() -> TMainFile * { return W.PhraseFiles() ? &W.PhraseFiles()->MainFile() : nullptr; };
+    h.Log = [&W](const QString &Text, int Level) { W.DoLog(Text, Level); };
+    h.ShowError = [&W](const QString &Text) { W.ShowErrorMessage(Text); };
+    // Export commands.
+    h.FindFolderByAutotext = [&W](const QString &Autotext) -> TCustomQozFolder * {
+        if (!W.PhraseFiles())
+            return nullptr;
+        for (TCustomQozData *n : W.PhraseFiles()->NodesWithAutotext(Autotext))
+            if (TCustomQozFolder *f = n->AsFolder(); f && !(f->IsFolder() && f->IsTrashFolder()))
+                if (auto *d = dynamic_cast<TQozData *>(n); !d || !d->IsInTrash())
+                    return f;
+        return nullptr;
+    };
+    h.ExportDataToFile = [&W](TCustomQozFolder *Folder, const QString &FileName, bool Silent) {
+        if (!W.ItemMoves() || !Folder)
+            return false;
+        ApplyCleanExport(W);
+        // A phrase file is written as its items.
+        QList<TCustomQozData *> items;
+        if (Folder->IsFileNode()) {
+            for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
+                items << c;
+        } else {
+            items << Folder;
+        }
+        return W.ItemMoves()->ExportDataToFile(items, FileName, Silent);
+    };
+    h.DefaultExportFolder = [&W] {
+        return W.Paths().DoPortable ? W.Paths().UserDataFolder
+                                    : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    };
+    for (const char *name : {"ExportAct", "ExportActRibbon"})
+        ConnectNamedCommand(W, name, QStringLiteral("Export"), [&W] { ExportCurrentItems(W); });
+    ConnectNamedCommand(W, "ImportSQLAct", QStringLiteral("Import database"),
+                        [&W] { ImportDatabaseIntoCurrentFolder(W); });
+}
+
+} // namespace bvx
