@@ -1,6 +1,7 @@
 // The imports of a word processor's AutoCorrect and AutoText entries: a new
 // folder of the chosen place gets one phrase per entry.
 #include "datatools/main_data_tools.h"
+#include "foundation/system_shell.h"
 
 #include "integrations/word_entries.h"
 #include "phrasedata/nodes.h"

@@ -133,7 +133,15 @@ bool GetWindowsLightTheme(bool &AppsLight, bool &SystemLight)
 
 int GetWordVersion() { return 0; }
 bool WordVersionAtLeast(int V) { return GetWordVersion() >= V; }
-QString GetNormalTemplatePath() { return QString(); }
+QString GetNormalTemplatePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Brevantix/Templates/");
+    for (const QString &name : {QStringLiteral("Normal.dotm"), QStringLiteral("Normal.dot")})
+        if (QFileInfo(folder + name).isFile())
+            return folder + name;
+    return {};
+}
 int GetOutlookVersion() { return 0; }
 bool IsOutlookInstalled() { return GetOutlookVersion() > 0; }
 int GetExcelVersion() { return 0; }

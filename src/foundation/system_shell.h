@@ -28,8 +28,9 @@ bool GetWindowsLightTheme(bool &AppsLight, bool &SystemLight);
 
 int GetWordVersion();
 bool WordVersionAtLeast(int V);
-// The word processor's normal template; empty here, where no word processor
-// keeps one, so file dialogs start in the desktop's templates folder.
+// The normal template: Brevantix/Templates/Normal.dotm (or .dot) in the
+// user's data folder; empty when neither exists (file dialogs then start in
+// the desktop's templates folder).
 QString GetNormalTemplatePath();
 int GetOutlookVersion();
 bool IsOutlookInstalled();

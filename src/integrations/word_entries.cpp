@@ -161,14 +161,4 @@ bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEn
     return true;
 }
 
-QString GetNormalTemplatePath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/Brevantix/Templates/");
-    for (const QString &name : {QStringLiteral("Normal.dotm"), QStringLiteral("Normal.dot")})
-        if (QFileInfo(folder + name).isFile())
-            return folder + name;
-    return {};
-}
-
 } // namespace bvx

@@ -31,8 +31,5 @@ bool ReadAutoCorrectEntries(const QString &FileName, const TWordEntryProc &OnEnt
 // "*" or shorter than 5 characters are not handed out.
 bool ReadAutoTextEntries(const QString &TemplateFile, const TWordEntryProc &OnEntry, QString &Error);
 
-// The normal template: Brevantix/Templates/Normal.dotm (or .dot) in the
-// user's data folder; empty when neither exists.
-QString GetNormalTemplatePath();
 
 } // namespace bvx
