@@ -69,11 +69,11 @@ endfunction()
 
 # The test programs (names) that open their SQLite files with raw keys: all
 # but those of the database layer itself, whose tests are about the file
-# format and the key derivation, of the folders that start the program, and
-# of the main window (one of its sync tests reads a change where there is
-# none when its files open with raw keys; not yet understood).
+# format and the key derivation, and of the folders that start the program.
+# Of the main window only the offscreen program: its server tests keep the
+# real derivation.
 set(BVX_RAW_DB_KEY_PROGRAMS
-    "^test_(phrasefiles|phrasedata|phrasedata_sql|popupmenu|expansion|expansion_main|editors|macroforms|macrodialogs|macros|dialogs|datatools|integrations|ai|mailaddin|updater|settings|learning|ui)(_.*)?$")
+    "^test_((phrasefiles|phrasedata|phrasedata_sql|popupmenu|expansion|expansion_main|editors|macroforms|macrodialogs|macros|dialogs|datatools|integrations|ai|mailaddin|updater|settings|learning|ui)(_.*)?|mainwindow)$")
 
 # bvx_test(<name> SOURCES ... [LIBS ...] [LABELS unit|x11|db ...])
 # A GoogleTest executable; tests are listed when ctest runs. Each "x11" test
