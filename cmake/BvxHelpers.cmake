@@ -25,7 +25,7 @@ set(BVX_PCH_MIN_SOURCES 8 CACHE STRING "Fewest .cpp files for a library to get a
 # their absolute path, so that the generated wrappers and the precompiled
 # headers are the same in every checkout and the compiler cache shares them.
 set(BVX_PCH_INCLUDE_DIR "${CMAKE_CURRENT_LIST_DIR}")
-if(BVX_PCH AND BVX_BUILD_TESTS)
+if(BVX_PCH AND BVX_PCH_TESTS AND BVX_BUILD_TESTS)
     set(host_source "${PROJECT_BINARY_DIR}/bvx_pch_tests.cpp")
     if(NOT EXISTS "${host_source}")
         file(WRITE "${host_source}" "// Holds the precompiled header of the test programs.\n")
@@ -86,6 +86,9 @@ function(bvx_test name)
         set(A_LABELS unit)
     endif()
     add_executable(${name} ${A_SOURCES})
+    if(NOT BVX_BUILD_TEST_PROGRAMS)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
     target_link_libraries(${name} PRIVATE ${A_LIBS} bvx_test_main GTest::gtest GTest::gmock)
     # Programs whose tests are about neither SQLCipher's key derivation nor the
     # file format open their databases with raw keys (tests/support/raw_sqlite_keys.cpp).
