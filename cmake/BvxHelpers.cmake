@@ -25,7 +25,7 @@ set(BVX_PCH_MIN_SOURCES 8 CACHE STRING "Fewest .cpp files for a library to get a
 # their absolute path, so that the generated wrappers and the precompiled
 # headers are the same in every checkout and the compiler cache shares them.
 set(BVX_PCH_INCLUDE_DIR "${CMAKE_CURRENT_LIST_DIR}")
-if(BVX_PCH AND BVX_BUILD_TESTS)
+if(BVX_PCH AND BVX_PCH_TESTS AND BVX_BUILD_TESTS)
     set(host_source "${PROJECT_BINARY_DIR}/bvx_pch_tests.cpp")
     if(NOT EXISTS "${host_source}")
         file(WRITE "${host_source}" "// Holds the precompiled header of the test programs.\n")
@@ -69,11 +69,11 @@ endfunction()
 
 # The test programs (names) that open their SQLite files with raw keys: all
 # but those of the database layer itself, whose tests are about the file
-# format and the key derivation, of the folders that start the program, and
-# of the main window (one of its sync tests reads a change where there is
-# none when its files open with raw keys; not yet understood).
+# format and the key derivation, and of the folders that start the program.
+# Of the main window only the offscreen program: its server tests keep the
+# real derivation.
 set(BVX_RAW_DB_KEY_PROGRAMS
-    "^test_(phrasefiles|phrasedata|phrasedata_sql|popupmenu|expansion|expansion_main|editors|macroforms|macrodialogs|macros|dialogs|datatools|integrations|ai|mailaddin|updater|settings|learning|ui)(_.*)?$")
+    "^test_((phrasefiles|phrasedata|phrasedata_sql|popupmenu|expansion|expansion_main|editors|macroforms|macrodialogs|macros|dialogs|datatools|integrations|ai|mailaddin|updater|settings|learning|ui)(_.*)?|mainwindow)$")
 
 # bvx_test(<name> SOURCES ... [LIBS ...] [LABELS unit|x11|db ...])
 # A GoogleTest executable; tests are listed when ctest runs. Each "x11" test
@@ -86,6 +86,9 @@ function(bvx_test name)
         set(A_LABELS unit)
     endif()
     add_executable(${name} ${A_SOURCES})
+    if(NOT BVX_BUILD_TEST_PROGRAMS)
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    endif()
     target_link_libraries(${name} PRIVATE ${A_LIBS} bvx_test_main GTest::gtest GTest::gmock)
     # Programs whose tests are about neither SQLCipher's key derivation nor the
     # file format open their databases with raw keys (tests/support/raw_sqlite_keys.cpp).
