@@ -440,7 +440,11 @@ protected:
             if (p->RichMemo) {
                 const QTextCharFormat c = p->RichMemo->currentCharFormat();
                 const QTextBlockFormat b = p->RichMemo->textCursor().blockFormat();
+                // The text, the selection and the formats at the caret.
                 s.Editor << p->RichMemo->toHtml()
+                         << QStringLiteral("%1-%2")
+                                .arg(p->RichMemo->textCursor().selectionStart())
+                                .arg(p->RichMemo->textCursor().selectionEnd())
                          << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                                 .arg(c.verticalAlignment())
                                 .arg(c.fontWeight())
