@@ -230,8 +230,10 @@ int TWindowDialogs::SettingsActExecute()
     const TSettingsBefore after = TSettingsBefore::Take(W.Settings());
     if (result != IDCANCEL) {
         W.SaveSettings();
-        if (before.SaveMeta && !after.SaveMeta)
+        if (before.SaveMeta && !after.SaveMeta) {
             W.DoLog(QStringLiteral("Saving metadata switched off"), 0);
+            W.ItemCommands().RemoveMetadata();
+        }
         if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
             W.Looks().UpdatePopupColors();
             W.PopupCommands().UpdatePopupQuickKeys();
