@@ -26,6 +26,7 @@ class TCustomQozFile;
 class TQozFile;
 class TQozPhrase;
 class TLevelsDlg;
+class TSQLPathDlg;
 
 // What the debug tools' scan of the phrase files found: one line per
 // finding, the phrases whose formatted text is saved beside them.
@@ -139,6 +140,15 @@ public:
     void InstallFileEvents();
     // The connection-path dialog of the database commands (tests answer it).
     std::function<QString(const QString &Preset)> AskSQLPath;
+    // The dialog's "Load configuration": the connection path of the phrase
+    // file in a settings file the user picks. False, the dialog as it was,
+    // when the user cancels or the file names none (a message says so).
+    bool LoadSQLPathFromConfigFile(TSQLPathDlg &Dlg);
+    // The notice of a database added from a server, once it has loaded,
+    // unless it is blocked for writing; shown once.
+    void ProcPendingFileNotice();
+    TQozFile *SQLServerAdded() const { return fSQLServerAdded; }
+    void SetSQLServerAdded(TQozFile *File) { fSQLServerAdded = File; }
     // The one-line input of a web address (tests answer it).
     std::function<QString(const QString &Default)> AskWebAddress;
     // WM_FILEERROR: a phrase file could not be read. WParam is its storage
@@ -150,6 +160,7 @@ private:
     TqozMWnd4 &W;
     TServerDiscovery fDiscovery;
     TLevelsDlg *fLevelsDlg = nullptr;
+    TQozFile *fSQLServerAdded = nullptr;
 };
 
 } // namespace bvx

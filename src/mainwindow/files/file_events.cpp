@@ -158,6 +158,8 @@ void TFileEvents::FileEndLoad(TCustomQozFile *File)
         if (Hooks.MainFileLoaded)
             Hooks.MainFileLoaded(File);
     }
+    if (Hooks.FileLoaded)
+        Hooks.FileLoaded(File);
 }
 
 void TFileEvents::FileStartSave(TCustomQozFile *File)

@@ -34,6 +34,8 @@ public:
         std::function<bool()> FileOperationRunning;
         // The main file's first load is over.
         std::function<void(TCustomQozFile *File)> MainFileLoaded;
+        // Any file's load is over (after the main file's requests).
+        std::function<void(TCustomQozFile *File)> FileLoaded;
     };
     THooks Hooks;
 
