@@ -195,6 +195,7 @@ void TWindowRoadPorts::InstallRoadPorts()
         };
         // A file's levels changed: the levels menu and the folder caption follow.
         W.fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
+            W.TreeCommands().PopulateLevels();
             W.TreeCommands().UpdateLevelsMenu();
             W.TreeCommands().UpdateDirLabel();
         };
