@@ -37,10 +37,15 @@ struct TFormattingScan {
     bool Cancelled = false;
 };
 
+// Opens "Save as" for the current item's file (posted when a file must not
+// replace what lies at its place).
+inline constexpr uint32_t WM_SAVEASCURRENT = 0x5F8;
+
 class TFileCommands : public QObject
 {
 public:
     explicit TFileCommands(TqozMWnd4 &Window);
+    ~TFileCommands() override;
 
     // A phrase file named from outside: opened beside the others or as the
     // new place of one of them, as the user chooses.
@@ -148,6 +153,10 @@ public:
     // unless it is blocked for writing; shown once.
     void ProcPendingFileNotice();
     TQozFile *SQLServerAdded() const { return fSQLServerAdded; }
+    // Asked before a phrase file that never read its place replaces a file
+    // there: No lets it write; Yes keeps the file there, shows the phrase
+    // file's node and opens "Save as" for it. Whether the file may write.
+    bool ConfirmOverwriteUnloadedFile(TQozFile *File);
     void SetSQLServerAdded(TQozFile *File) { fSQLServerAdded = File; }
     // The one-line input of a web address (tests answer it).
     std::function<QString(const QString &Default)> AskWebAddress;
@@ -161,6 +170,7 @@ private:
     TServerDiscovery fDiscovery;
     TLevelsDlg *fLevelsDlg = nullptr;
     TQozFile *fSQLServerAdded = nullptr;
+    bool fOverwriteHookSet = false;
 };
 
 } // namespace bvx

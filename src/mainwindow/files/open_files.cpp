@@ -53,6 +53,13 @@ namespace bvx
 
 TFileCommands::TFileCommands(TqozMWnd4 &Window) : W(Window) {}
 
+TFileCommands::~TFileCommands()
+{
+    // The phrase files ask nobody once the window is gone.
+    if (fOverwriteHookSet)
+        FileServices().OverwriteHook = nullptr;
+}
+
 namespace
 {
 
@@ -889,6 +896,29 @@ void TFileCommands::InstallFileEvents()
     h.MainFileLoaded = [this](TCustomQozFile *) { W.TreeCommands().UpdateLevelsMenu(); };
     h.FileLoaded = [this](TCustomQozFile *) { ProcPendingFileNotice(); };
     W.fFileEvents->Install(W.PhraseFiles()->MainFile().Events);
+    // A file that never read its place asks before it replaces what is there.
+    FileServices().OverwriteHook = [this](TQozFile *File) { return ConfirmOverwriteUnloadedFile(File); };
+    fOverwriteHookSet = true;
+}
+
+bool TFileCommands::ConfirmOverwriteUnloadedFile(TQozFile *File)
+{
+    if (!File)
+        return true;
+    const QString text = FillText(T(3471, "The phrase file %s was not loaded, but a file exists at "
+                                          "its place. Replace that file with this one?"),
+                                  {File->LocalLocation()});
+    if (ShowMessageBox(&W, text, T(823, "Question"), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) !=
+        IDYES)
+        return true;
+    // Yes: the file is saved under another name instead, from its node.
+    W.DoLog(QStringLiteral("Unloaded file kept from overwriting: ") + File->LocalLocation(), 3);
+    if (W.PhraseViews()) {
+        W.PhraseViews()->DirModel().Flush();
+        W.PhraseViews()->SelectDataNode(File, true, true, true);
+    }
+    W.PostToSelf(WM_SAVEASCURRENT, 0, 0);
+    return false;
 }
 
 } // namespace bvx

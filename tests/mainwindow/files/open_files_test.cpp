@@ -500,4 +500,48 @@ TEST_F(OpenFiles, ADatabaseAddedFromAServerIsAnnouncedOnceAfterItsLoadUnlessItIs
     EXPECT_EQ(fWnd->FileCommands().SQLServerAdded(), nullptr);
 }
 
+TEST_F(OpenFiles, AFileThatNeverReadItsPlaceAsksBeforeItReplacesTheFileThere)
+{
+    const QByteArray before("not written by this file");
+    struct TCase {
+        const char *Name, *File;
+        int Answer;
+        bool Written;
+    };
+    for (const TCase c : {TCase{"No: the file is written", "replaced.qzp", IDNO, true},
+                          TCase{"Yes: kept, Save as offered", "kept.qzp", IDYES, false}}) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Path(c.File);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        TMainFile &main = Main();
+        auto *file = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Unread"), QString(), false));
+        ASSERT_NE(file, nullptr);
+        file->SetLocationPath(path);
+        test::AddItem(file, dtFolder, "Made here");
+        fMessages.clear();
+        fAsked.clear();
+        fPick.clear();
+        fMessageAnswer = c.Answer;
+        file->SaveFile();
+        test::SettleEvents();
+        ASSERT_EQ(fMessages.size(), 1) << fMessages.join(u'\n').toStdString();
+        EXPECT_TRUE(fMessages.first().contains(path)) << fMessages.first().toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll() != before, c.Written);
+        // Yes: the file's node is shown and "Save as" asks for a new name.
+        EXPECT_EQ(fAsked.filter(QStringLiteral("save ")).size(), c.Written ? 0 : 1)
+            << fAsked.join(u'|').toStdString();
+        if (!c.Written)
+            EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), file);
+    }
+    // The window's end may write what is still unsaved.
+    fMessageAnswer = IDNO;
+}
+
 } // namespace
