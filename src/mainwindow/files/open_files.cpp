@@ -4,6 +4,7 @@
 // folder.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
@@ -895,6 +896,12 @@ void TFileCommands::InstallFileEvents()
     h.BackupCount = [] { return FileServices().BackupCount; };
     h.MainFileLoaded = [this](TCustomQozFile *) { W.TreeCommands().UpdateLevelsMenu(); };
     h.FileLoaded = [this](TCustomQozFile *) { ProcPendingFileNotice(); };
+    h.EnableProgram = [this](bool Enable) { W.EnableProgram(Enable); };
+    h.CaptionChanged = [this] { UpdateAppCaption(W); };
+    h.DataUpdated = [this](TCustomQozData *) {
+        if (!W.Closing())
+            W.ActionStates().UpdateMenuStatesFocused();
+    };
     W.fFileEvents->Install(W.PhraseFiles()->MainFile().Events);
     // A file that never read its place asks before it replaces what is there.
     FileServices().OverwriteHook = [this](TQozFile *File) { return ConfirmOverwriteUnloadedFile(File); };
