@@ -227,6 +227,10 @@ void TTreeCommands::PopulateLevels()
                 });
             }
             manage->setMenu(fLevelsGallery);
+            QStringList captions;
+            for (QAction *a : fLevelsGallery->actions())
+                captions << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+            W.DoLog(QStringLiteral("Levels gallery: ") + captions.join(QStringLiteral(" | ")), 3);
         }
     } catch (const std::exception &e) {
         W.DoLog(QStringLiteral("Error populating levels: ") + QString::fromUtf8(e.what()), 0);
