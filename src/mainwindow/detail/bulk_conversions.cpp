@@ -157,6 +157,73 @@ QString WordDocumentExtension(const QByteArray &Stream)
     return {};
 }
 
+QByteArray StripRTFMetadata(const QByteArray &Rtf)
+{
+    // Destinations that describe the document and its maker, not its content.
+    static const char *const kDropped[] = {"{\\info", "{\\*\\generator", "{\\*\\userprops"};
+    QByteArray out;
+    out.reserve(Rtf.size());
+    const qsizetype n = Rtf.size();
+    const char *d = Rtf.constData();
+    qsizetype i = 0;
+    const auto skipBinary = [&](qsizetype &p) {
+        // "\binN" is followed by N raw bytes that may hold braces.
+        if (p + 4 < n && qstrncmp(d + p, "\\bin", 4) == 0) {
+            qsizetype q = p + 4, len = 0;
+            while (q < n && d[q] >= '0' && d[q] <= '9' && len < (qsizetype(1) << 40))
+                len = len * 10 + (d[q++] - '0');
+            if (q < n && d[q] == ' ')
+                ++q;
+            p = qMin(n, q + len);
+            return true;
+        }
+        return false;
+    };
+    while (i < n) {
+        const char c = d[i];
+        if (c == '\\') {
+            const qsizetype start = i;
+            if (skipBinary(i)) {
+                out.append(d + start, i - start);
+                continue;
+            }
+            // An escaped character or the start of a control word.
+            out.append(d + i, qMin<qsizetype>(2, n - i));
+            i += 2;
+            continue;
+        }
+        if (c == '{') {
+            bool drop = false;
+            for (const char *k : kDropped)
+                if (qstrncmp(d + i, k, int(qstrlen(k))) == 0) {
+                    const char after = i + qsizetype(qstrlen(k)) < n ? d[i + qstrlen(k)] : ' ';
+                    drop = !((after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z'));
+                }
+            if (drop) {
+                int depth = 0;
+                while (i < n) {
+                    if (d[i] == '\\') {
+                        if (!skipBinary(i))
+                            i += 2;
+                        continue;
+                    }
+                    if (d[i] == '{')
+                        ++depth;
+                    else if (d[i] == '}' && --depth == 0) {
+                        ++i;
+                        break;
+                    }
+                    ++i;
+                }
+                continue;
+            }
+        }
+        out.append(c);
+        ++i;
+    }
+    return out;
+}
+
 QStringList BuildRemoveFormatSQL(const QString &IdClause)
 {
     if (IdClause.trimmed().isEmpty())
@@ -382,10 +449,14 @@ bool RewriteFromOwnTexts(TQozPhrase &P)
     const QByteArray rich = P.StoredRichText();
     if (rich.isEmpty())
         return false;
-    RichDocument doc;
-    QByteArray rtf = rich;
-    if (LoadRichText(doc, rich, !rich.startsWith("{\\rtf")))
-        rtf = GetRichViewRTF(doc);
+    QByteArray rtf;
+    if (rich.startsWith("{\\rtf")) {
+        rtf = StripRTFMetadata(rich);
+    } else {
+        // The editor's own format is stored as RTF from now on.
+        RichDocument doc;
+        rtf = LoadRichText(doc, rich, true) ? GetRichViewRTF(doc) : rich;
+    }
     const QByteArray ole = P.OLEStream(), graphic = P.GraphicStream();
     P.SetDataStream(P.GetPlainText(false), rtf, false, false, P.ImageFileName(), P.GraphicExt(),
                     ole.isEmpty() ? nullptr : &ole, graphic.isEmpty() ? nullptr : &graphic,

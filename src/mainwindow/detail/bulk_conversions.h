@@ -28,6 +28,11 @@ bool ReplaceInsertIdsWithPaths(QString &Text, const std::function<QString(const 
 // compound file, ".docx" for an office zip); empty when it is neither.
 QString WordDocumentExtension(const QByteArray &Stream);
 
+// RTF without the destinations that describe the document and its maker
+// (document information, generator, user properties); everything else, the
+// pictures included, byte for byte.
+QByteArray StripRTFMetadata(const QByteArray &Rtf);
+
 // The two statements that make the phrases of an id clause plain in a
 // database (the data rows' icon and, on SQLite, their date; then the phrase
 // rows' view mode and formatted columns). Empty when the clause is empty.

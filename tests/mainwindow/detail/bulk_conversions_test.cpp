@@ -124,6 +124,27 @@ TEST(BulkConversionTexts, WordDocumentsAreKnownByTheirSignatureAndTheStatementsT
     EXPECT_TRUE(sql.at(1).contains(QLatin1String("viewmode = 0")));
 }
 
+TEST(BulkConversionTexts, MetadataLeavesTheRtfAndEverythingElseStaysByteForByte)
+{
+    const struct {
+        const char *Name, *Rtf, *Expected;
+    } cases[] = {
+        {"document information", "{\\rtf1{\\info{\\author A}{\\company B}}\\f0 Text\\par}",
+         "{\\rtf1\\f0 Text\\par}"},
+        {"generator and user properties",
+         "{\\rtf1{\\*\\generator Writer 7;}{\\*\\userprops{\\propname x}}Text}", "{\\rtf1Text}"},
+        // A control word that only begins like one of them stays.
+        {"similar words", "{\\rtf1{\\infox keep}Text}", "{\\rtf1{\\infox keep}Text}"},
+        {"escaped braces", "{\\rtf1 \\{\\info\\} text}", "{\\rtf1 \\{\\info\\} text}"},
+        // Raw bytes of a picture are not read as groups.
+        {"binary data", "{\\rtf1{\\pict\\bin6 {\\inf}}{\\info{\\title T}}x}",
+         "{\\rtf1{\\pict\\bin6 {\\inf}}x}"},
+        {"nothing to drop", "{\\rtf1 plain}", "{\\rtf1 plain}"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StripRTFMetadata(QByteArray(c.Rtf)).toStdString(), std::string(c.Expected)) << c.Name;
+}
+
 class BulkConversions : public ::testing::Test
 {
 protected:
