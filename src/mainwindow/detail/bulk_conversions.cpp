@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -160,15 +161,20 @@ QString WordDocumentExtension(const QByteArray &Stream)
 QByteArray StripRTFMetadata(const QByteArray &Rtf)
 {
     // Destinations that describe the document and its maker, not its content.
-    static const char *const kDropped[] = {"{\\info", "{\\*\\generator", "{\\*\\userprops"};
+    static const QByteArrayView kDropped[] = {"{\\info", "{\\*\\generator", "{\\*\\userprops"};
+    // Most texts hold none of them: they come back as they are, unshared.
+    bool any = false;
+    for (QByteArrayView k : kDropped)
+        any = any || Rtf.contains(k);
+    if (!any)
+        return Rtf;
     QByteArray out;
     out.reserve(Rtf.size());
     const qsizetype n = Rtf.size();
     const char *d = Rtf.constData();
-    qsizetype i = 0;
+    // "\binN" is followed by N raw bytes that may hold braces: p moves past them.
     const auto skipBinary = [&](qsizetype &p) {
-        // "\binN" is followed by N raw bytes that may hold braces.
-        if (p + 4 < n && qstrncmp(d + p, "\\bin", 4) == 0) {
+        if (p + 4 < n && d[p + 1] == 'b' && d[p + 2] == 'i' && d[p + 3] == 'n') {
             qsizetype q = p + 4, len = 0;
             while (q < n && d[q] >= '0' && d[q] <= '9' && len < (qsizetype(1) << 40))
                 len = len * 10 + (d[q++] - '0');
@@ -179,47 +185,49 @@ QByteArray StripRTFMetadata(const QByteArray &Rtf)
         }
         return false;
     };
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    qsizetype i = 0;
     while (i < n) {
-        const char c = d[i];
-        if (c == '\\') {
+        // Plain text up to the next group or control word goes over at once.
+        qsizetype j = i;
+        while (j < n && d[j] != '{' && d[j] != '\\')
+            ++j;
+        out.append(d + i, j - i);
+        i = j;
+        if (i >= n)
+            break;
+        if (d[i] == '\\') {
             const qsizetype start = i;
-            if (skipBinary(i)) {
-                out.append(d + start, i - start);
-                continue;
-            }
-            // An escaped character or the start of a control word.
-            out.append(d + i, qMin<qsizetype>(2, n - i));
-            i += 2;
+            if (!skipBinary(i))
+                i = qMin(n, i + 2); // an escaped character or a control word's first letter
+            out.append(d + start, i - start);
             continue;
         }
-        if (c == '{') {
-            bool drop = false;
-            for (const char *k : kDropped)
-                if (qstrncmp(d + i, k, int(qstrlen(k))) == 0) {
-                    const char after = i + qsizetype(qstrlen(k)) < n ? d[i + qstrlen(k)] : ' ';
-                    drop = !((after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z'));
-                }
-            if (drop) {
-                int depth = 0;
-                while (i < n) {
-                    if (d[i] == '\\') {
-                        if (!skipBinary(i))
-                            i += 2;
-                        continue;
-                    }
-                    if (d[i] == '{')
-                        ++depth;
-                    else if (d[i] == '}' && --depth == 0) {
-                        ++i;
-                        break;
-                    }
-                    ++i;
-                }
+        bool drop = false;
+        const QByteArrayView rest(d + i, n - i);
+        for (QByteArrayView k : kDropped)
+            if (rest.startsWith(k) && !(rest.size() > k.size() && isLetter(rest[k.size()])))
+                drop = true;
+        if (!drop) {
+            out.append('{');
+            ++i;
+            continue;
+        }
+        int depth = 0;
+        while (i < n) {
+            if (d[i] == '\\') {
+                if (!skipBinary(i))
+                    i += 2;
                 continue;
             }
+            if (d[i] == '{')
+                ++depth;
+            else if (d[i] == '}' && --depth == 0) {
+                ++i;
+                break;
+            }
+            ++i;
         }
-        out.append(c);
-        ++i;
     }
     return out;
 }
@@ -266,13 +274,25 @@ void CollectPhrases(TCustomQozData *Item, bool Deep, bool Top, QList<TCustomQozD
     if (TCustomQozFolder *f = Item->AsFolder()) {
         if (!Top && !Deep)
             return;
-        for (int i = 1; i <= f->Count(); ++i)
-            if (TCustomQozData *c = f->GetChild(i))
-                CollectPhrases(c, Deep, false, Out);
+        // Child by child along the list (an index would walk it from the start each time).
+        for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+            CollectPhrases(c, Deep, false, Out);
         return;
     }
-    if (!Out.contains(Item))
-        Out << Item;
+    Out << Item;
+}
+
+// Each item once (a phrase selected beside its folder), in the order met.
+void KeepFirstOfEach(QList<TCustomQozData *> &Items)
+{
+    QSet<TCustomQozData *> seen;
+    seen.reserve(Items.size());
+    Items.removeIf([&seen](TCustomQozData *D) {
+        if (seen.contains(D))
+            return true;
+        seen.insert(D);
+        return false;
+    });
 }
 
 // Converts a word-processor document to RTF through the office program.
@@ -340,6 +360,7 @@ int TItemCommands::ConvertToRTFActExecute()
     QList<TCustomQozData *> items;
     for (TCustomQozData *d : W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree()))
         CollectPhrases(d, deep, true, items);
+    KeepFirstOfEach(items);
     int converted = 0;
     for (TCustomQozData *d : items) {
         TQozPhrase *p = ChangeablePhrase(d);
@@ -391,6 +412,7 @@ int TItemCommands::RemFormatActExecute()
             }
             CollectPhrases(d, deep, true, items);
         }
+        KeepFirstOfEach(items);
         for (TCustomQozData *d : items) {
             TQozPhrase *p = ChangeablePhrase(d);
             if (!p)
@@ -467,14 +489,13 @@ bool RewriteFromOwnTexts(TQozPhrase &P)
 int RemoveFolderMetadata(TCustomQozFolder *Folder)
 {
     int count = 0;
-    for (int i = 1; i <= Folder->Count(); ++i) {
-        TCustomQozData *c = Folder->GetChild(i);
-        if (!c)
-            continue;
+    for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
         if (TCustomQozFolder *f = c->AsFolder())
             count += RemoveFolderMetadata(f);
-        else if (TQozPhrase *p = ChangeablePhrase(c))
-            count += RewriteFromOwnTexts(*p) ? 1 : 0;
+        else if (c->DataType() == dtPhrase && !c->IsLink())
+            // The phrase itself refuses a change where it may not be changed.
+            if (auto *p = dynamic_cast<TQozPhrase *>(c))
+                count += RewriteFromOwnTexts(*p) ? 1 : 0;
     }
     return count;
 }
@@ -493,10 +514,9 @@ int TItemCommands::RemoveMetadata(bool Ask)
         return 0;
     TMainFile &main = W.PhraseFiles()->MainFile();
     int count = 0;
-    for (int i = 1; i <= main.Count(); ++i)
-        if (TCustomQozData *c = main.GetChild(i))
-            if (TCustomQozFolder *f = c->AsFolder())
-                count += RemoveFolderMetadata(f);
+    for (TCustomQozData *c = main.FirstChild(); c; c = c->NextData())
+        if (TCustomQozFolder *f = c->AsFolder())
+            count += RemoveFolderMetadata(f);
     W.DoLog(QStringLiteral("Metadata removed: %1 phrases").arg(count), 0);
     return count;
 }
