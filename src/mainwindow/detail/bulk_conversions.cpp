@@ -249,8 +249,8 @@ QStringList BuildRemoveFormatSQL(const QString &IdClause)
                 .arg(IdClause),
             QStringLiteral("UPDATE phrases SET viewmode = 0, rtf = NULL, rtf1 = NULL, rtfd = NULL, "
                            "html = NULL WHERE (viewmode <> 0 OR %2) AND EXISTS (SELECT {IF FB}FIRST 1{fi}{IF MSSQL}TOP 1{fi} 1 "
-                           "FROM data WHERE data.id = phrases.id AND (%1) {IF SQLite}LIMIT 1{fi}"
-                           "{IF MySQL}LIMIT 1{fi})")
+                           "FROM data WHERE data.id = phrases.id AND (%1){IF SQLite} LIMIT 1{fi}"
+                           "{IF MySQL} LIMIT 1{fi})")
                 .arg(IdClause, filled.join(QStringLiteral(" OR ")))};
 }
 

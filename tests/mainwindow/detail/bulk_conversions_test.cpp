@@ -7,6 +7,7 @@
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/window_home.h"
 
+#include "database/sql_template.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -143,6 +144,41 @@ TEST(BulkConversionTexts, MetadataLeavesTheRtfAndEverythingElseStaysByteForByte)
     };
     for (const auto &c : cases)
         EXPECT_EQ(StripRTFMetadata(QByteArray(c.Rtf)).toStdString(), std::string(c.Expected)) << c.Name;
+}
+
+TEST(BulkConversionTexts, TheStatementsOfRemoveFormattingInEveryDialect)
+{
+    const QStringList sql = BuildRemoveFormatSQL(QStringLiteral("pid IN (7)"));
+    ASSERT_EQ(sql.size(), 2);
+    const struct {
+        TDriverType Driver;
+        const char *Data, *Phrases;
+    } cases[] = {
+        {dtSQLite,
+         "UPDATE data SET moddate = DATETIME('now'), icon = -1 WHERE datatype = 4 AND (pid IN (7))",
+         "UPDATE phrases SET viewmode = 0, rtf = NULL, rtf1 = NULL, rtfd = NULL, html = NULL WHERE "
+         "(viewmode <> 0 OR LENGTH(rtf) > 0 OR LENGTH(rtf1) > 0 OR LENGTH(rtfd) > 0 OR LENGTH(html) > 0) "
+         "AND EXISTS (SELECT 1 FROM data WHERE data.id = phrases.id AND (pid IN (7)) LIMIT 1)"},
+        {dtMySQL, "UPDATE data SET icon = -1 WHERE datatype = 4 AND (pid IN (7))",
+         "UPDATE phrases SET viewmode = 0, rtf = NULL, rtf1 = NULL, rtfd = NULL, html = NULL WHERE "
+         "(viewmode <> 0 OR LENGTH(rtf) > 0 OR LENGTH(rtf1) > 0 OR LENGTH(rtfd) > 0 OR LENGTH(html) > 0) "
+         "AND EXISTS (SELECT 1 FROM data WHERE data.id = phrases.id AND (pid IN (7)) LIMIT 1)"},
+        {dtFirebird, "UPDATE data SET icon = -1 WHERE datatype = 4 AND (pid IN (7))",
+         "UPDATE phrases SET viewmode = 0, rtf = NULL, rtf1 = NULL, rtfd = NULL, html = NULL WHERE "
+         "(viewmode <> 0 OR OCTET_LENGTH(rtf) > 0 OR OCTET_LENGTH(rtf1) > 0 OR OCTET_LENGTH(rtfd) > 0 OR "
+         "OCTET_LENGTH(html) > 0) AND EXISTS (SELECT FIRST 1 1 FROM data WHERE data.id = phrases.id AND "
+         "(pid IN (7)))"},
+        {dtMSSQL, "UPDATE data SET icon = -1 WHERE datatype = 4 AND (pid IN (7))",
+         "UPDATE phrases SET viewmode = 0, rtf = NULL, rtf1 = NULL, rtfd = NULL, html = NULL WHERE "
+         "(viewmode <> 0 OR DATALENGTH(rtf) > 0 OR DATALENGTH(rtf1) > 0 OR DATALENGTH(rtfd) > 0 OR "
+         "DATALENGTH(html) > 0) AND EXISTS (SELECT TOP 1 1 FROM data WHERE data.id = phrases.id AND "
+         "(pid IN (7)))"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Driver);
+        EXPECT_EQ(ExpandSQLTemplate(sql.at(0), c.Driver).toStdString(), std::string(c.Data));
+        EXPECT_EQ(ExpandSQLTemplate(sql.at(1), c.Driver).toStdString(), std::string(c.Phrases));
+    }
 }
 
 class BulkConversions : public ::testing::Test
