@@ -380,6 +380,14 @@ TEST_F(BulkConversions, ConvertToRtfTurnsEmbeddedWordDocumentsIntoFormattedPhras
             << LogText().toStdString();
         EXPECT_EQ(bare->ViewMode(), 0);
         EXPECT_EQ(TextOf(bare), QStringLiteral("bare text"));
+        // The converted phrase as the editor shows it.
+        fWnd->PhraseViews()->DirModel().Flush();
+        fWnd->PhraseViews()->SelectDataNode(word, true, true, false);
+        test::SettleEvents();
+        fWnd->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                              .filePath(QStringLiteral("convert_to_rtf_%1.png")
+                                            .arg(file->IsSQL() ? QStringLiteral("database")
+                                                               : QStringLiteral("local"))));
         EXPECT_TRUE(bare->RichText().isEmpty());
         EXPECT_TRUE(LogText().contains(QLatin1String("Converted to RTF: 1 phrases")));
         EXPECT_TRUE(LogText().contains(QLatin1String("Convert to RTF Formatting Time: ")));
