@@ -468,6 +468,11 @@ namespace
 // embedded parts stay. Whether it was one.
 bool RewriteFromOwnTexts(TQozPhrase &P)
 {
+    // A database phrase reads its row first and writes it back at once: its
+    // file stores nothing more when it is saved.
+    const bool row = P.IsSQL();
+    if (row)
+        P.CheckSQLLoaded(true);
     const QByteArray rich = P.StoredRichText();
     if (rich.isEmpty())
         return false;
@@ -483,6 +488,8 @@ bool RewriteFromOwnTexts(TQozPhrase &P)
     P.SetDataStream(P.GetPlainText(false), rtf, false, false, P.ImageFileName(), P.GraphicExt(),
                     ole.isEmpty() ? nullptr : &ole, graphic.isEmpty() ? nullptr : &graphic,
                     P.StoredHTML());
+    if (row && rtf != rich)
+        P.SaveAllSQL(false);
     return true;
 }
 

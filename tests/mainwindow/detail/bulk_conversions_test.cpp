@@ -408,6 +408,9 @@ TEST_F(BulkConversions, RemovingMetadataRewritesFormattedPhrasesAndKeepsTheirPic
     ASSERT_TRUE(PictureToRVF(red, 100, 96, picture));
     TQozPhrase *pictured = Phrase(folder, "picture", QString(), picture, 1);
     TQozPhrase *plain = Phrase(folder, "plain", QStringLiteral("plain"), {}, 0);
+    // A phrase of the database writes its row at once.
+    TCustomQozData *dbFolder = test::AddItem(fDatabase, dtFolder, "Meta");
+    TQozPhrase *row = Phrase(dbFolder, "row", QStringLiteral("Kept words"), withInfo, 1);
     fLocal->SaveFile();
     // No: nothing changes.
     fAnswer = mrNo;
@@ -415,7 +418,10 @@ TEST_F(BulkConversions, RemovingMetadataRewritesFormattedPhrasesAndKeepsTheirPic
     EXPECT_TRUE(meta->RichText().contains("Someone"));
     EXPECT_FALSE(fLocal->Modified());
     fAnswer = mrYes;
-    EXPECT_EQ(fWnd->ItemCommands().RemoveMetadata(), 2);
+    EXPECT_EQ(fWnd->ItemCommands().RemoveMetadata(), 3);
+    row->SetExtraDataLoaded(false);
+    EXPECT_FALSE(row->RichText().contains("Someone")) << row->RichText().toStdString();
+    EXPECT_TRUE(row->RichText().contains("Kept words"));
     EXPECT_FALSE(meta->RichText().contains("Someone"));
     EXPECT_FALSE(meta->RichText().contains("Secret"));
     EXPECT_TRUE(IsRTF(meta->RichText()));
