@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 using namespace bvx;
@@ -203,6 +205,12 @@ TEST_F(FileEvents, ExpansionPausesWhileAFileEmptiesAndTheCaptionFollowsItsChange
             before(F);
         disabledInside = state.DisabledCount();
     };
+    // The handler of this test goes with it, whatever happens.
+    struct TRestore {
+        TMainFile &Main;
+        TNetworkEvent Before;
+        ~TRestore() { Main.Events.OnClearFileBegin = Before; }
+    } restore{main, before};
     TQozFile *local = fHome.AddFile(*fWnd, QStringLiteral("Cleared"), QStringLiteral("cleared.qzp"));
     ASSERT_NE(local, nullptr);
     test::AddItem(local, dtFolder, "Kept");
@@ -215,13 +223,14 @@ TEST_F(FileEvents, ExpansionPausesWhileAFileEmptiesAndTheCaptionFollowsItsChange
     fWnd->FileEvents().FilesClearEnd(local);
     EXPECT_EQ(state.DisabledCount(), disabledBefore);
     // The caption marks a modified file.
-    int captions = 0;
-    fWnd->FileEvents().Hooks.CaptionChanged = [&] { ++captions; };
+    // (A count the window keeps: the hook still runs while the window ends.)
+    auto captionCount = std::make_shared<int>(0);
+    int &captions = *captionCount;
+    fWnd->FileEvents().Hooks.CaptionChanged = [captionCount] { ++*captionCount; };
     ASSERT_TRUE(local->LoadFile(false));
     const int atLoad = captions;
     test::AddItem(local, dtFolder, "Changed");
     EXPECT_GT(captions, atLoad);
-    main.Events.OnClearFileBegin = before;
 }
 
 } // namespace
