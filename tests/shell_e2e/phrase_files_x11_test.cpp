@@ -241,6 +241,9 @@ TEST(PhraseFilesOnDisplay, ContentLevelsOpensTheLevelsWindowOfTheDatabase)
                 .isEmpty();
         },
         10000));
+    // The ribbon's Content levels drops down both levels, the new one current.
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Levels gallery: Standard | Support*"), 10000))
+        << run.LogText().right(3000).toStdString();
     QThread::msleep(500);
     SaveScreen(QStringLiteral("brevantix_levels_closed.png"));
 }

@@ -256,6 +256,8 @@ void TItemCommands::CreateFormatCommands()
                     folders = folders || d->IsFolder();
             for (const char *n : {"FormatPlainItem", "FormatRTFItem"})
                 W.NamedAction(QLatin1String(n))->setVisible(phrases);
+            for (const char *n : {"ConvertToRTFAct", "RemFormatAct"})
+                W.NamedAction(QLatin1String(n))->setVisible(phrases || folders);
             menu->menuAction()->setVisible(phrases || folders);
         };
     }
@@ -280,6 +282,7 @@ void TItemCommands::CreateFormatCommands()
         menu->addSeparator();
         menu->addAction(change);
     }
+    CreateBulkConversionCommands(menu);
 }
 
 } // namespace bvx

@@ -26,6 +26,7 @@ class TCustomQozFile;
 class TQozFile;
 class TQozPhrase;
 class TLevelsDlg;
+class TSQLPathDlg;
 
 // What the debug tools' scan of the phrase files found: one line per
 // finding, the phrases whose formatted text is saved beside them.
@@ -36,10 +37,15 @@ struct TFormattingScan {
     bool Cancelled = false;
 };
 
+// Opens "Save as" for the current item's file (posted when a file must not
+// replace what lies at its place).
+inline constexpr uint32_t WM_SAVEASCURRENT = 0x5F8;
+
 class TFileCommands : public QObject
 {
 public:
     explicit TFileCommands(TqozMWnd4 &Window);
+    ~TFileCommands() override;
 
     // A phrase file named from outside: opened beside the others or as the
     // new place of one of them, as the user chooses.
@@ -139,6 +145,19 @@ public:
     void InstallFileEvents();
     // The connection-path dialog of the database commands (tests answer it).
     std::function<QString(const QString &Preset)> AskSQLPath;
+    // The dialog's "Load configuration": the connection path of the phrase
+    // file in a settings file the user picks. False, the dialog as it was,
+    // when the user cancels or the file names none (a message says so).
+    bool LoadSQLPathFromConfigFile(TSQLPathDlg &Dlg);
+    // The notice of a database added from a server, once it has loaded,
+    // unless it is blocked for writing; shown once.
+    void ProcPendingFileNotice();
+    TQozFile *SQLServerAdded() const { return fSQLServerAdded; }
+    // Asked before a phrase file that never read its place replaces a file
+    // there: No lets it write; Yes keeps the file there, shows the phrase
+    // file's node and opens "Save as" for it. Whether the file may write.
+    bool ConfirmOverwriteUnloadedFile(TQozFile *File);
+    void SetSQLServerAdded(TQozFile *File) { fSQLServerAdded = File; }
     // The one-line input of a web address (tests answer it).
     std::function<QString(const QString &Default)> AskWebAddress;
     // WM_FILEERROR: a phrase file could not be read. WParam is its storage
@@ -150,6 +169,8 @@ private:
     TqozMWnd4 &W;
     TServerDiscovery fDiscovery;
     TLevelsDlg *fLevelsDlg = nullptr;
+    TQozFile *fSQLServerAdded = nullptr;
+    bool fOverwriteHookSet = false;
 };
 
 } // namespace bvx

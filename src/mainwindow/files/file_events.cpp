@@ -73,6 +73,10 @@ void TFileEvents::Install(TMainFileEvents &Events)
     Chain(Events.OnEndSave, [this](TCustomQozFile *F) { FileEndSave(F); });
     Chain(Events.OnStartSync, [this](TCustomQozFile *F) { FileStartSync(F); });
     Chain(Events.OnEndSync, [this](TCustomQozFile *F) { FileEndSync(F); });
+    Chain(Events.OnClearFileBegin, [this](TCustomQozFile *F) { FilesClearBegin(F); });
+    Chain(Events.OnClearFileEnd, [this](TCustomQozFile *F) { FilesClearEnd(F); });
+    Chain(Events.OnFileModified, [this](TCustomQozFile *F, bool M) { FileModified(F, M); });
+    Chain(Events.OnDataUpdated, [this](TCustomQozData *D) { DataUpdated(D); });
     TLocationChangedEvent before = Events.OnFileLocationChanged;
     Events.OnFileLocationChanged = [this, before](TCustomQozFile *F, const QString &Old,
                                                   const QString &New, bool &ShouldSave) {
@@ -158,6 +162,8 @@ void TFileEvents::FileEndLoad(TCustomQozFile *File)
         if (Hooks.MainFileLoaded)
             Hooks.MainFileLoaded(File);
     }
+    if (Hooks.FileLoaded)
+        Hooks.FileLoaded(File);
 }
 
 void TFileEvents::FileStartSave(TCustomQozFile *File)
@@ -188,6 +194,35 @@ void TFileEvents::FileEndSync(TCustomQozFile *File)
 {
     if (!IsMainFile(File))
         Progress(AppTextOr(2941, "Saving phrase files"));
+}
+
+void TFileEvents::FilesClearBegin(TCustomQozFile *)
+{
+    ++fClearing;
+    if (Hooks.EnableProgram)
+        Hooks.EnableProgram(false);
+}
+
+void TFileEvents::FilesClearEnd(TCustomQozFile *)
+{
+    // An end without its begin resumes nothing.
+    if (fClearing <= 0)
+        return;
+    --fClearing;
+    if (Hooks.EnableProgram)
+        Hooks.EnableProgram(true);
+}
+
+void TFileEvents::FileModified(TCustomQozFile *, bool)
+{
+    if (Hooks.CaptionChanged)
+        Hooks.CaptionChanged();
+}
+
+void TFileEvents::DataUpdated(TCustomQozData *Item)
+{
+    if (Item && Hooks.DataUpdated)
+        Hooks.DataUpdated(Item);
 }
 
 void TFileEvents::FileLocationChanged(TCustomQozFile *File, const QString &OldPath,

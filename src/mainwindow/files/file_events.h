@@ -11,6 +11,7 @@
 namespace bvx
 {
 
+class TCustomQozData;
 class TCustomQozFile;
 struct TMainFileEvents;
 
@@ -34,6 +35,14 @@ public:
         std::function<bool()> FileOperationRunning;
         // The main file's first load is over.
         std::function<void(TCustomQozFile *File)> MainFileLoaded;
+        // Any file's load is over (after the main file's requests).
+        std::function<void(TCustomQozFile *File)> FileLoaded;
+        // Expansion paused (false) and resumed (true) in pairs.
+        std::function<void(bool Enable)> EnableProgram;
+        // The window caption, from the files' modified state.
+        std::function<void()> CaptionChanged;
+        // An item's content changed: the commands' states follow.
+        std::function<void(TCustomQozData *Item)> DataUpdated;
     };
     THooks Hooks;
 
@@ -52,6 +61,12 @@ public:
     void FileEndSave(TCustomQozFile *File);
     void FileStartSync(TCustomQozFile *File);
     void FileEndSync(TCustomQozFile *File);
+    // No phrase fires while a file empties and fills again.
+    void FilesClearBegin(TCustomQozFile *File);
+    void FilesClearEnd(TCustomQozFile *File);
+    void FileModified(TCustomQozFile *File, bool Modified);
+    void DataUpdated(TCustomQozData *Item);
+    int ClearingDepth() const { return fClearing; }
     void FileLocationChanged(TCustomQozFile *File, const QString &OldPath, const QString &NewPath,
                              bool &ShouldSave);
     QString LoadFileName() const { return fLoadFileName; }
@@ -65,6 +80,7 @@ private:
     unsigned fLoadCount = 0, fSaveCount = 0;
     bool fVerDlgShown = false;
     bool fMainLoaded = false;
+    int fClearing = 0; // clears begun and not ended
     QString fLoadFileName;
 };
 

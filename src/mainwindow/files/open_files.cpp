@@ -4,6 +4,7 @@
 // folder.
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/app_caption.h"
 #include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
@@ -11,11 +12,13 @@
 #include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/files/file_commands.h"
+#include "foundation/xml_config_file.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/trees/phrase_views.h"
 
+#include "database/db_errors.h"
 #include "database/sql_path_dialog.h"
 #include "foundation/system_files.h"
 #include "foundation/system_shell.h"
@@ -50,6 +53,13 @@ namespace bvx
 {
 
 TFileCommands::TFileCommands(TqozMWnd4 &Window) : W(Window) {}
+
+TFileCommands::~TFileCommands()
+{
+    // The phrase files ask nobody once the window is gone.
+    if (fOverwriteHookSet)
+        FileServices().OverwriteHook = nullptr;
+}
 
 namespace
 {
@@ -406,12 +416,59 @@ QString AskConnection(TqozMWnd4 &W, const QString &Preset)
 {
     if (W.FileCommands().AskSQLPath)
         return W.FileCommands().AskSQLPath(Preset);
-    return ShowSQLPathDlg(T(2430, "Phrase database"),
-                          T(2431, "The database that holds the phrases:"), Preset, {},
-                          QStringLiteral("qozphrases"));
+    TSQLPathDlg dlg(W.isVisible() ? &W : nullptr);
+    dlg.setWindowTitle(T(2430, "Phrase database"));
+    dlg.SetPrompt(T(2431, "The database that holds the phrases:"));
+    TSQLPathDlg::SetTroubleshootLink(GetSQLTroubleshootURL(0));
+    dlg.DriverCombo->setCurrentIndex(dtMSSQL);
+    dlg.PathCombo->setCurrentIndex(0);
+    // "Load configuration" takes the path from a settings file.
+    dlg.SetOnSelectFileClick([&W, &dlg] { W.FileCommands().LoadSQLPathFromConfigFile(dlg); });
+    dlg.SetDefAlias(QStringLiteral("qozphrases"));
+    dlg.SetSelectedPath(Preset);
+    if (RunModal(dlg) == QDialog::Accepted)
+        return dlg.SelectedPath();
+    return {};
 }
 
 } // namespace
+
+bool TFileCommands::LoadSQLPathFromConfigFile(TSQLPathDlg &Dlg)
+{
+    const QString path = PickPath(W, false, T(2455, "Load configuration..."), QString(),
+                                  T(2454, "Settings files (*.xml)"), QStringLiteral("xml"));
+    if (path.isEmpty())
+        return false;
+    // A file that is missing or does not parse reads as an empty document.
+    const QString empty = QStringList{QStringLiteral("<xml>"), QStringLiteral("<qozconfig>"),
+                                      QStringLiteral("</qozconfig>"), QStringLiteral("</xml>")}
+                              .join(u'\r');
+    TXMLConfigFile config(path, QStringLiteral("utf-8"), empty);
+    const QString sql =
+        config.SelectXPath(QStringLiteral("qozconfig/PhraseFile/Data/phrases/file/sql")).trimmed();
+    if (sql.isEmpty()) {
+        // Nothing to take: the dialog keeps what it shows, the user learns why.
+        ShowMessageBox(Dlg.isVisible() ? static_cast<QWidget *>(&Dlg) : &W,
+                       FillText(T(5150, "The settings file %s names no phrase database."), {path}),
+                       T(825, "Error"), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    Dlg.SetSelectedPath(sql);
+    W.DoLog(QStringLiteral("Connection path read from ") + path, 3);
+    return true;
+}
+
+void TFileCommands::ProcPendingFileNotice()
+{
+    TQozFile *file = fSQLServerAdded;
+    if (!file || !W.isVisible())
+        return;
+    fSQLServerAdded = nullptr;
+    if (!file->GetBlockWrite())
+        W.HelpBubbles().ShowDataHint(
+            file, T(3994, "The phrase database on the server is open: everybody who opens it "
+                          "works on the same phrases."));
+}
 
 TQozFile *TFileCommands::AddSQLPhraseFile(const QString &Location, bool Silent)
 {
@@ -440,6 +497,9 @@ TQozFile *TFileCommands::AddSQLPhraseFile(const QString &Location, bool Silent)
         return nullptr;
     }
     W.DoLog(QStringLiteral("Phrase database opened: ") + StrAfterBar(location), 3);
+    // A database on a server gets its notice once it has loaded and shows.
+    if (!file->IsSQLite())
+        fSQLServerAdded = file;
     W.PhraseViews()->DirModel().Flush();
     W.PhraseViews()->SelectDataNode(file, true, true, true);
     if (!Silent) {
@@ -835,7 +895,37 @@ void TFileCommands::InstallFileEvents()
     h.OpenWebPage = [this](const QString &Url) { W.HelpBubbles().OpenWebPage(Url); };
     h.BackupCount = [] { return FileServices().BackupCount; };
     h.MainFileLoaded = [this](TCustomQozFile *) { W.TreeCommands().UpdateLevelsMenu(); };
+    h.FileLoaded = [this](TCustomQozFile *) { ProcPendingFileNotice(); };
+    h.EnableProgram = [this](bool Enable) { W.EnableProgram(Enable); };
+    h.CaptionChanged = [this] { UpdateAppCaption(W); };
+    h.DataUpdated = [this](TCustomQozData *) {
+        if (!W.Closing())
+            W.ActionStates().UpdateMenuStatesFocused();
+    };
     W.fFileEvents->Install(W.PhraseFiles()->MainFile().Events);
+    // A file that never read its place asks before it replaces what is there.
+    FileServices().OverwriteHook = [this](TQozFile *File) { return ConfirmOverwriteUnloadedFile(File); };
+    fOverwriteHookSet = true;
+}
+
+bool TFileCommands::ConfirmOverwriteUnloadedFile(TQozFile *File)
+{
+    if (!File)
+        return true;
+    const QString text = FillText(T(3471, "The phrase file %s was not loaded, but a file exists at "
+                                          "its place. Replace that file with this one?"),
+                                  {File->LocalLocation()});
+    if (ShowMessageBox(&W, text, T(823, "Question"), MB_YESNO | MB_ICONWARNING | MB_SYSTEMMODAL) !=
+        IDYES)
+        return true;
+    // Yes: the file is saved under another name instead, from its node.
+    W.DoLog(QStringLiteral("Unloaded file kept from overwriting: ") + File->LocalLocation(), 3);
+    if (W.PhraseViews()) {
+        W.PhraseViews()->DirModel().Flush();
+        W.PhraseViews()->SelectDataNode(File, true, true, true);
+    }
+    W.PostToSelf(WM_SAVEASCURRENT, 0, 0);
+    return false;
 }
 
 } // namespace bvx

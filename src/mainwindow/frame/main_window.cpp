@@ -219,6 +219,9 @@ void TqozMWnd4::DispatchMessage(uint32_t Msg, uintptr_t WParam, intptr_t LParam,
     case WM_FILEERROR:
         FileCommands().WMFileError(WParam, LParam);
         break;
+    case WM_SAVEASCURRENT:
+        FileCommands().SaveAsActExecute();
+        break;
     case WM_SHOWREQUEST:
         ShowProgramWindow();
         break;

@@ -4,6 +4,7 @@
 #include "mainwindow/frame/road_ports.h"
 
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/popups/popup_commands.h"
@@ -175,6 +176,10 @@ void TWindowRoadPorts::InstallRoadPorts()
                 W.fEditorFrames->NodeFreed(Data);
             if (Data == W.TreeCommands().CurLevelFile())
                 W.TreeCommands().SetCurLevelFile(nullptr);
+            // A database added from a server waits no more for its notice.
+            if (TQozFile *added = W.FileCommands().SQLServerAdded();
+                added && static_cast<TCustomQozData *>(added) == Data)
+                W.FileCommands().SetSQLServerAdded(nullptr);
         };
         // A saved file grown past 200 MiB is warned about by the file events.
         // The tray pop-up's fixed entries follow what the files allow: a new
@@ -190,6 +195,7 @@ void TWindowRoadPorts::InstallRoadPorts()
         };
         // A file's levels changed: the levels menu and the folder caption follow.
         W.fPhraseFiles->MainFile().Events.OnLevelschanged = [this](TCustomQozData *) {
+            W.TreeCommands().PopulateLevels();
             W.TreeCommands().UpdateLevelsMenu();
             W.TreeCommands().UpdateDirLabel();
         };

@@ -233,8 +233,10 @@ int TWindowDialogs::SettingsActExecute()
     const TSettingsBefore after = TSettingsBefore::Take(W.Settings());
     if (result != IDCANCEL) {
         W.SaveSettings();
-        if (before.SaveMeta && !after.SaveMeta)
+        if (before.SaveMeta && !after.SaveMeta) {
             W.DoLog(QStringLiteral("Saving metadata switched off"), 0);
+            W.ItemCommands().RemoveMetadata();
+        }
         if (fSettingsForm->ColorsChanged || before.PopupChanged(after)) {
             // The entries take their columns, colours and keys at once: the
             // caret pop-up through its colours, the floating toolbars built again.

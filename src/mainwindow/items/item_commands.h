@@ -21,6 +21,7 @@ namespace bvx
 class TqozMWnd4;
 class THiddenDlg;
 class TCustomQozData;
+class TCustomQozFolder;
 class TQozData;
 class TQozPhrase;
 class TAutotextEvent;
@@ -100,6 +101,22 @@ public:
     // Whether a selected item, or one it holds (directly, or anywhere below
     // it with WholeSubTree), may not be changed (locked or without rights).
     bool CheckSelectionTreeLocked(bool WholeSubTree) const;
+    // Bulk conversions of the Format menu (detail/bulk_conversions.cpp),
+    // after the question whether the selected items change (with the
+    // sub-folder box where a selected folder has subfolders): a selected
+    // folder stands for its direct phrases, for its whole subtree with the
+    // box ticked. "Convert to RTF": phrases whose embedded document is a
+    // word-processor file become formatted phrases of it (a phrase that
+    // fails is logged and skipped); the count converted.
+    int ConvertToRTFActExecute();
+    // "Remove formatting": the phrases become plain text; a database's folder
+    // is changed by two statements. The count of phrases changed.
+    int RemFormatActExecute();
+    // Every formatted phrase of the open files written anew from its own
+    // texts as RTF (after a question with Ask); pictures and embedded
+    // documents stay. They are stored with their files. The count.
+    int RemoveMetadata(bool Ask = true);
+    void CreateBulkConversionCommands(QMenu *Menu);
 
     // Item commands (item_commands.cpp): "Active" on the selected folders, a
     // special file's feature on or off, the last output run again, the
@@ -152,6 +169,11 @@ private:
     void SetItemAppLists(TQozData *Item, const QString &Allowed, const QString &Declined);
     void FinishAppCommand();
     void SetSelectionAppLists(bool Edit);
+    // The question, lock check, progress notice and bulk update around a
+    // bulk conversion; false when it does not run.
+    bool BeginBulkConversion(bool &WholeSubTree);
+    void EndBulkConversion();
+    int RemoveFolderFormatSQL(TCustomQozFolder *Folder, bool Deep);
 
     TqozMWnd4 &W;
     QSet<TCustomQozData *> fModifiedItems; // a bulk autotext change's items

@@ -12,6 +12,7 @@
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/main_tray.h"
 #include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
@@ -1141,16 +1142,36 @@ void TPopupCommands::SetLevelsOfHotkey(TExShortcut Code)
 
 void TPopupCommands::SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon)
 {
-    Q_UNUSED(RebuildRibbon); // the ribbon and the levels menu are not built
     if (!W.PhraseFiles() || !Level)
         return;
     auto *file = dynamic_cast<TQozFile *>(Level->ParentFile());
     if (!file || file->CurPhraseLevel() == Level->LID())
         return;
+    // The edits of the shown item go first; its lock is let go while the
+    // file switches and taken again afterwards.
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    TCustomQozData *last = W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
+    if (last)
+        last->SQLUnBlock();
+    W.StatusBar().StartWaitProgress(AppTextOr(2949, "Refreshing the phrase files"), false, 0);
+    struct TEnd {
+        TqozMWnd4 &W;
+        ~TEnd() { W.StatusBar().StopWaitProgress(); }
+    } end{W};
     file->SetCurPhraseLevel(Level->LID());
     W.DoLog(QStringLiteral("Level switched: %1").arg(Level->Description()), 3);
+    last = W.PhraseViews() ? W.PhraseViews()->LastSelected : nullptr;
+    if (last) {
+        last->SQLBlock(false);
+        if (W.FrameHost())
+            W.FrameHost()->LoadFrame(last, int(W.PhraseViews()->LastFocusTree));
+    }
     W.TreeCommands().UpdateDirLabel();
-    W.TreeCommands().UpdateLevelsMenu();
+    if (RebuildRibbon)
+        W.TreeCommands().PopulateLevels();
+    else
+        W.TreeCommands().UpdateLevelsMenu();
 }
 
 } // namespace bvx

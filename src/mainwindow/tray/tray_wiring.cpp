@@ -4,6 +4,7 @@
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/window_hooks.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/window_sink.h"
@@ -227,6 +228,9 @@ void TqozMWnd4::CreateTrayMenu()
     add("RepeatLastOutputAct", 4425, tr("Repeat last output"));
     add("ClearClbItem", 428, tr("Clear clipboard cache"));
     add("ClbCacheConfigItem", 2099, tr("Configure Clipboard Cache"));
+    // The levels of the files with more than one (shown while there are some).
+    TreeCommands().UpdateLevelsMenu();
+    add("LevelsMenu", 0, tr("&Levels"));
     menu->addSeparator();
     QAction *settings = add("SettingsMenu", 0, tr("&Settings"));
     connect(settings, &QAction::triggered, this, [this] { OpenSettings(-1, -1); });

@@ -45,7 +45,11 @@ void TFileCommands::ManageLevelsActExecute()
             W.PopupCommands().SetCurrentLevel(Level, true);
         };
         fLevelsDlg->OnClosed = [this] {
-            W.TreeCommands().UpdateLevelsMenu();
+            // The shown item in the level it has now, the ribbon and menu anew.
+            if (W.FrameHost() && W.PhraseViews())
+                if (TCustomQozData *last = W.PhraseViews()->LastSelected)
+                    W.FrameHost()->LoadFrame(last, int(W.PhraseViews()->LastFocusTree));
+            W.TreeCommands().PopulateLevels();
             W.TreeCommands().UpdateDirLabel();
         };
     }

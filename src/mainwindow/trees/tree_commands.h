@@ -15,6 +15,8 @@
 
 class QAction;
 
+class QMenu;
+
 namespace bvx
 {
 
@@ -75,6 +77,12 @@ public:
     TCustomQozFile *CurLevelFile() const { return fCurLevelFile; }
     // The levels menu: the levels of every file with more than one.
     void UpdateLevelsMenu();
+    // The levels of the shown file on the ribbon: "Content levels" becomes a
+    // drop-down whose entries switch the file's level while the file has two
+    // or more, a plain button otherwise; then the levels menu. Without a
+    // shown file the entries go and the menu stays as it is.
+    void PopulateLevels();
+    QMenu *LevelsGallery() const { return fLevelsGallery; }
     // The ribbon's "Edit history" sub-menu: one entry per item of the browse
     // history, rebuilt each time it opens (trees/history_menu.cpp).
     void UpdateHistoryMenu();
@@ -110,6 +118,7 @@ private:
     bool fInSplitterFix = false;
     int fSplitViewMode = 1;
     TCustomQozFile *fCurLevelFile = nullptr;
+    QMenu *fLevelsGallery = nullptr;
     TSelectionCounts fSelection;
     int fQueuedCountsTree = -1; // the tree of a queued count, -1 none
 };

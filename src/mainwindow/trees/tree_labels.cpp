@@ -176,6 +176,65 @@ void TTreeCommands::SetCurLevelFile(TCustomQozFile *File)
         return;
     fCurLevelFile = File;
     UpdateDirLabel();
+    PopulateLevels();
+}
+
+void TTreeCommands::PopulateLevels()
+{
+    QAction *manage = W.NamedAction(QStringLiteral("ManageLevelsAct"));
+    if (!fLevelsGallery) {
+        fLevelsGallery = new QMenu(&W);
+        fLevelsGallery->setObjectName(QStringLiteral("LevelsGallery"));
+    }
+    fLevelsGallery->clear();
+    if (!fCurLevelFile || !W.PhraseFiles()) {
+        manage->setMenu(nullptr);
+        manage->setCheckable(false);
+        return;
+    }
+    try {
+        TMainFile &main = W.PhraseFiles()->MainFile();
+        QList<TQozLevel *> levels;
+        for (int i = 0; i < main.LevelsCount(); ++i)
+            if (TQozLevel *lv = main.Level(i); lv && lv->ParentFile() == fCurLevelFile)
+                levels << lv;
+        if (levels.size() < 2) {
+            manage->setMenu(nullptr);
+            manage->setCheckable(false);
+        } else {
+            manage->setCheckable(true);
+            manage->setChecked(true);
+            auto *group = new QActionGroup(fLevelsGallery);
+            for (TQozLevel *lv : levels) {
+                const QString description =
+                    lv->LID() == 1 && lv->Description() == LanguageText(3226) ? QString()
+                                                                              : lv->Description();
+                QAction *a = fLevelsGallery->addAction(LevelCaption(lv->LID(), description, [](int Id) {
+                    const QString t = LanguageText(Id);
+                    return t.isEmpty() && Id == 3226 ? QStringLiteral("Standard") : t;
+                }));
+                a->setCheckable(true);
+                a->setChecked(lv->LID() == fCurLevelFile->CurPhraseLevel());
+                group->addAction(a);
+                // The file and level id, not the level: the entry may outlive a rebuild.
+                connect(a, &QAction::triggered, this, [this, file = fCurLevelFile, lid = lv->LID()] {
+                    if (!W.PhraseFiles() || file != fCurLevelFile)
+                        return;
+                    TMainFile &m = W.PhraseFiles()->MainFile();
+                    for (int i = 0; i < m.LevelsCount(); ++i)
+                        if (TQozLevel *l = m.Level(i); l && l->ParentFile() == file && l->LID() == lid)
+                            W.PopupCommands().SetCurrentLevel(l, false);
+                });
+            }
+            manage->setMenu(fLevelsGallery);
+            QStringList captions;
+            for (QAction *a : fLevelsGallery->actions())
+                captions << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+            W.DoLog(QStringLiteral("Levels gallery: ") + captions.join(QStringLiteral(" | ")), 3);
+        }
+    } catch (const std::exception &e) {
+        W.DoLog(QStringLiteral("Error populating levels: ") + QString::fromUtf8(e.what()), 0);
+    }
     UpdateLevelsMenu();
 }
 

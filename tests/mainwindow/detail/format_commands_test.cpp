@@ -197,7 +197,8 @@ TEST_F(FormatCommands, PlainAsksFirstFormattedDoesNotAndEachTakesOnlyItsPhrases)
             entries << a->objectName();
     EXPECT_EQ(entries,
               (QStringList{QStringLiteral("FormatPlainItem"), QStringLiteral("FormatRTFItem"),
-                           QStringLiteral("ChangeFormatAct")}));
+                           QStringLiteral("ChangeFormatAct"), QStringLiteral("ConvertToRTFAct"),
+                           QStringLiteral("RemFormatAct")}));
     // ... while a phrase is selected; for folders alone only the new fonts.
     TCustomQozData *onlyFolder = test::AddItem(folder, dtFolder, "only");
     TCustomQozData *phrase = Phrase(folder, "x", QStringLiteral("x"), {}, {}, 0);

@@ -5,6 +5,7 @@
 #include "mainwindow/files/file_events.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/program_state.h"
 #include "mainwindow/window_home.h"
 
 #include "phrasedata/nodes.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,53 @@ TEST_F(FileEvents, AFileThatMovesAsksAboutItsBackupsOnlyWhenThereAreAny)
     e.FileLocationChanged(file, QStringLiteral("a"), QStringLiteral("b"), shouldSave);
     EXPECT_TRUE(shouldSave);
     EXPECT_TRUE(fMessages.isEmpty());
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(FileEvents, ExpansionPausesWhileAFileEmptiesAndTheCaptionFollowsItsChanges)
+{
+    TProgramState &state = fWnd->ProgramState();
+    const int disabledBefore = state.DisabledCount();
+    int disabledInside = -1;
+    // A phrase file clears its items when it loads again; a trigger of its own
+    // during that time sees the pause.
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    TNetworkEvent before = main.Events.OnClearFileBegin;
+    main.Events.OnClearFileBegin = [&](TCustomQozFile *F) {
+        if (before)
+            before(F);
+        disabledInside = state.DisabledCount();
+    };
+    // The handler of this test goes with it, whatever happens.
+    struct TRestore {
+        TMainFile &Main;
+        TNetworkEvent Before;
+        ~TRestore() { Main.Events.OnClearFileBegin = Before; }
+    } restore{main, before};
+    TQozFile *local = fHome.AddFile(*fWnd, QStringLiteral("Cleared"), QStringLiteral("cleared.qzp"));
+    ASSERT_NE(local, nullptr);
+    test::AddItem(local, dtFolder, "Kept");
+    ASSERT_TRUE(local->SaveFile());
+    local->Clear(true);
+    EXPECT_GT(disabledInside, disabledBefore);
+    EXPECT_EQ(state.DisabledCount(), disabledBefore);
+    EXPECT_EQ(fWnd->FileEvents().ClearingDepth(), 0);
+    // An end without its begin resumes nothing.
+    fWnd->FileEvents().FilesClearEnd(local);
+    EXPECT_EQ(state.DisabledCount(), disabledBefore);
+    // The caption marks a modified file.
+    // (A count the window keeps: the hook still runs while the window ends.)
+    auto captionCount = std::make_shared<int>(0);
+    int &captions = *captionCount;
+    fWnd->FileEvents().Hooks.CaptionChanged = [captionCount] { ++*captionCount; };
+    ASSERT_TRUE(local->LoadFile(false));
+    const int atLoad = captions;
+    test::AddItem(local, dtFolder, "Changed");
+    EXPECT_GT(captions, atLoad);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // window's Files group, on a new user's window (offscreen): the dialogs are
 // answered through the window's hooks and the dialog runner, the files are
 // real files in the window's home.
+#include "database/sql_path_dialog.h"
+#include "mainwindow/files/file_events.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
@@ -411,6 +413,135 @@ TEST_F(OpenFiles, EveryCommandTheFilesAndDatabaseGroupsShowHasAHandler)
                              "NewAndroidFileAct", "OpenAndroidFileAct"})
         EXPECT_TRUE(tried.contains(QLatin1String(name)))
             << name << " in " << tried.join(u' ').toStdString();
+}
+
+TEST_F(OpenFiles, TheConnectionDialogTakesThePathOfASettingsFile)
+{
+    auto write = [this](const char *Name, const QByteArray &Text) {
+        QFile f(Path(Name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+        return Path(Name);
+    };
+    const QString named = write("team.xml", "<xml><qozconfig><PhraseFile><Data><phrases><file>"
+                                            "<sql>12|/srv/team.qozdb</sql></file></phrases></Data>"
+                                            "</PhraseFile></qozconfig></xml>");
+    const QString without = write("other.xml", "<xml><qozconfig><Other/></qozconfig></xml>");
+    const QString broken = write("broken.xml", "<xml><qozconfig>");
+    const QString kept = QStringLiteral("12|/keep/this.qozdb");
+    // What names no database says so, naming the file, and the dialog keeps its path.
+    const struct {
+        const char *Name;
+        QString Pick;
+        bool Taken;
+        QString Expected; // the path the dialog shows afterwards
+        bool Message;
+    } cases[] = {
+        {"a file that names a database", named, true, QStringLiteral("12|/srv/team.qozdb"), false},
+        {"a file without one", without, false, kept, true},
+        {"a file that does not parse", broken, false, kept, true},
+        {"a missing file", Path("missing.xml"), false, kept, true},
+        {"cancelled", QString(), false, kept, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSQLPathDlg dlg;
+        dlg.SetSelectedPath(kept);
+        TSQLPathDlg expected;
+        expected.SetSelectedPath(c.Expected);
+        fPick = c.Pick;
+        fAsked.clear();
+        fMessages.clear();
+        EXPECT_EQ(fWnd->FileCommands().LoadSQLPathFromConfigFile(dlg), c.Taken);
+        EXPECT_EQ(fAsked.size(), 1);
+        ASSERT_EQ(fMessages.size(), c.Message ? 1 : 0);
+        if (c.Message)
+            EXPECT_TRUE(fMessages.first().contains(c.Pick)) << fMessages.first().toStdString();
+        EXPECT_EQ(dlg.SelectedPath().toStdString(), expected.SelectedPath().toStdString());
+    }
+    EXPECT_FALSE(QFileInfo::exists(Path("missing.xml")));
+}
+
+TEST_F(OpenFiles, ADatabaseAddedFromAServerIsAnnouncedOnceAfterItsLoadUnlessItIsBlocked)
+{
+    fPick = Path("shared.qzp");
+    Select(Files().first());
+    Trigger("NewLocalFileAct");
+    TQozFile *added = FileAt(Path("shared.qzp"));
+    ASSERT_NE(added, nullptr);
+    fWnd->show();
+    test::SettleEvents();
+    const auto bubbles = [&] {
+        return int(Log.LogStrings().filter(QStringLiteral("Help bubble at ") + added->Description()).size());
+    };
+    struct TCase {
+        const char *Name;
+        bool Blocked;
+        int Bubbles;
+    };
+    for (const TCase c : {TCase{"open for writing", false, 1}, TCase{"blocked", true, 0}}) {
+        SCOPED_TRACE(c.Name);
+        added->SetBlockReason(c.Blocked ? brNotReadable : brNone);
+        fWnd->FileCommands().SetSQLServerAdded(added);
+        const int before = bubbles();
+        fWnd->FileEvents().FileEndLoad(added);
+        EXPECT_EQ(bubbles() - before, c.Bubbles);
+        EXPECT_EQ(fWnd->FileCommands().SQLServerAdded(), nullptr);
+        // A second load is not announced again.
+        fWnd->FileEvents().FileEndLoad(added);
+        EXPECT_EQ(bubbles() - before, c.Bubbles);
+    }
+    added->SetBlockReason(brNone);
+    // A file that goes while it waits is forgotten.
+    fWnd->FileCommands().SetSQLServerAdded(added);
+    Select(added);
+    Trigger("DelFileAct");
+    ASSERT_EQ(FileAt(Path("shared.qzp")), nullptr);
+    EXPECT_EQ(fWnd->FileCommands().SQLServerAdded(), nullptr);
+}
+
+TEST_F(OpenFiles, AFileThatNeverReadItsPlaceAsksBeforeItReplacesTheFileThere)
+{
+    const QByteArray before("not written by this file");
+    struct TCase {
+        const char *Name, *File;
+        int Answer;
+        bool Written;
+    };
+    for (const TCase c : {TCase{"No: the file is written", "replaced.qzp", IDNO, true},
+                          TCase{"Yes: kept, Save as offered", "kept.qzp", IDYES, false}}) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Path(c.File);
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(before);
+        }
+        TMainFile &main = Main();
+        auto *file = static_cast<TQozFile *>(
+            main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Unread"), QString(), false));
+        ASSERT_NE(file, nullptr);
+        file->SetLocationPath(path);
+        test::AddItem(file, dtFolder, "Made here");
+        fMessages.clear();
+        fAsked.clear();
+        fPick.clear();
+        fMessageAnswer = c.Answer;
+        file->SaveFile();
+        test::SettleEvents();
+        ASSERT_EQ(fMessages.size(), 1) << fMessages.join(u'\n').toStdString();
+        EXPECT_TRUE(fMessages.first().contains(path)) << fMessages.first().toStdString();
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll() != before, c.Written);
+        // Yes: the file's node is shown and "Save as" asks for a new name.
+        EXPECT_EQ(fAsked.filter(QStringLiteral("save ")).size(), c.Written ? 0 : 1)
+            << fAsked.join(u'|').toStdString();
+        if (!c.Written)
+            EXPECT_EQ(fWnd->PhraseViews()->GetCurrentData(), file);
+    }
+    // The window's end may write what is still unsaved.
+    fMessageAnswer = IDNO;
 }
 
 } // namespace

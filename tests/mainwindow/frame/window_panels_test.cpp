@@ -9,6 +9,7 @@
 #include "expansion/trigger_registry_sink.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/tray/main_tray.h"
 #include "mainwindow/frame/window_language.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/trees/tree_commands.h"
@@ -306,10 +307,53 @@ TEST_F(WindowPanels, TheLevelsMenuOffersTheLevelsAndTheFolderCaptionNamesTheCurr
         if (!a->isSeparator())
             entries << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
     EXPECT_EQ(entries, (QStringList{QStringLiteral("Standard*"), QStringLiteral("Deutsch")}));
+    // The tray's menu offers the same entries.
+    EXPECT_TRUE(fWnd->Tray().TrayRightPopup()->actions().contains(levels));
     // An item of the file is focused: its level shows in the folder caption.
     Select(fPhrases[1]);
     EXPECT_EQ(fWnd->TreeCommands().CurLevelFile(), fFile);
     EXPECT_EQ(DirLbl()->text(), QStringLiteral("Folders (level: Standard)"));
+    // "Content levels" drops down the shown file's levels.
+    QAction *manage = Act("ManageLevelsAct");
+    QMenu *gallery = fWnd->TreeCommands().LevelsGallery();
+    ASSERT_NE(gallery, nullptr);
+    EXPECT_EQ(manage->menu(), gallery);
+    const auto galleryEntries = [&] {
+        QStringList out;
+        for (QAction *a : gallery->actions())
+            out << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+        return out;
+    };
+    EXPECT_EQ(galleryEntries(), (QStringList{QStringLiteral("Standard*"), QStringLiteral("Deutsch")}));
+    // Choosing the level that is current changes nothing and shows no progress.
+    const auto switches = [] {
+        return int(Log.LogStrings().filter(QStringLiteral("Level switched")).size());
+    };
+    const int switchesBefore = switches();
+    gallery->actions().first()->trigger();
+    test::SettleEvents();
+    EXPECT_EQ(switches(), switchesBefore);
+    EXPECT_EQ(fFile->CurPhraseLevel(), 1);
+    // The gallery switches the level too, and the levels menu follows.
+    gallery->actions().last()->trigger();
+    test::SettleEvents();
+    EXPECT_EQ(fFile->CurPhraseLevel(), 2);
+    EXPECT_EQ(switches(), switchesBefore + 1);
+    EXPECT_EQ(DirLbl()->text(), QStringLiteral("Folders (level: Deutsch)"));
+    for (QAction *a : levels->menu()->actions())
+        if (a->isChecked())
+            EXPECT_EQ(a->text(), QStringLiteral("Deutsch"));
+    // (The entry rebuilds the menu it is in: it is found first.)
+    QAction *standard = nullptr;
+    for (QAction *a : levels->menu()->actions())
+        if (a->text() == QLatin1String("Standard"))
+            standard = a;
+    ASSERT_NE(standard, nullptr);
+    standard->trigger();
+    test::SettleEvents();
+    ASSERT_EQ(fFile->CurPhraseLevel(), 1);
+    // Rebuilt with the new level checked.
+    EXPECT_EQ(galleryEntries(), (QStringList{QStringLiteral("Standard*"), QStringLiteral("Deutsch")}));
     // The second entry switches the file's level.
     for (QAction *a : levels->menu()->actions())
         if (a->text() == QLatin1String("Deutsch"))
@@ -335,6 +379,9 @@ TEST_F(WindowPanels, TheLevelsMenuOffersTheLevelsAndTheFolderCaptionNamesTheCurr
     fFile = nullptr;
     test::SettleEvents();
     EXPECT_NE(fWnd->TreeCommands().CurLevelFile(), closed);
+    // Its levels left the ribbon.
+    EXPECT_TRUE(gallery->actions().isEmpty());
+    EXPECT_EQ(manage->menu(), nullptr);
     fWnd->TreeCommands().UpdateLevelsMenu();
     EXPECT_FALSE(levels->isVisible());
 }
