@@ -12,6 +12,7 @@
 #include "ui/dialog_windows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,11 @@ struct AIWindow {
         Form->LoadSettings();
         Form->OptsLoading = false;
     }
+    void Shot(const char *Name)
+    {
+        Form->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + u'/' + QLatin1String(Name) +
+                          QStringLiteral(".png"));
+    }
     void Type(QLineEdit *Edit, const QString &Text)
     {
         Edit->setFocus();
@@ -169,8 +175,10 @@ TEST(AIPages, TheKeyStartsACheckOnlyWhenLongEnoughAndTheStateShowsItsAnswer)
         EXPECT_EQ(p.RefreshBtn->isEnabled(), c.refreshEnabled);
         EXPECT_EQ(p.StateImg->isVisible(), c.stateImage);
         EXPECT_EQ(p.StateLbl->isVisible(), !c.stateLabel.isEmpty());
-        if (!c.stateLabel.isEmpty())
+        if (!c.stateLabel.isEmpty()) {
             EXPECT_EQ(p.StateLbl->text(), c.stateLabel);
+            w.Shot("settings_ai_text_connected");
+        }
         // The key is never shown in clear.
         EXPECT_EQ(p.KeyEdit->echoMode(), QLineEdit::Password);
     }
@@ -192,6 +200,7 @@ TEST(AIPages, TheTranslationPageShowsTheUsageOrTheFailureText)
         EXPECT_EQ(p.StateLbl->text(),
                   good ? QStringLiteral("12 of 500 characters used") : QStringLiteral("No connection: check the API key."));
         EXPECT_TRUE(p.StateLbl->isVisible());
+        w.Shot(good ? "settings_ai_translation_connected" : "settings_ai_translation_failed");
         // The check hands the typed key to the engine at once.
         EXPECT_EQ(w.B->APIKey(), good ? QStringLiteral("good-key-123") : QStringLiteral("bad"));
     }
