@@ -6,6 +6,7 @@
 #include "ai/ai_engine.h"
 #include "ai/ai_presets.h"
 #include "ai/ai_translation.h"
+#include "foundation/logger.h"
 #include "settings/settings.h"
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
@@ -317,6 +318,9 @@ void TAIPages::CheckConnection(TEnginePage &P)
         engine->SetAPIKey(P.KeyEdit->text().trimmed());
     P.RefreshBtn->setEnabled(false);
     const int seq = ++P.ChecksStarted;
+    // The key itself is never logged.
+    Log.Add(QStringLiteral("AI connection check: %1 %2")
+                .arg(P.Translation ? QStringLiteral("translation") : QStringLiteral("text"), engine->EngineProviderName()));
     const int lang = AppLanguage().CurLanguageID();
     std::weak_ptr<int> alive = fAlive;
     TEnginePage *page = &P;
@@ -345,6 +349,9 @@ void TAIPages::CheckConnection(TEnginePage &P)
 void TAIPages::CheckEnded(TEnginePage &P, bool Ok, const QString &Usage, const QString &Models)
 {
     P.LastResult = Ok ? 1 : 0;
+    Log.Add(QStringLiteral("AI connection check ended: %1 %2")
+                .arg(P.Translation ? QStringLiteral("translation") : QStringLiteral("text"),
+                     Ok ? QStringLiteral("connected") : QStringLiteral("failed")));
     const std::shared_ptr<TAIEngine> engine = ConfiguredEngine(P);
     const QStyle::StandardPixmap icon = Ok ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning;
     P.StateImg->setPixmap(QApplication::style()->standardIcon(icon).pixmap(16, 16));
