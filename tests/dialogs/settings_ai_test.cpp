@@ -378,3 +378,23 @@ TEST(AIPages, TheProgramsSettingsWindowCarriesThePages)
     EXPECT_TRUE(form.Page(spAIText)->isAncestorOf(form.findChild<QWidget *>(QStringLiteral("TextAPIKeyEdit"))));
     EXPECT_TRUE(form.Page(spTranslate)->isAncestorOf(form.findChild<QWidget *>(QStringLiteral("TransAPIEdit"))));
 }
+
+TEST(AIPages, TheCustomInstructionsGoWithTheNextGeneration)
+{
+    AIWindow w;
+    w.Settings.SetValue(QStringLiteral("AI"), QStringLiteral("DefAITextEngine"), QStringLiteral("Beta"));
+    w.Load();
+    w.Pages->InfoInstMemo->setFocus();
+    QTest::keyClicks(w.Pages->InfoInstMemo, QStringLiteral("I am a lawyer."));
+    QTest::keyClicks(w.Pages->AnswInstMemo, QStringLiteral("Answer in German."));
+    w.Form->SaveSettings();
+    AITextPreset preset;
+    preset.Instruction = QStringLiteral("Shorten:");
+    QString out;
+    ASSERT_TRUE(AIGenerateText(nullptr, QStringLiteral("the text"), preset, out));
+    EXPECT_EQ(w.B->Calls.mid(1), (QStringList{QStringLiteral("AddSystemInput(I am a lawyer.)"),
+                                              QStringLiteral("AddSystemInput(Answer in German.)"),
+                                              QStringLiteral("AddInput(Shorten:)"),
+                                              QStringLiteral("AddInput(the text)"), QStringLiteral("Exec")}));
+    EXPECT_TRUE(w.A->Calls.isEmpty());
+}

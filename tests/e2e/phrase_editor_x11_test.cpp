@@ -1545,6 +1545,11 @@ TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
         10000))
         << session.LogText().right(3000).toStdString();
     ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Settings")));
+    // On the AI text page, with the engine choice and the key field.
+    EXPECT_TRUE(WaitFor([&] { return session.LogText().contains(QStringLiteral("Settings page: AITextTab")); }, 10000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    ScreenShot("brevantix_plugin_refused_ai_page");
     Keys({"Escape"});
     QThread::msleep(500);
     session.Stop();
