@@ -255,7 +255,9 @@ void TAIPages::LoadEngineState(TEnginePage &P)
     {
         const QSignalBlocker block(P.EngineCombo);
         int index = engine ? P.EngineCombo->findData(engine->EngineProviderName()) : -1;
-        if (index < 0 && P.EngineCombo->count() > 0)
+        // A configured service that is not there (a plug-in refused or
+        // removed) selects nothing: the user's pick of any entry then counts.
+        if (index < 0 && P.EngineCombo->count() > 0 && engine)
             index = 0;
         P.EngineCombo->setCurrentIndex(index);
     }
@@ -275,10 +277,24 @@ void TAIPages::LoadEngineState(TEnginePage &P)
     P.KeyLbl->setVisible(keyVisible);
     P.RefreshBtn->setVisible(keyVisible);
     P.SkipTextChange = false;
+    if (ShowMissingEngine(P))
+        return;
     if (keyVisible)
         KeyChanged(P);
     else
         CheckConnection(P);
+}
+
+bool TAIPages::ShowMissingEngine(TEnginePage &P)
+{
+    const QString configured =
+        P.Translation ? TranslationSettings().DefTranslationEngine : AITextSettings().DefAITextEngine;
+    if (ConfiguredEngine(P) || configured.isEmpty())
+        return false;
+    P.StateLbl->setText(AppTextOr(5513, "The service %s is not available. Choose another one.")
+                            .replace(QLatin1String("%s"), configured));
+    P.StateLbl->show();
+    return true;
 }
 
 void TAIPages::KeyChanged(TEnginePage &P)
@@ -303,7 +319,7 @@ void TAIPages::CheckConnection(TEnginePage &P)
     P.StateLbl->clear();
     P.StateLbl->hide();
     P.StateImg->hide();
-    if (P.SkipTextChange)
+    if (P.SkipTextChange || ShowMissingEngine(P))
         return;
     if (!P.KeyEdit->isHidden() && (P.KeyEdit->text().isEmpty() || !P.RefreshBtn->isEnabled()))
         return;

@@ -99,6 +99,8 @@ public:
 
 private:
     std::shared_ptr<TAIEngine> ConfiguredEngine(const TEnginePage &P) const;
+    // A configured engine that is not registered: the state label says so.
+    bool ShowMissingEngine(TEnginePage &P);
     void CheckEnded(TEnginePage &P, bool Ok, const QString &Usage, const QString &Models);
     TSettingsForm *fForm = nullptr;
     // Held by every running check; gone with the pages.

@@ -398,3 +398,24 @@ TEST(AIPages, TheCustomInstructionsGoWithTheNextGeneration)
                                               QStringLiteral("AddInput(the text)"), QStringLiteral("Exec")}));
     EXPECT_TRUE(w.A->Calls.isEmpty());
 }
+
+TEST(AIPages, AConfiguredServiceThatIsNotThereSelectsNothingAndAPickCounts)
+{
+    AIWindow w;
+    w.Settings.SetValue(QStringLiteral("AI"), QStringLiteral("DefAITextEngine"), QStringLiteral("Gone"));
+    w.Load();
+    w.Form->show();
+    w.Form->SelectPage(spAIText);
+    auto &p = w.Pages->Text;
+    EXPECT_EQ(p.EngineCombo->currentIndex(), -1);
+    EXPECT_FALSE(p.KeyEdit->isVisible());
+    EXPECT_FALSE(p.VisitBtn->isVisible());
+    EXPECT_TRUE(p.StateLbl->isVisible());
+    EXPECT_TRUE(p.StateLbl->text().contains(QStringLiteral("Gone")));
+    EXPECT_EQ(p.ChecksStarted, 0);
+    // Choosing the first entry takes it.
+    p.EngineCombo->setCurrentIndex(0);
+    EXPECT_EQ(AITextSettings().DefAITextEngine, QStringLiteral("Alpha"));
+    EXPECT_TRUE(p.KeyEdit->isVisible());
+    EXPECT_FALSE(p.StateLbl->isVisible());
+}

@@ -1527,7 +1527,7 @@ TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
     EXPECT_TRUE(session.LogText().contains(QStringLiteral("Plugin skipped (owner or rights): routelume.so")))
         << session.LogText().right(3000).toStdString();
     EXPECT_FALSE(session.LogText().contains(QStringLiteral("Init plugin: Routelume")));
-    const int opened = int(session.LogText().count(QStringLiteral("OpenSettings: 0, 16")));
+    const int opened = int(session.LogText().count(QStringLiteral("OpenSettings: -1, 16")));
     Keys({"Down", "Down"});
     Keys({"Return"});
     ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Confirm$")));
@@ -1539,7 +1539,7 @@ TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
     Keys({"Return"});
     EXPECT_TRUE(WaitFor(
         [&] {
-            return int(session.LogText().count(QStringLiteral("OpenSettings: 0, 16"))) ==
+            return int(session.LogText().count(QStringLiteral("OpenSettings: -1, 16"))) ==
                    opened + 1;
         },
         10000))
