@@ -1,5 +1,7 @@
 #include "dialogs/settings_ai.h"
 
+#include "dialogs/ai_preset_dialogs.h"
+
 #include "dialogs/settings_controls.h"
 #include "dialogs/settings_window.h"
 
@@ -85,6 +87,7 @@ TAIPages::TAIPages() : fAlive(std::make_shared<int>(0))
         return ShowMessageBox(QApplication::activeWindow(), Text, Caption, Flags);
     };
     OpenUrl = [](const QString &Url) { QDesktopServices::openUrl(QUrl(Url)); };
+    RunDialog = [](QDialog &D) { return D.exec(); };
 }
 
 // Checks still running find the token gone and drop their answers.
@@ -159,6 +162,10 @@ void TAIPages::Build(TSettingsForm &Form)
         PresetList->setObjectName(QStringLiteral("PresetList"));
         row->addWidget(PresetList, 1);
         auto *col = new QVBoxLayout;
+        AddPresetBtn = Button(page, "AddPresetBtn", 5514, "Add...");
+        col->addWidget(AddPresetBtn);
+        EditPresetBtn = Button(page, "EditPresetBtn", 5515, "Edit...");
+        col->addWidget(EditPresetBtn);
         DelPresetBtn = Button(page, "DelPresetBtn", 5511, "Delete");
         col->addWidget(DelPresetBtn);
         col->addStretch(1);
@@ -166,6 +173,12 @@ void TAIPages::Build(TSettingsForm &Form)
         lay->addLayout(row, 1);
         connect(PresetList, &QListWidget::currentRowChanged, this, [this] { PresetClick(); });
         connect(DelPresetBtn, &QPushButton::clicked, this, [this] { DeletePresetClick(); });
+        connect(AddPresetBtn, &QPushButton::clicked, this, [this] { AddPresetClick(); });
+        connect(EditPresetBtn, &QPushButton::clicked, this, [this] { EditPresetClick(); });
+        connect(PresetList, &QListWidget::itemDoubleClicked, this, [this] {
+            if (!EditPresetBtn->isHidden() && EditPresetBtn->isEnabled())
+                EditPresetClick();
+        });
     }
     // Custom instructions.
     {
@@ -195,6 +208,10 @@ void TAIPages::Build(TSettingsForm &Form)
         GlosCombo = new QComboBox(page);
         GlosCombo->setObjectName(QStringLiteral("GlosCombo"));
         row->addWidget(GlosCombo, 1);
+        AddGlosBtn = Button(page, "AddGlosBtn", 5514, "Add...");
+        row->addWidget(AddGlosBtn);
+        EditGlosBtn = Button(page, "EditGlosBtn", 5515, "Edit...");
+        row->addWidget(EditGlosBtn);
         DelGlosBtn = Button(page, "DelGlosBtn", 5511, "Delete");
         row->addWidget(DelGlosBtn);
         lay->addLayout(row);
@@ -203,6 +220,8 @@ void TAIPages::Build(TSettingsForm &Form)
         lay->addWidget(PairList, 1);
         connect(GlosCombo, &QComboBox::currentIndexChanged, this, [this] { GlossarySelected(); });
         connect(DelGlosBtn, &QPushButton::clicked, this, [this] { DeleteGlossaryClick(); });
+        connect(AddGlosBtn, &QPushButton::clicked, this, [this] { AddGlossaryClick(); });
+        connect(EditGlosBtn, &QPushButton::clicked, this, [this] { EditGlossaryClick(); });
         connect(PairList, &QPlainTextEdit::textChanged, this, [this] {
             if (!fForm || !fForm->OptsLoading)
                 GlosPairsChanged = true;
@@ -497,7 +516,66 @@ void TAIPages::FillPresetList()
     PresetClick();
 }
 
-void TAIPages::PresetClick() { DelPresetBtn->setEnabled(PresetList->currentRow() >= 0); }
+void TAIPages::PresetClick()
+{
+    EditPresetBtn->setVisible(PresetList->currentRow() >= 0);
+    DelPresetBtn->setEnabled(PresetList->currentRow() >= 0);
+}
+
+void TAIPages::AddPresetClick()
+{
+    TEditOAIPresetDlg dlg(fForm);
+    AITextPreset fresh;
+    fresh.SetDefaults();
+    dlg.SetPreset(fresh);
+    if (RunDialog(dlg) != QDialog::Accepted)
+        return;
+    AITextSettings().UserAITextPresets << dlg.Preset();
+    new QListWidgetItem(dlg.Preset().Description, PresetList);
+    PresetList->setCurrentRow(PresetList->count() - 1);
+    PresetClick();
+}
+
+void TAIPages::EditPresetClick()
+{
+    const int row = PresetList->currentRow();
+    if (row < 0)
+        return;
+    QList<AITextPreset> &user = AITextSettings().UserAITextPresets;
+    const bool builtIn = row < BuildinPresetsVis;
+    AITextPreset preset;
+    if (builtIn) {
+        const int tag = PresetList->item(row)->data(Qt::UserRole).toInt();
+        for (const AITextPreset &p : BuiltInAITextPresets())
+            if (p.NameTag == tag)
+                preset = p;
+        preset.Description = PresetList->item(row)->text();
+    } else if (row - BuildinPresetsVis < user.size()) {
+        preset = user[row - BuildinPresetsVis];
+    } else {
+        return;
+    }
+    TEditOAIPresetDlg dlg(fForm);
+    dlg.SetPreset(preset);
+    if (RunDialog(dlg) != QDialog::Accepted)
+        return;
+    AITextPreset edited = dlg.Preset();
+    if (builtIn) {
+        // An edited built-in preset becomes the user's own, at the end.
+        SetBuiltInPresetVisible(preset.NameTag, false);
+        --BuildinPresetsVis;
+        edited.NameTag = 0;
+        user << edited;
+        const QSignalBlocker block(PresetList);
+        delete PresetList->takeItem(row);
+        new QListWidgetItem(edited.Description, PresetList);
+        PresetList->setCurrentRow(PresetList->count() - 1);
+    } else {
+        user[row - BuildinPresetsVis] = edited;
+        PresetList->item(row)->setText(edited.Description);
+    }
+    PresetClick();
+}
 
 void TAIPages::DeletePresetClick()
 {
@@ -545,6 +623,7 @@ void TAIPages::GlossarySelected()
     GlosPairsChanged = false;
     const bool selected = GlosCombo->currentIndex() >= 0;
     DelGlosBtn->setEnabled(selected);
+    EditGlosBtn->setEnabled(selected);
     if (!selected)
         return;
     TGlossary *g = FindGlossary(GlosCombo->currentText(), false);
@@ -592,6 +671,77 @@ void TAIPages::DeleteGlossaryClick()
             GlosCombo->setCurrentIndex(0);
     }
     GlossarySelected();
+}
+
+namespace
+{
+
+// A glossary of that name in any case (also beyond ASCII).
+bool GlossaryNamed(const QString &Name)
+{
+    for (const auto &g : TranslationSettings().GlossaryList)
+        if (g->Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TAIPages::AddGlossaryClick()
+{
+    TNewGlosDlg dlg(fForm);
+    if (RunDialog(dlg) != QDialog::Accepted)
+        return;
+    const QString name = dlg.DescEdit->text().trimmed();
+    if (name.isEmpty() || GlossaryNamed(name))
+        return;
+    if (GlosPairsChanged && !LoadedGlossaryName.isEmpty())
+        StoreGlossaryPairs(LoadedGlossaryName);
+    GlosPairsChanged = false;
+    AddGlossary(name, dlg.SelectedSourceLang(), dlg.SelectedLang());
+    {
+        const QSignalBlocker block(GlosCombo);
+        GlosCombo->addItem(name);
+        GlosCombo->setCurrentIndex(GlosCombo->count() - 1);
+    }
+    LoadedGlossaryName.clear();
+    GlossarySelected();
+}
+
+void TAIPages::EditGlossaryClick()
+{
+    if (GlosCombo->currentIndex() < 0)
+        return;
+    TGlossary *g = FindGlossary(GlosCombo->currentText(), false);
+    if (!g)
+        return;
+    TNewGlosDlg dlg(fForm);
+    dlg.setWindowTitle(AppTextOr(3814, "Change Glossary"));
+    dlg.DescEdit->setText(g->Name);
+    dlg.SetSelectedSourceLang(g->FromLang);
+    dlg.SetSelectedLang(g->ToLang);
+    if (RunDialog(dlg) != QDialog::Accepted)
+        return;
+    // Pairs typed before are kept under the glossary's name as it was.
+    if (GlosPairsChanged)
+        StoreGlossaryPairs(g->Name);
+    const QString name = dlg.DescEdit->text().trimmed();
+    bool changed = false;
+    if (!name.isEmpty() && name != g->Name && !GlossaryNamed(name)) {
+        g->Name = name;
+        changed = true;
+    }
+    if (dlg.SelectedSourceLang() != g->FromLang || dlg.SelectedLang() != g->ToLang) {
+        g->FromLang = dlg.SelectedSourceLang();
+        g->ToLang = dlg.SelectedLang();
+        changed = true;
+    }
+    if (!changed)
+        return;
+    GlosCombo->setItemText(GlosCombo->currentIndex(), g->Name);
+    LoadedGlossaryName = g->Name;
+    if (auto engine = GetTranslateEngine(TranslationSettings().DefTranslationEngine))
+        engine->UpdateGlosaary(g->Name, g->FromLang, g->ToLang, g->DictionaryText());
 }
 
 std::unique_ptr<TSettingsPageGroup> MakeAIPageGroup() { return std::make_unique<TAIPages>(); }

@@ -20,6 +20,7 @@
 #include <memory>
 
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -67,19 +68,21 @@ public:
     TEnginePage Text, Trans;
 
     QListWidget *PresetList = nullptr;
-    QPushButton *DelPresetBtn = nullptr;
+    QPushButton *AddPresetBtn = nullptr, *EditPresetBtn = nullptr, *DelPresetBtn = nullptr;
     int BuildinPresetsVis = 0;
     QPlainTextEdit *InfoInstMemo = nullptr;
     QPlainTextEdit *AnswInstMemo = nullptr;
     QPlainTextEdit *TransIgnoreMemo = nullptr;
     QComboBox *GlosCombo = nullptr;
-    QPushButton *DelGlosBtn = nullptr;
+    QPushButton *AddGlosBtn = nullptr, *EditGlosBtn = nullptr, *DelGlosBtn = nullptr;
     QPlainTextEdit *PairList = nullptr;
     bool GlosPairsChanged = false;
     QString LoadedGlossaryName;
 
     // Questions asked by the pages (tests answer them): the delete questions.
     std::function<int(const QString &Text, const QString &Caption, int Flags)> Ask;
+    // Shows the preset and glossary dialogs modally (tests fill them in).
+    std::function<int(QDialog &Dialog)> RunDialog;
     // Opens an engine's web page (unset: the desktop's browser).
     std::function<void(const QString &Url)> OpenUrl;
 
@@ -92,6 +95,10 @@ public:
     void FillPresetList();
     void PresetClick();
     void DeletePresetClick();
+    void AddPresetClick();
+    void EditPresetClick();
+    void AddGlossaryClick();
+    void EditGlossaryClick();
     void FillGlossaryCombo();
     void GlossarySelected();
     void StoreGlossaryPairs(const QString &Name);

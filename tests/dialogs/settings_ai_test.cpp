@@ -3,6 +3,7 @@
 // presets, the custom instructions and their defaults, the ignored words and
 // the glossaries, with a scripted engine registered as the real ones are.
 #include "dialogs/settings_ai.h"
+#include "dialogs/ai_preset_dialogs.h"
 #include "dialogs/settings_window.h"
 
 #include "ai/ai_presets.h"
@@ -418,4 +419,186 @@ TEST(AIPages, AConfiguredServiceThatIsNotThereSelectsNothingAndAPickCounts)
     EXPECT_EQ(AITextSettings().DefAITextEngine, QStringLiteral("Alpha"));
     EXPECT_TRUE(p.KeyEdit->isVisible());
     EXPECT_FALSE(p.StateLbl->isVisible());
+}
+
+TEST(AIPresetDialogs, ThePresetEditorNeedsADescriptionAndAnInstruction)
+{
+    struct Case {
+        const char *what, *description, *instruction;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"both filled", "Letter", "Write a letter", true},
+        {"a description of blanks only", "   ", "Write a letter", false},
+        {"no instruction", "Letter", "", false},
+        {"an instruction of blanks and line ends", "Letter", " \n ", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TEditOAIPresetDlg dlg;
+        QTest::keyClicks(dlg.DescEdit, QString::fromUtf8(c.description));
+        dlg.InstEdit->setPlainText(QString::fromUtf8(c.instruction));
+        EXPECT_EQ(dlg.OkBtn->isEnabled(), c.ok);
+    }
+    // Read back: trimmed texts, the settings as written.
+    TEditOAIPresetDlg dlg;
+    AITextPreset p;
+    p.Description = QStringLiteral("  Letter");
+    p.Instruction = QStringLiteral("  Write a letter  ");
+    p.Len = 300;
+    p.Model = QStringLiteral("m2");
+    dlg.SetPreset(p);
+    const AITextPreset back = dlg.Preset();
+    EXPECT_EQ(back.Description, QStringLiteral("Letter"));
+    EXPECT_EQ(back.Instruction, QStringLiteral("Write a letter"));
+    EXPECT_EQ(back.Len, 300);
+    EXPECT_EQ(back.Model, QStringLiteral("m2"));
+}
+
+TEST(AIPresetDialogs, TheGlossaryDialogListsTheEnginesLanguagesAndSelectsByExactCode)
+{
+    AIWindow w; // Alpha and Beta list EN,DE as English,German
+    TranslationSettings().DefTranslationEngine = QStringLiteral("Beta");
+    struct Case {
+        const char *what, *code;
+        const char *selected;
+    };
+    const Case cases[] = {
+        {"nothing written: the first", nullptr, "English"},
+        {"a code in another case keeps the selection", "de", "English"},
+        {"the exact code", "DE", "German"},
+        {"an unknown code", "FR", "English"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TNewGlosDlg dlg;
+        if (c.code) {
+            dlg.SetSelectedLang(QLatin1String(c.code));
+            dlg.SetSelectedSourceLang(QLatin1String(c.code));
+        }
+        EXPECT_EQ(dlg.ToLangCombo->currentText(), QLatin1String(c.selected));
+        EXPECT_EQ(dlg.FromLangCombo->currentText(), QLatin1String(c.selected));
+        EXPECT_EQ(dlg.SelectedLang(), QLatin1String(c.selected) == QLatin1String("German") ? "DE" : "EN");
+    }
+    // Without a translation engine: empty lists and empty codes.
+    RegisteredAIEngines().clear();
+    TNewGlosDlg none;
+    EXPECT_EQ(none.ToLangCombo->count(), 0);
+    EXPECT_TRUE(none.SelectedLang().isEmpty());
+    EXPECT_TRUE(none.SelectedSourceLang().isEmpty());
+    EXPECT_FALSE(none.OkBtn->isEnabled());
+}
+
+TEST(AIPages, PresetsAreAddedAndEditedAndAnEditedBuiltInMovesToTheEnd)
+{
+    AIWindow w;
+    w.Load();
+    auto *list = w.Pages->PresetList;
+    const int builtIns = static_cast<int>(BuiltInAITextPresets().size());
+    std::function<void(TEditOAIPresetDlg &)> fill;
+    bool cancel = false;
+    w.Pages->RunDialog = [&](QDialog &D) {
+        auto &dlg = dynamic_cast<TEditOAIPresetDlg &>(D);
+        fill(dlg);
+        if (cancel)
+            return int(QDialog::Rejected);
+        dlg.OkBtn->click();
+        return dlg.result();
+    };
+    // Add.
+    fill = [](TEditOAIPresetDlg &d) {
+        QTest::keyClicks(d.DescEdit, QStringLiteral("Polite reply"));
+        QTest::keyClicks(d.InstEdit, QStringLiteral("Answer politely:"));
+    };
+    w.Pages->AddPresetBtn->click();
+    ASSERT_EQ(AITextSettings().UserAITextPresets.size(), 1);
+    EXPECT_EQ(AITextSettings().UserAITextPresets[0].Instruction, QStringLiteral("Answer politely:"));
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Polite reply"));
+    EXPECT_EQ(list->currentRow(), builtIns);
+
+    // Edit a built-in: hidden, and the edit is the user's own at the end.
+    list->setCurrentRow(0);
+    const int tag = list->item(0)->data(Qt::UserRole).toInt();
+    fill = [](TEditOAIPresetDlg &d) {
+        d.DescEdit->setText(QStringLiteral("My summary"));
+        d.InstEdit->setPlainText(QStringLiteral("Summarise briefly:"));
+    };
+    w.Pages->EditPresetBtn->click();
+    EXPECT_EQ(w.Pages->BuildinPresetsVis, builtIns - 1);
+    EXPECT_FALSE(BuiltInAITextPresetVisible()[0]);
+    ASSERT_EQ(AITextSettings().UserAITextPresets.size(), 2);
+    EXPECT_EQ(AITextSettings().UserAITextPresets[1].Description, QStringLiteral("My summary"));
+    EXPECT_EQ(list->count(), builtIns + 1);
+    EXPECT_EQ(list->currentRow(), builtIns);
+    EXPECT_EQ(list->item(builtIns)->text(), QStringLiteral("My summary"));
+    for (int i = 0; i < w.Pages->BuildinPresetsVis; ++i)
+        EXPECT_NE(list->item(i)->data(Qt::UserRole).toInt(), tag);
+
+    // Edit a user preset: in place; Cancel changes nothing.
+    list->setCurrentRow(builtIns - 1);
+    fill = [](TEditOAIPresetDlg &d) { d.DescEdit->setText(QStringLiteral("Polite answer")); };
+    w.Pages->EditPresetBtn->click();
+    EXPECT_EQ(list->item(builtIns - 1)->text(), QStringLiteral("Polite answer"));
+    EXPECT_EQ(AITextSettings().UserAITextPresets[0].Description, QStringLiteral("Polite answer"));
+    EXPECT_EQ(AITextSettings().UserAITextPresets[0].Instruction, QStringLiteral("Answer politely:"));
+    cancel = true;
+    fill = [](TEditOAIPresetDlg &d) { d.DescEdit->setText(QStringLiteral("Never")); };
+    w.Pages->EditPresetBtn->click();
+    EXPECT_EQ(AITextSettings().UserAITextPresets[0].Description, QStringLiteral("Polite answer"));
+}
+
+TEST(AIPages, GlossariesAreAddedOnceInAnyCaseAndARenameToATakenNameKeepsTheOldName)
+{
+    AIWindow w;
+    w.Settings.SetValue(QStringLiteral("Translation"), QStringLiteral("DefTranslationEngine"), QStringLiteral("Beta"));
+    AddGlossary(QStringLiteral("Legal"), QStringLiteral("EN"), QStringLiteral("DE"));
+    w.Load();
+    std::function<void(TNewGlosDlg &)> fill;
+    w.Pages->RunDialog = [&](QDialog &D) {
+        auto &dlg = dynamic_cast<TNewGlosDlg &>(D);
+        fill(dlg);
+        dlg.OkBtn->click();
+        return dlg.result();
+    };
+    struct Case {
+        const char *name;
+        bool added;
+    };
+    const Case cases[] = {{"legal", false}, {"LEGAL", false}, {"Medical", true}, {"medical", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = TranslationSettings().GlossaryList.size();
+        fill = [&](TNewGlosDlg &d) {
+            QTest::keyClicks(d.DescEdit, QLatin1String(c.name));
+            d.SetSelectedLang(QStringLiteral("DE"));
+        };
+        w.Pages->AddGlosBtn->click();
+        EXPECT_EQ(TranslationSettings().GlossaryList.size(), before + (c.added ? 1 : 0));
+        EXPECT_EQ(w.Pages->GlosCombo->count(), int(TranslationSettings().GlossaryList.size()));
+    }
+    const TGlossary *medical = FindGlossary(QStringLiteral("Medical"), false);
+    ASSERT_NE(medical, nullptr);
+    EXPECT_EQ(medical->FromLang, QStringLiteral("EN"));
+    EXPECT_EQ(medical->ToLang, QStringLiteral("DE"));
+    EXPECT_EQ(w.Pages->GlosCombo->currentText(), QStringLiteral("Medical"));
+
+    // Renamed to the other's name with new languages: the languages only.
+    fill = [](TNewGlosDlg &d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Change Glossary"));
+        EXPECT_EQ(d.DescEdit->text(), QStringLiteral("Medical"));
+        d.DescEdit->setText(QStringLiteral("LEGAL"));
+        d.SetSelectedSourceLang(QStringLiteral("DE"));
+        d.SetSelectedLang(QStringLiteral("EN"));
+    };
+    w.Pages->EditGlosBtn->click();
+    EXPECT_EQ(w.Pages->GlosCombo->currentText(), QStringLiteral("Medical"));
+    EXPECT_EQ(medical->Name, QStringLiteral("Medical"));
+    EXPECT_EQ(medical->FromLang, QStringLiteral("DE"));
+    EXPECT_EQ(medical->ToLang, QStringLiteral("EN"));
+    EXPECT_TRUE(w.B->Calls.join(u' ').contains(QStringLiteral("UpdateGlosaary(Medical|")));
+    // A free name is taken.
+    fill = [](TNewGlosDlg &d) { d.DescEdit->setText(QStringLiteral("Clinic")); };
+    w.Pages->EditGlosBtn->click();
+    EXPECT_EQ(w.Pages->GlosCombo->currentText(), QStringLiteral("Clinic"));
+    EXPECT_EQ(medical->Name, QStringLiteral("Clinic"));
 }
