@@ -505,7 +505,9 @@ void TAIPages::FillPresetList()
     for (size_t i = 0; i < builtIn.size(); ++i) {
         if (!BuiltInAITextPresetVisible()[i])
             continue;
-        auto *item = new QListWidgetItem(AppTextOr(builtIn[i].NameTag, ""), PresetList);
+        // A built-in preset is named by its instruction in the interface language.
+        const QByteArray instruction = builtIn[i].Instruction.toUtf8();
+        auto *item = new QListWidgetItem(AppTextOr(builtIn[i].NameTag, instruction.constData()), PresetList);
         item->setData(Qt::UserRole, builtIn[i].NameTag);
         ++BuildinPresetsVis;
     }

@@ -297,6 +297,10 @@ TEST(AIPages, DeletingPresetsAndTheDefaultsOfTheCustomPage)
     const int builtIns = static_cast<int>(BuiltInAITextPresets().size());
     ASSERT_EQ(list->count(), builtIns + 1);
     EXPECT_EQ(w.Pages->BuildinPresetsVis, builtIns);
+    // Every entry has a name: a built-in one its instruction.
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_FALSE(list->item(i)->text().isEmpty()) << i;
+    EXPECT_EQ(list->item(builtIns)->text(), QStringLiteral("My letter"));
 
     // A built-in preset is hidden, a user preset removed.
     list->setCurrentRow(0);
