@@ -327,6 +327,9 @@ void TAIPages::KeyChanged(TEnginePage &P)
         P.RefreshBtn->setEnabled(true);
         CheckConnection(P);
     } else {
+        // A running check's answer no longer fits the key.
+        ++P.Generation;
+        P.Pending = false;
         P.RefreshBtn->setEnabled(false);
         P.StateLbl->hide();
         P.StateImg->hide();
@@ -349,10 +352,18 @@ void TAIPages::CheckConnection(TEnginePage &P)
         engine = EngineOf(GetModelSelection(IID_IAIEngineText, AITextSettings().DefAITextEngine));
     if (!engine)
         return;
+    // One check at a time per page: the engine's key is not changed under a
+    // running check; the key typed meanwhile is checked when it ends.
+    if (P.Running) {
+        P.Pending = true;
+        return;
+    }
+    P.Running = true;
     if (!P.KeyEdit->isHidden())
         engine->SetAPIKey(P.KeyEdit->text().trimmed());
     P.RefreshBtn->setEnabled(false);
-    const int seq = ++P.ChecksStarted;
+    ++P.ChecksStarted;
+    const int seq = ++P.Generation;
     // The key itself is never logged.
     Log.Add(QStringLiteral("AI connection check: %1 %2")
                 .arg(P.Translation ? QStringLiteral("translation") : QStringLiteral("text"), engine->EngineProviderName()));
@@ -373,8 +384,15 @@ void TAIPages::CheckConnection(TEnginePage &P)
                 if (!alive.lock())
                     return;
                 ++page->ChecksEnded;
+                page->Running = false;
+                if (page->Pending) {
+                    page->Pending = false;
+                    CheckConnection(*page);
+                    if (page->Running)
+                        return;
+                }
                 // Only the answer for the key typed last is shown.
-                if (seq == page->ChecksStarted)
+                if (seq == page->Generation)
                     CheckEnded(*page, ok, usage, models);
             },
             Qt::QueuedConnection);

@@ -58,6 +58,11 @@ public:
         QLabel *StateLbl = nullptr;
         QPushButton *VisitBtn = nullptr;
         bool SkipTextChange = false;
+        // A check runs; another was asked for meanwhile.
+        bool Running = false;
+        bool Pending = false;
+        // Number of the check whose answer is shown when it arrives.
+        int Generation = 0;
         // Checks started and answers arrived; an answer is shown only when
         // no later check was started.
         int ChecksStarted = 0;

@@ -606,3 +606,42 @@ TEST(AIPages, GlossariesAreAddedOnceInAnyCaseAndARenameToATakenNameKeepsTheOldNa
     EXPECT_EQ(w.Pages->GlosCombo->currentText(), QStringLiteral("Clinic"));
     EXPECT_EQ(medical->Name, QStringLiteral("Clinic"));
 }
+
+TEST(AIPages, KeysTypedDuringACheckAreCheckedAfterItAndAShortenedKeyShowsNoOldAnswer)
+{
+    struct Case {
+        const char *what;
+        QString typedDuring; // appended (or, with backspaces, cut) while the first check runs
+        int backspaces;
+        int shown; // -1: no answer shown
+        QString lastKeyChecked;
+    };
+    const Case cases[] = {
+        {"the key completed while the engine works", QStringLiteral("123"), 0, 1, QStringLiteral("good-key-123")},
+        {"the key cut below the length", QString(), 6, -1, QStringLiteral("good-key-")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        AIWindow w;
+        w.A->KeyLength = 9;
+        w.A->DelayMs = 300;
+        w.Settings.SetValue(QStringLiteral("AI"), QStringLiteral("DefAITextEngine"), QStringLiteral("Alpha"));
+        w.Load();
+        w.Form->show();
+        w.Form->SelectPage(spAIText);
+        auto &p = w.Pages->Text;
+        w.Type(p.KeyEdit, QStringLiteral("good-key-"));
+        QTRY_VERIFY(w.A->Checking.load());
+        QTest::keyClicks(p.KeyEdit, c.typedDuring);
+        for (int i = 0; i < c.backspaces; ++i)
+            QTest::keyClick(p.KeyEdit, Qt::Key_Backspace);
+        // No second check runs beside the first.
+        EXPECT_EQ(w.A->ConnectionChecks.load(), 0);
+        QTRY_VERIFY(!p.Running && p.ChecksEnded == p.ChecksStarted);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.LastResult, c.shown);
+        EXPECT_EQ(p.StateImg->isVisible(), c.shown >= 0);
+        EXPECT_EQ(w.A->KeySeenByCheck, c.lastKeyChecked);
+    }
+}
