@@ -68,5 +68,6 @@ std::unique_ptr<TSettingsPageGroup> MakeFeaturesPageGroup();
 std::unique_ptr<TSettingsPageGroup> MakeNetworkPageGroup();
 std::unique_ptr<TSettingsPageGroup> MakePopupPageGroup();
 std::unique_ptr<TSettingsPageGroup> MakeExpertPageGroup();
+std::unique_ptr<TSettingsPageGroup> MakeAIPageGroup();
 
 } // namespace bvx

@@ -12,6 +12,7 @@ std::vector<std::unique_ptr<TSettingsPageGroup>> MakeSettingsPageGroups()
     groups.push_back(MakeNetworkPageGroup());
     groups.push_back(MakePopupPageGroup());
     groups.push_back(MakeExpertPageGroup());
+    groups.push_back(MakeAIPageGroup());
     return groups;
 }
 

@@ -1527,7 +1527,7 @@ TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
     EXPECT_TRUE(session.LogText().contains(QStringLiteral("Plugin skipped (owner or rights): routelume.so")))
         << session.LogText().right(3000).toStdString();
     EXPECT_FALSE(session.LogText().contains(QStringLiteral("Init plugin: Routelume")));
-    const int opened = int(session.LogText().count(QStringLiteral("OpenSettings: 0, 16")));
+    const int opened = int(session.LogText().count(QStringLiteral("OpenSettings: -1, 16")));
     Keys({"Down", "Down"});
     Keys({"Return"});
     ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Confirm$")));
@@ -1539,12 +1539,17 @@ TEST(PhraseEditorOnDisplay, APluginOthersMayWriteToIsRefused)
     Keys({"Return"});
     EXPECT_TRUE(WaitFor(
         [&] {
-            return int(session.LogText().count(QStringLiteral("OpenSettings: 0, 16"))) ==
+            return int(session.LogText().count(QStringLiteral("OpenSettings: -1, 16"))) ==
                    opened + 1;
         },
         10000))
         << session.LogText().right(3000).toStdString();
     ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Settings")));
+    // On the AI text page, with the engine choice and the key field.
+    EXPECT_TRUE(WaitFor([&] { return session.LogText().contains(QStringLiteral("Settings page: AITextTab")); }, 10000))
+        << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    ScreenShot("brevantix_plugin_refused_ai_page");
     Keys({"Escape"});
     QThread::msleep(500);
     session.Stop();

@@ -9,6 +9,7 @@
 #include "phrasefiles/global_variables.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>

@@ -239,7 +239,8 @@ TEST_F(SettingsWindowOnDisplay, EveryPageOfTheTreeIsShownAndPictured)
     for (const char *page :
          {"FeaturesTab", "HotkeysTab", "DialogsTab", "SoundsTab", "SyncTab", "NetworkTab",
           "PopupTab", "PopupColorsTab", "PopupHotkeysTab", "QuickSearchTab", "AutolearnExpertTab",
-          "ExpertTab", "ExpertOutputTab", "DelaysTab", "ExpertMiscTab"})
+          "ExpertTab", "ExpertOutputTab", "DelaysTab", "ExpertMiscTab", "AITextTab", "AIPresetsTab",
+          "AICustomTab", "TranslateTab", "TransIgnoreTab", "GlossariesTab"})
         EXPECT_TRUE(seen.contains(QLatin1String(page))) << page << ": " << seen.join(u' ').toStdString();
     EXPECT_EQ(seen.removeDuplicates(), 0);
     Key(fDpy, {XK_Escape});
@@ -323,4 +324,61 @@ TEST_F(SettingsWindowOnDisplay, ATrayPopupHotkeyChosenWorksAfterOkAndAfterAResta
     ASSERT_TRUE(fRun.WaitLog(QStringLiteral("Hook Ready")));
     QThread::msleep(300);
     EXPECT_TRUE(pressHotkey()) << fRun.LogText().right(3000).toStdString();
+}
+
+TEST_F(SettingsWindowOnDisplay, AnAPIKeyTypedOnTheAITextPageIsCheckedAndKeptInTheSecretStore)
+{
+    // An OpenAI-style key of the length the engine takes.
+    const QString key = QStringLiteral("sk-") + QString(48, u'k');
+    ASSERT_TRUE(OpenFromTray()) << fRun.LogText().right(3000).toStdString();
+    QRect place;
+    ASSERT_FALSE(SettingsWindow(&place).isEmpty());
+    ClickAt(fDpy, place.x() + 40, place.y() + 14, 1);
+    QThread::msleep(300);
+    for (int step = 0; step < 10 && LastPage() != QStringLiteral("AITextTab"); ++step) {
+        Key(fDpy, {XK_Down});
+        QThread::msleep(300);
+    }
+    ASSERT_EQ(LastPage(), QStringLiteral("AITextTab"));
+    QThread::msleep(400);
+    // The key field, below the engine's combo.
+    ClickAt(fDpy, place.x() + 400, place.y() + 147, 1);
+    QThread::msleep(300);
+    const int checks = Count(QStringLiteral("AI connection check ended: text"));
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), key});
+    // The check runs beside the window and ends (here without a service to reach).
+    ASSERT_TRUE(Wait([&] { return Count(QStringLiteral("AI connection check ended: text")) > checks; }, 60000))
+        << fRun.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    Shot(QStringLiteral("settings_ai_text_key.png"));
+    ClickAt(fDpy, place.x() + 553, place.y() + 431, 1);
+    ASSERT_TRUE(Wait([&] { return SettingsWindow().isEmpty(); }, 10000));
+    QThread::msleep(500);
+
+    // Neither the settings file nor the log holds the key in clear.
+    const QString config = fRun.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/config.xml"));
+    ASSERT_TRUE(Wait([&] { return QFileInfo::exists(config); }, 10000));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(key.toLatin1()));
+    EXPECT_FALSE(fRun.LogText().contains(key));
+
+    // After Exit and a new start the page has the key again and checks it.
+    fRun.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")});
+    ASSERT_TRUE(fRun.Process().waitForFinished(20000));
+    QDir logs(fRun.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    ASSERT_TRUE(fRun.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(fRun.WaitLog(QStringLiteral("First ready")));
+    ASSERT_TRUE(OpenFromTray()) << fRun.LogText().right(3000).toStdString();
+    ASSERT_FALSE(SettingsWindow(&place).isEmpty());
+    for (int step = 0; step < 10 && LastPage() != QStringLiteral("AITextTab"); ++step) {
+        Key(fDpy, {XK_Down});
+        QThread::msleep(300);
+    }
+    EXPECT_TRUE(Wait([&] { return Count(QStringLiteral("AI connection check: text")) > 0; }, 20000))
+        << fRun.LogText().right(3000).toStdString();
+    EXPECT_FALSE(fRun.LogText().contains(key));
+    Key(fDpy, {XK_Escape});
 }

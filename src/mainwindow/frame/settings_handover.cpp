@@ -20,6 +20,8 @@
 #include "mainwindow/trees/phrase_views.h"
 
 #include "dialogs/settings_window.h"
+#include "ai/ai_presets.h"
+#include "ai/ai_translation.h"
 #include "expansion/hotkey_engine.h"
 #include "expansion/keybd.h"
 #include "foundation/system_shell.h"
@@ -90,6 +92,20 @@ TSettingsHost TWindowDialogs::MakeSettingsHost()
     h.ResetFirstStart = [this] { W.Tray().ResetFirstStart(); };
     h.ResetPopupSize = [this] { W.PopupCommands().ResetPopupSize(); };
     h.ShowDebug = W.CommandLine().doDebug;
+    // The custom instructions, glossaries and ignored words are offered for
+    // the configured engines that take them.
+    h.TextEngineHasCustomInstructions = [] {
+        const auto e = GetTextEngine(AITextSettings().DefAITextEngine);
+        return e && e->SupportsCustomInstructions();
+    };
+    h.TranslateEngineHasIgnoredWords = [] {
+        const auto e = GetTranslateEngine(TranslationSettings().DefTranslationEngine);
+        return e && e->SupportsIgnoredWords();
+    };
+    h.TranslateEngineHasGlossaries = [] {
+        const auto e = GetTranslateEngine(TranslationSettings().DefTranslationEngine);
+        return e && e->SupportsGlossaries();
+    };
     h.ScanPhrases = [this] { W.FileCommands().ScanRVFBtnClick(); };
     h.EditAppLists = [this](QString &Allowed, QString &Declined) {
         return !W.ItemCommands().EditAppLists || W.ItemCommands().EditAppLists(Allowed, Declined, W.Target().AppExe, W.Target().AppTitle);

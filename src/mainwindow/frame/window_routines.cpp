@@ -165,7 +165,9 @@ void TqozMWnd4::CreatePhraseViews()
     frame->ExecKey = [this] { return fSettings.Int(QStringLiteral("General"), QStringLiteral("ExecKey")); };
     // The editor's AI presets go to the text engine the settings choose.
     frame->TextEngine = [] { return GetTextEngine(AITextSettings().DefAITextEngine); };
-    frame->OpenAISettings = frame->OpenAIPresets = [this] { OpenSettings(0, 16); };
+    frame->OpenAISettings = [this] { OpenSettings(-1, 16); };
+    // "Manage presets..." of the generation dialog leads to the preset list.
+    frame->OpenAIPresets = [this] { OpenSettings(-1, 15); };
     frame->TargetEdit->MailMode = [this] { return fSettings.Int(QStringLiteral("Expert"), QStringLiteral("MailMode")); };
     // Attachment phrases are chosen in the item picker.
     AttachmentPhraseChooser() = [this](QWidget *Parent) {
