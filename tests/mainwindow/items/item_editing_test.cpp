@@ -319,6 +319,19 @@ TEST_F(ItemEditing, ATemplateChosenInTheDialogTakesTheContentAtItsContentMacros)
         // The template itself is left as it was.
         if (!c.formatted)
             EXPECT_EQ(tmpl->GetPlainText(false), c.templatePlain);
+        // The editor shows the new formatted phrase with both formattings.
+        if (c.storedRich && c.capturedHTML.isEmpty() && !c.capturedRTF.isEmpty()) {
+            Focus(p);
+            TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+            ASSERT_EQ(frame->curData, p);
+            const QString html = frame->RichMemo->document()->toHtml();
+            EXPECT_TRUE(frame->RichMemo->document()->toPlainText().startsWith(QLatin1String("Dear Ann")))
+                << frame->RichMemo->document()->toPlainText().toStdString();
+            EXPECT_TRUE(html.contains(QLatin1String("font-weight:700")) && html.contains(QLatin1String("font-style:italic")))
+                << html.toStdString();
+            fWnd->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                                  .filePath(QStringLiteral("template_merge_%1.png").arg(n)));
+        }
         EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate")),
                   tmpl->GetUniqueDataPath());
     }
