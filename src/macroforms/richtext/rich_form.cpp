@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace bvx
@@ -106,14 +107,25 @@ QString TRichForm::PlainText() const
 
 bool TRichForm::SaveToFile(const QString &FileName) const
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written beside the file and put in its place whole, so that a failed
+    // write leaves the old file (or none) rather than a part.
+    QByteArray data;
+    if (QFileInfo(FileName).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0) {
+        data = PlainText().replace(u'\n', QLatin1String("\r\n")).toUtf8();
+    } else {
+        auto &doc = const_cast<RichDocument &>(Doc);
+        doc.AdoptFormats();
+        data = GetRichViewRTF(doc);
+    }
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly))
         return false;
-    if (QFileInfo(FileName).suffix().compare(QLatin1String("txt"), Qt::CaseInsensitive) == 0)
-        return f.write(PlainText().replace(u'\n', QLatin1String("\r\n")).toUtf8()) >= 0;
-    auto &doc = const_cast<RichDocument &>(Doc);
-    doc.AdoptFormats();
-    return f.write(GetRichViewRTF(doc)) >= 0;
+    if (f.write(data) != data.size()) {
+        f.cancelWriting();
+        f.commit();
+        return false;
+    }
+    return f.commit();
 }
 
 void TRichForm::SaveToFileClick()

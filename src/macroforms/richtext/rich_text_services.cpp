@@ -1,5 +1,6 @@
 #include "macroforms/richtext/rich_text_services.h"
 
+#include "macroforms/richtext/macro_escapes.h"
 #include "macroforms/richtext/macro_rewriting.h"
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/macro_runs.h"
@@ -162,6 +163,8 @@ bool TRichTextServices::EvaluateRich(
     if (rich.isEmpty() || !LoadRichText(doc, rich, true))
         return false;
     EvaluateMacrosIn(doc, evaluate, insertRich, 0);
+    // What the author escaped to stand as text goes out as text.
+    CleanupMacroEscapes(doc);
     TRichMacroSettings &settings = RichMacroSettings();
     const int savedCase = std::exchange(settings.CaseMode, caseMode);
     struct TRestoreCase {

@@ -22,6 +22,7 @@
 #include "foundation/text_addresses.h"
 #include "foundation/text_chars.h"
 #include "foundation/text_shortening.h"
+#include "macroforms/rich_form_run.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/dialogs/new_phrase_dialog.h"
@@ -754,16 +755,30 @@ void TNewItems::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
                 int format = dlg->SelectedFormat();
                 QString plain = PlainText;
                 QByteArray rich = RichText;
+                bool richIsRVF = false;
                 if (TQozPhrase *tmpl = dlg->Template()) {
                     W.Settings().SetValue(QStringLiteral("Phrase File"),
                                        QStringLiteral("LastSaveTemplate"),
                                        tmpl->GetUniqueDataPath());
-                    // The template's text with the content poured in; its
-                    // picture and HTML kinds keep their format.
+                    // The template's content with the captured content at
+                    // its content macros, formatted when the template is;
+                    // only HTML captured: its formatted form.
                     const int mode = tmpl->ViewMode();
-                    format = mode == npfPicture || mode == npfHTML ? mode : npfPlain;
-                    plain = PourIntoTemplate(tmpl->GetPlainText(false), PlainText);
-                    rich.clear();
+                    format = mode == npfPicture || mode == npfHTML || mode == npfRich ? mode
+                                                                                      : npfPlain;
+                    bool isRVF = false;
+                    if (rich.isEmpty() && !HTMLText.isEmpty()) {
+                        rich = richFromHTML();
+                        isRVF = true;
+                    }
+                    if (!MergeContentIntoPhrase(tmpl, plain, rich, isRVF)) {
+                        plain = PourIntoTemplate(tmpl->GetPlainText(false), PlainText);
+                        rich.clear();
+                    } else if (format == npfPlain) {
+                        rich.clear();
+                    } else {
+                        richIsRVF = true;
+                    }
                 } else {
                     W.Settings().SetValue(QStringLiteral("Phrase File"),
                                        QStringLiteral("LastSaveTemplate"), QString());
@@ -771,7 +786,7 @@ void TNewItems::AddNewPhrase(TCustomQozData *Folder, TCustomQozData *After,
                 switch (format) {
                 case npfRich:
                     if (!rich.isEmpty() || HTMLText.isEmpty())
-                        phrase->SetDataStream(plain, rich, false, false, QString(), PictureExt,
+                        phrase->SetDataStream(plain, rich, richIsRVF, false, QString(), PictureExt,
                                               nullptr, PictureStream, QString());
                     else
                         phrase->SetDataStream(plain, richFromHTML(), true, false, QString(),

@@ -405,6 +405,71 @@ TEST_F(RichConversionTest, VariableReferencesBecomeEmbedMacros)
                         .arg(embed));
 }
 
+TEST_F(RichConversionTest, EscapedMacroSyntaxGoesOutAsTextInItsFormatting)
+{
+    struct Case {
+        const char *name;
+        QString bold;  // written bold first
+        QString plain; // then as phrase text in the plain style
+        QString out;   // the plain output
+        QString boldOut; // the bold part of the formatted output: a replaced
+                         // form takes the format of its first character
+        bool asText = false; // the plain part typed as text, not parsed as phrase text
+    };
+    const Case cases[] = {
+        {"escaped macro", QStringLiteral("\\\\\\{#date\\\\\\}"), QStringLiteral(" now"),
+         QStringLiteral("{#date} now"), QStringLiteral("{#date}")},
+        {"escaped comment", QString(), QStringLiteral("a \\(* b \\*) c"), QStringLiteral("a (* b *) c"),
+         QString()},
+        {"escaped variable", QStringLiteral("\\{{name\\}}"), QString(), QStringLiteral("{{name}}"),
+         QStringLiteral("{{name}}")},
+        {"escape across a change of format", QStringLiteral("x\\\\"), QStringLiteral("\\{#y\\\\\\}"),
+         QStringLiteral("x{#y}"), QStringLiteral("x{#"), true},
+        {"a single backslash stays", QString(), QStringLiteral("C:\\{#z}"), QStringLiteral("C:\\Z"), QString()},
+    };
+    TRichTextServices services;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RichDocument d;
+        if (c.asText)
+            d.InsertText(c.plain);
+        else if (!c.plain.isEmpty())
+            InsertPhraseText(d, c.plain, 0);
+        if (!c.bold.isEmpty()) {
+            QTextCharFormat bold = d.TextStyle(0);
+            bold.setFontWeight(QFont::Bold);
+            d.SetCurTextStyleNo(d.FindOrAddTextStyle(bold));
+            d.Caret().movePosition(QTextCursor::Start);
+            d.InsertText(c.bold);
+        }
+        QStringList asked;
+        QString plain, html;
+        QByteArray rtf;
+        ASSERT_TRUE(services.EvaluateRich(
+            GetRichViewRVF(d),
+            [&asked](const QString &Macro) {
+                asked << Macro;
+                return QStringLiteral("Z");
+            },
+            0, plain, rtf, html));
+        EXPECT_EQ(plain.trimmed(), c.out);
+        // Only the real macro ran.
+        EXPECT_EQ(asked.size(), c.out.contains(u'Z') ? 1 : 0) << asked.join(u'|').toStdString();
+        RichDocument out;
+        ASSERT_TRUE(LoadRichText(out, rtf, false));
+        EXPECT_EQ(out.Document()->toPlainText().trimmed(), c.out);
+        QString boldText;
+        ForEachRichItem(out.Document(), [&boldText](const TRichItem &it) {
+            if (it.HasText() && it.Format.fontWeight() == QFont::Bold)
+                boldText += it.Text;
+        });
+        EXPECT_EQ(boldText, c.boldOut);
+        QTextDocument fromHtml;
+        fromHtml.setHtml(html);
+        EXPECT_EQ(fromHtml.toPlainText().trimmed(), c.out);
+    }
+}
+
 TEST_F(RichConversionTest, EvaluatedOutputKeepsTheFormattingAroundMacros)
 {
     RichDocument d;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
@@ -73,4 +74,24 @@ TEST(RichFormPreview, TheOutputGoesInAndOKAndClosingWaitForItsEnd)
     EXPECT_EQ(back.Document()->toPlainText(), QStringLiteral("Bold and typed"));
     EXPECT_EQ(back.Document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
     EXPECT_FALSE(form.SaveToFile(dir.filePath(QStringLiteral("missing/out.txt"))));
+    // A file saved again is replaced whole: no tail of the longer old text,
+    // no temporary file beside it; a name that is a folder fails and leaves
+    // the folder as it was.
+    ASSERT_TRUE(t.isOpen());
+    t.close();
+    {
+        QFile longer(txt);
+        ASSERT_TRUE(longer.open(QIODevice::WriteOnly));
+        longer.write(QByteArray(4096, 'x'));
+    }
+    ASSERT_TRUE(form.SaveToFile(txt));
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(t.readAll()), QStringLiteral("Bold and typed"));
+    const QString folder = dir.filePath(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    EXPECT_FALSE(form.SaveToFile(folder));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              (QStringList{QStringLiteral("folder.txt"), QStringLiteral("out.RTF"),
+                           QStringLiteral("out.txt")}));
 }

@@ -21,6 +21,9 @@
 #include "expansion/trigger_autotext_row.h"
 #include "expansion/trigger_list_frame.h"
 #include "foundation/text_numbers.h"
+#include "macroforms/richtext/macro_runs.h"
+#include "macroforms/richtext/phrase_text_insert.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/detail/comments_list.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/dialogs/new_phrase_dialog.h"
@@ -36,6 +39,7 @@
 #include "ui/button_edit.h"
 #include "ui/dialog_windows.h"
 #include "ui/optional_messages.h"
+#include "platform/richtext/rich_document.h"
 
 #include <QAction>
 #include <QApplication>
@@ -193,6 +197,144 @@ TEST_F(ItemEditing, TheDescriptionDialogOffersTheFormatsOfTheCaptureAndStoresThe
         EXPECT_EQ(!made[0]->RichText().isEmpty(), c.newRich);
     }
     EXPECT_TRUE(fQuestions.isEmpty()) << fQuestions.join(u'|').toStdString();
+}
+
+// The formatted content of a stored phrase: its text items with their weight
+// and slant ("*bold*", "/italic/"), and its macros.
+struct TStoredLook {
+    QString Items;
+    QStringList Macros;
+};
+TStoredLook StoredLook(const QByteArray &Rich)
+{
+    TStoredLook look;
+    RichDocument doc;
+    if (!LoadRichText(doc, Rich, true))
+        return {QStringLiteral("<unreadable>"), {}};
+    for (const TRichItem &i : RichItems(doc.Document())) {
+        if (!i.HasText())
+            continue;
+        QString t = i.Text;
+        if (i.Format.fontWeight() >= QFont::Bold)
+            t = u'*' + t + u'*';
+        if (i.Format.fontItalic())
+            t = u'/' + t + u'/';
+        look.Items += t;
+    }
+    for (const TMacroSpan &m : MacroSpans(doc))
+        look.Macros << m.Text;
+    return look;
+}
+
+// A formatted template: "Dear " in bold, then Rest as phrase text.
+QByteArray BoldTemplate(const QString &Rest, QString &Plain)
+{
+    RichDocument doc;
+    InsertPhraseText(doc, Rest, 0);
+    QTextCharFormat bold = doc.TextStyle(0);
+    bold.setFontWeight(QFont::Bold);
+    doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
+    doc.Caret().movePosition(QTextCursor::Start);
+    doc.InsertText(QStringLiteral("Dear "));
+    Plain = GetRichViewText(doc);
+    return GetRichViewRVF(doc);
+}
+
+TEST_F(ItemEditing, ATemplateChosenInTheDialogTakesTheContentAtItsContentMacros)
+{
+    TCustomQozData *target = Add(fFile, dtFolder, "Letters");
+    TCustomQozFolder *templates = Add(fFile, dtFolder, "Templates")->AsFolder();
+    templates->SetTemplate(true);
+    templates->SaveAllSQL(true);
+    const QByteArray italicAnn = QByteArrayLiteral("{\\rtf1\\ansi{\\i Ann}\\par}");
+    struct Case {
+        const char *name;
+        QString templatePlain; // a plain template, or the rest after a bold "Dear "
+        bool formatted;
+        QString capturedPlain;
+        QByteArray capturedRTF;
+        QString capturedHTML;
+        QString storedText;
+        bool storedRich;
+        QString storedLook; // text items of the stored formatting
+    };
+    const Case cases[] = {
+        {"plain template, one content macro", QStringLiteral("Dear Sir,{#content} Yours"), false,
+         QStringLiteral("Ann"), {}, QString(), QStringLiteral("Dear Sir,Ann Yours"), false, QString()},
+        {"plain template, content twice", QStringLiteral("{#content} and {#CONTENT x}."), false,
+         QStringLiteral("Ann"), {}, QString(), QStringLiteral("Ann and Ann."), false, QString()},
+        {"plain template without content macro", QStringLiteral("Header {#date}"), false,
+         QStringLiteral(" Ann"), {}, QString(), QStringLiteral("Header {#date} Ann"), false, QString()},
+        {"plain template with formatted capture keeps it plain", QStringLiteral("To: {#content}"), false,
+         QStringLiteral("Ann"), italicAnn, QString(), QStringLiteral("To: Ann"), false, QString()},
+        {"formatted template, captured RTF keeps its slant", QStringLiteral("{#content}!"), true,
+         QStringLiteral("Ann"), italicAnn, QString(), QStringLiteral("Dear Ann!"), true,
+         QStringLiteral("*Dear */Ann/!")},
+        {"formatted template, content twice", QStringLiteral("{#content}, {#content}"), true,
+         QStringLiteral("Ann"), italicAnn, QString(), QStringLiteral("Dear Ann, Ann"), true,
+         QStringLiteral("*Dear */Ann/, /Ann/")},
+        {"formatted template without content macro, HTML captured", QStringLiteral("Sir "), true,
+         QStringLiteral("Ann"), {}, QStringLiteral("<b>Ann</b>"), QStringLiteral("Dear Sir Ann"), true,
+         QStringLiteral("*Dear *Sir *Ann*")},
+        {"formatted template, plain capture", QStringLiteral("{#content}."), true,
+         QStringLiteral("Ann"), {}, QString(), QStringLiteral("Dear Ann."), true,
+         QStringLiteral("*Dear *Ann.")},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString templateName = QStringLiteral("Template %1").arg(++n);
+        auto *tmpl = static_cast<TQozPhrase *>(test::AddItem(templates, dtPhrase, templateName.toUtf8().constData()));
+        if (c.formatted) {
+            QString plain;
+            const QByteArray rich = BoldTemplate(c.templatePlain, plain);
+            tmpl->SetData(plain, rich, true, false, {}, {}, nullptr, nullptr, {});
+        } else {
+            tmpl->SetData(c.templatePlain, {}, false, false, {}, {}, nullptr, nullptr, {});
+        }
+        tmpl->SaveAllSQL(true);
+        const QString made = QStringLiteral("Made %1").arg(n);
+        bool chosen = false;
+        PlayDialog([&](TNewPhraseDesc &D) {
+            D.SetSelectedFormat(npfTemplate);
+            D.SetTemplate(tmpl);
+            chosen = D.Template() == tmpl;
+            D.DescEdit->setText(made);
+            return int(mrOk);
+        });
+        fWnd->NewItems().AddNewPhrase(target, nullptr, QString(), c.capturedPlain, c.capturedRTF,
+                                      c.capturedHTML, QString(), nullptr, nullptr);
+        ASSERT_TRUE(chosen);
+        const QList<TQozPhrase *> phrases = PhrasesNamed(target, made);
+        ASSERT_EQ(phrases.size(), 1);
+        TQozPhrase *p = phrases[0];
+        EXPECT_EQ(p->GetPlainText(false).trimmed(), c.storedText);
+        EXPECT_EQ(!p->RichText().isEmpty(), c.storedRich);
+        if (c.storedRich) {
+            const TStoredLook look = StoredLook(p->RichText());
+            EXPECT_EQ(look.Items.trimmed(), c.storedLook);
+            EXPECT_FALSE(look.Macros.join(u' ').contains(QLatin1String("content"), Qt::CaseInsensitive))
+                << look.Macros.join(u' ').toStdString();
+        }
+        // The template itself is left as it was.
+        if (!c.formatted)
+            EXPECT_EQ(tmpl->GetPlainText(false), c.templatePlain);
+        // The editor shows the new formatted phrase with both formattings.
+        if (c.storedRich && c.capturedHTML.isEmpty() && !c.capturedRTF.isEmpty()) {
+            Focus(p);
+            TPhraseFrame *frame = fWnd->EditorFrames()->PhraseFrame();
+            ASSERT_EQ(frame->curData, p);
+            const QString html = frame->RichMemo->document()->toHtml();
+            EXPECT_TRUE(frame->RichMemo->document()->toPlainText().startsWith(QLatin1String("Dear Ann")))
+                << frame->RichMemo->document()->toPlainText().toStdString();
+            EXPECT_TRUE(html.contains(QLatin1String("font-weight:700")) && html.contains(QLatin1String("font-style:italic")))
+                << html.toStdString();
+            fWnd->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                                  .filePath(QStringLiteral("template_merge_%1.png").arg(n)));
+        }
+        EXPECT_EQ(fWnd->Settings().Str(QStringLiteral("Phrase File"), QStringLiteral("LastSaveTemplate")),
+                  tmpl->GetUniqueDataPath());
+    }
 }
 
 TEST_F(ItemEditing, TheSameDescriptionAsksWhetherToReplaceAndCancelMakesNothing)
