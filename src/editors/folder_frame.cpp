@@ -41,7 +41,7 @@ void TFolderFrame::Translate()
     TNodePanel::Translate();
     if (!RestoreAllBtn)
         return;
-    RestoreAllBtn->setText(TranslateStrOr(5250, "Restore all"));
+    RestoreAllBtn->setText(TranslateStrOr(3424, "Restore all"));
     EmptyBtn->setText(TranslateStrOr(3425, "Empty"));
     if (curData)
         UpdateControls();

@@ -279,6 +279,13 @@ TPhraseFrame::~TPhraseFrame()
     // The editor reports nothing more to a frame that is going, and lets go
     // of the document before the document goes.
     RichMemo->OnFocusIn = RichMemo->OnFocusOut = nullptr;
+    // Letting go of the spelling marks changes the document's formats; the
+    // window that listened for style changes may already be gone.
+    SkipTextChange = SkipStyleChange = true;
+    OnCurrentStyleChanged = nullptr;
+    RichMemo->disconnect(this);
+    if (QTextDocument *d = RichMemo->document())
+        d->disconnect(this);
     delete fLive;
     fLive = nullptr;
     RichMemo->OnCtrlWheel = nullptr;

@@ -158,7 +158,7 @@ TTreeMenus::TTreeMenus(TTreeMenusViews &Views, QObject *Parent) : QObject(Parent
     }
 
     fTreePopup->addSeparator();
-    fListSubsAct = fTreePopup->addAction(TranslateStrOr(3424, "List subfolders"));
+    fListSubsAct = fTreePopup->addAction(TranslateStrOr(5580, "List subfolders"));
     fListSubsAct->setObjectName(QStringLiteral("ListSubfoldersToggleAct"));
     fListSubsAct->setCheckable(true);
     connect(fListSubsAct, &QAction::triggered, this, &TTreeMenus::ListSubfoldersToggleActExecute);
