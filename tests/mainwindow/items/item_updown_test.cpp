@@ -213,3 +213,37 @@ TEST_F(ItemUpDownButtons, InOneTreeThePhraseClickedInTheTreeMoves)
     EXPECT_TRUE(ButtonOf("UpAct")->isEnabled());
     EXPECT_TRUE(ButtonOf("DownAct")->isEnabled());
 }
+
+// Ctrl+Up and Ctrl+Down on phrases picked by Ctrl clicks in the phrase list
+// take them to the top or the bottom, each after the one moved before it.
+TEST_F(ItemUpDownButtons, CtrlArrowsTakeThePickedPhrasesToTheTopOrTheBottom)
+{
+    const struct {
+        const char *Picked; // clicked, then Ctrl clicked
+        Qt::Key Key;
+        const char *Order;
+    } cases[] = {
+        {"bc", Qt::Key_Up, "cba"},
+        {"ab", Qt::Key_Down, "cba"},
+        {"a", Qt::Key_Up, "abc"},
+        {"c", Qt::Key_Down, "abc"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Picked);
+        TCustomQozFolder *f = Letters(QByteArray("Letters ").append(QByteArray::number(++fFolders)).constData());
+        ClickPhrase(f, QLatin1Char(c.Picked[0]));
+        QTreeView *list = fWnd->PhraseViews()->PhrasesTree();
+        for (const char *n = c.Picked + 1; *n; ++n) {
+            const QModelIndex row = fWnd->PhraseViews()->ListModel().IndexOfNode(Child(f, QLatin1Char(*n)));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->visualRect(row).center());
+            test::SettleEvents();
+        }
+        QTest::qWait(400);
+        test::SettleEvents();
+        ASSERT_EQ(fWnd->PhraseViews()->SelectedItems(TPhraseViews::ttPhrasesTree).size(), qsizetype(strlen(c.Picked)));
+        QTest::keyClick(list, c.Key, Qt::ControlModifier);
+        test::SettleEvents();
+        EXPECT_EQ(Order(f), QLatin1String(c.Order));
+        ASSERT_TRUE(test::LetGoOfTheKeys());
+    }
+}
