@@ -14,6 +14,7 @@
 #include "ui/dialog_windows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QTest>
 #include <QToolBar>
@@ -246,4 +247,37 @@ TEST_F(ItemUpDownButtons, CtrlArrowsTakeThePickedPhrasesToTheTopOrTheBottom)
         EXPECT_EQ(Order(f), QLatin1String(c.Order));
         ASSERT_TRUE(test::LetGoOfTheKeys());
     }
+}
+
+// A phrase renamed in a folder that sorts itself keeps its place until the
+// folder is read again: the list shows the folder's order, and the buttons
+// are offered by the place the user sees.
+TEST_F(ItemUpDownButtons, ARenamedPhraseOffersTheMovesOfItsNewPlace)
+{
+    TCustomQozFolder *f = Letters("Letters");
+    ClickPhrase(f, QLatin1Char('c'));
+    TCustomQozData *c = Child(f, QLatin1Char('c'));
+    Act("RenameAct")->trigger();
+    test::SettleEvents();
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("0"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    test::SettleEvents();
+    QTest::qWait(400);
+    test::SettleEvents();
+    ASSERT_EQ(c->Description(), QLatin1String("0"));
+    fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                      QStringLiteral("/move_buttons_renamed.png"));
+    EXPECT_EQ(Order(f), QLatin1String("ab0"));
+    QString shown;
+    const QAbstractItemModel *m = fWnd->PhraseViews()->PhrasesTree()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (const QString d = m->index(r, 0).data().toString(); d != QLatin1String(".."))
+            shown += d;
+    EXPECT_EQ(shown, Order(f));
+    ASSERT_EQ(fWnd->PhraseViews()->GetCurrentData(), c);
+    EXPECT_TRUE(ButtonOf("UpAct")->isEnabled());
+    EXPECT_FALSE(ButtonOf("DownAct")->isEnabled());
 }
