@@ -281,3 +281,38 @@ TEST_F(ItemUpDownButtons, ARenamedPhraseOffersTheMovesOfItsNewPlace)
     EXPECT_TRUE(ButtonOf("UpAct")->isEnabled());
     EXPECT_FALSE(ButtonOf("DownAct")->isEnabled());
 }
+
+// Three phrases made by New phrase in a new folder: the first row clicked
+// goes down, not up.
+TEST_F(ItemUpDownButtons, PhrasesMadeByNewPhraseMoveFromTheirRows)
+{
+    TCustomQozData *f = test::AddItem(fFile, dtFolder, "Letters");
+    f->SaveAllSQL(true);
+    TPhraseViews *v = fWnd->PhraseViews();
+    v->DirModel().Flush();
+    ASSERT_GE(v->SelectDataNode(f, true, true, true), 0);
+    test::SettleEvents();
+    for (int i = 0; i < 3; ++i) {
+        QTest::mouseClick(ButtonOf("NewPhraseAct"), Qt::LeftButton);
+        test::SettleEvents();
+    }
+    ASSERT_EQ(f->AsFolder()->Count(), 3);
+    TCustomQozData *first = f->AsFolder()->FirstChild();
+    v->ListModel().Flush();
+    test::SettleEvents();
+    const QModelIndex row = v->ListModel().IndexOfNode(first);
+    ASSERT_TRUE(row.isValid());
+    QTreeView *list = v->PhrasesTree();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    test::SettleEvents();
+    QTest::qWait(400);
+    test::SettleEvents();
+    ASSERT_EQ(v->GetCurrentData(), first);
+    fWnd->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                      QStringLiteral("/move_buttons_new_phrases.png"));
+    EXPECT_FALSE(ButtonOf("UpAct")->isEnabled());
+    ASSERT_TRUE(ButtonOf("DownAct")->isEnabled());
+    QTest::mouseClick(ButtonOf("DownAct"), Qt::LeftButton);
+    test::SettleEvents();
+    EXPECT_EQ(first->PrevData(), f->AsFolder()->FirstChild());
+}
