@@ -247,6 +247,22 @@ TEST_F(ItemUpDownButtons, CtrlArrowsTakeThePickedPhrasesToTheTopOrTheBottom)
         EXPECT_EQ(Order(f), QLatin1String(c.Order));
         ASSERT_TRUE(test::LetGoOfTheKeys());
     }
+    // The next start reads each folder in the order the keys left.
+    fWnd.reset();
+    fWnd = fHome.StartWindow(true);
+    fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(fFile);
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString name = QStringLiteral("Letters %1").arg(++n);
+        TCustomQozFolder *f = nullptr;
+        for (TCustomQozData *d = fFile->FirstChild(); d && !f; d = d->NextData())
+            if (d->Description() == name)
+                f = d->AsFolder();
+        ASSERT_TRUE(f) << name.toStdString();
+        f->CheckSQLLoaded(true);
+        EXPECT_EQ(Order(f), QLatin1String(c.Order)) << name.toStdString();
+    }
 }
 
 // A phrase renamed in a folder that sorts itself keeps its place until the
