@@ -246,6 +246,8 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
     fDropPictureAnswer = 0;
     // Settings files and refused files end with a word of their own.
     bool cancelled = false, toldOf = false;
+    // Files only the import takes: named to the user once the drop is over.
+    QStringList notTaken;
     TCustomQozData *after = After;
     for (int i = 0; i < Files.size(); ++i) {
         const QString &name = Files.at(i);
@@ -273,6 +275,7 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
         }
         if (SpecialDropFile(info)) {
             W.DoLog(QStringLiteral("Dropped file not imported: ") + name, 1);
+            notTaken << QDir::toNativeSeparators(name);
             continue;
         }
         const QString ext = info.suffix().toLower();
@@ -332,7 +335,13 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
                 W.HelpBubbles().ShowNodeHint(first, 0);
             }
         });
-    } else if (!cancelled && !toldOf) {
+    }
+    if (!notTaken.isEmpty())
+        W.ShowErrorMessage(
+            AppTextOr(5450, "These files are phrase files or other programs' snippet files and "
+                            "were not added as phrases:\n%s")
+                .replace(QLatin1String("%s"), notTaken.join(u'\n')));
+    if (placed.isEmpty() && !cancelled && !toldOf) {
         W.DoLog(QStringLiteral("Nothing added by the drop"), 0);
         W.Tray().ShowBubble(AppTextOr(887, "Nothing was added."), 0, false);
     }

@@ -109,7 +109,7 @@ protected:
         ASSERT_TRUE(fHome.Prepare());
         fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
         fWnd->AskUser = [](const QString &) { return false; };
-        fWnd->ShowMessage = [](const QString &) {};
+        fWnd->ShowMessage = [this](const QString &Text) { fShown << Text; };
         fWnd->FormCreate();
         fWnd->WMWindowReady();
         fWnd->show();
@@ -161,6 +161,7 @@ protected:
 
     test::TWindowHome fHome;
     QTemporaryDir fFiles;
+    QStringList fShown; // the error messages shown
     std::unique_ptr<TqozMWnd4> fWnd;
     TQozFile *fFile = nullptr;
 };
@@ -562,11 +563,12 @@ TEST_F(DroppedFiles, TheFirstNewItemIsPointedOutAndAnEmptyDropSaysSo)
         QStringList files;
         int items;
         bool pointed, nothing;
+        QString named; // by the message shown at the end of the drop
     };
     const std::vector<Case> cases{
-        {"two files", {a, b}, 2, true, false},
-        {"another program's snippets, not read here", {snippets}, 0, false, true},
-        {"the question cancelled", {text}, 0, false, false},
+        {"two files", {a, b}, 2, true, false, {}},
+        {"another program's snippets, not read here", {snippets}, 0, false, true, snippets},
+        {"the question cancelled", {text}, 0, false, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -586,6 +588,14 @@ TEST_F(DroppedFiles, TheFirstNewItemIsPointedOutAndAnEmptyDropSaysSo)
             QTest::qWait(500);
         EXPECT_EQ(logCount("Dropped item pointed out: ") - pointed, c.pointed ? 1 : 0);
         EXPECT_EQ(logCount("Nothing added by the drop") - nothing, c.nothing ? 1 : 0);
+        if (c.named.isEmpty()) {
+            EXPECT_TRUE(fShown.isEmpty()) << fShown.join(u'\n').toStdString();
+        } else {
+            ASSERT_EQ(fShown.size(), 1);
+            EXPECT_TRUE(fShown.first().contains(c.named)) << fShown.first().toStdString();
+            EXPECT_FALSE(fShown.first().contains(QLatin1String("%s")));
+        }
+        fShown.clear();
     }
 }
 
@@ -616,4 +626,20 @@ TEST_F(DroppedFiles, FilesPastedFromTheClipboardAreTakenAsDroppedOnes)
     EXPECT_EQ(static_cast<TQozPhrase *>(folder->FirstChild())->GetPlainText(false),
               QStringLiteral("{#open ") + other + u'}');
     EXPECT_FALSE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Pasted file not imported")));
+}
+
+// A drop of a text and of another program's snippet file: the text becomes
+// a phrase, the snippet file is named in one message at the end.
+TEST_F(DroppedFiles, FilesOnlyTheImportTakesAreNamedInAMessage)
+{
+    const QString a = Write(QStringLiteral("a.xyz"), "one");
+    const QString snippets = Write(QStringLiteral("s.gtx"), "snippets");
+    DropQuestions q;
+    TCustomQozFolder *folder = nullptr;
+    const QList<TCustomQozData *> items = Drop({snippets, a}, folder);
+    EXPECT_EQ(items.size(), 1);
+    ASSERT_EQ(fShown.size(), 1) << fShown.join(u'|').toStdString();
+    EXPECT_TRUE(fShown.first().contains(snippets)) << fShown.first().toStdString();
+    EXPECT_FALSE(fShown.first().contains(a));
+    EXPECT_FALSE(fShown.first().contains(QLatin1String("%s")));
 }
