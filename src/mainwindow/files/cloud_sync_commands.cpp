@@ -14,6 +14,7 @@
 #include "foundation/text_shortening.h"
 #include "foundation/web_links.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/files/sync_log_dialog.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/file_services.h"
@@ -195,7 +196,32 @@ void TCloudSyncCommands::DoSyncLog(TCustomQozData *File, bool ShowLastSync)
     auto *file = dynamic_cast<TQozFile *>(File);
     if (!file)
         return;
-    Forward(QStringLiteral("DoSyncLog: %1, %2").arg(file->Description()).arg(ShowLastSync));
+    TSyncLogDlg *dlg = SyncLogWindow();
+    if (!dlg) {
+        dlg = new TSyncLogDlg(DialogParent ? DialogParent() : nullptr);
+        fSyncLogDlg = dlg;
+        dlg->FileAlive = [this](const TQozFile *F) {
+            TPhraseFilesWiring *phraseFiles = PhraseFiles ? PhraseFiles() : nullptr;
+            if (!phraseFiles || IsClosing())
+                return false;
+            for (TCustomQozData *d = phraseFiles->MainFile().FirstChild(); d; d = d->NextData())
+                if (d == F)
+                    return !F->Loading();
+            return false;
+        };
+    }
+    dlg->ShowFor(file, ShowLastSync ? file->LastSyncLogStartID() : 0, ShowLastSync);
+}
+
+TSyncLogDlg *TCloudSyncCommands::SyncLogWindow() const
+{
+    return qobject_cast<TSyncLogDlg *>(fSyncLogDlg.data());
+}
+
+void TCloudSyncCommands::CloseSyncLog(const TQozFile *File)
+{
+    if (TSyncLogDlg *dlg = SyncLogWindow())
+        dlg->Forget(File);
 }
 
 void TCloudSyncCommands::SyncUsersActExecute()
