@@ -343,8 +343,15 @@ void TCloudSyncCommands::SyncPhraseFile(TQozFile *File, const QString &HubPath, 
         bool join = Join;
         if (hubPath.isEmpty()) {
             // A new shared file, one to join, or one found in the cloud folder.
+            // Change files carry the file's phrases readable for whoever can
+            // read the folder unless the file has a password.
+            QString question = SyncText(3951, "You want to");
+            if (!File->IsEncrypted())
+                question = SyncText(5556, "This phrase file has no password: anyone who can "
+                                          "read the shared folder can read its phrases.") +
+                           QStringLiteral("\n\n") + question;
             const int choice =
-                ask(SyncText(3950, "What do you want to do?"), SyncText(3951, "You want to"),
+                ask(SyncText(3950, "What do you want to do?"), question,
                     {SyncText(3952, "Create a new shared phrase file"),
                      SyncText(3953, "Join a shared phrase file"),
                      SyncText(563, "Find a shared phrase file in iCloud Drive")});

@@ -1805,6 +1805,31 @@ TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
         << asked.join(u' ').toStdString();
 }
 
+TEST_F(TrayWindow, SharingAFileWithoutPasswordSaysTheFolderCanReadIt)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_FALSE(file->IsEncrypted());
+    QStringList asked, choices;
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &Buttons) {
+        asked << Text;
+        choices = Buttons;
+        return -1;
+    };
+    fWnd->CloudSync().SyncPhraseFile(file, QString(), false, false, false, false);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral(
+        "This phrase file has no password: anyone who can read the shared folder can read its "
+        "phrases.")))
+        << asked.first().toStdString();
+    EXPECT_TRUE(asked.first().endsWith(QStringLiteral("You want to")));
+    EXPECT_EQ(choices.size(), 3);
+    // Cancel sets nothing up.
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+}
+
 TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
 {
     fWnd->show();
