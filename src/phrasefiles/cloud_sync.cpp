@@ -37,6 +37,8 @@ namespace
 
 const QString kChangeExt = QStringLiteral(".qozdbupd");
 const QString kUserExt = QStringLiteral(".usr");
+// A change file being written: matches no participant's list of change files.
+const QString kChangePartExt = QStringLiteral(".part");
 
 QDateTime NoDate()
 {
@@ -97,10 +99,17 @@ void CreateImportedChanges(TDBQuery &q)
                            "CREATE TEMP TABLE importedchanges (id TEXT PRIMARY KEY)"));
 }
 
+void DropRunTables(TDBQuery &q)
+{
+    Exec(q, QStringLiteral("DROP TABLE IF EXISTS temp.importedchanges; "
+                           "DROP TABLE IF EXISTS temp.exfiles; DROP TABLE IF EXISTS temp.exids"));
+}
+
+// After the deletions went out in a change file.
 void CleanUpSync(TDBQuery &q)
 {
-    Exec(q, QStringLiteral("DELETE FROM deleteditems; DROP TABLE IF EXISTS temp.importedchanges; "
-                           "DROP TABLE IF EXISTS temp.exfiles"));
+    Exec(q, QStringLiteral("DELETE FROM deleteditems"));
+    DropRunTables(q);
 }
 
 QStringList Columns(TDBQuery &q, const QString &Schema, const QString &Table)
@@ -191,7 +200,17 @@ void ReadSyncUsrText(const QByteArray &Bytes, TSyncUserData &AUserRec)
         AUserRec.DBVersion = lines[4].toInt();
 }
 
-QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName)
+bool IsSyncParticipantId(const QString &UUID)
+{
+    if (UUID.size() != 8)
+        return false;
+    return std::all_of(UUID.begin(), UUID.end(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+}
+
+QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName,
+                                QStringList *Skipped)
 {
     struct TEntry {
         QString Name;
@@ -205,6 +224,11 @@ QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName
         if (fi.fileName().compare(users, Qt::CaseInsensitive) == 0 ||
             !ParseSyncFileName(DBName, fi.fileName(), uuid))
             continue;
+        if (!IsSyncParticipantId(uuid)) {
+            if (Skipped)
+                *Skipped << fi.fileName();
+            continue;
+        }
         entries.push_back({fi.fileName(), fi.lastModified()});
     }
     std::sort(entries.begin(), entries.end(), [](const TEntry &a, const TEntry &b) {
@@ -286,15 +310,34 @@ bool TQozFile::ExportSyncChanges(TDBQuery &q, const QString &DBName, const QStri
         OutFile = QDir(SyncFolder).filePath(SyncChangeFileName(DBName, SyncUUID, fCHID));
     } while (QFileInfo::exists(OutFile));
     LogMessage(QStringLiteral("Creating changes: %1").arg(OutFile), 0);
+    // The file is filled under a name no participant lists and shows up
+    // under its own name only when complete. Nothing of this database is
+    // marked as sent before that: a file that cannot be made fails the run
+    // and its changes wait for the next one.
+    const QString partFile = OutFile + kChangePartExt;
+    const QString failed = QStringLiteral("Failed to create changes: ") + OutFile;
+    auto fail = [&]() {
+        QFile::remove(partFile);
+        LogMessage(failed, 1);
+        throw std::runtime_error(failed.toStdString());
+    };
+    if (QFileInfo::exists(partFile) && !QFile::remove(partFile))
+        fail();
     bool created = false;
     {
         TAnyDBData changes;
         created =
-            changes.OpenChangesDatabase(OutFile, Password(), QStringLiteral("CreateUTF8")) == 0;
+            changes.OpenChangesDatabase(partFile, Password(), QStringLiteral("CreateUTF8")) == 0;
         changes.Database.Close();
     }
-    if (created) {
-        Attach(q, OutFile, QStringLiteral("expdb"), DBKeyPrefix() + Password());
+    if (!created)
+        fail();
+    {
+        try {
+            Attach(q, partFile, QStringLiteral("expdb"), DBKeyPrefix() + Password());
+        } catch (const std::exception &) {
+            fail();
+        }
         try {
             QString fileRow;
             if (PassEnabled())
@@ -360,6 +403,14 @@ bool TQozFile::ExportSyncChanges(TDBQuery &q, const QString &DBName, const QStri
                                 "uuid = :u AND "
                                 "syncdate = :sd"),
                  {{QStringLiteral("u"), SyncUUID}, {QStringLiteral("sd"), SyncDate}});
+        } catch (const std::exception &) {
+            Detach(q, QStringLiteral("expdb"));
+            fail();
+        }
+        Detach(q, QStringLiteral("expdb"));
+        if (!QFile::rename(partFile, OutFile))
+            fail();
+        try {
             Exec(q, QStringLiteral("UPDATE userstats SET synccount = 0"));
             if (WriteLog) {
                 QString trashID;
@@ -378,21 +429,21 @@ bool TQozFile::ExportSyncChanges(TDBQuery &q, const QString &DBName, const QStri
                                     "uuid, uname, syncdate) "
                                     "SELECT CASE WHEN pid = :trash THEN 4 WHEN createdate >= "
                                     ":since THEN 0 ELSE 1 END, "
-                                    "id, \"desc\", datatype, :fn, :u, :un, :sd FROM expdb.data"),
+                                    "id, \"desc\", datatype, :fn, :u, :un, :sd FROM data WHERE "
+                                    "id IN (SELECT id FROM temp.exids)"),
                      log);
                 Exec(q,
                      QStringLiteral("INSERT INTO synclog (act, id, \"desc\", datatype, filename, "
                                     "uuid, uname, syncdate) "
                                     "SELECT 2, id, \"desc\", datatype, :fn, :u, :un, :sd FROM "
-                                    "expdb.deleteditems"),
+                                    "deleteditems"),
                      log);
             }
             Exec(q, QStringLiteral("DROP TABLE IF EXISTS temp.exids"));
         } catch (...) {
-            Detach(q, QStringLiteral("expdb"));
+            Exec(q, QStringLiteral("DROP TABLE IF EXISTS temp.exids"));
             throw;
         }
-        Detach(q, QStringLiteral("expdb"));
     }
     Exec(
         q,
@@ -712,12 +763,19 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
     int userCount = 1;
     bool isMainUser = true;
     fConfigUUID.clear();
+    auto logSkipped = [&](const QString &name) {
+        LogMessage(QStringLiteral("Skipped, not a participant id: %1").arg(name), 1);
+    };
     auto walkUserFiles = [&](const std::function<void(const QFileInfo &, TSyncUserData &)> &each) {
         for (const QFileInfo &fi :
              QDir(folder).entryInfoList({u'*' + kUserExt}, QDir::Files | QDir::Hidden)) {
             TSyncUserData rec;
             if (!ParseSyncFileName(dbName, fi.fileName(), rec.UUID))
                 continue;
+            if (!IsSyncParticipantId(rec.UUID)) {
+                logSkipped(fi.fileName());
+                continue;
+            }
             usersFound[rec.UUID] = true;
             ReadSyncUsrData(fi.absoluteFilePath(), rec);
             each(fi, rec);
@@ -750,6 +808,10 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
                         TSyncUserData rec;
                         rec.UUID = udb.Query.AsString(0);
                         rec.User = udb.Query.AsString(1);
+                        if (!IsSyncParticipantId(rec.UUID)) {
+                            logSkipped(rec.UUID);
+                            continue;
+                        }
                         users.insert(rec.UUID, rec);
                         usersFound.insert(rec.UUID, false);
                     }
@@ -758,6 +820,8 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
                     udb.Query.Open(QStringLiteral(
                         "SELECT uuid, ismaster FROM users ORDER BY rowid, ismaster"));
                     for (; !udb.Query.Eof(); udb.Query.Next()) {
+                        if (!IsSyncParticipantId(udb.Query.AsString(0)))
+                            continue;
                         if (first.isEmpty())
                             first = udb.Query.AsString(0);
                         const qint64 m = udb.Query.AsInteger(1, 0);
@@ -860,7 +924,10 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
     TDBQuery *q = Query();
     const QDateTime syncDate = QDateTime::currentDateTimeUtc();
     QDateTime exportSince = NoDate();
-    const QStringList changeFiles = ListSyncChangeFiles(folder, dbName);
+    QStringList skippedFiles;
+    const QStringList changeFiles = ListSyncChangeFiles(folder, dbName, &skippedFiles);
+    for (const QString &name : skippedFiles)
+        logSkipped(name);
     bool hubOnly = false;
     try {
         if (userCount < 2 && !hub.exists() && changeFiles.isEmpty()) {
@@ -1121,9 +1188,10 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
         const QString m = QString::fromUtf8(e.what());
         if (!m.isEmpty() || !isError)
             addError(m);
+        // A failed run keeps the deletions not sent yet for the next one.
         try {
             if (TDBQuery *c = Query())
-                CleanUpSync(*c);
+                DropRunTables(*c);
         } catch (const std::exception &) {
         }
     }
@@ -1167,6 +1235,8 @@ void TQozFile::StopCloudSync()
                     udb.Query.Open(QStringLiteral(
                         "SELECT uuid, ismaster FROM users ORDER BY rowid, ismaster"));
                     for (; !udb.Query.Eof(); udb.Query.Next()) {
+                        if (!IsSyncParticipantId(udb.Query.AsString(0)))
+                            continue;
                         if (first.isEmpty())
                             first = udb.Query.AsString(0);
                         if (master.isEmpty() && (udb.Query.AsInteger(1, 0) & 1))

@@ -39,7 +39,12 @@ bool ReadSyncUsrData(const QString &UsrFilePath, TSyncUserData &AUserRec);
 QString SyncUserFileText(const QString &Identity, int AppVersion);
 // Reads the bytes of a user file as ReadSyncUsrData does.
 void ReadSyncUsrText(const QByteArray &Bytes, TSyncUserData &AUserRec);
-// The change files of DBName waiting in the folder, oldest first.
-QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName);
+// A participant id as this program writes them: 8 hex digits. Files and
+// users rows naming anything else are skipped.
+bool IsSyncParticipantId(const QString &UUID);
+// The change files of DBName waiting in the folder, oldest first; those of
+// a malformed participant id go to Skipped.
+QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName,
+                                QStringList *Skipped = nullptr);
 
 } // namespace bvx

@@ -212,6 +212,109 @@ TEST_F(CloudSync, ChangesTravelBothWaysAndTheNewerChangeWins)
     EXPECT_EQ(Text(cleo, QStringLiteral("dear")), QStringLiteral("Dear Sir"));
 }
 
+TEST_F(CloudSync, ChangesThatCannotBeWrittenOutWaitForTheNextRun)
+{
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    Add(anna, QStringLiteral("dear"));
+    Add(anna, QStringLiteral("bye"));
+    // Changes are compared with the last run to the second: these are older.
+    ExecOn(anna, QStringLiteral("UPDATE data SET moddate = '2020-01-01 00:00:00'"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    const QString annaFiles = QStringLiteral("phrases_") + anna->FileGUID() + QStringLiteral("_*");
+
+    // Nothing changed: no change file, the change number stays.
+    qint64 chid = OneOn(anna, QStringLiteral("SELECT chid FROM files")).toLongLong();
+    TRun r = Sync(anna);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_TRUE(Folder(QStringLiteral("*.qozdbupd")).isEmpty()) << fx.log.join(u'\n').toStdString();
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT chid FROM files")).toLongLong(), chid);
+
+    TQozFile *ben = Participant(QStringLiteral("ben"));
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    ASSERT_TRUE(Sync(ben).Ok);
+    chid = OneOn(anna, QStringLiteral("SELECT chid FROM files")).toLongLong();
+    const QStringList before = Folder(annaFiles + QStringLiteral(".qozdbupd"));
+
+    // A new phrase and a deletion, while the folder refuses the change file
+    // (something that is no file sits where it is written).
+    Add(anna, QStringLiteral("thanks"));
+    ExecOn(anna, QStringLiteral(
+                     "INSERT INTO deleteditems (id, deldate, \"desc\", datatype) SELECT id, "
+                     "'2031-01-01 00:00:00', \"desc\", datatype FROM data WHERE \"desc\" = 'bye'"));
+    ExecOn(anna, QStringLiteral("DELETE FROM data WHERE \"desc\" = 'bye'"));
+    const qint64 next = anna->CHID() + 1;
+    const QString blocked =
+        shared + u'/' + SyncChangeFileName(QStringLiteral("phrases"), anna->FileGUID(), next);
+    ASSERT_TRUE(QDir().mkpath(blocked + QStringLiteral(".part/x")));
+    const QString syncDate = OneOn(anna, QStringLiteral("SELECT syncdate FROM files")).toString();
+    r = Sync(anna);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Errors, 1);
+    EXPECT_EQ(r.Text, QStringLiteral("Failed to create changes: ") + blocked);
+    EXPECT_FALSE(QFileInfo::exists(blocked));
+    EXPECT_EQ(Folder(annaFiles + QStringLiteral(".qozdbupd")), before);
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT COUNT(*) FROM syncedchanges WHERE filename = :f"),
+                    {{QStringLiteral("f"), QFileInfo(blocked).fileName().toLower()}})
+                  .toInt(),
+              0);
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT COUNT(*) FROM deleteditems")).toInt(), 1);
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT syncdate FROM files")).toString(), syncDate);
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT chid FROM files")).toLongLong(), chid);
+
+    // Once the folder takes files again both changes go out and arrive; no
+    // half-written file is left behind.
+    ASSERT_TRUE(QDir(blocked + QStringLiteral(".part")).removeRecursively());
+    r = Sync(anna);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    QStringList sent = Folder(annaFiles + QStringLiteral(".qozdbupd"));
+    sent.removeIf([&](const QString &name) { return before.contains(name); });
+    EXPECT_FALSE(sent.isEmpty()) << Folder(QStringLiteral("*")).join(u' ').toStdString();
+    EXPECT_TRUE(Folder(QStringLiteral("*.part")).isEmpty());
+    EXPECT_EQ(OneOn(anna, QStringLiteral("SELECT COUNT(*) FROM deleteditems")).toInt(), 0);
+    r = Sync(ben);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_EQ(Descriptions(ben), (QStringList{QStringLiteral("dear"), QStringLiteral("thanks")}))
+        << fx.log.join(u'\n').toStdString();
+}
+
+TEST_F(CloudSync, ADamagedOrStrangeFileInTheFolderDoesNotStopTheOthers)
+{
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    Add(anna, QStringLiteral("dear"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    TQozFile *ben = Participant(QStringLiteral("ben"));
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    Add(ben, QStringLiteral("thanks"));
+    ASSERT_TRUE(Sync(ben).Ok);
+
+    // Older than ben's change file, so they come first in the run.
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QString damaged = QStringLiteral("phrases_abcdef01_1.qozdbupd");
+    const QStringList strange{QStringLiteral("phrases_zz12cd34_1.qozdbupd"),
+                              QStringLiteral("phrases_%1%2%3%4_0.usr"),
+                              QStringLiteral("phrases_ab12cd3_x_0.usr")};
+    for (const QString &name : QStringList{damaged} + strange) {
+        QFile f(shared + u'/' + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const TRun r = Sync(anna);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Errors, 1);
+    EXPECT_EQ(r.Text, QStringLiteral("Error syncing changes: ") + damaged);
+    EXPECT_EQ(Descriptions(anna), (QStringList{QStringLiteral("dear"), QStringLiteral("thanks")}))
+        << fx.log.join(u'\n').toStdString();
+    for (const QString &name : strange)
+        EXPECT_TRUE(Logged(QStringLiteral("Skipped, not a participant id: ") + name))
+            << name.toStdString() << "\n" << fx.log.join(u'\n').toStdString();
+    EXPECT_FALSE(Logged(QStringLiteral("Skipped, not a participant id: ") + damaged));
+}
+
 TEST_F(CloudSync, ABrokenFolderEndsTheRunWithItsError)
 {
     struct TCase {
@@ -243,7 +346,7 @@ TEST_F(CloudSync, ABrokenFolderEndsTheRunWithItsError)
          0},
         {"change file of a newer program",
          [](const QString &folder, TQozFile *anna) {
-             const QString path = folder + QStringLiteral("/phrases_ZZZZZZZZ_1.qozdbupd");
+             const QString path = folder + QStringLiteral("/phrases_FFFFFFFF_1.qozdbupd");
              TAnyDBData db;
              ASSERT_EQ(db.OpenChangesDatabase(path, anna->Password(), QStringLiteral("CreateUTF8")),
                        0);

@@ -43,6 +43,20 @@ TEST(SyncFolderFiles, NamesHoldTheDatabaseAndParticipantAsGiven)
     }
 }
 
+TEST(SyncFolderFiles, AParticipantIdIsEightHexDigits)
+{
+    const struct {
+        const char *Id;
+        bool Ok;
+    } cases[] = {
+        {"ab12cd34", true}, {"00FF00ff", true}, {"ABCDEF09", true}, {"ab12cd3", false},
+        {"ab12cd345", false}, {"", false}, {"zz12cd34", false}, {"%1%2%3%4", false},
+        {"ab12 d34", false}, {"ab12cd3\xc3\xa4", false}, {"'; DROP ", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsSyncParticipantId(QString::fromUtf8(c.Id)), c.Ok) << c.Id;
+}
+
 TEST(SyncFolderFiles, TheUserFileKeepsTheParticipantItNames)
 {
     // Computer and user names are the participant's own: "%" in them stays.

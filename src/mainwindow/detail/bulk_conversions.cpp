@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextCursor>

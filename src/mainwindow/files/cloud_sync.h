@@ -27,6 +27,7 @@ class TPhraseFilesWiring;
 class TPhraseViews;
 class TQozFile;
 class TSettings;
+class TSyncLogDlg;
 struct TCommandLine;
 
 class TCloudSyncCommands : public QObject
@@ -116,6 +117,10 @@ public:
     bool DoSyncUsersDlg(TCustomQozData *File);
     // The sync log window of a shared file.
     void DoSyncLog(TCustomQozData *File, bool ShowLastSync);
+    // The one sync log window, once opened; null before.
+    TSyncLogDlg *SyncLogWindow() const;
+    // A file starts loading or goes away: the sync log window showing it closes.
+    void CloseSyncLog(const TQozFile *File);
     // The file the sync notices refer to; a change clears the notice.
     void SetLastNotifiedFile(TCustomQozData *File);
     TCustomQozData *LastNotifiedFile() const { return fLastSyncFile; }
@@ -166,6 +171,7 @@ private:
     int fLastSyncResult = 0;
     QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
     QPointer<QThread> fDropBoxThread;
+    QPointer<QObject> fSyncLogDlg; // a TSyncLogDlg
 };
 
 } // namespace bvx

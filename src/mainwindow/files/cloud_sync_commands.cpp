@@ -14,6 +14,7 @@
 #include "foundation/text_shortening.h"
 #include "foundation/web_links.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/files/sync_log_dialog.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/file_services.h"
@@ -195,7 +196,32 @@ void TCloudSyncCommands::DoSyncLog(TCustomQozData *File, bool ShowLastSync)
     auto *file = dynamic_cast<TQozFile *>(File);
     if (!file)
         return;
-    Forward(QStringLiteral("DoSyncLog: %1, %2").arg(file->Description()).arg(ShowLastSync));
+    TSyncLogDlg *dlg = SyncLogWindow();
+    if (!dlg) {
+        dlg = new TSyncLogDlg(DialogParent ? DialogParent() : nullptr);
+        fSyncLogDlg = dlg;
+        dlg->FileAlive = [this](const TQozFile *F) {
+            TPhraseFilesWiring *phraseFiles = PhraseFiles ? PhraseFiles() : nullptr;
+            if (!phraseFiles || IsClosing())
+                return false;
+            for (TCustomQozData *d = phraseFiles->MainFile().FirstChild(); d; d = d->NextData())
+                if (d == F)
+                    return !F->Loading();
+            return false;
+        };
+    }
+    dlg->ShowFor(file, ShowLastSync ? file->LastSyncLogStartID() : 0, ShowLastSync);
+}
+
+TSyncLogDlg *TCloudSyncCommands::SyncLogWindow() const
+{
+    return qobject_cast<TSyncLogDlg *>(fSyncLogDlg.data());
+}
+
+void TCloudSyncCommands::CloseSyncLog(const TQozFile *File)
+{
+    if (TSyncLogDlg *dlg = SyncLogWindow())
+        dlg->Forget(File);
 }
 
 void TCloudSyncCommands::SyncUsersActExecute()
@@ -317,8 +343,15 @@ void TCloudSyncCommands::SyncPhraseFile(TQozFile *File, const QString &HubPath, 
         bool join = Join;
         if (hubPath.isEmpty()) {
             // A new shared file, one to join, or one found in the cloud folder.
+            // Change files carry the file's phrases readable for whoever can
+            // read the folder unless the file has a password.
+            QString question = SyncText(3951, "You want to");
+            if (!File->IsEncrypted())
+                question = SyncText(5556, "This phrase file has no password: anyone who can "
+                                          "read the shared folder can read its phrases.") +
+                           QStringLiteral("\n\n") + question;
             const int choice =
-                ask(SyncText(3950, "What do you want to do?"), SyncText(3951, "You want to"),
+                ask(SyncText(3950, "What do you want to do?"), question,
                     {SyncText(3952, "Create a new shared phrase file"),
                      SyncText(3953, "Join a shared phrase file"),
                      SyncText(563, "Find a shared phrase file in iCloud Drive")});

@@ -23,6 +23,7 @@
 #include "ui/language.h"
 #include "ui/optional_messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>

@@ -2,6 +2,7 @@
 // filled from the item, and the folder options it changes; the zoom actions
 // attached to the detail area's zoom steps.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/file_commands.h"
 
 #include "database/any_db_data.h"
@@ -237,7 +238,7 @@ void TItemCommands::FolderPropsActExecute()
         HistoryActExecute();
         break;
     case hdSyncLog:
-        W.Forward(QStringLiteral("DoSyncLog"));
+        W.CloudSync().DoSyncLog(item->IsFileNode() ? item : item->ParentFile(), false);
         break;
     case hdOptimize:
         W.FileCommands().OptimizeActExecute();

@@ -20,8 +20,8 @@ namespace
 // What is not built, hidden: the network, FTP and snippet-folder files,
 // import, export and print, working offline on a server database's copy,
 // translation, the extended functions,
-// bulk "Add text", the template-folder switch, and the sync users, options
-// and log windows.
+// bulk "Add text", the template-folder switch, and the sync users and
+// options windows.
 // Sorted, for the binary search.
 constexpr const char *kUnbuilt[] = {
     "CSVAct",
@@ -49,7 +49,6 @@ constexpr const char *kUnbuilt[] = {
     "OpenTE5FileAct",
     "PrintAct",
     "PrintSelAct",
-    "SyncLogAct",
     "SyncOptsAct",
     "SyncUsersAct",
     "TemplateFolderAct",

@@ -23,6 +23,7 @@
 #include "integrations/update_check.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/files/sync_log_dialog.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "mainwindow/tray/status_text.h"
@@ -68,6 +69,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -1805,6 +1807,31 @@ TEST_F(TrayWindow, OnlyAnOrdinaryFileMovesToADatabaseOfItsOwnWhenItJoins)
         << asked.join(u' ').toStdString();
 }
 
+TEST_F(TrayWindow, SharingAFileWithoutPasswordSaysTheFolderCanReadIt)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    ASSERT_FALSE(file->IsEncrypted());
+    QStringList asked, choices;
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &Buttons) {
+        asked << Text;
+        choices = Buttons;
+        return -1;
+    };
+    fWnd->CloudSync().SyncPhraseFile(file, QString(), false, false, false, false);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral(
+        "This phrase file has no password: anyone who can read the shared folder can read its "
+        "phrases.")))
+        << asked.first().toStdString();
+    EXPECT_TRUE(asked.first().endsWith(QStringLiteral("You want to")));
+    EXPECT_EQ(choices.size(), 3);
+    // Cancel sets nothing up.
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+}
+
 TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
 {
     fWnd->show();
@@ -2185,6 +2212,30 @@ TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
     EXPECT_FALSE(ids.contains(outside->IDStr())) << ids.join(u' ').toStdString();
     EXPECT_EQ(fWnd->StatusBar().StatusBarText(),
               QStringLiteral("Synchronised: 0 new, 2 changed, 0 moved, 0 deleted."));
+
+    // The notice's sync log link opens the window on that run: the two
+    // items with their kind of change.
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("synclog"));
+    QCoreApplication::processEvents();
+    TSyncLogDlg *log = fWnd->CloudSync().SyncLogWindow();
+    ASSERT_TRUE(log);
+    EXPECT_TRUE(log->isVisible());
+    QStringList rows;
+    for (int i = 0; i < log->LogTree->topLevelItemCount(); ++i)
+        rows << log->LogTree->topLevelItem(i)->text(TSyncLogDlg::colDesc) + u'/' +
+                    log->LogTree->topLevelItem(i)->text(TSyncLogDlg::colAction);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Forced/Changed"), QStringLiteral("in/Changed")}));
+    log->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                     QStringLiteral("/sync_log_last_run.png"));
+    log->close();
+    // A run that brings and sends nothing: the link opens no window.
+    QTest::qWait(1100);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    ASSERT_EQ(fWnd->StatusBar().StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
+    fWnd->StatusBar().StatusBarAnchorClick(QStringLiteral("synclog"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(log->isVisible());
 }
 
 TEST_F(TrayWindow, AScanFindingNothingOffersACloudIndexFileForTheFileShown)
