@@ -2,6 +2,7 @@
 
 #include "database/any_db_data.h"
 #include "database/db_backend.h"
+#include "datatools/attached_tables.h"
 #include "foundation/errors.h"
 #include "phrasedata/nodes.h"
 
@@ -25,40 +26,21 @@ constexpr char kTarget[] = "expdb";
 
 QString Quoted(QString Name)
 {
-    return u'"' + Name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return QuotedSQLName(std::move(Name));
 }
 
-class TExportRun
+class TExportRun : public TAttachedTables
 {
 public:
-    TExportRun(TAnyDBData &DB, const TDBExportRequest &R) : fDB(DB), fConn(DB.Database), fReq(R) {}
+    TExportRun(TAnyDBData &DB, const TDBExportRequest &R) : TAttachedTables(DB), fReq(R) {}
 
     int Run();
 
 private:
-    TDBResult Exec(const QString &Sql, const QHash<QString, QVariant> &Params = {})
-    {
-        TDBResult r;
-        if (!fConn.Execute(Sql, Params, &r))
-            throw Error(fDB.LastDBError.isEmpty() ? QStringLiteral("statement failed") : fDB.LastDBError);
-        return r;
-    }
-    QVariant Value(const QString &Sql, const QHash<QString, QVariant> &Params = {})
-    {
-        const TDBResult r = Exec(Sql, Params);
-        return r.Rows.empty() || r.Rows.front().empty() ? QVariant() : r.Rows.front().front();
-    }
     // The columns Table has in both files, in the new file's order.
     QStringList CommonColumns(const QString &Table)
     {
-        QSet<QString> source;
-        for (const auto &row : Exec(QStringLiteral("PRAGMA main.table_info(%1)").arg(Quoted(Table))).Rows)
-            source.insert(row.at(1).toString().toLower());
-        QStringList out;
-        for (const auto &row : Exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(kTarget, Quoted(Table))).Rows)
-            if (source.contains(row.at(1).toString().toLower()))
-                out << row.at(1).toString();
-        return out;
+        return TAttachedTables::CommonColumns(Table, QStringLiteral("main"), QLatin1String(kTarget));
     }
     // Copies rows of Table (x) chosen by Where: every common column as it
     // is except those Exprs gives.
@@ -77,8 +59,6 @@ private:
              fBind);
     }
 
-    TAnyDBData &fDB;
-    TDBConnection &fConn;
     const TDBExportRequest &fReq;
     QHash<QString, QVariant> fBind;
 };

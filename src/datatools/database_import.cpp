@@ -6,6 +6,7 @@
 #include "database/db_backend.h"
 #include "database/sqlite_functions.h"
 #include "database/sqlite_keys.h"
+#include "datatools/attached_tables.h"
 #include "foundation/errors.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
@@ -59,7 +60,7 @@ bool CanBeEncryptedFile(const QString &Path)
 
 QString Quoted(QString Name)
 {
-    return u'"' + Name.replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return QuotedSQLName(std::move(Name));
 }
 
 // A refusal that ends the import with its own status.
@@ -68,40 +69,21 @@ struct TStop {
     QString Message;
 };
 
-class TImportRun
+class TImportRun : public TAttachedTables
 {
 public:
     TImportRun(TAnyDBData &DB, const TDBImportRequest &R, TDBImportResult &Out)
-        : fDB(DB), fConn(DB.Database), fReq(R), fOut(Out)
+        : TAttachedTables(DB), fReq(R), fOut(Out)
     {
     }
 
     void Run();
 
 private:
-    TDBResult Exec(const QString &Sql, const QHash<QString, QVariant> &Params = {})
-    {
-        TDBResult r;
-        if (!fConn.Execute(Sql, Params, &r))
-            throw Error(fDB.LastDBError.isEmpty() ? QStringLiteral("statement failed") : fDB.LastDBError);
-        return r;
-    }
-    QVariant Value(const QString &Sql, const QHash<QString, QVariant> &Params = {})
-    {
-        const TDBResult r = Exec(Sql, Params);
-        return r.Rows.empty() || r.Rows.front().empty() ? QVariant() : r.Rows.front().front();
-    }
     // The columns Table has in both files, in the target's order.
     QStringList CommonColumns(const QString &Table)
     {
-        QSet<QString> source;
-        for (const auto &row : Exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(kSource, Quoted(Table))).Rows)
-            source.insert(row.at(1).toString().toLower());
-        QStringList out;
-        for (const auto &row : Exec(QStringLiteral("PRAGMA main.table_info(%1)").arg(Quoted(Table))).Rows)
-            if (source.contains(row.at(1).toString().toLower()))
-                out << row.at(1).toString();
-        return out;
+        return TAttachedTables::CommonColumns(Table, QLatin1String(kSource), QStringLiteral("main"));
     }
     // Copies the rows of Table that belong to imported items (x the source
     // row, s its data row, d its id pair when re-identified): every common
@@ -136,8 +118,6 @@ private:
     void Position();
     void RemoveOrphans();
 
-    TAnyDBData &fDB;
-    TDBConnection &fConn;
     const TDBImportRequest &fReq;
     TDBImportResult &fOut;
     QHash<QString, QVariant> fBind;
