@@ -48,9 +48,10 @@ protected:
     QStringList LogSince(int From) const { return Log.LogStrings().mid(From); }
 
     test::TWindowHome fHome;
-    std::unique_ptr<TqozMWnd4> fWnd;
+    // The window's hooks write here until the window has gone, at its end too.
     QStringList fMessages, fSizeChecks;
     int fAnswer = IDNO;
+    std::unique_ptr<TqozMWnd4> fWnd;
 };
 
 TEST_F(FileEvents, TheCountersNeverGoBelowZeroAndLogEachValue)

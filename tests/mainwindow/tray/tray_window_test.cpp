@@ -2229,7 +2229,11 @@ TEST_F(TrayWindow, ForcingAFolderSendsItsSubtreeWithTheNextRun)
     log->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
                      QStringLiteral("/sync_log_last_run.png"));
     log->close();
-    // A run that brings and sends nothing: the link opens no window.
+    // A run that brings and sends nothing: the link opens no window. Changes
+    // are sent by the second of the last run, so items forced in the second
+    // the forced run ended in go once more; the run after that has none.
+    QTest::qWait(1100);
+    fWnd->CloudSync().SyncCloudDBActExecute();
     QTest::qWait(1100);
     fWnd->CloudSync().SyncCloudDBActExecute();
     ASSERT_EQ(fWnd->StatusBar().StatusBarText(), QStringLiteral("Synchronised: nothing changed."));
