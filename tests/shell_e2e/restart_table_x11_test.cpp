@@ -247,20 +247,33 @@ void Type(const QString &Text)
     QProcess &p = R.Run.Process();
     switch (Ending) {
     case TEnding::Exit: {
-        int x = 0, y = 0;
-        if (!WaitFor([&] { return R.Tray.IconCenter(x, y); }, 10000))
-            return R.Fail(QStringLiteral("no tray icon"));
-        const qsizetype menus = R.Log().count(QStringLiteral("Tray menu shown"));
-        Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
-                 QStringLiteral("click"), QStringLiteral("3")});
-        if (!R.WaitMore(QStringLiteral("Tray menu shown"), menus, 10000))
-            return R.Fail(QStringLiteral("no tray menu"));
-        QThread::msleep(300);
-        // Exit is the menu's last entry.
-        Xdotool({QStringLiteral("key"), QStringLiteral("Up")});
-        QThread::msleep(200);
-        Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        if (!p.waitForFinished(30000)) {
+        // The tray menu closes under the keys when the program gives the focus
+        // back to the target after an output just then: a menu that left Exit
+        // unchosen (the program runs on and has not begun to close) is opened
+        // again, twice at most.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0 && R.Log().contains(QStringLiteral("Close time: ")))
+                break;
+            int x = 0, y = 0;
+            if (!WaitFor([&] { return R.Tray.IconCenter(x, y); }, 10000)) {
+                if (attempt == 0)
+                    return R.Fail(QStringLiteral("no tray icon"));
+                break;
+            }
+            const qsizetype menus = R.Log().count(QStringLiteral("Tray menu shown"));
+            Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y),
+                     QStringLiteral("click"), QStringLiteral("3")});
+            if (!R.WaitMore(QStringLiteral("Tray menu shown"), menus, 10000))
+                return R.Fail(QStringLiteral("no tray menu"));
+            QThread::msleep(300);
+            // Exit is the menu's last entry.
+            Xdotool({QStringLiteral("key"), QStringLiteral("Up")});
+            QThread::msleep(200);
+            Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            if (p.waitForFinished(attempt < 2 ? 15000 : 30000))
+                break;
+        }
+        if (p.state() != QProcess::NotRunning) {
             // A debug run that logged an error asks whether to send the log: No.
             if (R.Log().contains(QStringLiteral("Close time: ")))
                 Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
