@@ -204,12 +204,8 @@ void TExtendedFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, boo
     if (!file)
         return;
     const TFlagScope skip(SkipCheck);
-    curData = file;
-    if (LoadType == 1) {
-        DescEdit->setText(file->Description());
+    if (!LoadCommon(file, LoadType))
         return;
-    }
-    LoadCommon(file);
     {
         const TFlagScope filling(SkipCheck);
         ClearCheck->setChecked(file->ClearOnExit());

@@ -68,12 +68,8 @@ void TFileFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool, b
     if (!file)
         return;
     const TFlagScope skip(SkipCheck);
-    curData = file;
-    if (LoadType == 1) {
-        DescEdit->setText(file->Description());
+    if (!LoadCommon(file, LoadType))
         return;
-    }
-    LoadCommon(file);
     UpdateControls();
     show();
 }

@@ -88,12 +88,8 @@ void TFolderFrame::LoadData(TCustomQozData *Data, TQozUpdateType LoadType, bool,
     if (!folder)
         return;
     const TFlagScope skip(SkipCheck);
-    curData = folder;
-    if (LoadType == 1) {
-        DescEdit->setText(folder->Description());
+    if (!LoadCommon(folder, LoadType))
         return;
-    }
-    LoadCommon(folder);
     UpdateControls();
     show();
 }

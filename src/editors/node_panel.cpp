@@ -102,15 +102,19 @@ TCustomQozFolder *TNodePanel::Folder() const
     return dynamic_cast<TCustomQozFolder *>(curData);
 }
 
-void TNodePanel::LoadCommon(TCustomQozFolder *Node)
+bool TNodePanel::LoadCommon(TCustomQozFolder *Node, TQozUpdateType LoadType)
 {
+    curData = Node;
     DescEdit->setText(Node->Description());
+    if (LoadType == 1)
+        return false;
     fInfo = Node->Info();
     InfoMemo->setPlainText(fInfo);
     InfoMemo->setReadOnly(false);
     InfoText->setText(fInfo.mid(kHiddenInfoPrefix.size()));
     if (fInfo.startsWith(kHiddenInfoPrefix) && !DoHidden())
         InfoMemo->setReadOnly(true);
+    return true;
 }
 
 void TNodePanel::ShowActivation(bool Active)

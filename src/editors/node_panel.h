@@ -51,8 +51,10 @@ public:
 
 protected:
     QVBoxLayout *fLayout = nullptr;
-    // Fills the description and the information area from the node.
-    void LoadCommon(TCustomQozFolder *Node);
+    // Takes Node as the shown item and fills the description and the
+    // information area from it. A load of the description alone (LoadType 1)
+    // stops after the description: false, the panel's own fields stay.
+    bool LoadCommon(TCustomQozFolder *Node, TQozUpdateType LoadType);
     // The notice of a switched-off node, and the information area: a text
     // that starts with "$$$" is shown read-only without the prefix, unless
     // internal texts are shown (DoHidden), then the whole text is edited.
