@@ -279,15 +279,6 @@ TPhraseFrame::~TPhraseFrame()
     // The editor reports nothing more to a frame that is going, and lets go
     // of the document before the document goes.
     RichMemo->OnFocusIn = RichMemo->OnFocusOut = nullptr;
-    // Letting go of the spelling marks changes the document's formats; the
-    // window that listened for style changes may already be gone.
-    SkipTextChange = SkipStyleChange = true;
-    OnCurrentStyleChanged = nullptr;
-    RichMemo->disconnect(this);
-    if (QTextDocument *d = RichMemo->document())
-        d->disconnect(this);
-    delete fLive;
-    fLive = nullptr;
     RichMemo->OnCtrlWheel = nullptr;
     RichMemo->OnZoomKey = nullptr;
     RichMemo->OnEditKey = nullptr;
@@ -299,8 +290,16 @@ TPhraseFrame::~TPhraseFrame()
     RichMemo->OnCopy = nullptr;
     RichMemo->AfterKey = nullptr;
     RichMemo->disconnect(this);
+    if (QTextDocument *d = RichMemo->document())
+        d->disconnect(this);
     DescEdit->disconnect(this);
     PhraseTabs->disconnect(this);
+    // Letting go of the spelling marks changes the document's formats; the
+    // window that listened for style changes may already be gone.
+    SkipTextChange = SkipStyleChange = true;
+    OnCurrentStyleChanged = nullptr;
+    delete fLive;
+    fLive = nullptr;
     DescLbl->removeEventFilter(this);
     TagPanel->removeEventFilter(this);
     RichMemo->viewport()->removeEventFilter(this);
