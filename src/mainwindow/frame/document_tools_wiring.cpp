@@ -17,7 +17,6 @@
 #include "ui/dialog_windows.h"
 #include "phrasedata/services.h"
 
-#include <QMessageBox>
 
 namespace bvx
 {
@@ -45,10 +44,8 @@ void TqozMWnd4::WireDocumentTools()
         fPhraseViews->ListModel().Flush();
     };
     h.ShowBubble = [this](const QString &Text) { Tray().ShowBubble(Text, 0, true); };
-    h.ShowError = [this](const QString &Text) {
-        QMessageBox::critical(isVisible() ? this : nullptr, TranslateStrOr(825, "Error"), Text);
-    };
-    h.Log = [this](const QString &Text, int Level) { DoLog(Text, Level); };
+    // Errors and log lines take the window's own routes, set with the
+    // database tools' hooks (files/data_tools_wiring.cpp).
 
     const auto on = [this](const char *Name, const char *Fallback, auto Handler) {
         ConnectNamedCommand(*this, Name, QLatin1String(Fallback), Handler);
