@@ -245,6 +245,9 @@ int TWindowDialogs::SettingsActExecute()
         return 0;
     }
     const TSettingsBefore before = TSettingsBefore::Take(W.Settings());
+    // The floating toolbars stay out of the way while the window is open.
+    if (W.PhraseFiles())
+        W.PhraseFiles()->MainFile().HideFloatingPopups();
     const int result = RunModal(*fSettingsForm);
     const TSettingsBefore after = TSettingsBefore::Take(W.Settings());
     if (result != IDCANCEL) {
@@ -267,6 +270,8 @@ int TWindowDialogs::SettingsActExecute()
     }
     if (before.LoadAllSQL != after.LoadAllSQL)
         W.TreeCommands().RefreshAllActExecute();
+    if (!W.isVisible() && W.PhraseFiles())
+        W.PhraseFiles()->MainFile().ShowFloatingPopups();
     if (result == srOpenClipCache || result == srOpenLastUsed)
         ShowSpecialFolder(result == srOpenClipCache ? 0 : 1);
     return result;

@@ -301,6 +301,27 @@ TEST_F(SettingsHandover, APopupLayoutChosenTakesEffectAfterOkAndAfterARestart)
     SetMenuColumnLayout(0);
 }
 
+TEST_F(SettingsHandover, TheFloatingToolbarsStepAsideWhileTheWindowIsOpen)
+{
+    TqozMWnd4 &w = Start();
+    for (const bool mainShown : {false, true}) {
+        SCOPED_TRACE(mainShown ? "program window shown" : "program window hidden");
+        w.setVisible(mainShown);
+        const int shows = LogCount(QStringLiteral("ShowFloatingPopups"));
+        int hiddenWhileOpen = -1;
+        SettingsUser user([&](TSettingsForm &F) {
+            hiddenWhileOpen = LogCount(QStringLiteral("HideFloatingPopups"));
+            F.CancelBtn->click();
+            return F.result();
+        });
+        const int hides = LogCount(QStringLiteral("HideFloatingPopups"));
+        w.Dialogs().SettingsActExecute();
+        EXPECT_EQ(hiddenWhileOpen, hides + 1);
+        // Back after the window, unless the program window covers them.
+        EXPECT_EQ(LogCount(QStringLiteral("ShowFloatingPopups")), shows + (mainShown ? 0 : 1));
+    }
+}
+
 TEST_F(SettingsHandover, LoadingAllDatabaseRowsChangedReloadsTheFilesEvenOnCancel)
 {
     TqozMWnd4 &w = Start();
