@@ -105,9 +105,30 @@ void DropRunTables(TDBQuery &q)
                            "DROP TABLE IF EXISTS temp.exfiles; DROP TABLE IF EXISTS temp.exids"));
 }
 
+// Deletions stay known after they went out: a change file made before a
+// deletion may still reach this database (or the hub) in a later run, and
+// must not bring the deleted node back. One row per deleted node, kept in the
+// database only (change files never carry it).
+void EnsureSyncTombstones(TDBQuery &q)
+{
+    Exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS synctombstones (id TEXT PRIMARY KEY, "
+                           "deldate DATETIME)"));
+}
+
+void KeepTombstones(TDBQuery &q, const QString &Source)
+{
+    EnsureSyncTombstones(q);
+    Exec(q, QStringLiteral("INSERT OR REPLACE INTO synctombstones (id, deldate) SELECT s.id, "
+                           "MAX(s.deldate, COALESCE(t.deldate, s.deldate)) FROM (SELECT id, "
+                           "MAX(deldate) AS deldate FROM %1 GROUP BY id) s LEFT JOIN "
+                           "synctombstones t ON t.id = s.id")
+                .arg(Source));
+}
+
 // After the deletions went out in a change file.
 void CleanUpSync(TDBQuery &q)
 {
+    KeepTombstones(q, QStringLiteral("deleteditems"));
     Exec(q, QStringLiteral("DELETE FROM deleteditems"));
     DropRunTables(q);
 }
@@ -501,13 +522,17 @@ bool TQozFile::ImportSyncChanges(TDBQuery &q, const QString &FileName, const QSt
         // was not deleted here at or after its change, or when the copy here
         // is older. Its parent must be here or come along; an owner it names
         // must be known to the change file (nodes without owner are taken).
+        // A deletion already sent counts as one made here.
+        EnsureSyncTombstones(q);
         Exec(q, QStringLiteral("DROP TABLE IF EXISTS temp.uniqids; CREATE TEMP TABLE uniqids (id "
                                "TEXT PRIMARY KEY); "
                                "INSERT INTO temp.uniqids SELECT d.id FROM impdb.data d LEFT OUTER "
                                "JOIN data ON (data.id = d.id) "
-                               "LEFT OUTER JOIN deleteditems ON (deleteditems.id = d.id) WHERE "
+                               "LEFT OUTER JOIN deleteditems ON (deleteditems.id = d.id) "
+                               "LEFT OUTER JOIN synctombstones ON (synctombstones.id = d.id) WHERE "
                                "(((data.moddate IS NULL) AND (deleteditems.deldate IS NULL OR "
-                               "deleteditems.deldate < d.moddate)) "
+                               "deleteditems.deldate < d.moddate) AND (synctombstones.deldate IS "
+                               "NULL OR synctombstones.deldate < d.moddate)) "
                                "OR data.moddate < d.moddate) AND (d.pid IS NULL OR d.pid IN "
                                "(SELECT id FROM data) OR d.pid IN "
                                "(SELECT id FROM impdb.data)) AND (d.owner IS NULL OR d.owner IN "
@@ -667,6 +692,7 @@ bool TQozFile::ImportSyncChanges(TDBQuery &q, const QString &FileName, const QSt
             OneInt(q, QStringLiteral("SELECT COUNT(*) FROM impdb.deleteditems"));
         if (deletions > 0) {
             LogMessage(QStringLiteral("Processing deleted items: %1").arg(deletions), 0);
+            KeepTombstones(q, QStringLiteral("impdb.deleteditems"));
             CommitIfActive(q);
             if (DeleteDataItems(q, QString(), 2, logStart, dtSQLite) != 0)
                 throw std::runtime_error("the deleted items were not removed");

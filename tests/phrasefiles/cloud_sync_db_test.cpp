@@ -208,8 +208,56 @@ TEST_F(CloudSync, ChangesTravelBothWaysAndTheNewerChangeWins)
     ASSERT_TRUE(r.Ok) << r.Text.toStdString();
     r = Sync(cleo);
     ASSERT_TRUE(r.Ok) << r.Text.toStdString();
-    EXPECT_EQ(Descriptions(cleo), (QStringList{QStringLiteral("dear"), QStringLiteral("thanks")}));
+    EXPECT_EQ(Descriptions(cleo), (QStringList{QStringLiteral("dear"), QStringLiteral("thanks")}))
+        << fx.log.join(u'\n').toStdString();
     EXPECT_EQ(Text(cleo, QStringLiteral("dear")), QStringLiteral("Dear Sir"));
+}
+
+// A change made before a deletion can reach a participant (or the hub) in a
+// run after the one that sent the deletion: it must not bring the node back.
+TEST_F(CloudSync, AnOlderChangeArrivingAfterTheDeletionDoesNotBringTheNodeBack)
+{
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    Add(anna, QStringLiteral("dear"));
+    Add(anna, QStringLiteral("bye"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    TQozFile *ben = Participant(QStringLiteral("ben"));
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+
+    // Anna edits "bye"; before her next run Ben deletes it later and sends
+    // the deletion.
+    Change(anna, QStringLiteral("bye"), QStringLiteral("Bye again"),
+           QStringLiteral("2030-01-01 10:00:00"));
+    ExecOn(ben, QStringLiteral(
+                    "INSERT INTO deleteditems (id, deldate, \"desc\", datatype) SELECT id, "
+                    "'2031-01-01 00:00:00', \"desc\", datatype FROM data WHERE \"desc\" = 'bye'"));
+    ExecOn(ben, QStringLiteral("DELETE FROM data WHERE \"desc\" = 'bye'"));
+    ASSERT_TRUE(Sync(ben).Ok);
+    // Anna's run sends her edit first, then takes the deletion.
+    ASSERT_TRUE(Sync(anna).Ok);
+    EXPECT_EQ(Descriptions(anna), QStringList{QStringLiteral("dear")});
+    // Ben takes Anna's edit in a run after the one that sent his deletion.
+    ASSERT_TRUE(Sync(ben).Ok);
+    // (Ben's deletion went round the tree: ask his database.)
+    const QString byeRows = QStringLiteral("SELECT COUNT(*) FROM data WHERE \"desc\" = 'bye'");
+    EXPECT_EQ(OneOn(ben, byeRows).toInt(), 0) << fx.log.join(u'\n').toStdString();
+
+    // The hub merges the files in the order their readers confirm them; a
+    // newcomer starting from it does not see the node either.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(Sync(anna).Ok);
+        ASSERT_TRUE(Sync(ben).Ok);
+    }
+    EXPECT_EQ(Descriptions(anna), QStringList{QStringLiteral("dear")});
+    EXPECT_EQ(OneOn(ben, byeRows).toInt(), 0);
+    TQozFile *cleo = Participant(QStringLiteral("cleo"));
+    ASSERT_TRUE(Sync(cleo).Ok);
+    ASSERT_TRUE(Sync(cleo).Ok);
+    EXPECT_EQ(Descriptions(cleo), QStringList{QStringLiteral("dear")})
+        << fx.log.join(u'\n').toStdString();
 }
 
 TEST_F(CloudSync, ChangesThatCannotBeWrittenOutWaitForTheNextRun)
