@@ -793,19 +793,12 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
         LogMessage(QStringLiteral("Skipped, not a participant id: %1").arg(name), 1);
     };
     auto walkUserFiles = [&](const std::function<void(const QFileInfo &, TSyncUserData &)> &each) {
-        for (const QFileInfo &fi :
-             QDir(folder).entryInfoList({u'*' + kUserExt}, QDir::Files | QDir::Hidden)) {
-            TSyncUserData rec;
-            if (!ParseSyncFileName(dbName, fi.fileName(), rec.UUID))
-                continue;
-            if (!IsSyncParticipantId(rec.UUID)) {
-                logSkipped(fi.fileName());
-                continue;
-            }
-            usersFound[rec.UUID] = true;
-            ReadSyncUsrData(fi.absoluteFilePath(), rec);
-            each(fi, rec);
-        }
+        WalkSyncUserFiles(folder, dbName,
+                          [&](const QFileInfo &fi, TSyncUserData &rec) {
+                              usersFound[rec.UUID] = true;
+                              each(fi, rec);
+                          },
+                          logSkipped);
     };
     bool stepDone = false;
     // Why the users database could not be opened for writing, when it was not.
@@ -889,22 +882,9 @@ bool TQozFile::SyncWithCloudDB(bool SyncConnect, bool FullReSync, int &ErrorCoun
                     if (rec.UUID == uuid)
                         rec.DBVersion = kSyncDBVersion;
                     newest = std::max(newest, rec.DBVersion);
-                    if (!users.contains(rec.UUID)) {
-                        try {
-                            udb.Query.ClearParams();
-                            udb.Query.SetParam(QStringLiteral("u"), rec.UUID);
-                            udb.Query.SetParam(QStringLiteral("n"), Cut(rec.User, 125));
-                            udb.Query.SetParam(QStringLiteral("v"), rec.AppVersion);
-                            udb.Query.SetParam(QStringLiteral("m"), rec.UUID == uuid ? 1 : 0);
-                            udb.Query.SetParam(QStringLiteral("d"), fi.lastModified().toUTC());
-                            udb.Query.SetParam(QStringLiteral("o"), rec.OS);
-                            udb.Query.ExecSQL(
-                                QStringLiteral("INSERT OR IGNORE INTO users (uuid, uname, version, "
-                                               "ismaster, linkdt, os) "
-                                               "VALUES(:u, :n, :v, :m, :d, :o)"));
-                        } catch (const std::exception &) {
-                        }
-                    }
+                    if (!users.contains(rec.UUID))
+                        InsertSyncUserRow(udb.Query, rec, fi.lastModified(),
+                                          rec.UUID == uuid ? 1 : 0);
                     users.insert(rec.UUID, rec);
                 });
                 for (auto it = usersFound.begin(); it != usersFound.end(); ++it)

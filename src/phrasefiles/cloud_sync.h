@@ -6,6 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
+class QFileInfo;
+
 namespace bvx
 {
 
@@ -46,5 +50,16 @@ bool IsSyncParticipantId(const QString &UUID);
 // a malformed participant id go to Skipped.
 QStringList ListSyncChangeFiles(const QString &SyncFolder, const QString &DBName,
                                 QStringList *Skipped = nullptr);
+
+class TDBQuery;
+// Calls Each for every user file of DBName in Folder, read into a record
+// with its participant id; files of a malformed id go to Skipped.
+void WalkSyncUserFiles(const QString &Folder, const QString &DBName,
+                       const std::function<void(const QFileInfo &, TSyncUserData &)> &Each,
+                       const std::function<void(const QString &)> &Skipped);
+// A users row for a participant unless it has one (a failure is ignored:
+// another participant may be writing the same row).
+void InsertSyncUserRow(TDBQuery &Q, const TSyncUserData &Rec, const QDateTime &LinkTime,
+                       int IsMaster);
 
 } // namespace bvx

@@ -65,6 +65,10 @@ struct PhraseFileServices {
     std::function<bool(TQozFile *)> OverwriteHook;
     std::function<bool(TQozFile *, bool async)> MakeBackup;  // without: nothing
     std::function<void(TQozFile *)> CheckMergeFile;          // without: nothing
+    // The shared configuration of a shared database (its text, empty when the
+    // master's file is missing) and who published it. Without: nothing.
+    std::function<void(TQozFile *, const QString &text, const QString &globalUser)>
+        SharedConfig;
     DatabaseFileStore *database = nullptr;                   // without: kind 4 loads nothing
     // The user's secret store, for the remembered passwords of phrase files:
     // StoreSecret keeps (an empty secret removes) and answers whether it was

@@ -3,6 +3,7 @@
 // document, cache copy, passwords and global variables.
 
 #include "phrasedata/file_services.h"
+#include "phrasefiles/cloud_sync.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/node_id_index.h"
@@ -394,6 +395,34 @@ public:
     QString ClientIdentity();
     static int ClientVersionNumber();
     bool HasSyncLog();
+
+    // Participants of the shared database (the folder's user files and its
+    // users database). Each reports one participant; false when the file is
+    // not shared, no callback is given or there is no users database.
+    bool ListSyncUsers(const std::function<void(const TSyncUserData &)> &Callback);
+    // The participant id of a user file of this database (8 characters after
+    // "<name>_"); false for a file of another database.
+    bool ParseUsrFileName(const QString &UsrFileName, QString &AUUID) const;
+    // Makes AUUID the sync master (its configuration bit kept); true when it
+    // then is the first master row.
+    bool SetSyncMaster(const QString &AUUID);
+    // Makes AUUID the configuration master; an empty AUUID removes it (and the
+    // previous master's shared configuration). True when the users database opened.
+    bool SetSyncConfig(const QString &AUUID);
+    // Removes a participant: its user file, its users row and its shared
+    // configuration. False when the user file stays.
+    bool ForceUnLinkUser(const QString &AUUID);
+    // Publishes the settings file AFileName as the shared configuration when
+    // this participant is the configuration master.
+    bool SaveSyncConfig(const QString &AFileName);
+    // Hands the configuration master's shared configuration to the
+    // program's handler; false when this participant publishes or none is there.
+    bool LoadSyncConfig();
+    // A free path for the local copy of a newly joined shared database in the
+    // user data folder: sync.qozdb, sync2.qozdb, ...
+    static QString GenerateLocalSyncFilePath();
+    // A local archive file inside a cloud drive's folder.
+    bool IsCloudFile() const;
     // Writes a change file with what changed since Since (none when nothing
     // did); OutFile is its path.
     bool ExportSyncChanges(TDBQuery &Query, const QString &DBName, const QString &SyncFolder,

@@ -450,4 +450,160 @@ TEST_F(CloudSync, LeavingTheSynchronisationRemovesTheParticipantFromTheFolder)
     EXPECT_EQ(ids, QStringList{ben->FileGUID()});
 }
 
+// The participants as the "Users" window lists them, and the masters.
+TEST_F(CloudSync, ParticipantsAreListedAndTheMastersMoveWithTheirOtherRoleKept)
+{
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    TQozFile *ben = Participant(QStringLiteral("ben"));
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    // Ben applies a file of anna's; his answer tells her when.
+    Add(anna, QStringLiteral("dear"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    const QString a = anna->FileGUID(), b = ben->FileGUID();
+
+    auto list = [](TQozFile *f) {
+        QHash<QString, TSyncUserData> out;
+        EXPECT_TRUE(f->ListSyncUsers([&](const TSyncUserData &u) { out.insert(u.UUID, u); }));
+        return out;
+    };
+    QHash<QString, TSyncUserData> seen = list(anna);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[a].IsLocal && seen[a].IsMaster);
+    EXPECT_FALSE(seen[b].IsLocal || seen[b].IsMaster);
+    EXPECT_EQ(seen[a].User, anna->ClientIdentity());
+    EXPECT_EQ(seen[b].AppVersion, TQozFile::ClientVersionNumber());
+    EXPECT_EQ(seen[b].OS, 1); // "Linux" is not "Win"
+    EXPECT_TRUE(seen[b].LinkTimeStamp.isValid());
+    EXPECT_TRUE(seen[b].SyncTimeStamp.isValid()); // anna applied what ben sent
+    EXPECT_TRUE(seen[a].SyncTimeStamp.isValid());
+    // The other participant sees the same two, itself as the local one.
+    seen = list(ben);
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[b].IsLocal && !seen[b].IsMaster && seen[a].IsMaster);
+    EXPECT_FALSE(fx.NewFile(QStringLiteral("lone"))->ListSyncUsers([](const TSyncUserData &) {}));
+
+    auto masterBits = [&]() {
+        TAnyDBData users;
+        EXPECT_EQ(users.OpenUsersDatabase(shared + QStringLiteral("/phrases_users.db"),
+                                          QStringLiteral("ReadOnly"), QString(), false),
+                  0);
+        users.Query.Open(QStringLiteral("SELECT uuid, ismaster FROM users"));
+        QHash<QString, int> bits;
+        for (; !users.Query.Eof(); users.Query.Next())
+            bits.insert(users.Query.AsString(0), int(users.Query.AsInteger(1)));
+        return bits;
+    };
+    // Configuration master and sync master on one participant: 3; moving
+    // either role keeps the other one where it is.
+    ASSERT_TRUE(anna->SetSyncConfig(a));
+    EXPECT_EQ(masterBits(), (QHash<QString, int>{{a, 3}, {b, 0}}));
+    EXPECT_EQ(anna->ConfigUUID(), a);
+    EXPECT_TRUE(anna->SetSyncMaster(b));
+    EXPECT_EQ(masterBits(), (QHash<QString, int>{{a, 2}, {b, 1}}));
+    EXPECT_TRUE(anna->SetSyncConfig(b));
+    EXPECT_EQ(masterBits(), (QHash<QString, int>{{a, 0}, {b, 3}}));
+    EXPECT_TRUE(anna->SetSyncMaster(a));
+    EXPECT_EQ(masterBits(), (QHash<QString, int>{{a, 1}, {b, 2}}));
+    EXPECT_FALSE(anna->SetSyncMaster(QStringLiteral("not-an-id")));
+
+    // The configuration master publishes its settings; the others load them.
+    const QString settings = fx.Path(QStringLiteral("config.xml"));
+    {
+        QFile f(settings);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\"?><config><General Paste=\"2\"/></config>");
+    }
+    QStringList handed;
+    FileServices().SharedConfig = [&](TQozFile *, const QString &text, const QString &) {
+        handed << text;
+    };
+    EXPECT_FALSE(anna->SaveSyncConfig(settings)); // anna is not the configuration master
+    EXPECT_TRUE(ben->SaveSyncConfig(settings));
+    const QString published = shared + QStringLiteral("/phrases_config_%1.xml").arg(b);
+    EXPECT_TRUE(QFileInfo::exists(published));
+    EXPECT_FALSE(ben->LoadSyncConfig()); // the publisher does not load its own
+    EXPECT_TRUE(handed.isEmpty());
+    EXPECT_TRUE(anna->LoadSyncConfig());
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_TRUE(handed[0].contains(QStringLiteral("Paste=\"2\"")));
+    QFile::remove(published);
+    EXPECT_FALSE(anna->LoadSyncConfig());
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_TRUE(handed[1].isEmpty()); // the file is missing: an empty text
+    // No configuration master: 3 and 2 lose the bit, the previous master's
+    // shared file goes.
+    ASSERT_TRUE(ben->SaveSyncConfig(settings));
+    ASSERT_TRUE(anna->SetSyncConfig(b));
+    EXPECT_TRUE(anna->SetSyncConfig(QString()));
+    EXPECT_EQ(masterBits(), (QHash<QString, int>{{a, 1}, {b, 0}}));
+    EXPECT_FALSE(QFileInfo::exists(published));
+    FileServices().SharedConfig = nullptr;
+}
+
+TEST_F(CloudSync, ARemovedParticipantConnectsAfreshOnItsNextRun)
+{
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    Add(anna, QStringLiteral("dear"));
+    ASSERT_TRUE(Sync(anna).Ok);
+    TQozFile *ben = Participant(QStringLiteral("ben"));
+    ASSERT_TRUE(Sync(ben).Ok);
+    ASSERT_TRUE(Sync(anna).Ok);
+    const QString b = ben->FileGUID();
+    const QString config = shared + QStringLiteral("/phrases_config_%1.xml").arg(b);
+    QFile(config).open(QIODevice::WriteOnly);
+
+    EXPECT_TRUE(anna->ForceUnLinkUser(b));
+    EXPECT_EQ(Folder(QStringLiteral("*.usr")),
+              QStringList{QStringLiteral("phrases_%1_0.usr").arg(anna->FileGUID())});
+    EXPECT_FALSE(QFileInfo::exists(config));
+    int listed = 0;
+    anna->ListSyncUsers([&](const TSyncUserData &) { ++listed; });
+    EXPECT_EQ(listed, 1);
+
+    TRun r = Sync(ben);
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    EXPECT_TRUE(Logged(QStringLiteral("Restore from Hub"))) << fx.log.join(u'\n').toStdString();
+    EXPECT_EQ(Descriptions(ben), QStringList{QStringLiteral("dear")});
+    listed = 0;
+    anna->ListSyncUsers([&](const TSyncUserData &) { ++listed; });
+    EXPECT_EQ(listed, 2);
+}
+
+TEST_F(CloudSync, ANewLocalCopyTakesTheFirstFreeNameAndCloudFoldersAreKnown)
+{
+    const QString saved = FileServices().DataFolder;
+    FileServices().DataFolder = fx.Path(QStringLiteral("data")) + u'/';
+    QDir().mkpath(FileServices().DataFolder);
+    EXPECT_EQ(QFileInfo(TQozFile::GenerateLocalSyncFilePath()).fileName(),
+              QStringLiteral("sync.qozdb"));
+    for (const char *name : {"sync.qozdb", "sync2.qozdb"})
+        QFile(FileServices().DataFolder + QLatin1String(name)).open(QIODevice::WriteOnly);
+    EXPECT_EQ(QFileInfo(TQozFile::GenerateLocalSyncFilePath()).fileName(),
+              QStringLiteral("sync3.qozdb"));
+    FileServices().DataFolder = saved;
+
+    const struct {
+        const char *path;
+        int kind;
+        bool cloud;
+    } cases[] = {
+        {"/home/u/Dropbox/phrases.qzp", ftLocal, true},
+        {"/home/u/OneDrive/work/phrases.qzp", ftLocal, true},
+        {"/home/u/Google Drive/phrases.qzp", ftLocal, true},
+        {"/home/u/icloudDRIVE/phrases.qzp", ftLocal, true},
+        {"/home/u/Documents/phrases.qzp", ftLocal, false},
+        {"/home/u/MyDropBoxes/phrases.qzp", ftLocal, false},
+        {"/srv/share/OneDrive/phrases.qzp", ftNetwork, false},
+    };
+    for (const auto &c : cases) {
+        TQozFile *f = fx.NewFile(QStringLiteral("cloud"));
+        f->SetLocation(QString::fromUtf8(c.path), c.kind, true, false);
+        EXPECT_EQ(f->IsCloudFile(), c.cloud) << c.path;
+    }
+}
+
 } // namespace
