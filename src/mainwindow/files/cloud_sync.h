@@ -28,6 +28,7 @@ class TPhraseViews;
 class TQozFile;
 class TSettings;
 class TSyncLogDlg;
+class TSyncUsersDlg;
 struct TCommandLine;
 
 class TCloudSyncCommands : public QObject
@@ -98,6 +99,8 @@ public:
     void SyncAllFiles(bool OnlyNew);
     // The focused item's file leaves the synchronisation.
     void StopFileSync(bool Silent);
+    // File leaves the synchronisation (Silent: without asking first).
+    void StopSyncOf(TQozFile *File, bool Silent);
     // Ends File's synchronisation and connects it again to the same hub;
     // without a hub, sets it up.
     void ResetFileSync(TQozFile *File);
@@ -117,6 +120,8 @@ public:
     bool DoSyncUsersDlg(TCustomQozData *File);
     // The sync log window of a shared file.
     void DoSyncLog(TCustomQozData *File, bool ShowLastSync);
+    // The participants window while it is open; null otherwise.
+    TSyncUsersDlg *SyncUsersWindow() const;
     // The one sync log window, once opened; null before.
     TSyncLogDlg *SyncLogWindow() const;
     // A file starts loading or goes away: the sync log window showing it closes.
@@ -171,7 +176,8 @@ private:
     int fLastSyncResult = 0;
     QString fLastCloudFiles, fNewLastCloudFiles, fNewCloudFiles;
     QPointer<QThread> fDropBoxThread;
-    QPointer<QObject> fSyncLogDlg; // a TSyncLogDlg
+    QPointer<QObject> fSyncLogDlg;   // a TSyncLogDlg
+    QPointer<QObject> fSyncUsersDlg; // a TSyncUsersDlg while it is open
 };
 
 } // namespace bvx

@@ -15,6 +15,7 @@
 #include "foundation/web_links.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/files/sync_log_dialog.h"
+#include "mainwindow/files/sync_users_dialog.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/file_services.h"
@@ -186,9 +187,33 @@ bool TCloudSyncCommands::DoSyncUsersDlg(TCustomQozData *File)
     auto *file = dynamic_cast<TQozFile *>(File);
     if (!file || file->SyncPath().isEmpty() || NoSettings())
         return false;
-    // The users window belongs to the sync users dialog, not built here.
-    Forward(QStringLiteral("DoSyncUsersDlg: ") + file->Description());
+    // One window at a time: a second request brings it forward.
+    if (auto *open = qobject_cast<TSyncUsersDlg *>(fSyncUsersDlg.data())) {
+        open->raise();
+        open->activateWindow();
+        return true;
+    }
+    TSyncUsersDlg dlg(DialogParent ? DialogParent() : nullptr);
+    fSyncUsersDlg = &dlg;
+    if (AskSyncChoice)
+        dlg.Ask = [this](const QString &Caption, const QString &Text, bool) {
+            return AskSyncChoice(Caption, Text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
+        };
+    dlg.SetSyncFile(file);
+    const int result = RunModal(dlg);
+    fSyncUsersDlg = nullptr;
+    // The user removed this computer: the file leaves the synchronisation
+    // without a further question.
+    if (result == TSyncUsersDlg::ResultStopSync) {
+        StopSyncOf(file, true);
+        return false;
+    }
     return true;
+}
+
+TSyncUsersDlg *TCloudSyncCommands::SyncUsersWindow() const
+{
+    return qobject_cast<TSyncUsersDlg *>(fSyncUsersDlg.data());
 }
 
 void TCloudSyncCommands::DoSyncLog(TCustomQozData *File, bool ShowLastSync)
@@ -618,7 +643,11 @@ void TCloudSyncCommands::SyncAllFiles(bool OnlyNew)
 
 void TCloudSyncCommands::StopFileSync(bool Silent)
 {
-    TQozFile *file = SyncFileOf(CurrentData());
+    StopSyncOf(SyncFileOf(CurrentData()), Silent);
+}
+
+void TCloudSyncCommands::StopSyncOf(TQozFile *file, bool Silent)
+{
     if (!file || file->SyncPath().isEmpty())
         return;
     if (!Silent) {

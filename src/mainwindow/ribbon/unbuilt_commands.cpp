@@ -50,7 +50,6 @@ constexpr const char *kUnbuilt[] = {
     "PrintAct",
     "PrintSelAct",
     "SyncOptsAct",
-    "SyncUsersAct",
     "TemplateFolderAct",
     "TextAddAct",
     "TextExpImportAct",

@@ -66,9 +66,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     "ExcelImportAct", "Export1", "Export3",
     "ExportEmailAct", "CSVAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
     // Translation, extended functions, bulk "Add text", the template-folder
-    // switch, the sync users and options.
+    // switch, the sync options.
     "TranslateItem", "ExtendedFunctionsItem", "TextAddAct", "OfflineAct", "OfflineRibbonAct",
-    "TemplateFolderAct", "SyncUsersAct", "SyncOptsAct"};
+    "TemplateFolderAct", "SyncOptsAct"};
 // clang-format on
 
 // Commands the walk leaves out, each shown to work elsewhere: Exit ends the

@@ -284,12 +284,12 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     Act("ImportSQLAct")->setVisible(true);
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
-    for (const char *name : {"OpenNetworkFileAct", "OpenTE5FileAct", "ImportAct", "SyncUsersAct",
+    for (const char *name : {"OpenNetworkFileAct", "OpenTE5FileAct", "ImportAct", "OfflineAct",
                              "TranslateItem", "ExtendedFunctionsItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     for (const char *name :
          {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct",
-          "SettingsMenu", "SyncLogAct"})
+          "SettingsMenu", "SyncLogAct", "SyncUsersAct"})
         EXPECT_FALSE(IsUnbuiltCommand(QLatin1String(name))) << name;
     // Showing one again (a state refresh would) leaves it hidden.
     Act("ImportAct")->setVisible(true);

@@ -24,8 +24,10 @@
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/sync_log_dialog.h"
+#include "mainwindow/files/sync_users_dialog.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/ribbon/ribbon_layout.h"
+#include "mainwindow/ribbon/unbuilt_commands.h"
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/tray_state.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -1830,6 +1832,86 @@ TEST_F(TrayWindow, SharingAFileWithoutPasswordSaysTheFolderCanReadIt)
     EXPECT_EQ(choices.size(), 3);
     // Cancel sets nothing up.
     EXPECT_TRUE(file->SyncPath().isEmpty());
+}
+
+// "Users" of a shared file: the participants with their roles; the master
+// removes another computer, and removing its own row ends the sharing here.
+TEST_F(TrayWindow, TheUsersWindowListsTheParticipantsAndRemovesThem)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+    // Another computer joined: its user file is in the folder.
+    const QString benFile = fHome.Home.filePath(QStringLiteral("Team/phrases_BBBBBBBB_0.usr"));
+    {
+        QFile f(benFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(SyncUserFileText(QStringLiteral("OFFICE\\ben"), 18000000).toUtf8());
+    }
+    fWnd->CloudSync().SyncPhraseFile(file, QString(), true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+    QAction *users = fWnd->NamedAction(QStringLiteral("SyncUsersAct"));
+    ASSERT_TRUE(users);
+    ASSERT_FALSE(IsUnbuiltCommand(QStringLiteral("SyncUsersAct")));
+
+    QStringList asked;
+    fWnd->CloudSync().AskSyncChoice = [&](const QString &, const QString &Text,
+                                          const QStringList &) {
+        asked << Text;
+        return 0;
+    };
+    QStringList names, versions;
+    bool ownBold = false, benBold = true, delOnBen = false, masterOnBen = false,
+         masterOnOwn = true, benGone = false, second = false;
+    QTimer::singleShot(0, [&] {
+        TSyncUsersDlg *dlg = fWnd->CloudSync().SyncUsersWindow();
+        if (!dlg)
+            return;
+        dlg->UsersTree->sortItems(TSyncUsersDlg::colName, Qt::AscendingOrder);
+        for (int i = 0; i < dlg->UsersTree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = dlg->UsersTree->topLevelItem(i);
+            names << row->text(TSyncUsersDlg::colName);
+            versions << row->text(TSyncUsersDlg::colVersion);
+            (dlg->UserOf(row).IsLocal ? ownBold : benBold) = row->font(0).bold();
+        }
+        dlg->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                         QStringLiteral("/sync_users.png"));
+        // A second "Users" only brings the open window forward.
+        second = fWnd->CloudSync().DoSyncUsersDlg(file);
+        QTreeWidgetItem *ben = dlg->RowOf(QStringLiteral("BBBBBBBB"));
+        QTreeWidgetItem *own = dlg->RowOf(file->FileGUID());
+        if (!ben || !own)
+            return;
+        dlg->UsersTree->setCurrentItem(ben);
+        delOnBen = dlg->DelBtn->isEnabled();
+        masterOnBen = dlg->SetMasterItem->isVisible();
+        QTest::mouseClick(dlg->DelBtn, Qt::LeftButton);
+        benGone = !dlg->RowOf(QStringLiteral("BBBBBBBB"));
+        dlg->UsersTree->setCurrentItem(dlg->RowOf(file->FileGUID()));
+        masterOnOwn = dlg->SetMasterItem->isVisible();
+        QTest::keyClick(dlg->UsersTree, Qt::Key_Delete);
+    });
+    // "Users" on the file's ribbon group, the file picked in the tree.
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    users->trigger();
+    EXPECT_TRUE(second);
+    EXPECT_EQ(names.size(), 2);
+    EXPECT_TRUE(names.contains(QStringLiteral("OFFICE\\ben"))) << names.join(u',').toStdString();
+    EXPECT_TRUE(versions.contains(QStringLiteral("18.0.0"))) << versions.join(u',').toStdString();
+    EXPECT_TRUE(ownBold);
+    EXPECT_FALSE(benBold);
+    EXPECT_TRUE(delOnBen);
+    EXPECT_TRUE(masterOnBen);
+    EXPECT_FALSE(masterOnOwn);
+    EXPECT_TRUE(benGone);
+    EXPECT_FALSE(QFileInfo::exists(benFile));
+    // Two questions: removing ben, then stopping; no third one to stop.
+    EXPECT_EQ(asked.size(), 2) << asked.join(u'\n').toStdString();
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+    EXPECT_EQ(fWnd->CloudSync().SyncUsersWindow(), nullptr);
 }
 
 TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
