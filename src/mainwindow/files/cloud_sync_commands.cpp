@@ -14,6 +14,7 @@
 #include "foundation/text_shortening.h"
 #include "foundation/web_links.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/files/sync_act_dialog.h"
 #include "mainwindow/files/sync_log_dialog.h"
 #include "mainwindow/files/sync_users_dialog.h"
 #include "mainwindow/tray/status_text.h"
@@ -370,16 +371,21 @@ void TCloudSyncCommands::SyncPhraseFile(TQozFile *File, const QString &HubPath, 
             // A new shared file, one to join, or one found in the cloud folder.
             // Change files carry the file's phrases readable for whoever can
             // read the folder unless the file has a password.
+            const QString note =
+                File->IsEncrypted()
+                    ? QString()
+                    : SyncText(5556, "This phrase file has no password: anyone who can read the "
+                                     "shared folder can read its phrases.");
             QString question = SyncText(3951, "You want to");
-            if (!File->IsEncrypted())
-                question = SyncText(5556, "This phrase file has no password: anyone who can "
-                                          "read the shared folder can read its phrases.") +
-                           QStringLiteral("\n\n") + question;
+            if (!note.isEmpty())
+                question = note + QStringLiteral("\n\n") + question;
             const int choice =
-                ask(SyncText(3950, "What do you want to do?"), question,
-                    {SyncText(3952, "Create a new shared phrase file"),
-                     SyncText(3953, "Join a shared phrase file"),
-                     SyncText(563, "Find a shared phrase file in iCloud Drive")});
+                AskSyncChoice
+                    ? ask(SyncText(3950, "What do you want to do?"), question,
+                          {SyncText(3952, "Create a new shared phrase file"),
+                           SyncText(3953, "Join a shared phrase file"),
+                           SyncText(563, "Find a shared phrase file in iCloud Drive")})
+                    : AskSyncAction(note, DialogParent());
             if (choice < 0)
                 return;
             if (choice == 2) {

@@ -23,6 +23,7 @@
 #include "integrations/update_check.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/cloud_sync.h"
+#include "mainwindow/files/sync_act_dialog.h"
 #include "mainwindow/files/sync_log_dialog.h"
 #include "mainwindow/files/sync_users_dialog.h"
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -52,6 +53,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCommandLinkButton>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDateTime>
@@ -1912,6 +1914,47 @@ TEST_F(TrayWindow, TheUsersWindowListsTheParticipantsAndRemovesThem)
     EXPECT_EQ(asked.size(), 2) << asked.join(u'\n').toStdString();
     EXPECT_TRUE(file->SyncPath().isEmpty());
     EXPECT_EQ(fWnd->CloudSync().SyncUsersWindow(), nullptr);
+}
+
+// Starting to share asks with the three choices as command links, the
+// missing password said above them; the choice clicked is what happens.
+TEST_F(TrayWindow, StartingToShareAsksWithTheThreeChoices)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    for (const char *clicked : {"SyncCancelBtn", "SyncJoinBtn"}) {
+        SCOPED_TRACE(clicked);
+        int folderAsked = 0;
+        fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) {
+            ++folderAsked;
+            return QString();
+        };
+        QStringList captions;
+        bool noteShown = false;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<TSyncActDlg *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            for (QCommandLinkButton *b : dlg->findChildren<QCommandLinkButton *>())
+                if (b->isVisibleTo(dlg))
+                    captions << b->text();
+            noteShown = dlg->NoteLbl->isVisibleTo(dlg) &&
+                        dlg->NoteLbl->text().contains(QStringLiteral("no password"));
+            dlg->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                             QStringLiteral("/sync_act.png"));
+            QTest::mouseClick(dlg->findChild<QCommandLinkButton *>(QLatin1String(clicked)),
+                              Qt::LeftButton);
+        });
+        fWnd->CloudSync().SyncPhraseFile(file, QString(), false, false, false, false);
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Create a new shared phrase file"),
+                                         QStringLiteral("Join a shared phrase file"),
+                                         QStringLiteral("Find a shared phrase file in iCloud Drive"),
+                                         QStringLiteral("&Cancel")}));
+        EXPECT_TRUE(noteShown);
+        EXPECT_EQ(folderAsked, QLatin1String(clicked) == QLatin1String("SyncJoinBtn") ? 1 : 0);
+        EXPECT_TRUE(file->SyncPath().isEmpty());
+    }
 }
 
 TEST_F(TrayWindow, AnEditNotYetSavedInTheEditorReachesTheSharedFile)
