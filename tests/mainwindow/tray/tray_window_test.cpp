@@ -1161,6 +1161,11 @@ TEST_F(TrayWindow, SynchronizeAllAppearsWithTheSecondSharedFileAndTheButtonKeeps
     EXPECT_FALSE(syncAll->isVisible());
 }
 
+namespace
+{
+bool ClickSyncAction(const char *Button);
+}
+
 TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
 {
     fWnd->show();
@@ -1205,15 +1210,11 @@ TEST_F(TrayWindow, JoiningAFolderWithoutASharedFileWaitsForItOrStops)
     fWnd->CloudSync().AskSyncChoice = nullptr;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (ClickSyncAction("SyncJoinBtn"))
+            return;
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
-        if (!box->text().contains(QStringLiteral("no shared phrase file yet"))) {
-            for (QAbstractButton *b : box->buttons())
-                if (b->text() == QStringLiteral("Join a shared phrase file"))
-                    b->click();
-            return;
-        }
         waits << box->text();
         box->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
                          QStringLiteral("/sync_join_waits.png"));
@@ -1508,12 +1509,26 @@ namespace
 {
 // Answers the window's own message boxes while this lives: Answer gets each
 // box that is shown, once.
+// Clicks the command link of the set-up choice named Button.
+bool ClickSyncAction(const char *Button)
+{
+    auto *dlg = qobject_cast<TSyncActDlg *>(QApplication::activeModalWidget());
+    if (!dlg || !dlg->isVisible())
+        return false;
+    if (auto *b = dlg->findChild<QCommandLinkButton *>(QLatin1String(Button)))
+        b->click();
+    return true;
+}
 struct TBoxAnswers {
     QTimer Timer;
     QMessageBox *Last = nullptr;
+    // The set-up choice, when it comes: the command link clicked.
+    const char *Action = "SyncCancelBtn";
     explicit TBoxAnswers(std::function<void(QMessageBox *)> Answer)
     {
         QObject::connect(&Timer, &QTimer::timeout, [this, Answer] {
+            if (ClickSyncAction(Action))
+                return;
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || box == Last || !box->isVisible())
                 return;
@@ -1596,12 +1611,6 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
     picks = 0;
     {
         TBoxAnswers answers([&](QMessageBox *Box) {
-            if (!Box->text().contains(QStringLiteral("protected with a password"))) {
-                for (QAbstractButton *b : Box->buttons())
-                    if (b->text() == QStringLiteral("Create a new shared phrase file"))
-                        b->click();
-                return;
-            }
             asked << Box->text();
             EXPECT_EQ(Box->icon(), QMessageBox::Question);
             EXPECT_NE(Box->button(QMessageBox::Yes), nullptr);
@@ -1609,6 +1618,7 @@ TEST_F(TrayWindow, ANewSharedFileOfAPasswordProtectedDatabaseAsksFirst)
             ASSERT_NE(Box->button(QMessageBox::No), nullptr);
             Box->button(QMessageBox::No)->click();
         });
+        answers.Action = "SyncNewBtn";
         asked.clear();
         fWnd->CloudSync().SyncCloudDBActExecute();
     }
@@ -2276,16 +2286,22 @@ TEST_F(TrayWindow, TheCloudChoiceSharesTheFileThroughTheICloudDriveFolder)
         file->StopCloudSync();
     }
 
-    // The window's own box offers the three choices and Cancel.
+    // The window's own choice offers the three choices and Cancel.
     fWnd->CloudSync().AskSyncChoice = nullptr;
     QStringList buttons;
     {
-        TBoxAnswers answers([&](QMessageBox *Box) {
-            for (QAbstractButton *b : Box->buttons())
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto *dlg = qobject_cast<TSyncActDlg *>(QApplication::activeModalWidget());
+            if (!dlg || !dlg->isVisible())
+                return;
+            for (QCommandLinkButton *b : dlg->findChildren<QCommandLinkButton *>())
                 buttons << b->text();
-            SaveBox(Box, "sync_choice.png");
-            Box->button(QMessageBox::Cancel)->click();
+            dlg->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QStringLiteral("/tmp")) +
+                             QStringLiteral("/sync_choice.png"));
+            dlg->SyncCancelBtn->click();
         });
+        answer.start(50);
         fWnd->CloudSync().SyncCloudDBActExecute();
     }
     EXPECT_EQ(buttons.size(), 4) << buttons.join(u'|').toStdString();
