@@ -472,6 +472,11 @@ public:
     // blocks the keyboard (unless paused), the last ends it, unblocks and puts
     // back the clipboard the output saved.
     void SetPasteCount(uint32_t N);
+    // A request to cancel the running paste (Value true) or to let the next
+    // one run (false). A cancel while no paste runs is ignored; a cancel waits
+    // for the running macro tasks, empties the hook library's key buffer and
+    // unblocks the keyboard.
+    void SetPasteCanceled(bool Value);
 
     // Balloons: the kind of the balloon shown and the click action of the
     // last macro notification; a click on a balloon acts on its kind.

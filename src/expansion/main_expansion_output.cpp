@@ -376,6 +376,20 @@ void TMainExpansion::SetPasteCount(uint32_t N)
     FinishMacroExecution();
 }
 
+void TMainExpansion::SetPasteCanceled(bool Value)
+{
+    if (Value && fRoad.PasteCount == 0)
+        return;
+    fRoad.PasteCanceled = Value;
+    if (!Value)
+        return;
+    WaitForMacroTasks();
+    OutHook->ResetKeyBuffer();
+    Log.Add(QStringLiteral("UnBlocking keyboard -> paste canceled: %1").arg(fRoad.PasteCount), true,
+            0);
+    OutHook->BlockKeyboard(0);
+}
+
 void TMainExpansion::SetBlockPauseCount(int Count)
 {
     fBlockPauseCount = std::max(Count, 0);

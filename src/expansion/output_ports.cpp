@@ -109,6 +109,7 @@ class TQozkeyOutputHook : public TOutputHook {
 public:
     void BlockKeyboard(int On) override { ::BlockKeyboard(On); }
     void SetAutoState(int State) override { ::SetAutoState(State); }
+    void ResetKeyBuffer() override { ::ResetKeyBuffer(); }
     void PostBlockEnter(int Value) override
     {
         if (const uint32_t thread = GetThreadID())

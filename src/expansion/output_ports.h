@@ -65,6 +65,8 @@ public:
     virtual void SetAutoState(int State) = 0;
     // WM_BLOCKENTER to the hook thread.
     virtual void PostBlockEnter(int Value) = 0;
+    // Drops the keys typed while the keyboard was blocked.
+    virtual void ResetKeyBuffer() = 0;
 };
 
 // The system ports.

@@ -61,6 +61,7 @@ struct TFakeHook : TOutputHook {
     void BlockKeyboard(int on) override { Calls.push_back("block:" + std::to_string(on)); }
     void SetAutoState(int s) override { AutoState = s; }
     void PostBlockEnter(int v) override { Calls.push_back("blockenter:" + std::to_string(v)); }
+    void ResetKeyBuffer() override { Calls.push_back("resetbuffer"); }
 };
 
 } // namespace bvx::test

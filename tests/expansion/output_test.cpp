@@ -460,3 +460,37 @@ TEST_F(OutputTest, PasteCountBlocksForTheWholeExecutionAndPutsTheClipboardBack)
     Out.SetPasteCount(2);
     EXPECT_EQ(Hook.Calls, (Ev{"block:0"}));
 }
+
+TEST_F(OutputTest, ACancelStopsTheRunningPasteAndFreesTheKeyboardAndIsIgnoredWithoutOne)
+{
+    struct TCase {
+        const char *What;
+        uint32_t Running; // pastes running at the request
+        bool Value;
+        bool Canceled;    // the paste's cancel flag afterwards
+        Ev HookCalls;
+    };
+    const TCase cases[] = {
+        {"cancel with no paste running: nothing", 0, true, false, {}},
+        {"cancel of a paste: its typed keys go, the keyboard is free", 1, true, true,
+         {"resetbuffer", "block:0"}},
+        {"cancel of a nested paste", 2, true, true, {"resetbuffer", "block:0"}},
+        {"the next paste may run", 1, false, false, {}},
+        {"no paste, not cancelled", 0, false, false, {}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        Out.Road().PasteCount = c.Running;
+        Out.Road().PasteCanceled = false;
+        Hook.Calls.clear();
+        Out.SetPasteCanceled(c.Value);
+        EXPECT_EQ(Out.Road().PasteCanceled, c.Canceled);
+        EXPECT_EQ(Hook.Calls, c.HookCalls);
+    }
+    // A cancel already set stays set while no paste runs.
+    Out.Road().PasteCount = 0;
+    Out.Road().PasteCanceled = true;
+    Out.SetPasteCanceled(true);
+    EXPECT_TRUE(Out.Road().PasteCanceled);
+    Out.Road().PasteCanceled = false;
+}

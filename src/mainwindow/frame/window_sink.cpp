@@ -80,8 +80,7 @@ bool TWindowSink::IsPasting() const { return W.IsPasting(); }
 bool TWindowSink::AppReady() const { return W.AppLoaded(); }
 void TWindowSink::SetPasteCanceled(bool Value)
 {
-    if (!Value || IsPasting())
-        W.fExpansion->Road().PasteCanceled = Value;
+    W.fExpansion->SetPasteCanceled(Value);
 }
 void TWindowSink::NewPhraseFromSelection() { W.NewItems().NewPhraseFromSelection(); }
 void TWindowSink::EditPhrases() { W.EditPhrases(); }

@@ -25,15 +25,16 @@ bool IsSubMenu(const TExCustomMenuItem *E)
            (static_cast<const TExMenuItem *>(E)->ChildCount() > 0 || (E->Data && E->Data->IsFolder()));
 }
 
-// The text an entry is sorted by: its item's description or autotext, else its caption.
-QString SortText(const TExCustomMenuItem *E, int Column)
+// The text an entry is sorted by: its item's description or autotext (sort
+// field 1), else its caption.
+QString SortText(const TExCustomMenuItem *E, int Field)
 {
     const auto *item = static_cast<const TExMenuItem *>(E);
     TCustomQozData *d = E->Data;
     if (d && d->IsLink() && d->LinkData())
         d = d->LinkData();
     if (d) {
-        if (Column == 1)
+        if (Field == 1)
             if (const TQozData *q = d->AsData())
                 return q->TmpAutotext();
         return d->Description();
@@ -64,6 +65,7 @@ int KindOrder(const TExCustomMenuItem *A, const TExCustomMenuItem *B)
 
 void SortLevel(TExMenuItem &Level, const TPopupSortSettings &S, const QCollator &Collator)
 {
+    const int field = PopupSortColumn(S.Column);
     const auto byText = [&](const TExCustomMenuItem *A, const TExCustomMenuItem *B) {
         // Sub-menus first, then entries, separators last; the direction turns only the texts.
         const auto group = [](const TExCustomMenuItem *E) { return E->IsSplitter() ? 2 : IsSubMenu(E) ? 0 : 1; };
@@ -72,7 +74,7 @@ void SortLevel(TExMenuItem &Level, const TPopupSortSettings &S, const QCollator 
             return ga < gb;
         if (ga == 2)
             return false;
-        const QString ta = SortText(A, S.Column), tb = SortText(B, S.Column);
+        const QString ta = SortText(A, field), tb = SortText(B, field);
         const int c = S.Mode == 2 ? int(ta.size() - tb.size()) : Collator.compare(ta, tb);
         return S.Descending ? c > 0 : c < 0;
     };
@@ -125,6 +127,12 @@ void SortLevel(TExMenuItem &Level, const TPopupSortSettings &S, const QCollator 
 }
 
 } // namespace
+
+int PopupSortColumn(int Column)
+{
+    const int second = kPopupSortFields[1];
+    return Column == 1 && second >= 0 && second <= 4 ? second : kPopupSortFields[0];
+}
 
 void SortPopupEntries(TExMenuItem &Root, const TPopupSortSettings &Settings)
 {

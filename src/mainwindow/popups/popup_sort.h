@@ -15,6 +15,15 @@ struct TPopupSortSettings {
     bool Descending = false;
 };
 
+// The item sort fields the pop-up menus offer for their text sorts, in the
+// order of the Popup SortPopupCol values: the description, the autotext.
+inline constexpr int kPopupSortFields[] = {0, 1};
+
+// The item sort field (0 description, 1 autotext, ...) the pop-up menus sort
+// their texts by for the stored column Column: the first offered field, or
+// the second one when Column is 1 and that field lies in 0..4.
+int PopupSortColumn(int Column);
+
 // Sorts Root's entries and those of every sub-level; a sub-level that shows
 // a special file (clipboard history, last used items) keeps its own order.
 // Separators keep their place; the entries between two are sorted on their

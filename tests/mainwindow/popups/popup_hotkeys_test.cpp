@@ -19,6 +19,7 @@
 #include "foundation/logger.h"
 #include "keyhook/hook_messages.h"
 #include "mainwindow/popups/floating_toolbars.h"
+#include "mainwindow/popups/popup_sort.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/frame/program_state.h"
@@ -1658,9 +1659,10 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
     beta->fLastExec = QDateTime::currentDateTimeUtc().addDays(-1);
     gamma->fLastExec = QDateTime::currentDateTimeUtc().addDays(-2);
     const QList<TCustomQozData *> items = {beta, alpha, letters, gamma};
-    const auto show = [&](int Mode, int Dir) {
+    const auto show = [&](int Mode, int Dir, int Column) {
         fWnd->Settings().SetValue("Popup", "SortPopupMode", Mode);
         fWnd->Settings().SetValue("Popup", "SortPopupDir", Dir);
+        fWnd->Settings().SetValue("Popup", "SortPopupCol", Column);
         fWnd->Tray().ShowTrayPopup(10, 10, items);
         TExPopupMenu *m = fWnd->PopupCommands().TrayPopup();
         const QStringList top = Captions(m->Items());
@@ -1669,20 +1671,35 @@ TEST_F(PopupHotkeys, TheTrayPopupTakesTheChosenOrder)
     };
     struct TCase {
         const char *What;
-        int Mode, Dir;
+        int Mode, Dir, Column;
         QStringList Order;
     };
     const std::vector<TCase> cases = {
-        {"as given (a new user's setting)", 0, 0, {"beta", "Alpha", "Letters", "Gamma long"}},
-        {"by text, sub-menus first, case ignored", 1, 0, {"Letters", "Alpha", "beta", "Gamma long"}},
-        {"by text descending: only the texts turn", 1, 1, {"Letters", "Gamma long", "beta", "Alpha"}},
-        {"by length", 2, 0, {"Letters", "beta", "Alpha", "Gamma long"}},
-        {"by last use, latest first", 4, 1, {"Letters", "beta", "Gamma long", "Alpha"}},
+        {"as given (a new user's setting)", 0, 0, 0, {"beta", "Alpha", "Letters", "Gamma long"}},
+        {"by text, sub-menus first, case ignored", 1, 0, 0, {"Letters", "Alpha", "beta", "Gamma long"}},
+        {"by text descending: only the texts turn", 1, 1, 0, {"Letters", "Gamma long", "beta", "Alpha"}},
+        {"by length", 2, 0, 0, {"Letters", "beta", "Alpha", "Gamma long"}},
+        {"by last use, latest first", 4, 1, 0, {"Letters", "beta", "Gamma long", "Alpha"}},
+        // None of the phrases has an autotext: sorted by it they keep their order.
+        {"by autotext", 1, 0, 1, {"Letters", "beta", "Alpha", "Gamma long"}},
+        // A column beyond the autotext sorts by the description.
+        {"by text, a usage column", 1, 0, 2, {"Letters", "Alpha", "beta", "Gamma long"}},
     };
     // The fixed entry stays below the phrases, parted by a line, whatever the order.
     for (const TCase &c : cases)
-        EXPECT_EQ(show(c.Mode, c.Dir), (c.Order + QStringList{"-", "New phrase from the clipboard"}))
+        EXPECT_EQ(show(c.Mode, c.Dir, c.Column), (c.Order + QStringList{"-", "New phrase from the clipboard"}))
             << c.What;
+}
+
+TEST(PopupSort, TheSortFieldOfAStoredColumn)
+{
+    // Column 1 takes the second offered field (the autotext); every other
+    // column the first (the description).
+    const struct {
+        int Column, Field;
+    } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 0}, {255, 0}, {-1, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(PopupSortColumn(c.Column), c.Field) << c.Column;
 }
 
 TEST_F(PopupHotkeys, AFoldersAbbreviationOffersItsPhrasesAndEnterReplacesTheAbbreviation)
