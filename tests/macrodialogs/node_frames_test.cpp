@@ -268,7 +268,7 @@ TEST(SourceFrames, DirectoryFieldAndUser)
          QStringLiteral("___VMware_Conv_SA___"), QStringLiteral("asmith")});
     EXPECT_EQ(users, (QStringList{QStringLiteral("jdoe"), QStringLiteral("asmith")}));
     auto saved = DomainUserSource();
-    DomainUserSource() = [] { return QStringLiteral("jdoe,DefaultAccount,asmith"); };
+    DomainUserSource() = [](QString *) { return QStringLiteral("jdoe,DefaultAccount,asmith"); };
     TLDAPForm f;
     f.SetParameters(QStringLiteral("mail"));
     f.UserComboDropDown();
