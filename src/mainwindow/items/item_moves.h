@@ -251,6 +251,9 @@ public:
     // Deletes the global variables of Current's phrase file that nothing
     // uses, after a question; how many went.
     int DeleteUnusedVariables(TCustomQozData *Current);
+    // "Global variables...": the variables of Current's phrase file in their
+    // window, each edited in the global-variable panel; how many were stored.
+    int GlobalVarsActExecute(TCustomQozData *Current);
     // Clean-ups of the shown item's database file (the optimisation dialog).
     // A failing statement answers false with its text in AError; a file the
     // clean-up does not concern answers true. Dates are compared in UTC, as
