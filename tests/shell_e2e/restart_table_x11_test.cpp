@@ -1083,12 +1083,14 @@ const QString kVariablesArchive = QStringLiteral("variables.qzp");
 }
 
 const QString kNewFileName = QStringLiteral("work.qzp");
+const QString kNewDatabaseName = QStringLiteral("team.qozdb");
 // "New phrase file" of the ribbon's Files group: the notice, the file dialog
-// given the new file's path, the choice to open it beside the database. The
-// settings file lists it once it is made.
-::testing::AssertionResult CreatePhraseFile(TRestartRun &R)
+// given the new file's path (its extension picks an archive or a database),
+// the choice to open it beside the database. The settings file lists it once
+// it is made.
+::testing::AssertionResult CreatePhraseFileNamed(TRestartRun &R, const QString &Name)
 {
-    const QString work = R.Data() + kNewFileName;
+    const QString work = R.Data() + Name;
     WidenForTheFilesGroup(R);
     if (!ShowPhrasesTab(R))
         return R.Fail(QStringLiteral("no ribbon tabs"));
@@ -1106,11 +1108,15 @@ const QString kNewFileName = QStringLiteral("work.qzp");
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     if (!R.WaitLog(QStringLiteral("Phrase file opened: ") + work))
         return R.Fail(QStringLiteral("the new file was not opened"));
-    if (!WaitFor([&] { return ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName); },
-                 10000))
+    if (!WaitFor([&] { return ReadText(R.Data() + QStringLiteral("config.xml")).contains(Name); }, 10000))
         return R.Fail(QStringLiteral("the settings file does not list the new file"));
     QThread::msleep(500);
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult CreatePhraseFile(TRestartRun &R)
+{
+    return CreatePhraseFileNamed(R, kNewFileName);
 }
 
 // A new phrase file made, then "Close file" (Yes of the question): the
@@ -1693,6 +1699,27 @@ const std::vector<TRestartRow> kRows = {
              return ::testing::AssertionFailure() << "the new file is not on the disk";
          if (!ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName))
              return ::testing::AssertionFailure() << "the file list lost the new file";
+         return ::testing::AssertionSuccess();
+     }},
+    {"NewPhraseDatabase",
+     {},
+     [](TRestartRun &R) { return CreatePhraseFileNamed(R, kNewDatabaseName); },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!WaitFor([&] { return R.Log().contains(R.Data() + kNewDatabaseName); }, 20000))
+             return R.Fail(QStringLiteral("the new database was not loaded again"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // A database on the disk (an encrypted SQLite file, not an archive's
+         // XML) that the settings file lists.
+         QFile f(R.Data() + kNewDatabaseName);
+         if (!f.open(QIODevice::ReadOnly))
+             return ::testing::AssertionFailure() << "the new database is not on the disk";
+         const QByteArray head = f.read(64);
+         if (head.startsWith("<?xml") || head.startsWith("PK"))
+             return ::testing::AssertionFailure() << "an archive was made, not a database";
+         if (!ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewDatabaseName))
+             return ::testing::AssertionFailure() << "the file list lost the new database";
          return ::testing::AssertionSuccess();
      }},
     {"ClosedPhraseFile",
