@@ -9,6 +9,7 @@
 #include "ui/optional_messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -648,7 +649,8 @@ void TSettingsForm::PageShown(int Index)
     if (Index >= 0 && Index < spPageCount)
         Log.Add(QStringLiteral("Settings page: ") +
                 QLatin1String(SettingsPageTable()[size_t(Index)].Name));
-    // Where the page's choice lists stand on the screen and what they show,
+    // Where the page's choice lists and check boxes stand on the screen and
+    // what they show,
     // for the debug log once the page is laid out.
     if (Index >= 0 && Index < spPageCount && Page(Index))
         QTimer::singleShot(200, this, [this, Index] {
@@ -664,6 +666,15 @@ void TSettingsForm::PageShown(int Index)
                                   .arg(at.x())
                                   .arg(at.y())
                                   .arg(c->currentIndex());
+                }
+            for (QCheckBox *c : page->findChildren<QCheckBox *>())
+                if (!c->objectName().isEmpty() && c->isVisible()) {
+                    const QPoint at = c->mapToGlobal(QPoint(8, c->height() / 2));
+                    fields << QStringLiteral("%1 %2,%3=%4")
+                                  .arg(c->objectName())
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(c->isChecked() ? 1 : 0);
                 }
             // And where each page's entry of the page list is.
             for (QTreeWidgetItemIterator it(OptionsTree); *it; ++it) {

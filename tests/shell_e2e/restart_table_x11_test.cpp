@@ -1337,7 +1337,7 @@ QPoint PanelFieldPoint(TRestartRun &R, const QString &Name)
     const qsizetype before = R.Log().count(QStringLiteral("Panel fields: "));
     ClickScreen(at);
     if (!R.WaitMore(QStringLiteral("Panel fields: "), before, 5000) ||
-        !LastLogLine(R.Run, QStringLiteral("Panel fields: ")).endsWith(States))
+        !LastLogLine(R.Run, QStringLiteral("Panel fields: ")).trimmed().endsWith(States))
         return R.Fail(QStringLiteral("after a click on %1, not %2").arg(Name, States));
     return ::testing::AssertionSuccess();
 }
