@@ -9,6 +9,7 @@
 #include "ui/optional_messages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
@@ -22,7 +23,9 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -646,6 +649,48 @@ void TSettingsForm::PageShown(int Index)
     if (Index >= 0 && Index < spPageCount)
         Log.Add(QStringLiteral("Settings page: ") +
                 QLatin1String(SettingsPageTable()[size_t(Index)].Name));
+    // Where the page's choice lists and check boxes stand on the screen and
+    // what they show,
+    // for the debug log once the page is laid out.
+    if (Index >= 0 && Index < spPageCount && Page(Index))
+        QTimer::singleShot(200, this, [this, Index] {
+            QWidget *page = Page(Index);
+            if (!page || ActivePage() != Index || !isVisible())
+                return;
+            QStringList fields;
+            for (QComboBox *c : page->findChildren<QComboBox *>())
+                if (!c->objectName().isEmpty() && c->isVisible()) {
+                    const QPoint at = c->mapToGlobal(c->rect().center());
+                    fields << QStringLiteral("%1 %2,%3=%4")
+                                  .arg(c->objectName())
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(c->currentIndex());
+                }
+            for (QCheckBox *c : page->findChildren<QCheckBox *>())
+                if (!c->objectName().isEmpty() && c->isVisible()) {
+                    const QPoint at = c->mapToGlobal(QPoint(8, c->height() / 2));
+                    fields << QStringLiteral("%1 %2,%3=%4")
+                                  .arg(c->objectName())
+                                  .arg(at.x())
+                                  .arg(at.y())
+                                  .arg(c->isChecked() ? 1 : 0);
+                }
+            // And where each page's entry of the page list is.
+            for (QTreeWidgetItemIterator it(OptionsTree); *it; ++it) {
+                const int page = (*it)->data(0, Qt::UserRole).toInt();
+                const QRect r = OptionsTree->visualItemRect(*it);
+                if (page < 0 || page >= spPageCount || r.isEmpty())
+                    continue;
+                const QPoint at = OptionsTree->viewport()->mapToGlobal(r.center());
+                fields << QStringLiteral("page:%1 %2,%3")
+                              .arg(QLatin1String(SettingsPageTable()[size_t(page)].Name))
+                              .arg(at.x())
+                              .arg(at.y());
+            }
+            if (!fields.isEmpty())
+                Log.Add(QStringLiteral("Settings fields: ") + fields.join(u' '));
+        });
     if (TSettingsPageGroup *g = OwnerOf(Index))
         g->PageShown(*this, Index);
 }

@@ -61,6 +61,12 @@ public:
         const int version = LDAP_VERSION3;
         ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
         ldap_set_option(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
+        // A server that takes the connection and never answers must not
+        // hold the caller (a dialog's list) for ever: the connection and
+        // every request wait at most this long.
+        timeval wait{kDirectoryTimeoutSeconds, 0};
+        ldap_set_option(ld, LDAP_OPT_NETWORK_TIMEOUT, &wait);
+        ldap_set_option(ld, LDAP_OPT_TIMEOUT, &wait);
         char *mech = nullptr;
         ldap_get_option(ld, LDAP_OPT_X_SASL_MECH, &mech);
         const QByteArray mechanism = mech ? QByteArray(mech) : QByteArray("GSSAPI");

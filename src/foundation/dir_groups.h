@@ -12,6 +12,9 @@ namespace bvx {
 
 class TLdapSession;
 
+// How long a directory request waits for the server, in seconds.
+inline constexpr int kDirectoryTimeoutSeconds = 5;
+
 class TNetGroups
 {
 public:

@@ -172,10 +172,13 @@ QString GetLocalGroupList()
     return dir.ListNames(TNetGroups::TNameKind::Groups).join(u',');
 }
 
-QString GetDomainUsers()
+QString GetDomainUsers(QString *Error)
 {
     TNetGroups dir;
-    return dir.ListNames(TNetGroups::TNameKind::Users).join(u',');
+    const QString names = dir.ListNames(TNetGroups::TNameKind::Users).join(u',');
+    if (Error)
+        *Error = names.isEmpty() ? dir.fLastError : QString();
+    return names;
 }
 
 QString GetServerList() { return {}; }

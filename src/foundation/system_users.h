@@ -22,7 +22,9 @@ bool DomainHasController(const QString &Domain);
 bool IsDomainControllerReachable();
 QString GetDomainControllerName(const QString &Domain);
 QString GetLocalGroupList();
-QString GetDomainUsers();
+// The directory's user names, comma-separated; empty with *Error set when the
+// directory cannot be reached or does not answer within its time-out.
+QString GetDomainUsers(QString *Error = nullptr);
 QString GetServerList();
 QString GetUserGroups();
 // The people's accounts of this computer (user ids from 1000, without the

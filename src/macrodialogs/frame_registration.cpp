@@ -22,6 +22,7 @@
 #include "macrodialogs/source_frames.h"
 #include "macrodialogs/temp_value_frames.h"
 #include "macrodialogs/text_frames.h"
+#include "macros/data/data_macros.h"
 #include "macros/macro_dialog_runner.h"
 #include "ui/button_edit.h"
 #include "ui/dialog_windows.h"
@@ -180,6 +181,10 @@ void RunMacroHost(TMacroDialogRun &Run)
 
 void InstallMacroDialogs()
 {
+    // The sql macro asks a database's password in the program's prompt.
+    DataMacroPorts().PromptPassword = [](const QString &Caption, const QString &Prompt, QString &Password) {
+        return PromptPassword(Caption, Prompt, Password, false);
+    };
     for (const TFrameMaker &m : FrameMakers())
         MacroFrameSlot(QString::fromLatin1(m.Class)) = m.Make;
     MacroDialogHooks().RunHost = RunMacroHost;

@@ -12,6 +12,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/language.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -171,6 +172,16 @@ bool TMacroDlgSQ::RecBtnClick()
                      MB_ICONERROR);
         Outcome = mrCancel;
         return false;
+    }
+    // The recording tool gets the screen: the main window goes to the tray
+    // (the program's windows are minimised when no one hides it) until the
+    // runner shows it again.
+    if (MacroDialogHooks().HideMainWindow) {
+        MacroDialogHooks().HideMainWindow();
+    } else {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != this)
+                w->showMinimized();
     }
     const QString temp = PrivateTempFolder(TempFolder);
     QString open;

@@ -25,9 +25,9 @@ namespace bvx
 
 using namespace frameparts;
 
-std::function<QString()> &DomainUserSource()
+std::function<QString(QString *Error)> &DomainUserSource()
 {
-    static std::function<QString()> source = [] { return GetDomainUsers(); };
+    static std::function<QString(QString *Error)> source = [](QString *Error) { return GetDomainUsers(Error); };
     return source;
 }
 
@@ -170,8 +170,17 @@ void TLDAPForm::ParamComboCloseUp(int Index)
 
 void TLDAPForm::UserComboDropDown()
 {
-    if (UserList.isEmpty() && DomainUserSource())
-        UserList = WithoutServiceAccounts(DomainUserSource()().split(u',', Qt::SkipEmptyParts));
+    if (UserList.isEmpty() && DomainUserSource()) {
+        QString error;
+        UserList = WithoutServiceAccounts(DomainUserSource()(&error).split(u',', Qt::SkipEmptyParts));
+        // A directory that failed says why once; the list stays empty and
+        // is asked again at the next drop-down.
+        if (UserList.isEmpty() && !error.isEmpty())
+            ShowMessageBox(this,
+                           MacroText(5700, QStringLiteral("The directory did not give its user list: %s"))
+                               .replace(QLatin1String("%s"), error),
+                           QString(), MB_OK | MB_ICONWARNING);
+    }
     const QString keep = UserCombo->currentText();
     const int index = UserCombo->currentIndex();
     const QSignalBlocker b(UserCombo);

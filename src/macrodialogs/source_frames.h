@@ -18,9 +18,9 @@ namespace bvx
 
 class TMacroEditFrame;
 
-// The domain's user names, comma-separated (the directory query; a test
-// may point it elsewhere).
-std::function<QString()> &DomainUserSource();
+// The domain's user names, comma-separated, and why the list is empty when
+// the directory failed (the directory query; a test may point it elsewhere).
+std::function<QString(QString *Error)> &DomainUserSource();
 // The names of Users without the built-in accounts no one signs in with.
 QStringList WithoutServiceAccounts(const QStringList &Users);
 

@@ -14,6 +14,8 @@
 #include "platform/x11/window_info.h"
 #include "ui/dialog_windows.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -221,7 +223,12 @@ bool HandleUrlMacro(const QString &P)
     }
     const QString browser = o.Value(u" -browser "_qs).trimmed();
     if (!browser.isEmpty()) {
-        const QString file = ExpandEnvVars(UnquoteText(browser));
+        // The url frame writes a browser beside this program relative to the
+        // program's folder; a relative name is never looked up in the
+        // current folder, which is wherever the program was started from.
+        QString file = ExpandEnvVars(UnquoteText(browser));
+        if (!file.isEmpty() && QFileInfo(file).isRelative())
+            file = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(file);
         if (IsExecutableFile(file))
             return Spawn(file, {address}, QString());
         const QString cmd = InstalledBrowserCommandHook ? InstalledBrowserCommandHook(browser) : QString();

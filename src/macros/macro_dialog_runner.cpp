@@ -5,6 +5,7 @@
 #include "macros/macro_table.h"
 #include "ui/language.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -222,8 +223,15 @@ bool ShowMacroDialog(int Row, bool AllowVariable, bool InMacroEmbed, QString &Re
                     break;
                 Pump(100);
             }
-            if (hooks.ShowMainWindow)
+            if (hooks.ShowMainWindow) {
                 hooks.ShowMainWindow();
+            } else {
+                // Without a main window's command the recording minimised the
+                // program's windows: they come back as they were.
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w->isMinimized())
+                        w->showNormal();
+            }
             SetMacroDialogOpen(false);
             if (hooks.ReadRecording)
                 hooks.ReadRecording(run);

@@ -52,6 +52,9 @@ struct TMacroDialogHooks {
     std::function<void(TMacroDialogRun &Run)> ReadRecording;
     // A window of the recording tool exists.
     std::function<bool()> RecordingToolWindowExists;
+    // Saves and hides the main window to the tray while a recording runs;
+    // ShowMainWindow brings it back when the recording ended.
+    std::function<void()> HideMainWindow;
     std::function<void()> ShowMainWindow;
     std::function<void(int BubbleHelp, int SwitchToTab)> OpenSettings;
     // Fetches or creates the global variable Name of the outer context, gives

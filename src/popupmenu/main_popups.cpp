@@ -275,7 +275,7 @@ void TTreeMenus::AttachActions(const std::function<QAction *(const QString &Name
                               entries(fTreePopup,
                                       {"-", "OpenInTabAct", "CutNodeAct", "CopyNodeAct",
                                        "PasteNodeAct", "DuplicateAct", "MoveAct", "-", "RenameAct",
-                                       "DelAct", "DelDuplicatesAct", "DelUnusedVarsAct", "="},
+                                       "DelAct", "DelDuplicatesAct", "DelUnusedVarsAct", "GlobalVarsAct", "="},
                                       {sharing->menuAction()}));
     fill(TrashPopup(), {"RestoreFromTrashAct", "RestoreAllFromTrashAct", "EmptyTrashAct", "-", "DelAct", "-", "="},
          {fSelectAllAct, fResizeAct});

@@ -7,6 +7,11 @@
 #include "macrodialogs/macro_edit_frame.h"
 #include "macrodialogs/node_layout_frames.h"
 #include "macrodialogs/source_frames.h"
+#include "macrodialogs/frame_registration.h"
+#include "database/outside_sql.h"
+#include "macros/data/data_macros.h"
+#include "macros/macro_dispatch.h"
+#include "macros/macro_state.h"
 #include "phrasedata/data_utils.h"
 #include "phrasedata/test_doubles.h"
 #include "ui/dialog_windows.h"
@@ -268,7 +273,7 @@ TEST(SourceFrames, DirectoryFieldAndUser)
          QStringLiteral("___VMware_Conv_SA___"), QStringLiteral("asmith")});
     EXPECT_EQ(users, (QStringList{QStringLiteral("jdoe"), QStringLiteral("asmith")}));
     auto saved = DomainUserSource();
-    DomainUserSource() = [] { return QStringLiteral("jdoe,DefaultAccount,asmith"); };
+    DomainUserSource() = [](QString *) { return QStringLiteral("jdoe,DefaultAccount,asmith"); };
     TLDAPForm f;
     f.SetParameters(QStringLiteral("mail"));
     f.UserComboDropDown();
@@ -317,6 +322,58 @@ TEST(SourceFrames, PasswordPromptWarnsAndNeedsAPassword)
     EXPECT_EQ(pw, QString());
     EXPECT_FALSE(seen.Red);
     SetModalRunner({});
+}
+
+TEST(SourceFrames, TheSqlMacroAsksADatabasesKeyInThePasswordPrompt)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("locked.db"));
+    const QString key = QStringLiteral("key of the file");
+    {
+        TSQL maker;
+        ASSERT_TRUE(maker.Connect(
+            QStringLiteral("DriverID=SQLite;Database=%1;Encrypt=Yes;Password=%2").arg(path, key)))
+            << maker.LastError().toStdString();
+        maker.Query.ExecSQL(QStringLiteral("CREATE TABLE t(a TEXT)"));
+        maker.Query.ExecSQL(QStringLiteral("INSERT INTO t VALUES('Ann')"));
+    }
+    InstallDataMacros();
+    InstallMacroDialogs();
+    ASSERT_TRUE(DataMacroPorts().PromptPassword);
+    struct TCase {
+        QString Typed; // empty: the user cancels
+        bool Ok;
+        QString Result;
+    } cases[] = {{key, true, QStringLiteral("Ann")}, {QString(), false, QString()}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Typed.toStdString());
+        bool onTop = false, okAtFirst = true, asked = false;
+        SetModalRunner([&](QDialog &D) {
+            auto &dlg = dynamic_cast<TPassDlg &>(D);
+            D.show();
+            asked = true;
+            onTop = D.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            auto *ok = D.findChild<QPushButton *>(QStringLiteral("OKBtn"));
+            okAtFirst = ok->isEnabled();
+            if (c.Typed.isEmpty()) {
+                D.findChild<QPushButton *>(QStringLiteral("CancelBtn"))->click();
+            } else {
+                QTest::keyClicks(dlg.PassEdit, c.Typed);
+                ok->click();
+            }
+            return D.result();
+        });
+        MacroResult.clear();
+        const bool ran = ExecuteMacro(
+            QStringLiteral("sql -query SELECT a FROM t -connectionstring DriverID=SQLite;Database=") + path);
+        SetModalRunner({});
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(onTop);
+        EXPECT_FALSE(okAtFirst);
+        EXPECT_EQ(ran, c.Ok);
+        EXPECT_EQ(MacroResult, c.Result);
+    }
+    DataMacroPorts().PromptPassword = nullptr;
 }
 
 TEST(NodeFrames, MailAttachmentOfAStoredFilePhrase)

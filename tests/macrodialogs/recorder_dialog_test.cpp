@@ -94,9 +94,15 @@ TEST(RecorderDialog, VersionGateAndCommandLine)
     Write(tool, "#!/bin/sh\n");
     TToolSetup setup(tool, 2000045);
     TMessages messages(IDNO);
+    bool hidden = false;
+    auto savedHide = MacroDialogHooks().HideMainWindow;
+    MacroDialogHooks().HideMainWindow = [&hidden] { hidden = true; };
     TMacroDlgSQ d;
     d.TempFolder = tmp.path() + QStringLiteral("/temp");
     EXPECT_FALSE(d.RecBtnClick());
+    MacroDialogHooks().HideMainWindow = savedHide;
+    // A refused tool never takes the main window away.
+    EXPECT_FALSE(hidden);
     EXPECT_EQ(d.Outcome, int(mrCancel));
     ASSERT_EQ(messages.Texts.size(), 1);
     EXPECT_TRUE(messages.Texts[0].contains(QStringLiteral("2.0.46"))) << messages.Texts[0].toStdString();
@@ -135,9 +141,32 @@ TEST(RecorderDialog, OnlyARegularFileIsReceived)
     }
 }
 
+namespace
+{
+// What the recording did to the main window, in order.
+struct TMainWindowSteps {
+    TMainWindowSteps()
+    {
+        TMacroDialogHooks &h = MacroDialogHooks();
+        savedHide = h.HideMainWindow;
+        savedShow = h.ShowMainWindow;
+        h.HideMainWindow = [this] { Steps << QStringLiteral("hide"); };
+        h.ShowMainWindow = [this] { Steps << QStringLiteral("show"); };
+    }
+    ~TMainWindowSteps()
+    {
+        MacroDialogHooks().HideMainWindow = savedHide;
+        MacroDialogHooks().ShowMainWindow = savedShow;
+    }
+    QStringList Steps;
+    std::function<void()> savedHide, savedShow;
+};
+} // namespace
+
 TEST(RecorderDialog, RowsWithoutAToolAskAndInsertNothing)
 {
     InstallMacroDialogs();
+    TMainWindowSteps window;
     TToolSetup setup(QString(), 0);
     TMessages messages(IDNO);
     QString result;
@@ -145,6 +174,8 @@ TEST(RecorderDialog, RowsWithoutAToolAskAndInsertNothing)
     EXPECT_TRUE(result.isEmpty());
     ASSERT_EQ(messages.Texts.size(), 1);
     EXPECT_EQ(messages.Texts[0], AppLanguage().TranslateStr(2067));
+    // Nothing was recorded: the main window stayed where it was.
+    EXPECT_TRUE(window.Steps.isEmpty());
 }
 
 TEST(RecorderDialog, RowsRecordWithTheStandInTool)
@@ -155,8 +186,11 @@ TEST(RecorderDialog, RowsRecordWithTheStandInTool)
     auto savedTemp = MacroStateHooks().TempFolder;
     MacroStateHooks().TempFolder = [temp] { return temp; };
     TToolSetup setup(QStringLiteral(BVX_FAKE_RECORDER), 0);
+    TMainWindowSteps window;
     QString result;
     ASSERT_TRUE(ShowMacroDialog(116, true, false, result, 0, false, QString(), QString(), QString()));
+    // The main window made room for the tool and came back after it.
+    EXPECT_EQ(window.Steps, (QStringList{QStringLiteral("hide"), QStringLiteral("show")}));
     // A new GUID names the file; the recording's own name is the variable.
     const QRegularExpression re(QStringLiteral(R"(^\{#kestrawl ([0-9a-fA-F-]{36}) -variablename Recorded macro\}$)"));
     const QRegularExpressionMatch m = re.match(result);

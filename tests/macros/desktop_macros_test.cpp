@@ -15,7 +15,9 @@
 #include "ui/dialog_windows.h"
 #include "ui/input_windows.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QElapsedTimer>
 #include <QFile>
@@ -469,6 +471,38 @@ TEST_F(DesktopMacros, OpenFolderAndLinksGoToTheDesktopOpener)
     const QString browser = ArgsRecorder(dir, u"browser"_qs);
     EXPECT_TRUE(Exec(QStringLiteral("url https://example.org/x -browser %1").arg(browser)).Ok);
     EXPECT_EQ(ReadLines(browser + u".args"_qs), QStringList{u"https://example.org/x"_qs});
+}
+
+TEST_F(DesktopMacros, ARelativeBrowserIsTheOneBesideTheProgramNeverOneInTheCurrentFolder)
+{
+    QTemporaryDir dir;
+    DesktopOpener() = ArgsRecorder(dir, u"opener"_qs);
+    // A program of the same relative name in the current folder and beside
+    // this program: only the one beside the program may start.
+    QTemporaryDir own(QCoreApplication::applicationDirPath() + u"/relbrowser-XXXXXX"_qs);
+    ASSERT_TRUE(own.isValid());
+    const QString sub = QFileInfo(own.path()).fileName();
+    ASSERT_TRUE(QDir(dir.path()).mkpath(sub));
+    const QString planted = ArgsRecorder(dir, sub + u"/browser"_qs);
+    const QString beside = ArgsRecorder(own, u"browser"_qs);
+    const QString oldCwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const TRun r = Exec(QStringLiteral("url https://example.org/r -browser %1/browser").arg(sub));
+    QDir::setCurrent(oldCwd);
+    EXPECT_TRUE(r.Ok);
+    EXPECT_EQ(ReadLines(beside + u".args"_qs), QStringList{u"https://example.org/r"_qs});
+    EXPECT_FALSE(QFile::exists(planted + u".args"_qs));
+    EXPECT_FALSE(QFile::exists(DesktopOpener() + u".args"_qs));
+
+    // Without a program beside this one the name is not one: the desktop
+    // opens the address, the planted program still does not start.
+    QFile::remove(beside);
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const TRun r2 = Exec(QStringLiteral("url https://example.org/s -browser %1/browser").arg(sub));
+    QDir::setCurrent(oldCwd);
+    EXPECT_TRUE(r2.Ok);
+    EXPECT_EQ(ReadLines(DesktopOpener() + u".args"_qs), QStringList{u"https://example.org/s"_qs});
+    EXPECT_FALSE(QFile::exists(planted + u".args"_qs));
 }
 
 TEST_F(DesktopMacros, PhrasesFromOutsideAskBeforeStartingAnything)

@@ -1083,12 +1083,14 @@ const QString kVariablesArchive = QStringLiteral("variables.qzp");
 }
 
 const QString kNewFileName = QStringLiteral("work.qzp");
+const QString kNewDatabaseName = QStringLiteral("team.qozdb");
 // "New phrase file" of the ribbon's Files group: the notice, the file dialog
-// given the new file's path, the choice to open it beside the database. The
-// settings file lists it once it is made.
-::testing::AssertionResult CreatePhraseFile(TRestartRun &R)
+// given the new file's path (its extension picks an archive or a database),
+// the choice to open it beside the database. The settings file lists it once
+// it is made.
+::testing::AssertionResult CreatePhraseFileNamed(TRestartRun &R, const QString &Name)
 {
-    const QString work = R.Data() + kNewFileName;
+    const QString work = R.Data() + Name;
     WidenForTheFilesGroup(R);
     if (!ShowPhrasesTab(R))
         return R.Fail(QStringLiteral("no ribbon tabs"));
@@ -1106,11 +1108,15 @@ const QString kNewFileName = QStringLiteral("work.qzp");
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     if (!R.WaitLog(QStringLiteral("Phrase file opened: ") + work))
         return R.Fail(QStringLiteral("the new file was not opened"));
-    if (!WaitFor([&] { return ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName); },
-                 10000))
+    if (!WaitFor([&] { return ReadText(R.Data() + QStringLiteral("config.xml")).contains(Name); }, 10000))
         return R.Fail(QStringLiteral("the settings file does not list the new file"));
     QThread::msleep(500);
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult CreatePhraseFile(TRestartRun &R)
+{
+    return CreatePhraseFileNamed(R, kNewFileName);
 }
 
 // A new phrase file made, then "Close file" (Yes of the question): the
@@ -1185,6 +1191,116 @@ QString AutostartEntry(TRestartRun &R)
     return ::testing::AssertionSuccess();
 }
 
+// The settings window from the tray menu's "Settings" (its next to last
+// entry); false when it did not open.
+bool OpenSettingsFromTray(TRestartRun &R)
+{
+    int x = 0, y = 0;
+    if (!WaitFor([&] { return R.Tray.IconCenter(x, y); }, 10000))
+        return false;
+    const qsizetype pages = R.Log().count(QStringLiteral("Settings page: "));
+    const qsizetype menus = R.Log().count(QStringLiteral("Tray menu shown"));
+    Xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
+             QStringLiteral("3")});
+    if (!R.WaitMore(QStringLiteral("Tray menu shown"), menus, 10000))
+        return false;
+    QThread::msleep(300);
+    for (const char *k : {"Up", "Up", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+    return R.WaitMore(QStringLiteral("Settings page: "), pages, 30000);
+}
+
+// Where Name stands in the settings window and the index it shows, as the
+// last "Settings fields" line after Since characters of the log tells it.
+QPoint SettingsPoint(TRestartRun &R, const QString &Name, qsizetype Since, int *Value = nullptr)
+{
+    QPoint at;
+    WaitFor(
+        [&] {
+            const QString log = R.Log();
+            const qsizetype line = log.lastIndexOf(QStringLiteral("Settings fields: "));
+            if (line < Since)
+                return false;
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(?:^| )%1 (-?\\d+),(-?\\d+)(?:=(-?\\d+))?")
+                                       .arg(QRegularExpression::escape(Name)))
+                    .match(log.mid(line + 17, log.indexOf(u'\n', line) - line - 17));
+            if (m.hasMatch()) {
+                at = QPoint(m.captured(1).toInt(), m.captured(2).toInt());
+                if (Value)
+                    *Value = m.captured(3).toInt();
+            }
+            return m.hasMatch();
+        },
+        10000);
+    return at;
+}
+
+// The settings page Page shown by a click on its entry in the page list.
+::testing::AssertionResult ShowSettingsPage(TRestartRun &R, const QString &Page)
+{
+    const QPoint entry = SettingsPoint(R, QStringLiteral("page:") + Page, 0);
+    if (entry.isNull())
+        return R.Fail(QStringLiteral("no page entry ") + Page);
+    const qsizetype before = R.Log().size();
+    ClickScreen(entry);
+    if (!WaitFor([&] { return R.Log().indexOf(QStringLiteral("Settings page: ") + Page, before) >= 0; }, 10000))
+        return R.Fail(QStringLiteral("the page was not shown: ") + Page);
+    return ::testing::AssertionSuccess();
+}
+
+// The last entry of the settings page's choice list Name, chosen by a click
+// that opens the list, End and Return.
+::testing::AssertionResult ChooseLastEntry(TRestartRun &R, const QString &Name)
+{
+    const QPoint combo = SettingsPoint(R, Name, 0);
+    if (combo.isNull())
+        return R.Fail(QStringLiteral("no choice list ") + Name);
+    ClickScreen(combo);
+    QThread::msleep(400);
+    for (const char *k : {"End", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(300);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The user's settings file holds Text.
+bool ConfigHas(TRestartRun &R, const QString &Text)
+{
+    return ReadText(R.Data() + QStringLiteral("config.xml")).contains(Text);
+}
+
+// The settings window's Dialogs page: the dark theme and the last language
+// of the list (German) chosen, OK; the settings file has both.
+::testing::AssertionResult DarkThemeAndGerman(TRestartRun &R)
+{
+    if (!OpenSettingsFromTray(R))
+        return R.Fail(QStringLiteral("the settings window did not open"));
+    const QString window = ProgramWindowNamed(R.Run, QStringLiteral("Settings"));
+    if (window.isEmpty())
+        return R.Fail(QStringLiteral("no settings window"));
+    if (auto shown = ShowSettingsPage(R, QStringLiteral("DialogsTab")); !shown)
+        return shown;
+    if (auto chosen = ChooseLastEntry(R, QStringLiteral("SkinCombo")); !chosen)
+        return chosen;
+    if (auto chosen = ChooseLastEntry(R, QStringLiteral("LangCombo")); !chosen)
+        return chosen;
+    SaveScreen(QStringLiteral("brevantix_restart_settings_dialogs_page.png"));
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!WaitFor([&] { return ConfigHas(R, QStringLiteral("<AppsLight>0</AppsLight>")) &&
+                              ConfigHas(R, QStringLiteral("<AutoThemeChange>0</AutoThemeChange>")) &&
+                              ConfigHas(R, QStringLiteral("<Language>2</Language>")); },
+                 15000))
+        return R.Fail(QStringLiteral("the settings file does not hold the theme and the language"));
+    QThread::msleep(500);
+    return ::testing::AssertionSuccess();
+}
+
 // A special file in the detail area: the folder tree has the keys at the
 // start and walks down from the phrase database to it.
 ::testing::AssertionResult ShowSpecialFile(TRestartRun &R, const QString &Name)
@@ -1221,7 +1337,7 @@ QPoint PanelFieldPoint(TRestartRun &R, const QString &Name)
     const qsizetype before = R.Log().count(QStringLiteral("Panel fields: "));
     ClickScreen(at);
     if (!R.WaitMore(QStringLiteral("Panel fields: "), before, 5000) ||
-        !LastLogLine(R.Run, QStringLiteral("Panel fields: ")).endsWith(States))
+        !LastLogLine(R.Run, QStringLiteral("Panel fields: ")).trimmed().endsWith(States))
         return R.Fail(QStringLiteral("after a click on %1, not %2").arg(Name, States));
     return ::testing::AssertionSuccess();
 }
@@ -1695,6 +1811,27 @@ const std::vector<TRestartRow> kRows = {
              return ::testing::AssertionFailure() << "the file list lost the new file";
          return ::testing::AssertionSuccess();
      }},
+    {"NewPhraseDatabase",
+     {},
+     [](TRestartRun &R) { return CreatePhraseFileNamed(R, kNewDatabaseName); },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!WaitFor([&] { return R.Log().contains(R.Data() + kNewDatabaseName); }, 20000))
+             return R.Fail(QStringLiteral("the new database was not loaded again"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // A database on the disk (an encrypted SQLite file, not an archive's
+         // XML) that the settings file lists.
+         QFile f(R.Data() + kNewDatabaseName);
+         if (!f.open(QIODevice::ReadOnly))
+             return ::testing::AssertionFailure() << "the new database is not on the disk";
+         const QByteArray head = f.read(64);
+         if (head.startsWith("<?xml") || head.startsWith("PK"))
+             return ::testing::AssertionFailure() << "an archive was made, not a database";
+         if (!ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewDatabaseName))
+             return ::testing::AssertionFailure() << "the file list lost the new database";
+         return ::testing::AssertionSuccess();
+     }},
     {"ClosedPhraseFile",
      {},
      CreateAndCloseAPhraseFile,
@@ -1730,6 +1867,32 @@ const std::vector<TRestartRow> kRows = {
          return ::testing::AssertionSuccess();
      },
      {}},
+    {"DarkThemeAndLanguage",
+     {},
+     DarkThemeAndGerman,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // The settings window shows both as chosen (its captions now German).
+         const qsizetype since = R.Log().size();
+         if (!OpenSettingsFromTray(R))
+             return R.Fail(QStringLiteral("no settings window after the restart"));
+         if (auto shown = ShowSettingsPage(R, QStringLiteral("DialogsTab")); !shown)
+             return shown;
+         int skin = -1, language = -1;
+         SettingsPoint(R, QStringLiteral("SkinCombo"), since, &skin);
+         SettingsPoint(R, QStringLiteral("LangCombo"), since, &language);
+         Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+         QThread::msleep(500);
+         if (skin != 2 || language != 2)
+             return R.Fail(QStringLiteral("after the restart: theme %1, language %2").arg(skin).arg(language));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         for (const char *kept : {"<AppsLight>0</AppsLight>", "<AutoThemeChange>0</AutoThemeChange>",
+                                  "<Language>2</Language>"})
+             if (!ConfigHas(R, QLatin1String(kept)))
+                 return ::testing::AssertionFailure() << "the settings file lost " << kept;
+         return ::testing::AssertionSuccess();
+     }},
     {"ContentLevel",
      {},
      AddContentLevel,

@@ -26,6 +26,10 @@ struct TDataMacroPorts {
     // when the user cancelled. Unset: the generator is not part of this build.
     std::function<bool(const QString &Params, const QString &Head, QString &Result)>
         DocumentGenerator;
+    // Asks for a password the database wants (on top, echo hidden, OK only
+    // with a password); false when the user cancelled. Unset: the plain
+    // password window of the data layer asks.
+    std::function<bool(const QString &Caption, const QString &Prompt, QString &Password)> PromptPassword;
 };
 
 TDataMacroPorts &DataMacroPorts();

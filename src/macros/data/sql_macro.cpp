@@ -157,12 +157,20 @@ QString PutBack(QString Text, const QStringList &Values)
 
 QString AskPassword()
 {
+    QString prompt = Tr(kPassPrompt, QStringLiteral("Password of the database:"));
+    prompt.replace(u"%s"_qs, QString());
+    if (DataMacroPorts().PromptPassword) {
+        QString password;
+        BeginMacroWindow();
+        const bool ok =
+            DataMacroPorts().PromptPassword(Tr(kPassCaption, QStringLiteral("Password")), prompt, password);
+        EndMacroWindow();
+        return ok ? password : QString();
+    }
     auto dlg = WindowFactory().Create<TPassDlg>();
     if (!dlg)
         return QString();
     dlg->setWindowTitle(Tr(kPassCaption, QStringLiteral("Password")));
-    QString prompt = Tr(kPassPrompt, QStringLiteral("Password of the database:"));
-    prompt.replace(u"%s"_qs, QString());
     dlg->PassLbl->setText(prompt);
     dlg->MemCheck->setVisible(false);
     dlg->ResetPwdCheck->setVisible(false);

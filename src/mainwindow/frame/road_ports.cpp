@@ -301,6 +301,7 @@ void TWindowRoadPorts::InstallMacroMenuHooks()
         }
         return false;
     };
+    d.HideMainWindow = [this] { W.OkBtnClick(false); };
     d.ShowMainWindow = [this] { W.EditPhrases(); };
     InstallMacroDialogHooks();
     d.OpenSettings = [this](int Bubble, int Tab) { W.OpenSettings(Bubble, Tab); };

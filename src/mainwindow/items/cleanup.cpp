@@ -2,6 +2,8 @@
 // once their triggers are merged into the phrase that stays, and global
 // variables that nothing uses are deleted.
 #include "mainwindow/items/item_moves.h"
+#include "mainwindow/dialogs/global_vars_dialog.h"
+#include "ui/dialog_windows.h"
 
 #include "database/row_helpers.h"
 #include "foundation/sql_text.h"
@@ -12,6 +14,7 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPair>
@@ -262,6 +265,22 @@ void TItemMoves::DelDuplicatesActExecute()
     DoLog(done, 0);
     if (ShowInfo)
         ShowInfo(done);
+}
+
+int TItemMoves::GlobalVarsActExecute(TCustomQozData *Current)
+{
+    TQozFile *file = PhraseFileOf(Current);
+    if (!file)
+        return 0;
+    TGlobalVarsDlg dlg(file, QApplication::activeWindow());
+    int stored = 0;
+    dlg.OnStored = [this, &stored](const QString &Name) {
+        ++stored;
+        DoLog(QStringLiteral("Global variable stored: ") + Name, 0);
+    };
+    DoLog(QStringLiteral("Global variables window: %1 variables").arg(file->VariableCount()), 0);
+    RunModal(dlg);
+    return stored;
 }
 
 int TItemMoves::DeleteUnusedVariables(TCustomQozData *Current)

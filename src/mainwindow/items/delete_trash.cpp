@@ -98,6 +98,8 @@ void TItemMoves::AttachActions(const std::function<QAction *(const QString &Name
     on("DelDuplicatesAct", 0, "Delete duplicates", [this] { DelDuplicatesActExecute(); });
     on("DelUnusedVarsAct", 0, "Delete unused variables",
        [this] { DeleteUnusedVariables(fViews.GetCurrentData(fViews.ActiveTree())); });
+    on("GlobalVarsAct", 5701, "Global variables...",
+       [this] { GlobalVarsActExecute(fViews.GetCurrentData(fViews.ActiveTree())); });
     QAction *cut = on("CutNodeAct", 2963, "C&ut", [this] { CutNodeActExecute(); });
     QAction *copy = on("CopyNodeAct", 2964, "&Copy", [this] { CopyNodeActExecute(); });
     QAction *paste = on("PasteNodeAct", 2965, "&Paste", [this] { PasteNodeActExecute(); });

@@ -251,6 +251,9 @@ public:
     // Deletes the global variables of Current's phrase file that nothing
     // uses, after a question; how many went.
     int DeleteUnusedVariables(TCustomQozData *Current);
+    // "Global variables...": the variables of Current's phrase file in their
+    // window, each edited in the global-variable panel; how many were stored.
+    int GlobalVarsActExecute(TCustomQozData *Current);
     // Clean-ups of the shown item's database file (the optimisation dialog).
     // A failing statement answers false with its text in AError; a file the
     // clean-up does not concern answers true. Dates are compared in UTC, as
@@ -279,6 +282,18 @@ public:
     // folders; how many folders took them.
     enum TSharing { shAll, shMe, shGroup };
     int SetSharing(TSharing Kind);
+    // The six lists of who may read (R) and write (W): groups, domains,
+    // users; an empty list restricts nothing of its kind.
+    struct TRights {
+        QString RG, WG, RD, WD, RU, WU;
+    };
+    // The change of rights every sharing command makes: each selected folder
+    // (and, with MultipleRecursive, once the user agreed, its sub-folders)
+    // takes the rights and is saved; a folder the user would lose the right
+    // to change keeps its rights, and the user hears it once at the end
+    // (823/4112). False (CanReset) when the user declined; Changed counts the
+    // folders that took them.
+    bool FramePermsChange(const TRights &Rights, bool NeedForce, bool MultipleRecursive, int &Changed);
     // "More...": who may read and write the selected folders, set in the
     // permissions dialog; how many folders changed.
     int PrivateMoreActExecute();

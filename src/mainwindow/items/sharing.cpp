@@ -20,27 +20,62 @@ namespace bvx
 namespace
 {
 
-// The six lists of who may read (R) and write (W): groups, domains, users.
-struct TRights {
-    QString RG, WG, RD, WD, RU, WU;
-};
+using TRights = TItemMoves::TRights;
 
+// Refused gets the folders that kept their rights because the user would
+// have lost the right to change them.
 void ApplyRights(TCustomQozFolder *Folder, const QString &User, const QString &Domain,
-                 const QString &Groups, const TRights &R, bool Force, bool Recursive, int &Changed)
+                 const QString &Groups, const TRights &R, bool Force, bool Recursive, int &Changed,
+                 QStringList &Refused)
 {
     if (Folder->SetPermissions(User, Domain, Groups, R.RG, R.WG, R.RD, R.WD, R.RU, R.WU, Force) ==
         ruOK) {
         ++Changed;
         Folder->SaveAllSQL(false);
+    } else {
+        Refused << Folder->NonEmptyDescription();
     }
     if (!Recursive)
         return;
     for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
-        if (TCustomQozFolder *sub = c->AsFolder(); sub && !sub->IsTrashFolder())
-            ApplyRights(sub, User, Domain, Groups, R, Force, true, Changed);
+        if (TCustomQozFolder *sub = c->AsFolder(); sub && !sub->IsTrashFolder() && !sub->IsPrivateFolder())
+            ApplyRights(sub, User, Domain, Groups, R, Force, true, Changed, Refused);
 }
 
 } // namespace
+
+bool TItemMoves::FramePermsChange(const TRights &Rights, bool NeedForce, bool MultipleRecursive, int &Changed)
+{
+    Changed = 0;
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    if (!main)
+        return false;
+    const TPhraseViews::TTree tree = fViews.ActiveTree();
+    QList<TCustomQozFolder *> folders;
+    for (TCustomQozData *item : PrunedSelection(tree))
+        if (TCustomQozFolder *f = item->AsFolder(); f && !f->IsTrashFolder() && item->DataType() != dtMainFile)
+            folders << f;
+    if (folders.isEmpty())
+        return false;
+    if (MultipleRecursive &&
+        !Ask(840, 2657, QStringLiteral("Change the items of all subfolders too?")))
+        return false;
+    const QString user = main->GetUserName(), groups = main->GetUserGroups(),
+                  domain = main->GetWorkDomain();
+    QStringList refused;
+    for (TCustomQozFolder *f : folders) {
+        f->CheckSQLLoaded(false);
+        ApplyRights(f, user, domain, groups, Rights, NeedForce, MultipleRecursive, Changed, refused);
+    }
+    for (const QString &name : refused)
+        DoLog(QStringLiteral("Could not set new permissions for folder %1 - user %2/%3/%4 has no write access")
+                  .arg(name, user, domain, groups),
+              0);
+    if (!refused.isEmpty() && ShowError)
+        ShowError(823, AppTextOr(4112, "With these permissions you could no longer change this folder. "
+                                       "Nothing was changed."));
+    return true;
+}
 
 int TItemMoves::SetSharing(TSharing Kind)
 {
@@ -73,8 +108,7 @@ int TItemMoves::SetSharing(TSharing Kind)
     TRights rights;
     rights.WG = wg;
     rights.WU = wu;
-    for (TCustomQozFolder *f : folders)
-        ApplyRights(f, user, domain, groups, rights, force, recursive, changed);
+    FramePermsChange(rights, force, recursive, changed);
     DoLog(QStringLiteral("Sharing set for %1 folders").arg(changed), 0);
     if (TFrameHost *host = fViews.FrameHost(); host && fViews.LastSelected)
         host->LoadFrame(fViews.LastSelected, int(tree));
@@ -134,9 +168,7 @@ int TItemMoves::PrivateMoreActExecute()
         return 0;
     }
     int changed = 0;
-    for (TCustomQozFolder *f : folders)
-        ApplyRights(f, user, domain, groups, r, force,
-                    subfolders && dlg.SubFoldersCheck->isChecked(), changed);
+    FramePermsChange(r, force, subfolders && dlg.SubFoldersCheck->isChecked(), changed);
     // The owner defined in the dialog, written with the login's rights; a
     // refusal keeps the old owner.
     if (dlg.OwnerChanged()) {

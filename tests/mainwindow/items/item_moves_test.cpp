@@ -1133,6 +1133,39 @@ TEST_F(ItemMoves, SharingCommandsSetWhoMayChangeTheSelectedFolders)
     }
 }
 
+TEST_F(ItemMoves, ASharingChangeSkipsAFolderTheUserWouldBeLockedOutOfAndSaysSo)
+{
+    // The sub-folder belongs to somebody else and only bob may change it.
+    TQozPermissions *sub = fAnswers->AsFolder()->Permissions();
+    ASSERT_NE(sub, nullptr);
+    sub->SetOwner(QStringLiteral("somebody-else"));
+    sub->SetWriteUsers(QStringLiteral("bob"));
+    SelectInDirTree({fLetters});
+    ASSERT_EQ(fMoves->SetSharing(TItemMoves::shAll), 1);
+    const QString before = fLetters->AsFolder()->Permissions()->WriteUsers();
+
+    // Declining the sub-folders leaves every folder as it was.
+    Answer = false;
+    Questions.clear();
+    Errors.clear();
+    EXPECT_EQ(fMoves->SetSharing(TItemMoves::shMe), 0);
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].contains(QStringLiteral("subfolders"))) << Questions[0].toStdString();
+    EXPECT_EQ(fLetters->AsFolder()->Permissions()->WriteUsers(), before);
+    EXPECT_TRUE(Errors.isEmpty());
+
+    // Agreed: the folder takes the rights, the locked sub-folder keeps its
+    // own, and the user is told once.
+    Answer = true;
+    Questions.clear();
+    EXPECT_EQ(fMoves->SetSharing(TItemMoves::shMe), 1);
+    EXPECT_EQ(fLetters->AsFolder()->Permissions()->WriteUsers(), QStringLiteral("tester"));
+    EXPECT_EQ(sub->WriteUsers(), QStringLiteral("bob"));
+    EXPECT_EQ(sub->Owner(), QStringLiteral("somebody-else"));
+    ASSERT_EQ(Errors.size(), 1) << Errors.join(u'|').toStdString();
+    EXPECT_TRUE(Errors[0].contains(QStringLiteral("could no longer change"))) << Errors[0].toStdString();
+}
+
 TEST_F(ItemMoves, InADatabaseTheDuplicateWithTheSmallerIdStays)
 {
     TDatabaseFileStore store;
