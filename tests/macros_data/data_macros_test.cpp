@@ -3,7 +3,7 @@
 // SQL, the names taken from a received mail and web requests.
 #include "database/db_connection.h"
 #include "database/outside_sql.h"
-#include "editors/office_convert.h"
+#include "integrations/office_convert.h"
 #include "foundation/logger.h"
 #include "foundation/table_reader.h"
 #include "integrations/mail_config.h"
