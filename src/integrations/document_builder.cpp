@@ -347,4 +347,12 @@ bool SaveWordDocumentAs(const QString &FileName, int Type, QString &Error)
     return SaveDocumentFile(*doc, FileName, Type, Error);
 }
 
+bool WriteOutputDocument(const QString &FileName, const QString &Text, QString &Error)
+{
+    if (!NewWordDocument(QString(), Error))
+        return false;
+    AppendToWordDocument(Text);
+    return SaveWordDocumentAs(FileName, DocumentTypeForFile(FileName), Error);
+}
+
 } // namespace bvx

@@ -71,4 +71,8 @@ void AppendToWordDocument(const QString &Text);
 // given and the document holds more than blanks, then ends it in every case.
 bool SaveWordDocumentAs(const QString &FileName, int Type, QString &Error);
 
+// The output macro's text as the document FileName (its kind by its suffix):
+// a new output document that takes Text and is saved once.
+bool WriteOutputDocument(const QString &FileName, const QString &Text, QString &Error);
+
 } // namespace bvx
