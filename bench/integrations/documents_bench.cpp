@@ -9,6 +9,10 @@
 #include "integrations/spreadsheet_reader.h"
 #include "integrations/spreadsheet_writer.h"
 
+#include "expansion/event_monitor.h"
+#include "expansion/trigger_registry_sink.h"
+#include "phrasedata/services.h"
+
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/test_doubles.h"
@@ -180,12 +184,17 @@ BENCHMARK(BM_ExcelCellAtRow)->Arg(100)->Arg(kRows);
 
 // ---- the HTML page of 50,000 phrases -----------------------------------------
 
+// The phrases' triggers go into the program's own trigger registry, as in
+// the running program.
 struct TBigFolder {
     test::TreeFixture t;
+    TEventMonitor Monitor;
+    TTriggerRegistrySink Sink{Monitor};
     TQozFolder *Folder = nullptr;
     TBigFolder()
     {
         bench::OffscreenApp();
+        Services().triggers = &Sink;
         Folder = t.Folder(t.file, QStringLiteral("Letters"));
         for (int i = 0; i < 50000; ++i) {
             TQozPhrase *p = t.Phrase(Folder, QStringLiteral("Phrase %1 <with> & marks").arg(i),

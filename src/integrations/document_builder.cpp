@@ -270,6 +270,26 @@ bool ExportToWordDoc(const QString &FileName, TCustomQozData *Folder, QString &E
     return SaveDocumentFile(doc, FileName, DocumentTypeForFile(FileName), Error);
 }
 
+bool ConvertPhraseToWordDoc(TQozPhrase *Phrase, QString &Error)
+{
+    if (!Phrase)
+        return false;
+    QTextDocument doc;
+    AddNodeToDocument(doc, Phrase);
+    QByteArray docx;
+    if (!DocumentBytes(doc, docx, Error))
+        return false;
+    QByteArray rvf, rtf;
+    const QString html = doc.toHtml();
+    if (!HTMLToRVF(html.toUtf8(), rvf) || !RVFToRTF(rvf, false, rtf))
+        rtf.clear();
+    QString text = doc.toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    Phrase->SetData(text, rtf, false, false, {}, {}, &docx, nullptr, html);
+    Phrase->SetViewMode(4);
+    return true;
+}
+
 // ---- output document ---------------------------------------------------------
 
 namespace

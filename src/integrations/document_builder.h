@@ -56,6 +56,14 @@ bool PasteIntoWordTemplate(const QString &Text, QByteArray *Container, const QSt
 // name asks for another kind).
 bool ExportToWordDoc(const QString &FileName, TCustomQozData *Folder, QString &Error);
 
+// The phrase becomes an embedded word-processor document (view mode 4): its
+// content composed as in a document (macros replaced by MacroPlaceholder()),
+// the .docx as its embedded stream, and the document's text, RTF and HTML as
+// its other forms. False with Error (the phrase unchanged) when the office
+// program cannot write the document.
+class TQozPhrase;
+bool ConvertPhraseToWordDoc(TQozPhrase *Phrase, QString &Error);
+
 // ---- the output document of the output macro -------------------------------
 // Starts it (blank, or FileName's text and formatting when that file
 // exists); while it runs the output goes into it instead of a window.
