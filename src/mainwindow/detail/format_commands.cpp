@@ -245,9 +245,9 @@ void TItemCommands::FormatWordItemClick()
     const QList<TQozPhrase *> phrases = SelectedPhrasesForFormat();
     if (phrases.isEmpty() || !W.PhraseFiles())
         return;
-    if (ShowMessageBox(&W,
-                       TranslateStrOr(2489, "The selected phrases become word-processor documents. Continue?"),
-                       TranslateStrOr(823, "Question"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ShowExMsgDlg(TranslateStrOr(823, "Question"),
+                     TranslateStrOr(2489, "The selected phrases become word-processor documents. Continue?"),
+                     DlgButtons({dbYes, dbNo})) != mrYes)
         return;
     // The phrase being edited goes first, and comes back in its new form.
     if (W.FrameHost())
