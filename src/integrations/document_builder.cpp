@@ -67,20 +67,23 @@ void StartBlock(QTextCursor &C)
         C.insertBlock();
 }
 
-void AddPhrase(QTextDocument &Doc, TQozPhrase *P)
+void AddPhrase(QTextDocument &Doc, TQozPhrase *P, bool KeepMacros)
 {
     QTextCursor c = EndOf(Doc);
     StartBlock(c);
     if (P->ViewMode() == 1 && !P->RichText().isEmpty()) {
         QByteArray rtf, html;
-        if (ReplaceMacrosInRichText(P->RichText(), MacroPlaceholder(), P->NewRichFormat(), rtf, false) &&
-            RTFToHTML(rtf, html) && !html.isEmpty()) {
+        const bool converted =
+            KeepMacros ? (P->NewRichFormat() ? RVFToRTF(P->RichText(), false, rtf) : (rtf = P->RichText(), true))
+                       : ReplaceMacrosInRichText(P->RichText(), MacroPlaceholder(), P->NewRichFormat(), rtf, false);
+        if (converted && RTFToHTML(rtf, html) && !html.isEmpty()) {
             c.insertHtml(QString::fromUtf8(html));
             return;
         }
     }
-    QString text;
-    ReplaceMacrosInText(P->GetPlainText(false), MacroPlaceholder(), text);
+    QString text = P->GetPlainText(false);
+    if (!KeepMacros)
+        ReplaceMacrosInText(P->GetPlainText(false), MacroPlaceholder(), text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     c.insertText(text);
@@ -122,13 +125,13 @@ bool OfficeDocumentBytes(QTextDocument &Doc, const QString &Suffix, QByteArray &
 
 } // namespace
 
-void AddNodeToDocument(QTextDocument &Doc, TCustomQozData *Node)
+void AddNodeToDocument(QTextDocument &Doc, TCustomQozData *Node, bool KeepMacros)
 {
     if (!Node)
         return;
     if (auto *f = dynamic_cast<TCustomQozFolder *>(Node)) {
         for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
-            AddNodeToDocument(Doc, c);
+            AddNodeToDocument(Doc, c, KeepMacros);
         return;
     }
     if (auto *v = dynamic_cast<TQozVariable *>(Node)) {
@@ -138,7 +141,7 @@ void AddNodeToDocument(QTextDocument &Doc, TCustomQozData *Node)
         return;
     }
     if (auto *p = dynamic_cast<TQozPhrase *>(Node))
-        AddPhrase(Doc, p);
+        AddPhrase(Doc, p, KeepMacros);
 }
 
 bool DocumentBytes(QTextDocument &Doc, QByteArray &Docx, QString &Error)
@@ -230,7 +233,8 @@ bool Finish(QTextDocument &Doc, QByteArray *Container, const QString &SaveFileNa
 } // namespace
 
 bool BuildWordDocument(const QList<TCustomQozData *> &List, QByteArray *Container,
-                       const QString &TemplateFile, const QString &SaveFileName, QString &Error)
+                       const QString &TemplateFile, const QString &SaveFileName, QString &Error,
+                       bool KeepMacros)
 {
     QTextDocument doc;
     if (!StartFromTemplate(doc, TemplateFile, Error))
@@ -241,7 +245,7 @@ bool BuildWordDocument(const QList<TCustomQozData *> &List, QByteArray *Containe
             StartBlock(c);
             c.insertText(DocGenSeparator());
         }
-        AddNodeToDocument(doc, List[i]);
+        AddNodeToDocument(doc, List[i], KeepMacros);
     }
     return Finish(doc, Container, SaveFileName, Error);
 }

@@ -29,8 +29,8 @@ int DocumentTypeForFile(const QString &FileName);
 
 // Appends Node to the end of Doc: a folder its children in order, a counter
 // its value, a phrase its formatted content or its text, macros replaced by
-// MacroPlaceholder().
-void AddNodeToDocument(QTextDocument &Doc, TCustomQozData *Node);
+// MacroPlaceholder() (KeepMacros: left as they are).
+void AddNodeToDocument(QTextDocument &Doc, TCustomQozData *Node, bool KeepMacros = false);
 
 // Saves Doc as FileName in the kind Type (dtDocument: ".doc" names the older
 // binary format, ".odt" the open format, else .docx) through a temporary
@@ -47,8 +47,10 @@ bool StartFromTemplate(QTextDocument &Doc, const QString &TemplateFile, QString 
 // The nodes of List in order, the separator before every node from the
 // second on; saved as SaveFileName in the kind its name asks for, or, without
 // a name, given back in Container as the bytes of an embedded .docx.
+// KeepMacros: the phrases' macros stay as they are (an export of a phrase).
 bool BuildWordDocument(const QList<TCustomQozData *> &List, QByteArray *Container,
-                       const QString &TemplateFile, const QString &SaveFileName, QString &Error);
+                       const QString &TemplateFile, const QString &SaveFileName, QString &Error,
+                       bool KeepMacros = false);
 // As BuildWordDocument with Text as plain text for the nodes.
 bool PasteIntoWordTemplate(const QString &Text, QByteArray *Container, const QString &TemplateFile,
                            const QString &SaveFileName, QString &Error);
