@@ -142,6 +142,13 @@ TEST_F(DocumentBuilder, AWordDocumentReadsBackWithTheSameParagraphs)
     ASSERT_TRUE(BuildWordDocument({p1, p2, p3}, nullptr, QString(), out, error)) << error.toStdString();
     ASSERT_TRUE(GetWordDocText(out, text, error)) << error.toStdString();
     EXPECT_EQ(text, QStringLiteral("one\r--\rtwo [m] end\r--\rthree\r"));
+    // A template's text comes first, the phrases after it.
+    const QString letterhead = File("letterhead.odt");
+    QTextDocument head;
+    head.setPlainText(QStringLiteral("Letterhead"));
+    ASSERT_TRUE(SaveDocumentFile(head, letterhead, dtDocument, error)) << error.toStdString();
+    ASSERT_TRUE(BuildWordDocument({p1}, nullptr, letterhead, File("from-template.txt"), error)) << error.toStdString();
+    EXPECT_EQ(Bytes(File("from-template.txt")), QByteArray("Letterhead\r\none"));
     // Without a file name the document comes back as an embedded document's bytes.
     QByteArray embedded;
     ASSERT_TRUE(BuildWordDocument({p1}, &embedded, QString(), QString(), error)) << error.toStdString();
