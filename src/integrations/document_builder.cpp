@@ -342,7 +342,7 @@ QTextDocument *WordOutputDocument()
 void ActivateWordDocument()
 {
     QTextDocument *doc = OutputDoc().get();
-    const QMimeData *data = QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
+    const QMimeData *data = qGuiApp && QGuiApplication::clipboard() ? QGuiApplication::clipboard()->mimeData() : nullptr;
     if (!doc || !data)
         return;
     QTextCursor c = EndOf(*doc);
