@@ -3,7 +3,9 @@
 #include "datatools/main_data_tools.h"
 #include "datatools/phrase_exports.h"
 
+#include "foundation/system_shell.h"
 #include "foundation/text_filenames.h"
+#include "integrations/document_builder.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 
@@ -60,6 +62,14 @@ bool TMainDataTools::ExportItemToFile(TCustomQozData *Item, const QString &FileN
 {
     QByteArray bytes;
     const QString suffix = u'.' + QFileInfo(FileName).suffix();
+    // A word-processor document keeps the phrase as it is, macros included.
+    if (suffix.startsWith(QLatin1String(".doc"), Qt::CaseInsensitive) ||
+        suffix.compare(QLatin1String(".odt"), Qt::CaseInsensitive) == 0) {
+        TExporting busy(fHooks.EnableProgram);
+        if (Item && Item->DataType() == dtPhrase)
+            return BuildWordDocument({Item}, nullptr, QString(), FileName, Error, true);
+        return PasteIntoWordTemplate(Item ? Item->Description() : QString(), nullptr, QString(), FileName, Error);
+    }
     if (!ItemExportBytes(Item, suffix, bytes)) {
         Error = QStringLiteral("The item cannot be written as %1").arg(suffix);
         return false;
@@ -118,8 +128,11 @@ void TMainDataTools::ExportTextFileActExecute()
     TCustomQozData *item = fHooks.ShownItem ? fHooks.ShownItem() : nullptr;
     if (!item || !item->ParentFile())
         return;
-    const QString filter = TranslateStrOr(2070, "Text files|*.txt") + u'|' +
-                           TranslateStrOr(2073, "Formatted text|*.rtf");
+    QString filter = TranslateStrOr(2070, "Text files|*.txt") + u'|' +
+                     TranslateStrOr(2073, "Formatted text|*.rtf");
+    // Documents are written by the office program: offered where it is found.
+    if (OfficeProgramFound())
+        filter += u'|' + TranslateStrOr(2072, "Word documents|*.docx;*.doc");
     const QString file = AskSaveName(fHooks, TranslateStrOr(804, "Export"),
                                      CleanFileName(item->Description()).left(64) + QStringLiteral(".txt"), filter,
                                      QStringLiteral("txt"));

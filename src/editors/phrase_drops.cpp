@@ -3,7 +3,7 @@
 // RTF and word-processor files are inserted at the caret.
 #include "editors/phrase_frame.h"
 
-#include "editors/office_convert.h"
+#include "integrations/office_convert.h"
 #include "foundation/logger.h"
 #include "foundation/text_filenames.h"
 #include "macroforms/richtext/phrase_text_insert.h"

@@ -444,6 +444,9 @@ public:
     std::function<bool(const QString &AppName)> LearningActiveInApp;
     std::function<void(AutoWordRec &Buffer)> LearnTypedText;
     std::function<void()> ActivateWordDocument;
+    // Writes the output macro's text as a word-processor document or PDF
+    // (FileName's suffix says which); false with Error when it cannot.
+    std::function<bool(const QString &FileName, const QString &Text, QString &Error)> WriteWordDocument;
     // Replace the macro engine's unescaping of macro text and its output tail.
     std::function<void(QString &Text)> UnescapeMacroText;
     std::function<void(const QString &Text)> AppendOutputTail;

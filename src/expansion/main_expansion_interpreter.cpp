@@ -611,6 +611,13 @@ void TMainExpansion::OutputMacro(TCustomQozData *Data, const QString &Params, bo
         RichDocument doc;
         doc.InsertText(document);
         bytes = WriteRTF(doc, {}, false, false);
+    } else if (WriteWordDocument && (ext == u"docx" || ext == u"doc" || ext == u"odt" || ext == u"pdf")) {
+        QString error;
+        if (!QDir().mkpath(fi.absolutePath()))
+            fSink.Log(QStringLiteral("Word output failed: cannot create ") + fi.absolutePath(), 0);
+        else if (!WriteWordDocument(fi.absoluteFilePath(), document, error))
+            fSink.Log(QStringLiteral("Word output failed: ") + error, 0);
+        return;
     } else {
         fSink.Log(QStringLiteral("Word output failed: no writer for \".%1\" files").arg(ext), 0);
         return;

@@ -131,7 +131,22 @@ bool GetWindowsLightTheme(bool &AppsLight, bool &SystemLight)
     return true;
 }
 
-int GetWordVersion() { return 0; }
+QString &OfficeProgram()
+{
+    static QString program = QStringLiteral("soffice");
+    return program;
+}
+
+bool OfficeProgramFound()
+{
+    const QString program = OfficeProgram().contains(u'/') ? OfficeProgram()
+                                                            : QStandardPaths::findExecutable(OfficeProgram());
+    return !program.isEmpty() && QFileInfo(program).isExecutable();
+}
+
+// Documents are read and written through LibreOffice: "installed" when its
+// program is found.
+int GetWordVersion() { return OfficeProgramFound() ? 1 : 0; }
 bool WordVersionAtLeast(int V) { return GetWordVersion() >= V; }
 QString GetNormalTemplatePath()
 {
@@ -145,7 +160,8 @@ QString GetNormalTemplatePath()
 int GetOutlookVersion() { return 0; }
 bool IsOutlookInstalled() { return GetOutlookVersion() > 0; }
 int GetExcelVersion() { return 0; }
-bool IsExcelInstalled() { return GetExcelVersion() > 0; }
+// Spreadsheets are read and written by libraries of this program.
+bool IsExcelInstalled() { return true; }
 
 QString GetAutoHotkeyScript()
 {

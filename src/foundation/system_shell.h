@@ -26,6 +26,11 @@ bool AreBalloonTipsEnabled();
 // From the desktop's color-scheme setting; False when it cannot be read.
 bool GetWindowsLightTheme(bool &AppsLight, bool &SystemLight);
 
+// The office program's command (unset: "soffice" from PATH).
+QString &OfficeProgram();
+// The office program can be started (its file found and executable).
+bool OfficeProgramFound();
+// 1 when the office program is found, else 0.
 int GetWordVersion();
 bool WordVersionAtLeast(int V);
 // The normal template: Brevantix/Templates/Normal.dotm (or .dot) in the
@@ -35,6 +40,7 @@ QString GetNormalTemplatePath();
 int GetOutlookVersion();
 bool IsOutlookInstalled();
 int GetExcelVersion();
+// True: spreadsheets need no outside program.
 bool IsExcelInstalled();
 QString GetAutoHotkeyScript();
 QString GetDirectAccessDataFile();

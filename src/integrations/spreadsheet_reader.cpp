@@ -1,8 +1,11 @@
 #include "integrations/spreadsheet_reader.h"
 
 #include "foundation/table_reader.h"
+#include "integrations/zip_member.h"
 
+#include <QDate>
 #include <QFile>
+#include <QLocale>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -11,6 +14,7 @@
 #include <freexl.h>
 #include <zip.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -63,35 +67,88 @@ QString NumberText(const QString &Raw)
 {
     bool ok = false;
     const double d = Raw.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : Raw;
+    return ok ? QString::number(d, 'g', QLocale::FloatingPointShortest) : Raw;
 }
 
 // ---- .xlsx ---------------------------------------------------------------
 
 struct TZip {
-    zip_t *Z = nullptr;
-    ~TZip()
-    {
-        if (Z)
-            zip_discard(Z);
-    }
+    QString FileName;
     bool Read(const char *Name, QByteArray &Out) const
     {
-        zip_stat_t st;
-        if (zip_stat(Z, Name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            return false;
-        // A member that unpacks to more than 256 MB is not read.
-        if (st.size > (zip_uint64_t(256) << 20))
-            return false;
-        zip_file_t *f = zip_fopen(Z, Name, 0);
-        if (!f)
-            return false;
-        Out.resize(qsizetype(st.size));
-        const zip_int64_t n = zip_fread(f, Out.data(), st.size);
-        zip_fclose(f);
-        return n == zip_int64_t(st.size);
+        QString ignored;
+        return ReadZipMember(FileName, Name, Out, ignored);
     }
 };
+
+// Date formats among the built-in number formats.
+bool BuiltInDateFormat(int Id)
+{
+    return (Id >= 14 && Id <= 22) || (Id >= 45 && Id <= 47) || (Id >= 27 && Id <= 36) || (Id >= 50 && Id <= 58);
+}
+
+// A format code that shows a date: day, month or year letters outside
+// quoted text, escapes and bracketed parts (colours, conditions).
+bool DateFormatCode(const QString &Code)
+{
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < Code.size(); ++i) {
+        const QChar ch = Code[i];
+        if (ch == u'"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (ch == u'\\' || ch == u'_' || ch == u'*')
+            ++i;
+        else if (ch == u'[')
+            ++bracket;
+        else if (ch == u']')
+            bracket = qMax(0, bracket - 1);
+        else if (!bracket && (ch.toLower() == u'd' || ch.toLower() == u'y' || ch.toLower() == u'm'))
+            return true;
+    }
+    return false;
+}
+
+// Which cell styles (by index) show their number as a date.
+QList<bool> DateStyles(const QByteArray &Styles)
+{
+    QHash<int, bool> custom;
+    QList<bool> result;
+    QXmlStreamReader x(Styles);
+    bool inCellXfs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isDTD())
+            return {};
+        if (x.isStartElement()) {
+            if (x.name() == u"numFmt")
+                custom.insert(x.attributes().value(u"numFmtId"_qs).toInt(),
+                              DateFormatCode(x.attributes().value(u"formatCode"_qs).toString()));
+            else if (x.name() == u"cellXfs")
+                inCellXfs = true;
+            else if (inCellXfs && x.name() == u"xf") {
+                const int id = x.attributes().value(u"numFmtId"_qs).toInt();
+                result << (custom.contains(id) ? custom.value(id) : BuiltInDateFormat(id));
+            }
+        } else if (x.isEndElement() && x.name() == u"cellXfs") {
+            inCellXfs = false;
+        }
+    }
+    return result;
+}
+
+// A serial day number as the locale's short date.
+QString DateText(const QString &Raw)
+{
+    bool ok = false;
+    const double d = Raw.toDouble(&ok);
+    if (!ok)
+        return Raw;
+    const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(d)));
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
 
 // "BC12" to column 55, row 12; false for anything else.
 bool CellRef(QStringView Ref, int &Row, int &Col)
@@ -127,16 +184,11 @@ QString ReadStringItem(QXmlStreamReader &X)
 
 bool LoadXlsx(const QString &FileName, int Index, TSheet &S, QString &Error)
 {
-    int zerr = 0;
-    TZip zip;
-    zip.Z = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &zerr);
-    if (!zip.Z) {
-        Error = QStringLiteral("The spreadsheet %1 is no readable workbook").arg(FileName);
-        return false;
-    }
-    QByteArray book, rels, strings, sheet;
-    if (!zip.Read("xl/workbook.xml", book)) {
-        Error = QStringLiteral("The spreadsheet %1 has no workbook").arg(FileName);
+    TZip zip{FileName};
+    QByteArray book, rels, strings, sheet, styles;
+    QString zipError;
+    if (!ReadZipMember(FileName, "xl/workbook.xml", book, zipError)) {
+        Error = QStringLiteral("The spreadsheet %1 is no readable workbook: %2").arg(FileName, zipError);
         return false;
     }
     // The sheets in workbook order and the parts they live in.
@@ -189,10 +241,17 @@ bool LoadXlsx(const QString &FileName, int Index, TSheet &S, QString &Error)
             return false;
         }
     }
+    QList<bool> dateStyles;
+    if (zip.Read("xl/styles.xml", styles))
+        dateStyles = DateStyles(styles);
     QXmlStreamReader x(sheet);
     int row = 0, col = 0;
     while (!x.atEnd()) {
         x.readNext();
+        if (x.isDTD()) {
+            Error = QStringLiteral("The spreadsheet %1 holds a document type declaration").arg(FileName);
+            return false;
+        }
         if (!x.isStartElement())
             continue;
         if (x.name() == u"row") {
@@ -207,6 +266,7 @@ bool LoadXlsx(const QString &FileName, int Index, TSheet &S, QString &Error)
                 CellRef(a.value(u"r"_qs), r, c);
             col = c;
             const QString type = a.value(u"t"_qs).toString();
+            const int style = a.value(u"s"_qs).toInt();
             QString value;
             bool haveValue = false;
             while (!x.atEnd()) {
@@ -230,9 +290,10 @@ bool LoadXlsx(const QString &FileName, int Index, TSheet &S, QString &Error)
                 const int i = value.toInt(&ok);
                 value = ok && i >= 0 && i < shared.size() ? shared[i] : QString();
             } else if (type == u"b") {
-                value = value == u"1" ? u"TRUE"_qs : u"FALSE"_qs;
+                value = value == u"1" ? u"True"_qs : u"False"_qs;
             } else if (type.isEmpty() || type == u"n") {
-                value = NumberText(value);
+                value = style >= 0 && style < dateStyles.size() && dateStyles[style] ? DateText(value)
+                                                                                     : NumberText(value);
             }
             PutCell(S, r, c, value);
         }
@@ -282,7 +343,7 @@ bool LoadXls(const QString &FileName, int Index, TSheet &S, QString &Error)
                 t = QString::number(v.value.int_value);
                 break;
             case FREEXL_CELL_DOUBLE:
-                t = QString::number(v.value.double_value, 'g', 15);
+                t = QString::number(v.value.double_value, 'g', QLocale::FloatingPointShortest);
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:

@@ -6,6 +6,8 @@
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/test_doubles.h"
+#include "foundation/system_shell.h"
+#include "integrations/docx_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,6 +160,40 @@ TEST(ExportSave, AFailedExportTurnsExpansionBackOn)
     calls.clear();
     EXPECT_FALSE(tools.ExportItemToFile(f, QStringLiteral("/nonexistent-folder/x/item.txt"), error));
     EXPECT_EQ(calls, (QStringList{QStringLiteral("off"), QStringLiteral("on")}));
+}
+
+TEST(ExportSave, ATextFileDropsMacrosAWordDocumentKeepsThem)
+{
+    if (!OfficeProgramFound())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TreeFixture t;
+    TQozFolder *f = t.Folder(t.file, QStringLiteral("f"));
+    TQozPhrase *p = t.Phrase(f, QStringLiteral("greeting"), QStringLiteral("Hello {#clipboard} {{name}} world"));
+    QTemporaryDir dir;
+    TMainDataTools tools;
+    QString error, text;
+    struct TCase {
+        const char *Name;
+        TCustomQozData *Item;
+        const char *Want;
+    } cases[] = {
+        {"greeting.txt", p, "Hello   world\r\n"},
+        {"greeting.docx", p, "Hello {#clipboard} {{name}} world\r"},
+        {"folder.doc", f, nullptr},
+        {"folder.docx", f, "f\r"},
+    };
+    for (const TCase &c : cases) {
+        const QString file = dir.filePath(QLatin1String(c.Name));
+        ASSERT_TRUE(tools.ExportItemToFile(c.Item, file, error)) << c.Name << error.toStdString();
+        if (!c.Want) {
+            EXPECT_TRUE(ReadAll(file).startsWith("\xD0\xCF\x11\xE0")) << "the older binary format";
+        } else if (QString::fromLatin1(c.Name).endsWith(QLatin1String(".txt"))) {
+            EXPECT_EQ(ReadAll(file), QByteArray(c.Want));
+        } else {
+            ASSERT_TRUE(GetWordDocText(file, text, error)) << c.Name << error.toStdString();
+            EXPECT_EQ(text, QString::fromUtf8(c.Want)) << c.Name;
+        }
+    }
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "ai/openai_engine.h"
 #include "editors/gen_ai_dialog.h"
 #include "editors/item_dialogs.h"
-#include "editors/office_convert.h"
+#include "integrations/office_convert.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
 #include "editors/reduced_picture.h"

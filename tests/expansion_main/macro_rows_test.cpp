@@ -2,6 +2,9 @@
 // on a real phrase file and its variables.
 #include "road_fixture.h"
 
+#include "integrations/document_builder.h"
+#include "integrations/docx_text.h"
+#include "integrations/office_convert.h"
 #include "macros/data/data_macros.h"
 #include "macros/macro_state.h"
 #include "phrasefiles/global_variables.h"
@@ -278,6 +281,41 @@ TEST_F(Rows, FileTargetWritesThroughTheOutputMacro)
     exp.InsertPhrase(file, 1, QStringLiteral("{#output -content abc -target name.txt}"), 1, nullptr,
                      {}, false, false, {}, {}, false, true, r);
     EXPECT_TRUE(QFile::exists(views.SavePath));
+}
+
+TEST_F(Rows, WordProcessorTargetsWriteOneDocumentWithEveryExpansion)
+{
+    if (!OfficeProgramFound())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    exp.WriteWordDocument = WriteOutputDocument;
+    TQozPhrase *inner = AddPhrase(QStringLiteral("in"), QStringLiteral("Kind {#trim  regards  }"), 0, nullptr, file);
+    const QString dir = tree.temp.path() + QStringLiteral("/docs");
+    struct Case {
+        const char *name;
+        QByteArray start;
+    } cases[] = {{"letter.docx", "PK\x03\x04"}, {"letter.pdf", "%PDF"}};
+    for (const Case &c : cases) {
+        const QString target = dir + u'/' + QString::fromLatin1(c.name);
+        TQozPhrase *p = AddPhrase(QStringLiteral("wd"),
+                                  QStringLiteral("Dear Sir\r{#insert -id %1}").arg(inner->GetUUID()), 0, nullptr, file);
+        p->SetExecPasteTarget(4);
+        p->SetExecPasteParams(target);
+        sink.Logs.clear();
+        keys.Events.clear();
+        exp.OutputPhrase(p, false, true, {}, {}, false);
+        EXPECT_TRUE(keys.Events.isEmpty()) << c.name;
+        EXPECT_FALSE(sink.HasLog(QStringLiteral("Word output failed: "))) << c.name;
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_TRUE(f.readAll().startsWith(c.start)) << c.name;
+        if (c.start.startsWith("PK")) {
+            QString text, error;
+            ASSERT_TRUE(GetWordDocText(target, text, error)) << error.toStdString();
+            EXPECT_EQ(text, QStringLiteral("Dear Sir\rKind regards\r"));
+        }
+    }
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 2) << "each file saved once, nothing left beside";
+    exp.WriteWordDocument = nullptr;
 }
 
 TEST_F(Rows, MailTargetReadsTheFieldsTheTargetEditorWrites)

@@ -102,13 +102,27 @@ TEST(SystemShell, CloudFolders)
     EXPECT_EQ(GetSkyDriveFolder(), "");
 }
 
+TEST(SystemShell, DocumentProgramsAreThereWhenTheOfficeProgramIsFound)
+{
+    const QString saved = OfficeProgram();
+    struct TCase {
+        const char *Program;
+        int Version;
+    } cases[] = {{"/nonexistent/soffice", 0}, {"/bin/sh", 1}, {"no-such-office-program", 0}, {"sh", 1}};
+    for (const TCase &c : cases) {
+        OfficeProgram() = QString::fromLatin1(c.Program);
+        EXPECT_EQ(GetWordVersion(), c.Version) << c.Program;
+        EXPECT_EQ(WordVersionAtLeast(1), c.Version >= 1) << c.Program;
+        EXPECT_EQ(OfficeProgramFound(), c.Version >= 1) << c.Program;
+    }
+    OfficeProgram() = saved;
+    EXPECT_TRUE(IsExcelInstalled()) << "spreadsheets need no outside program";
+}
+
 TEST(SystemShell, RegistryOnlyAnswersAreNotThere)
 {
     EXPECT_TRUE(AreBalloonTipsEnabled());
-    EXPECT_EQ(GetWordVersion(), 0);
-    EXPECT_FALSE(WordVersionAtLeast(1));
     EXPECT_FALSE(IsOutlookInstalled());
-    EXPECT_FALSE(IsExcelInstalled());
     EXPECT_EQ(GetDirectAccessDataFile(), "");
     EXPECT_EQ(GetGhostTyperMRU(true), "");
     QStringList found;

@@ -9,7 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QDate>
+#include <QLocale>
+
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <vector>
 
@@ -38,6 +42,39 @@ QByteArray Bytes(const QString &FileName)
 {
     QFile f(FileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A workbook written member by member, as another program would.
+bool WriteWorkbook(const QString &FileName, const QByteArray &SheetData, const QByteArray &Styles = {})
+{
+    const QByteArray book =
+        "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<sheets><sheet name=\"One\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray rels = "<?xml version=\"1.0\"?><Relationships "
+                            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                            "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+    const QByteArray sheet = "<?xml version=\"1.0\"?><worksheet "
+                             "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
+                             SheetData + "</sheetData></worksheet>";
+    int err = 0;
+    zip_t *z = zip_open(QFile::encodeName(FileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    const QList<QPair<const char *, QByteArray>> members = {
+        {"xl/workbook.xml", book}, {"xl/_rels/workbook.xml.rels", rels}, {"xl/worksheets/sheet1.xml", sheet},
+        {"xl/styles.xml", Styles}};
+    for (const auto &m : members) {
+        if (m.second.isEmpty())
+            continue;
+        zip_source_t *src = zip_source_buffer(z, m.second.constData(), zip_uint64_t(m.second.size()), 0);
+        if (zip_file_add(z, m.first, src, ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(src);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
 }
 
 class Spreadsheet : public ::testing::Test
@@ -157,6 +194,84 @@ TEST(SpreadsheetSave, DamagedFilesGiveTheReadersError)
         EXPECT_FALSE(LastSpreadsheetError().isEmpty()) << c.Name;
         EXPECT_EQ(GetExcelCellText(1, 1), QString()) << c.Name;
     }
+}
+
+TEST(SpreadsheetValues, NumbersDatesAndBooleansAsTheSheetShowsThem)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("values.xlsx"));
+    // Styles: 0 general, 1 a built-in date, 2 a custom date, 3 a custom
+    // format whose only letters are quoted or bracketed (no date).
+    const QByteArray styles =
+        "<?xml version=\"1.0\"?><styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/>"
+        "<numFmt numFmtId=\"165\" formatCode=\"[Red]0.00&quot; d&quot;\"/></numFmts>"
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"164\"/><xf numFmtId=\"165\"/></cellXfs>"
+        "</styleSheet>";
+    ASSERT_TRUE(WriteWorkbook(file,
+                              "<row r=\"1\"><c r=\"A1\"><v>0.1</v></c><c r=\"B1\"><v>3.0</v></c>"
+                              "<c r=\"C1\"><v>0.30000000000000004</v></c><c r=\"D1\"><v>1234567.125</v></c></row>"
+                              "<row r=\"2\"><c r=\"A2\" t=\"b\"><v>1</v></c><c r=\"B2\" t=\"b\"><v>0</v></c>"
+                              "<c r=\"C2\" t=\"inlineStr\"><is><t>inline</t></is></c></row>"
+                              "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>45292</v></c><c r=\"B3\" s=\"2\"><v>45292.75</v></c>"
+                              "<c r=\"C3\" s=\"3\"><v>2.5</v></c></row>",
+                              styles));
+    ASSERT_TRUE(OpenExcelSheet(file, 1)) << LastSpreadsheetError().toStdString();
+    const QString newYear = QLocale().toString(QDate(2024, 1, 1), QLocale::ShortFormat);
+    struct TCase {
+        int Row, Col;
+        QString Want;
+    } cases[] = {
+        {1, 1, QStringLiteral("0.1")},
+        {1, 2, QStringLiteral("3")},
+        {1, 3, QStringLiteral("0.30000000000000004")},
+        {1, 4, QStringLiteral("1234567.125")},
+        {2, 1, QStringLiteral("True")},
+        {2, 2, QStringLiteral("False")},
+        {2, 3, QStringLiteral("inline")},
+        {3, 1, newYear},
+        {3, 2, newYear},
+        {3, 3, QStringLiteral("2.5")},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(GetExcelCellText(c.Row, c.Col), c.Want) << c.Row << "," << c.Col;
+    CloseExcel();
+}
+
+TEST(SpreadsheetSave, HostileWorkbooksAreRefused)
+{
+    QTemporaryDir dir;
+    struct TCase {
+        const char *Name;
+        QByteArray SheetData;
+    } cases[] = {
+        // Unpacks to far more than 200 times its packed size.
+        {"bomb.xlsx", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + QByteArray(40 << 20, 'a') +
+                          "</t></is></c></row>"},
+    };
+    for (const TCase &c : cases) {
+        const QString file = dir.filePath(QLatin1String(c.Name));
+        ASSERT_TRUE(WriteWorkbook(file, c.SheetData));
+        EXPECT_FALSE(OpenExcelSheet(file, 1)) << c.Name;
+        EXPECT_FALSE(LastSpreadsheetError().isEmpty()) << c.Name;
+        EXPECT_EQ(GetExcelLastRow(), 0) << c.Name;
+    }
+    // A sheet with a document type declaration (entities) is not read.
+    const QString dtd = dir.filePath(QStringLiteral("entities.xlsx"));
+    {
+        int err = 0;
+        zip_t *z = zip_open(QFile::encodeName(dtd).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_TRUE(z);
+        static const QByteArray book = "<workbook xmlns:r=\"r\"><sheets><sheet r:id=\"rId1\"/></sheets></workbook>";
+        static const QByteArray sheet = "<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY a \"aaaaaaaa\">]>"
+                                        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\">"
+                                        "<is><t>&a;&a;</t></is></c></row></sheetData></worksheet>";
+        zip_file_add(z, "xl/workbook.xml", zip_source_buffer(z, book.constData(), zip_uint64_t(book.size()), 0), 0);
+        zip_file_add(z, "xl/worksheets/sheet1.xml", zip_source_buffer(z, sheet.constData(), zip_uint64_t(sheet.size()), 0), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    EXPECT_FALSE(OpenExcelSheet(dtd, 1));
+    EXPECT_EQ(GetExcelCellText(1, 1), QString());
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // SQL, the names taken from a received mail and web requests.
 #include "database/db_connection.h"
 #include "database/outside_sql.h"
-#include "editors/office_convert.h"
+#include "integrations/office_convert.h"
+#include "integrations/spreadsheet_writer.h"
 #include "foundation/logger.h"
 #include "foundation/table_reader.h"
 #include "integrations/mail_config.h"
@@ -261,8 +262,15 @@ TEST_F(DataMacros, SpreadsheetMacrosReadTheCellsOfAWorkbook)
     EXPECT_FALSE(Exec(u"extractcell -row 1 -col 1 -file "_qs + broken).Ok);
     // The end of an execution closes the workbook: a changed file is read again.
     ASSERT_TRUE(Exec(u"extractcell -row 1 -col 1 -file "_qs + book).Ok);
+    ASSERT_TRUE(NewExcelSheet());
+    ASSERT_TRUE(SetExcelCellText(1, 1, u"Changed"_qs));
+    ASSERT_TRUE(SaveExcelSheetAs(book));
+    EXPECT_EQ(Exec(u"extractcell -row 1 -col 1 -file "_qs + book).Result, u"Item"_qs)
+        << "the open workbook stays for the whole execution";
     FinishMacroExecution();
     EXPECT_EQ(GetExcelLastRow(), 0);
+    InitMacroExecution(nullptr);
+    EXPECT_EQ(Exec(u"extractcell -row 1 -col 1 -file "_qs + book).Result, u"Changed"_qs);
 }
 
 TEST_F(DataMacros, EmbedFileKeepsTheTextLiteralAndHandsOtherFilesOn)

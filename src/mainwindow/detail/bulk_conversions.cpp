@@ -12,7 +12,7 @@
 #include "mainwindow/frame/named_commands.h"
 
 #include "database/db_connection.h"
-#include "editors/office_convert.h"
+#include "integrations/office_convert.h"
 #include "foundation/errors.h"
 #include "macroforms/richtext/macro_runs.h"
 #include "macroforms/richtext/rich_conversions.h"

@@ -7,6 +7,8 @@
 #include "mainwindow/frame/named_commands.h"
 
 #include "dialogs/small_dialogs.h"
+#include "foundation/system_shell.h"
+#include "integrations/document_builder.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/detail/editor_frames.h"
@@ -238,6 +240,46 @@ void TItemCommands::FormatRTFItemClick()
     ChangePhraseFormats(SelectedPhrasesForFormat(), 1);
 }
 
+void TItemCommands::FormatWordItemClick()
+{
+    const QList<TQozPhrase *> phrases = SelectedPhrasesForFormat();
+    if (phrases.isEmpty() || !W.PhraseFiles())
+        return;
+    if (ShowExMsgDlg(TranslateStrOr(823, "Question"),
+                     TranslateStrOr(2489, "The selected phrases become word-processor documents. Continue?"),
+                     DlgButtons({dbYes, dbNo})) != mrYes)
+        return;
+    // The phrase being edited goes first, and comes back in its new form.
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    TMainFile &main = W.PhraseFiles()->MainFile();
+    main.BeginUpdate();
+    int changed = 0;
+    QString failure;
+    for (TQozPhrase *p : phrases) {
+        if (!p->CheckCanChange(false, false))
+            continue;
+        p->CheckSQLLoaded(true);
+        if (p->ViewMode() == 4)
+            continue;
+        QString error;
+        if (!ConvertPhraseToWordDoc(p, error)) {
+            W.DoLog(QStringLiteral("Word document conversion failed for \"%1\": %2").arg(p->Description(), error), 0);
+            failure = error;
+            break;
+        }
+        p->SaveAllSQL(false);
+        ++changed;
+    }
+    main.EndUpdate();
+    W.DoLog(QStringLiteral("Phrases changed to view mode 4: %1").arg(changed), 0);
+    if (changed && W.FrameHost() && W.PhraseViews())
+        if (TCustomQozData *current = W.PhraseViews()->GetCurrentData())
+            W.FrameHost()->LoadFrame(current, int(W.PhraseViews()->ActiveTree()));
+    if (!failure.isEmpty())
+        ShowMessageBox(&W, failure, TranslateStrOr(825, "Error"), MB_OK | MB_ICONERROR);
+}
+
 void TItemCommands::CreateFormatCommands()
 {
     QMenu *menu = W.TreeMenus() ? W.TreeMenus()->TreePopup()->addMenu(QStringLiteral("Format")) : nullptr;
@@ -256,6 +298,8 @@ void TItemCommands::CreateFormatCommands()
                     folders = folders || d->IsFolder();
             for (const char *n : {"FormatPlainItem", "FormatRTFItem"})
                 W.NamedAction(QLatin1String(n))->setVisible(phrases);
+            // Documents are written by the office program: offered where it is found.
+            W.NamedAction(QStringLiteral("FormatWordItem"))->setVisible(phrases && OfficeProgramFound());
             for (const char *n : {"ConvertToRTFAct", "RemFormatAct"})
                 W.NamedAction(QLatin1String(n))->setVisible(phrases || folders);
             menu->menuAction()->setVisible(phrases || folders);
@@ -268,6 +312,7 @@ void TItemCommands::CreateFormatCommands()
     } defs[] = {
         {"FormatPlainItem", "Plain text", &TItemCommands::FormatPlainItemClick},
         {"FormatRTFItem", "Formatted text", &TItemCommands::FormatRTFItemClick},
+        {"FormatWordItem", "Word-processor document", &TItemCommands::FormatWordItemClick},
     };
     for (const auto &d : defs) {
         QAction *a = ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption),

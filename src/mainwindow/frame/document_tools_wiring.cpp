@@ -7,6 +7,7 @@
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_models.h"
 
+#include "integrations/document_builder.h"
 #include "integrations/document_generator.h"
 #include "macros/data/data_macros.h"
 #include "macros/macro_options.h"
@@ -44,6 +45,8 @@ void TqozMWnd4::WireDocumentTools()
         fPhraseViews->ListModel().Flush();
     };
     h.ShowBubble = [this](const QString &Text) { Tray().ShowBubble(Text, 0, true); };
+    // The text put between phrases of one composed document.
+    DocGenSeparator() = Settings().Str(QStringLiteral("Expert"), QStringLiteral("DocGenSeparator"));
     // Errors and log lines take the window's own routes, set with the
     // database tools' hooks (files/data_tools_wiring.cpp).
 
@@ -78,6 +81,7 @@ void TqozMWnd4::WireDocumentTools()
         TDocMan dlg(isVisible() ? this : nullptr);
         dlg.SetDataList({root});
         dlg.Separator = Settings().Str(QStringLiteral("Expert"), QStringLiteral("DocGenSeparator"));
+        DocGenSeparator() = dlg.Separator;
         dlg.saveToFile = o.Has(QStringLiteral("-file"));
         dlg.TargetFile = o.Value(QStringLiteral("-file")).trimmed();
         dlg.TemplateFile = o.Value(QStringLiteral("-filetemplate")).trimmed();

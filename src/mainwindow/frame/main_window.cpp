@@ -28,6 +28,7 @@
 
 #include "ai/ai_macros.h"
 #include "ai/register_plugin.h"
+#include "integrations/document_builder.h"
 #include "integrations/update_check.h"
 
 #include "database/sql_stats_thread.h"
@@ -120,6 +121,9 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fExpansion->SetHotkeyEngine(&fHooks->HotkeyEngine());
     fExpansion->UpdateStatsChars = [this](int Count) { Tray().UpdateStatsChars(Count); };
     fExpansion->UpdateStatsPhrases = [this] { Tray().UpdateStatsPhrases(); };
+    // The output macro's word-processor and PDF targets.
+    fExpansion->ActivateWordDocument = [] { bvx::ActivateWordDocument(); };
+    fExpansion->WriteWordDocument = WriteOutputDocument;
     // Hotkey triggers of phrases enter the hotkey table as they register.
     EventMonitor().SetHotkeyEngine(&fHooks->HotkeyEngine());
     EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {

@@ -91,6 +91,8 @@ public:
     void PasteTargetItemClick();
     void FormatPlainItemClick();
     void FormatRTFItemClick();
+    // The selected phrases become embedded word-processor documents (after a Yes).
+    void FormatWordItemClick();
     QList<TQozPhrase *> SelectedPhrasesForFormat() const;
     int ChangePhraseFormats(const QList<TQozPhrase *> &Phrases, int Mode);
     // "Change formatting": fonts and sizes of the selected formatted phrases

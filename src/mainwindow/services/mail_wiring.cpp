@@ -4,7 +4,7 @@
 #include "mainwindow/services/main_services.h"
 #include "mainwindow/services/settings_secrets.h"
 
-#include "editors/office_convert.h"
+#include "integrations/office_convert.h"
 #include "expansion/main_expansion.h"
 #include "integrations/directory_signin.h"
 #include "integrations/mail_accounts.h"

@@ -6,6 +6,8 @@
 
 #include "dialogs/small_dialogs.h"
 #include "editors/phrase_frame.h"
+#include "foundation/system_shell.h"
+#include "integrations/docx_text.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -20,6 +22,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -197,7 +201,7 @@ TEST_F(FormatCommands, PlainAsksFirstFormattedDoesNotAndEachTakesOnlyItsPhrases)
             entries << a->objectName();
     EXPECT_EQ(entries,
               (QStringList{QStringLiteral("FormatPlainItem"), QStringLiteral("FormatRTFItem"),
-                           QStringLiteral("ChangeFormatAct"), QStringLiteral("ConvertToRTFAct"),
+                           QStringLiteral("FormatWordItem"), QStringLiteral("ChangeFormatAct"), QStringLiteral("ConvertToRTFAct"),
                            QStringLiteral("RemFormatAct")}));
     // ... while a phrase is selected; for folders alone only the new fonts.
     TCustomQozData *onlyFolder = test::AddItem(folder, dtFolder, "only");
@@ -209,6 +213,53 @@ TEST_F(FormatCommands, PlainAsksFirstFormattedDoesNotAndEachTakesOnlyItsPhrases)
         EXPECT_EQ(fWnd->NamedAction(QStringLiteral("FormatRTFItem"))->isVisible(), forPhrases);
         EXPECT_EQ(fWnd->NamedAction(QStringLiteral("FormatPlainItem"))->isVisible(), forPhrases);
         EXPECT_TRUE(fWnd->NamedAction(QStringLiteral("ChangeFormatAct"))->isVisible());
+    }
+}
+
+TEST_F(FormatCommands, WordDocumentFormatEmbedsTheDocumentAfterAYes)
+{
+    TCustomQozData *folder = test::AddItem(fFile, dtFolder, "Documents");
+    const QString saved = OfficeProgram();
+    // Without the office program the command is not offered.
+    OfficeProgram() = QStringLiteral("/nonexistent/soffice");
+    Select({Phrase(folder, "none", QStringLiteral("x"), {}, {}, 0)});
+    fWnd->TreeMenus()->BeforePopup();
+    EXPECT_FALSE(fWnd->NamedAction(QStringLiteral("FormatWordItem"))->isVisible());
+    OfficeProgram() = saved;
+    if (!OfficeProgramFound())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QTemporaryDir dir;
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(answer);
+        fAsked.clear();
+        fAnswer = answer;
+        TQozPhrase *p = Phrase(folder, "doc", QStringLiteral("Line one\nLine two"), {}, {}, 0);
+        Select({p});
+        fWnd->TreeMenus()->BeforePopup();
+        QAction *word = fWnd->NamedAction(QStringLiteral("FormatWordItem"));
+        ASSERT_TRUE(word->isVisible());
+        word->trigger();
+        test::SettleEvents();
+        EXPECT_EQ(fAsked.size(), 1);
+        EXPECT_TRUE(fQuestionYesNo);
+        if (answer == mrNo) {
+            EXPECT_EQ(p->ViewMode(), 0);
+            EXPECT_TRUE(p->OLEStream().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(p->ViewMode(), 4);
+        EXPECT_EQ(p->GetPlainText(false).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                  QStringLiteral("Line one\nLine two"));
+        const QByteArray stream = p->OLEStream();
+        ASSERT_TRUE(stream.startsWith("PK\x03\x04"));
+        const QString file = dir.filePath(QStringLiteral("embedded.docx"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stream);
+        f.close();
+        QString text, error;
+        ASSERT_TRUE(GetWordDocText(file, text, error)) << error.toStdString();
+        EXPECT_EQ(text, QStringLiteral("Line one\rLine two\r"));
     }
 }
 

@@ -9,11 +9,15 @@
 #include "mainwindow/trees/tree_models.h"
 #include "mainwindow/window_home.h"
 
+#include "integrations/document_generator.h"
+#include "macros/data/data_macros.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
+#include "phrasefiles/global_variables.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/dialog_windows.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -25,6 +29,8 @@
 #include <QMenu>
 #include <QTimer>
 #include <QToolButton>
+#include <QListWidget>
+#include <QTreeWidget>
 #include <QWidgetAction>
 
 #include <functional>
@@ -259,6 +265,53 @@ TEST_F(DocumentExports, AutoCorrectImportMakesAFolderOfTheUsersList)
         autotexts[c->Description()] = static_cast<TQozData *>(c)->FirstAutotext();
     EXPECT_EQ(autotexts, (QMap<QString, QString>{{QStringLiteral("the"), QStringLiteral("teh")},
                                                  {QStringLiteral("about"), QStringLiteral("abt")}}));
+}
+
+TEST_F(DocumentExports, TheDocumentGeneratorOfTheWindowPicksTwoPhrasesIntoInsertMacros)
+{
+    TCustomQozData *folder = Folder("Letters", {{"opening", "Dear Sir"}, {"terms", "Our terms"}, {"closing", "Bye"}});
+    TCustomQozFolder *f = folder->AsFolder();
+    TCustomQozData *opening = f->FirstChild(), *closing = f->LastChild();
+    bool shown = false;
+    SetModalRunner([&](QDialog &D) {
+        auto *g = dynamic_cast<TDocMan *>(&D);
+        if (!g)
+            return int(mrCancel);
+        shown = true;
+        g->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(g));
+        // The first and the last phrase, picked one after the other.
+        for (const char *name : {"opening", "closing"}) {
+            const QList<QTreeWidgetItem *> found =
+                g->SourceTree->findItems(QLatin1String(name), Qt::MatchExactly | Qt::MatchRecursive);
+            EXPECT_EQ(found.size(), 1) << name;
+            if (found.isEmpty())
+                return int(mrCancel);
+            g->SourceTree->clearSelection();
+            g->SourceTree->scrollToItem(found.first());
+            QTest::mouseClick(g->SourceTree->viewport(), Qt::LeftButton, {},
+                              g->SourceTree->visualItemRect(found.first()).center());
+            QTest::mouseClick(g->AddBtn, Qt::LeftButton);
+        }
+        EXPECT_EQ(g->DestTree->count(), 2);
+        const QString folderOfShots = qEnvironmentVariable("BVX_TEST_SHOTS", fHome.Home.path());
+        QDir().mkpath(folderOfShots);
+        g->grab().save(folderOfShots + QStringLiteral("/document-generator.png"));
+        QTest::mouseClick(g->OKBtn, Qt::LeftButton);
+        return g->result();
+    });
+    QString result;
+    ASSERT_TRUE(DataMacroPorts().DocumentGenerator);
+    const bool ok = DataMacroPorts().DocumentGenerator(QStringLiteral("-phrasesfolderid ") + folder->GetUniqueDataPath(),
+                                                       QString(), result);
+    SetModalRunner({});
+    EXPECT_TRUE(shown) << "the generator did not open";
+    ASSERT_TRUE(ok);
+    const auto insert = [](TCustomQozData *P) {
+        return QStringLiteral("{#insert -id ") + P->GetUniqueDataPath() + QStringLiteral(" -variablename ") +
+               TGlobalVariable::PrepareVariableName(P->Description()) + u'}';
+    };
+    EXPECT_EQ(result, insert(opening) + insert(closing));
 }
 
 } // namespace
