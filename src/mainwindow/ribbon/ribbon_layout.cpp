@@ -262,7 +262,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
           {"SyncBar", 3013, "Synchronize", {"SyncCloudDBAct", "StopSyncCloudAct", "SyncAllAct"}},
           {"ImportExportBar", 3014, "Import and export",
            {"ImportAct", "ImportSQLAct", "ExportActRibbon", "CSVAct", "PrintAct"},
-           {"HTMLExpAct", "ExportTextFileAct", "ImportWordAct", "ImportWordTextAct"}},
+           {"HTMLExpAct", "ExportTextFileAct", "ExportEmailAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct"}},
           {"FileBar", 549, "Files", {"NewLocalFileAct", "OpenLocalFileAct", "SaveAct", "SaveAsAct", "DelFileAct"},
            {"RestoreBackupAct", "NewSQLFileAct", "OpenSQLFileAct", "NewURLFileAct", "OpenURLFileAct",
             "NewAndroidFileAct", "OpenAndroidFileAct"}}}},
