@@ -206,14 +206,23 @@ QByteArray ReadEntry(zip_t *Z, const TEntry &E, QString &Error)
     return data;
 }
 
-// Extracts every entry below Prefix into Folder under its bare name.
+// Extracts every entry below Prefix into Folder under its bare name;
+// "config.xml" goes to SettingsFile when that is given.
 bool ExtractFolder(zip_t *Z, const std::vector<TEntry> &Entries, const QString &Prefix, const QString &Folder,
-                   QString &Error)
+                   const QString &SettingsFile, QString &Error)
 {
     QDir().mkpath(Folder);
-    for (const TEntry &e : Entries)
-        if (e.Name.startsWith(Prefix + u'\\', Qt::CaseInsensitive) && !ExtractTo(Z, e, Slash(Folder) + e.BareName, Error))
+    for (const TEntry &e : Entries) {
+        if (!e.Name.startsWith(Prefix + u'\\', Qt::CaseInsensitive))
+            continue;
+        QString target = Slash(Folder) + e.BareName;
+        if (!SettingsFile.isEmpty() && e.BareName.compare(QLatin1String("config.xml"), Qt::CaseInsensitive) == 0) {
+            target = SettingsFile;
+            QDir().mkpath(QFileInfo(target).absolutePath());
+        }
+        if (!ExtractTo(Z, e, target, Error))
             return false;
+    }
     return true;
 }
 
@@ -349,13 +358,13 @@ TMigrationResult RestoreMigrationPackage(const QString &Package, const TMigratio
     bool ok = true;
     if (std::any_of(entries.begin(), entries.end(),
                     [](const TEntry &e) { return e.Name.startsWith(kCommon + u'\\', Qt::CaseInsensitive); }))
-        ok = ExtractFolder(z.get(), entries, kCommon, Here.CommonAppData, r.Error);
+        ok = ExtractFolder(z.get(), entries, kCommon, Here.CommonAppData, {}, r.Error);
     if (ok)
-        ok = ExtractFolder(z.get(), entries, kLocal, userData, r.Error);
+        ok = ExtractFolder(z.get(), entries, kLocal, userData, Here.SettingsFile, r.Error);
     if (!ok)
         return r;
 
-    QString config = userData + QStringLiteral("config.xml");
+    QString config = Here.SettingsFile.isEmpty() ? userData + QStringLiteral("config.xml") : Here.SettingsFile;
     if (!FindEntry(entries, kLocal + QStringLiteral("\\config.xml")) || !QFileInfo::exists(config))
         config = Slash(Here.CommonAppData) + QStringLiteral("config.xml");
     if (!QFileInfo::exists(config)) {
@@ -394,10 +403,6 @@ TMigrationResult RestoreMigrationPackage(const QString &Package, const TMigratio
         const QString value = sql.text();
         if (kind == QLatin1String("file") && value.trimmed().isEmpty())
             continue;
-        // A local database file that is already here keeps its entry.
-        if (kind == QLatin1String("file") && value.startsWith(QLatin1String("12|")) &&
-            QFileInfo(value.mid(3)).isFile())
-            continue;
         const int bar = int(value.indexOf(u'|'));
         const QString oldPath = bar < 0 ? value : value.mid(bar + 1);
         const QString oldFolder = StoredFolderOf(oldPath);
@@ -406,6 +411,8 @@ TMigrationResult RestoreMigrationPackage(const QString &Package, const TMigratio
             continue;
         const TEntry *entry =
             FindEntry(entries, kPhraseFiles + u'\\' + MigrationFolderKey(oldFolder) + u'\\' + name);
+        if (!entry)
+            continue; // not packed: its entry stays as it is
         QString folder, chosenName = name;
         if (special) {
             folder = userData;
@@ -427,11 +434,11 @@ TMigrationResult RestoreMigrationPackage(const QString &Package, const TMigratio
         if (!special && inList(folder + name)) {
             folder += MigrationFolderKey(oldFolder) + u'/';
         }
-        QDir().mkpath(folder);
         if (!entry) {
             // A file that was not packed keeps its entry.
             continue;
         }
+        QDir().mkpath(folder);
         QString target = folder + chosenName;
         ok = ExtractTo(z.get(), *entry, target, r.Error);
         if (!ok)

@@ -20,6 +20,9 @@ struct TMigrationFolders {
     QString LocalAppData;  // the user data folder
     QString CommonAppData; // the common data folder
     QString UserMyDocs;    // the program's folder in the documents folder
+    // Where the user's settings file is read from when not in LocalAppData
+    // (a restore puts the packed one there).
+    QString SettingsFile;
 };
 
 // What a package holds besides the phrase files.

@@ -182,8 +182,8 @@ TEST_F(MigrationPackage, APackageWrittenHereRestoresIntoAnotherComputersFolders)
 // A package from a Windows computer: folders with blanks read whole, stored
 // folders matched without regard to case or the kind of slash, files of the
 // old user data and documents folders mapped to this computer's, the
-// special files into the user data folder, an entry already pointing at a
-// file here left as it is, the old backup folder mapped to the user data
+// special files into the user data folder, an entry whose file is not in
+// the package left as it is, the old backup folder mapped to the user data
 // folder.
 TEST_F(MigrationPackage, APackageFromWindowsPathsRestoresIntoThisComputersFolders)
 {

@@ -2,6 +2,7 @@
 // the Files and Database groups: local files and SQLite databases, server
 // databases, files at a web address and the phone file in the Google Drive
 // folder.
+#include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/app_caption.h"
@@ -377,10 +378,7 @@ void TFileCommands::NewLocalFileActExecute()
     if (path.isEmpty())
         return;
     if (W.NewItems().IsMigrationFile(path)) {
-        if (ShowMessageBox(
-                &W, T(4310, "Restore the settings and phrase files of this migration package?"),
-                T(840, "Note"), MB_YESNO | MB_ICONQUESTION) == IDYES)
-            W.Forward(QStringLiteral("LoadMigrationFile: ") + path);
+        AskAndLoadMigrationFile(W, path);
         return;
     }
     const auto [location, kind] = LocalLocationOf(path);
