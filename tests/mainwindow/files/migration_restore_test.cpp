@@ -1,11 +1,12 @@
 // A migration package handed to a new user's window (offscreen) with
-// "-openmig=": after the question, the packed settings and phrase database
+// "-openmig=" or dropped on it: after the question, the packed settings and phrase database
 // replace the fresh ones, the window shows the packed folder, and it is
 // there after a restart.
 #include "datatools/migration_package.h"
 #include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/stored_items.h"
 #include "mainwindow/window_home.h"
 
@@ -13,6 +14,7 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "settings/settings_file.h"
+#include "foundation/logger.h"
 #include "ui/dialog_windows.h"
 
 #include <QDir>
@@ -69,7 +71,7 @@ protected:
     QStringList fMessages;
 };
 
-TEST_F(MigrationRestore, APackageHandedOverRestoresItsFolderAndKeepsItAfterARestart)
+TEST_F(MigrationRestore, APackageHandedOverOrDroppedRestoresItsFolderAndKeepsItAfterARestart)
 {
     TQozFile *file = DefaultFile();
     ASSERT_TRUE(file && file->SQLConnected());
@@ -94,27 +96,38 @@ TEST_F(MigrationRestore, APackageHandedOverRestoresItsFolderAndKeepsItAfterARest
     ASSERT_TRUE(WriteMigrationPackage(package, src, error)) << error.toStdString();
     fWnd->PhraseFiles()->MainFile().StopDBFileOperations();
 
-    // A new installation: no settings, a fresh default database.
     fWnd.reset();
-    ASSERT_TRUE(QFile::remove(db));
-    ASSERT_TRUE(QFile::remove(config));
-    Start();
-    ASSERT_EQ(Child(DefaultFile(), QStringLiteral("Moved along")), nullptr);
-
-    fMessages.clear();
-    fWnd->ProcInstanceCommand(QStringLiteral("-openmig=") + package);
-    test::SettleEvents();
-    ASSERT_FALSE(fMessages.isEmpty());
-    EXPECT_EQ(fMessages.first(), QStringLiteral("Restore the settings and phrase files of this migration package?"));
-    EXPECT_TRUE(fMessages.join(u'\n').contains(QStringLiteral("were restored"))) << fMessages.join(u'\n').toStdString();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round ? "after a restart" : "restored");
-        TCustomQozData *moved = Child(DefaultFile(), QStringLiteral("Moved along"));
-        ASSERT_TRUE(moved && moved->AsFolder());
-        auto *kept = dynamic_cast<TQozPhrase *>(Child(moved->AsFolder(), QStringLiteral("Kept")));
-        ASSERT_NE(kept, nullptr);
-        EXPECT_EQ(kept->GetPlainText(false), QStringLiteral("Text of Kept"));
+    // Handed over by a second start, and dropped on the window.
+    for (const bool drop : {false, true}) {
+        SCOPED_TRACE(drop ? "dropped" : "-openmig=");
+        // A new installation: no settings, a fresh default database.
+        fWnd.reset();
+        ASSERT_TRUE(QFile::remove(db));
+        ASSERT_TRUE(QFile::remove(config));
         Start();
+        ASSERT_EQ(Child(DefaultFile(), QStringLiteral("Moved along")), nullptr);
+
+        fMessages.clear();
+        const int logBefore = int(Log.LogStrings().size());
+        if (drop)
+            fWnd->NewItems().ProcDroppedFiles({package}, DefaultFile(), nullptr);
+        else
+            fWnd->ProcInstanceCommand(QStringLiteral("-openmig=") + package);
+        test::SettleEvents();
+        ASSERT_FALSE(fMessages.isEmpty());
+        EXPECT_EQ(fMessages.first(), QStringLiteral("Restore the settings and phrase files of this migration package?"));
+        EXPECT_TRUE(fMessages.join(u'\n').contains(QStringLiteral("were restored")))
+            << fMessages.join(u'\n').toStdString();
+        EXPECT_FALSE(Log.LogStrings().mid(logBefore).join(u'\n').contains(QStringLiteral("Dropped file not imported")));
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round ? "after a restart" : "restored");
+            TCustomQozData *moved = Child(DefaultFile(), QStringLiteral("Moved along"));
+            ASSERT_TRUE(moved && moved->AsFolder());
+            auto *kept = dynamic_cast<TQozPhrase *>(Child(moved->AsFolder(), QStringLiteral("Kept")));
+            ASSERT_NE(kept, nullptr);
+            EXPECT_EQ(kept->GetPlainText(false), QStringLiteral("Text of Kept"));
+            Start();
+        }
     }
 }
 
