@@ -4,6 +4,7 @@
 #include "datatools/print_preview.h"
 #include "integrations/quick_mail.h"
 #include "mainwindow/files/file_commands.h"
+#include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
@@ -227,6 +228,7 @@ void WireDataTools(TqozMWnd4 &W)
     ConnectNamedCommand(W, "ExportEmailAct", QStringLiteral("Send by e-mail"), [&W] { SendExportByMail(W); });
     ConnectNamedCommand(W, "PrintAct", QStringLiteral("Print"), [&W] { PrintCurrentItems(W, false); });
     ConnectNamedCommand(W, "PrintSelAct", QStringLiteral("Print selection"), [&W] { PrintCurrentItems(W, true); });
+    WireMigrationCommands(W);
     ConnectNamedCommand(W, "ImportSQLAct", QStringLiteral("Import database"),
                         [&W] { ImportDatabaseIntoCurrentFolder(W); });
 }

@@ -16,4 +16,15 @@ bool AskAndLoadMigrationFile(TqozMWnd4 &W, const QString &FileName);
 // Restores without asking first.
 bool LoadMigrationFile(TqozMWnd4 &W, const QString &FileName);
 
+// Writes this installation into the migration package FileName: the
+// settings (saved first), the update list and the local phrase files.
+bool SaveMigrationFile(TqozMWnd4 &W, const QString &FileName);
+// "Save migration package": the save dialog (on the desktop, a dated
+// name), then SaveMigrationFile; the written package, empty when not.
+QString SaveMigrateActExecute(TqozMWnd4 &W);
+// "Load migration package": the open dialog, the question, the restore.
+bool LoadMigrateActExecute(TqozMWnd4 &W);
+// Connects both commands.
+void WireMigrationCommands(TqozMWnd4 &W);
+
 } // namespace bvx

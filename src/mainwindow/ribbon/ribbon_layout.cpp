@@ -149,6 +149,8 @@ constexpr TActionEntry kActions[] = {
     {"ExcelExportAct", 0, "Export as spreadsheet"},
     {"PrintAct", 0, "Print"},
     {"PrintSelAct", 0, "Print selection"},
+    {"SaveMigrateAct", 0, "Save migration package"},
+    {"LoadMigrateAct", 0, "Load migration package"},
     // Sorting.
     {"SortItem", 0, "Sort"},
     {"SortPosItem", 0, "By position"},
@@ -265,7 +267,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
            {"HTMLExpAct", "ExportTextFileAct", "ExportEmailAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct"}},
           {"FileBar", 549, "Files", {"NewLocalFileAct", "OpenLocalFileAct", "SaveAct", "SaveAsAct", "DelFileAct"},
            {"RestoreBackupAct", "NewSQLFileAct", "OpenSQLFileAct", "NewURLFileAct", "OpenURLFileAct",
-            "NewAndroidFileAct", "OpenAndroidFileAct"}}}},
+            "NewAndroidFileAct", "OpenAndroidFileAct", "SaveMigrateAct", "LoadMigrateAct"}}}},
         {"RibbonTabEdit", 3004, "Edit",
          {{"FontBar", 3021, "Font",
            {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1", "FontBiggerAct", "FontSmallerAct"},

@@ -1,8 +1,10 @@
-// A migration package handed to a new user's window (offscreen) with
+// "Save migration package" of a new user's window writes the installation
+// into a package; handed to a new installation's window (offscreen) with
 // "-openmig=" or dropped on it: after the question, the packed settings and phrase database
 // replace the fresh ones, the window shows the packed folder, and it is
 // there after a restart.
 #include "datatools/migration_package.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
@@ -17,6 +19,7 @@
 #include "foundation/logger.h"
 #include "ui/dialog_windows.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -84,18 +87,19 @@ TEST_F(MigrationRestore, APackageHandedOverOrDroppedRestoresItsFolderAndKeepsItA
     const QString config = SettingsFileToWrite(fWnd->Settings().Context());
     ASSERT_TRUE(QFileInfo(config).isFile()) << config.toStdString();
 
-    // The package of this installation, written while the databases let go.
-    TMigrationSource src;
-    src.Folders = {data, fWnd->Paths().CommonDataFolder, fWnd->Paths().DocumentsFolder};
-    src.Version = 16005001;
-    src.ConfigFile = config;
-    src.PhraseFiles = {db};
+    // "Save migration package" under the name the save dialog gives.
     const QString package = fHome.Home.filePath(QStringLiteral("move.qozmigration"));
-    fWnd->PhraseFiles()->MainFile().StartDBFileOperations();
-    QString error;
-    ASSERT_TRUE(WriteMigrationPackage(package, src, error)) << error.toStdString();
-    fWnd->PhraseFiles()->MainFile().StopDBFileOperations();
-
+    fWnd->FileCommands().AskFilePath = [&](bool Save, const QString &, const QString &, const QString &) {
+        EXPECT_TRUE(Save);
+        return package;
+    };
+    QAction *save = fWnd->NamedAction(QStringLiteral("SaveMigrateAct"));
+    ASSERT_TRUE(save->isEnabled());
+    fMessages.clear();
+    save->trigger();
+    test::SettleEvents();
+    EXPECT_EQ(fMessages, QStringList{QStringLiteral("The migration package was written.")});
+    ASSERT_TRUE(QFileInfo(package).size() > 0);
     fWnd.reset();
     // Handed over by a second start, and dropped on the window.
     for (const bool drop : {false, true}) {
