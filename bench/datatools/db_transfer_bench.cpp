@@ -239,6 +239,8 @@ void BM_MigrationStreamed(benchmark::State &State)
     }
     State.counters["write_peak_MB"] = writePeak;
     State.counters["restore_peak_MB"] = readPeak;
+    // The whole process's peak, for a check of the two above.
+    State.counters["process_peak_MB"] = double(PeakKiB()) / 1024;
     State.SetBytesProcessed(State.iterations() * total * 2);
 }
 
