@@ -6,12 +6,15 @@
 // baseline of the same run.
 #include "datatools/database_export.h"
 #include "datatools/database_import.h"
+#include "datatools/migration_package.h"
 
 #include "database/any_db_data.h"
 #include "database/db_backend.h"
 #include "database/sqlite_functions.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -161,8 +164,89 @@ void BM_KeyedExport(benchmark::State &State)
     State.SetItemsProcessed(State.iterations() * State.range(0));
 }
 
+// The peak resident set size of the process so far, in KiB; ResetPeak
+// starts the count again from what is resident now.
+qint64 PeakKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// A migration package of State.range(0) MB of phrase files (eight files of
+// bytes that do not compress), written and restored: the files travel
+// through the archive in pieces, so the peak memory stays near where it
+// started. Counters: the peak above the start in MB for each direction.
+void BM_MigrationStreamed(benchmark::State &State)
+{
+    const qint64 total = State.range(0) << 20;
+    const QString old = Dir().filePath(QStringLiteral("mig-old/"));
+    QDir().mkpath(old);
+    TMigrationSource src;
+    src.Folders = {old, old, old, {}};
+    src.Version = 16005001;
+    QFile config(old + QStringLiteral("config.xml"));
+    config.open(QIODevice::WriteOnly);
+    QString list;
+    for (int i = 0; i < 8; ++i) {
+        const QString path = old + QStringLiteral("file%1.qozdb").arg(i);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        QByteArray block(1 << 20, Qt::Uninitialized);
+        for (qint64 done = 0; done < total / 8; done += block.size()) {
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+            f.write(block);
+        }
+        src.PhraseFiles << path;
+        list += QStringLiteral("<file><sql>12|") + path + QStringLiteral("</sql></file>");
+    }
+    config.write(("<xml>\r<qozconfig>\r<PhraseFile><Data><phrases>" + list +
+                  "</phrases></Data></PhraseFile>\r</qozconfig>\r</xml>")
+                     .toUtf8());
+    config.close();
+    src.ConfigFile = config.fileName();
+    const QString package = Dir().filePath(QStringLiteral("mig.qozmigration"));
+    double writePeak = 0, readPeak = 0;
+    int n = 0;
+    for (auto _ : State) {
+        ResetPeak();
+        const qint64 start = PeakKiB();
+        QString error;
+        if (!WriteMigrationPackage(package, src, error))
+            State.SkipWithError("package not written");
+        writePeak = double(PeakKiB() - start) / 1024;
+        const QString here = Dir().filePath(QStringLiteral("mig-new%1/").arg(n++));
+        ResetPeak();
+        const qint64 start2 = PeakKiB();
+        const TMigrationResult r = RestoreMigrationPackage(package, {here, here, here, {}}, {});
+        if (!r.Restored)
+            State.SkipWithError("package not restored");
+        readPeak = double(PeakKiB() - start2) / 1024;
+        State.PauseTiming();
+        QDir(here).removeRecursively();
+        State.ResumeTiming();
+    }
+    State.counters["write_peak_MB"] = writePeak;
+    State.counters["restore_peak_MB"] = readPeak;
+    // The whole process's peak, for a check of the two above.
+    State.counters["process_peak_MB"] = double(PeakKiB()) / 1024;
+    State.SetBytesProcessed(State.iterations() * total * 2);
+}
+
 BENCHMARK(BM_PlainAttachCopy)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LocalImport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_KeyedExport)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MigrationStreamed)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "mainwindow/files/data_tools_wiring.h"
 
 #include "datatools/main_data_tools.h"
+#include "datatools/print_preview.h"
+#include "integrations/quick_mail.h"
 #include "mainwindow/files/file_commands.h"
+#include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
@@ -20,6 +23,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <memory>
 
 namespace bvx
 {
@@ -133,6 +139,56 @@ QString ExportCurrentItems(TqozMWnd4 &W)
     return W.ItemMoves()->ExportSelectionTo(path);
 }
 
+QString SendExportByMail(TqozMWnd4 &W)
+{
+    TPhraseViews *views = W.PhraseViews();
+    TCustomQozData *item = views ? views->GetCurrentData() : nullptr;
+    if (!item || !W.ItemMoves())
+        return {};
+    W.EnableProgram(false);
+    QString name = views->SelectedItems(views->ActiveTree()).size() < 2 ? CleanFileName(item->Description())
+                                                                        : QString();
+    if (name.isEmpty())
+        name = QStringLiteral("phrases");
+    const QString folder = W.Paths().TempFolder.isEmpty() ? QDir::tempPath() : W.Paths().TempFolder;
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".qozdb"));
+    QFile::remove(path);
+    // The export picks the extension of the items' kind.
+    const QString written = W.ItemMoves()->ExportFileData(path);
+    W.EnableProgram(true);
+    if (written.isEmpty())
+        return {};
+    auto mail = std::make_shared<TAFQuickMail>();
+    mail->ShowDialog = true;
+    mail->Subject = AppTextOr(3102, "Phrases: %s").replace(QLatin1String("%s"), name);
+    mail->FileNames = QStringList{written};
+    W.DoLog(QStringLiteral("Export sent to the mail program: %1").arg(written), 0);
+    // The mail program's compose window may take its time: the window goes on.
+    QThread *thread = QThread::create([mail] { mail->Execute(); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return written;
+}
+
+bool PrintCurrentItems(TqozMWnd4 &W, bool Selection)
+{
+    TPhraseViews *views = W.PhraseViews();
+    TCustomQozData *item = views ? views->GetCurrentData() : nullptr;
+    if (!item)
+        return false;
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    QList<TCustomQozData *> items;
+    if (Selection)
+        items = views->SelectedItems(views->ActiveTree());
+    if (items.isEmpty())
+        items << item;
+    TPrintPreviewDlg dlg(W.isVisible() ? &W : nullptr);
+    dlg.RenderItems(items);
+    return RunModal(dlg) == QDialog::Accepted;
+}
+
 void WireDataTools(TqozMWnd4 &W)
 {
     TMainDataTools::THooks &h = W.DataTools().Hooks();
@@ -169,6 +225,10 @@ void WireDataTools(TqozMWnd4 &W)
     };
     for (const char *name : {"ExportAct", "ExportActRibbon"})
         ConnectNamedCommand(W, name, QStringLiteral("Export"), [&W] { ExportCurrentItems(W); });
+    ConnectNamedCommand(W, "ExportEmailAct", QStringLiteral("Send by e-mail"), [&W] { SendExportByMail(W); });
+    ConnectNamedCommand(W, "PrintAct", QStringLiteral("Print"), [&W] { PrintCurrentItems(W, false); });
+    ConnectNamedCommand(W, "PrintSelAct", QStringLiteral("Print selection"), [&W] { PrintCurrentItems(W, true); });
+    WireMigrationCommands(W);
     ConnectNamedCommand(W, "ImportSQLAct", QStringLiteral("Import database"),
                         [&W] { ImportDatabaseIntoCurrentFolder(W); });
 }

@@ -22,4 +22,13 @@ bool ImportDatabaseIntoCurrentFolder(TqozMWnd4 &W);
 // the save dialog (".qozdb" when it names no extension); the written file.
 QString ExportCurrentItems(TqozMWnd4 &W);
 
+// "Send by e-mail": the selection exported into the program's temporary
+// folder (named after the current item, "phrases" for several) and handed
+// to the mail program's compose window as an attachment; the written file.
+QString SendExportByMail(TqozMWnd4 &W);
+
+// "Print" (the current item) and "Print selection" (the selected items of
+// the active tree): the print preview; true when it printed.
+bool PrintCurrentItems(TqozMWnd4 &W, bool Selection);
+
 } // namespace bvx

@@ -2,6 +2,8 @@
 // the Files and Database groups: local files and SQLite databases, server
 // databases, files at a web address and the phone file in the Google Drive
 // folder.
+#include "datatools/gdrive_dialog.h"
+#include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/app_caption.h"
@@ -377,10 +379,7 @@ void TFileCommands::NewLocalFileActExecute()
     if (path.isEmpty())
         return;
     if (W.NewItems().IsMigrationFile(path)) {
-        if (ShowMessageBox(
-                &W, T(4310, "Restore the settings and phrase files of this migration package?"),
-                T(840, "Note"), MB_YESNO | MB_ICONQUESTION) == IDYES)
-            W.Forward(QStringLiteral("LoadMigrationFile: ") + path);
+        AskAndLoadMigrationFile(W, path);
         return;
     }
     const auto [location, kind] = LocalLocationOf(path);
@@ -741,14 +740,11 @@ void TFileCommands::OpenAndroidFileActExecute()
     }
     // No Google Drive folder: the file may be elsewhere, or the program for
     // the folder may be wanted.
-    const int answer = ShowMessageBox(
-        &W,
-        T(4703, "No Google Drive folder was found. Yes opens a phone phrase file from another "
-                "folder, No opens the download page of Google Drive for the desktop."),
-        T(837, "Information"), MB_YESNOCANCEL | MB_ICONINFORMATION);
-    if (answer == IDYES)
+    TGDriveDlg dlg(W.isVisible() ? &W : nullptr);
+    const int answer = RunModal(dlg);
+    if (answer == QDialog::Accepted)
         OpenLocalFileActExecute();
-    else if (answer == IDNO)
+    else if (answer == TGDriveDlg::mrDownload)
         W.HelpBubbles().OpenWebPage(QStringLiteral("https://www.google.com/drive/download/"));
 }
 

@@ -1,5 +1,6 @@
 // Settings load and save of the main window, the client password and
 // saving a file under another name.
+#include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/frame/optional_flags.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
@@ -211,8 +212,7 @@ void TqozMWnd4::ProcInstanceCommand(const QString &Tail)
     }
     if (!fCmd.LoadMigOnStart.isEmpty()) {
         const QString mig = take(fCmd.LoadMigOnStart);
-        if (Confirm(QStringLiteral("Load the migration package %1?").arg(mig)))
-            Forward(QStringLiteral("LoadMigrationFile: ") + mig);
+        AskAndLoadMigrationFile(*this, mig);
     }
     if (!fCmd.ProtocolAct.isEmpty())
         fExpansion->ProcRemoteCommand(take(fCmd.ProtocolAct), TCommandSource::Link);

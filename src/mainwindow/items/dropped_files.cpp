@@ -2,6 +2,7 @@
 // are read in by the item moves; every other file becomes a phrase: known
 // content (text, formatted text, web pages, pictures, tables) the way the
 // user chooses once, anything else as a phrase that opens the file.
+#include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/help_bubbles.h"
@@ -271,6 +272,13 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
                                    name),
                           0);
                 });
+            toldOf = true;
+            continue;
+        }
+        if (TNewItems::IsMigrationFile(name)) {
+            // Restored once the drop is over: the restore reloads the phrase
+            // files the drop is working in.
+            QTimer::singleShot(0, this, [this, name] { AskAndLoadMigrationFile(W, name); });
             toldOf = true;
             continue;
         }

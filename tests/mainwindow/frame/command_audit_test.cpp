@@ -64,7 +64,7 @@ const std::set<QString> kHiddenUntilBuilt = {
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct", "OLImportAct",
     "ExcelImportAct", "Export1", "Export3",
-    "ExportEmailAct", "CSVAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
+    "CSVAct", "ExcelExportAct",
     // Translation, extended functions, bulk "Add text", the template-folder
     // switch, the sync options.
     "TranslateItem", "ExtendedFunctionsItem", "TextAddAct", "OfflineAct", "OfflineRibbonAct",
@@ -137,6 +137,12 @@ protected:
         opener.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(fOpened).toUtf8());
         opener.close();
         opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The mail program's compose window, as a record too.
+        QFile composer(fBin.filePath(QStringLiteral("xdg-email")));
+        ASSERT_TRUE(composer.open(QIODevice::WriteOnly));
+        composer.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(fOpened).toUtf8());
+        composer.close();
+        composer.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         fPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(fBin.path()) + ':' + fPath);
         SetModalRunner([this](QDialog &D) {

@@ -276,8 +276,8 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
         EXPECT_TRUE(Act("ExportActRibbon")->isVisible());
     }
     // A group left without a command hides with them, and shows again with one.
-    for (const char *name : {"ImportSQLAct", "ExportActRibbon", "HTMLExpAct", "ExportTextFileAct",
-                             "ImportWordAct", "ImportWordTextAct"})
+    for (const char *name : {"ImportSQLAct", "ExportActRibbon", "HTMLExpAct", "ExportTextFileAct", "ExportEmailAct",
+                             "PrintAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct"})
         Act(name)->setVisible(false);
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
