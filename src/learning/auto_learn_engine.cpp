@@ -168,6 +168,14 @@ void TAutoLearnEngine::Log(const QString &S) const
         OnLog(S);
 }
 
+bool TAutoLearnEngine::Refused(const char *What) const
+{
+    if (!fBusy)
+        return false;
+    Log(QStringLiteral("Dictionary busy loading or saving: %1 refused").arg(QLatin1String(What)));
+    return true;
+}
+
 QString TAutoLearnEngine::NormaliseBreaks(const QString &S)
 {
     QString r = S;
@@ -250,6 +258,8 @@ void TAutoLearnEngine::RaiseMax(int &Count, int &Max, int Half) const
 bool TAutoLearnEngine::LearnWord(const QString &AWord, int Increment)
 {
     if (!fActive)
+        return false;
+    if (Refused("learning"))
         return false;
     const QString s = NormaliseBreaks(AWord);
     if (TrimControls(s).isEmpty() || (!RememberNumbers && IsNumber(s)) || IsIgnoredText(s)) {
@@ -362,6 +372,8 @@ void TAutoLearnEngine::AppendUnknownWord(const QString &Text)
 
 bool TAutoLearnEngine::LearnBuffer(int Increment)
 {
+    if (Refused("learning"))
+        return false;
     bool result = false;
     if (!fReadOnly && fLastWordsBuffer.size() >= 2 && CurrentText().size() >= MinimumResultLength) {
         fModified = true;
@@ -472,6 +484,8 @@ TCorrectedWord *TAutoLearnEngine::AddCorrectedWord(const QString &Text)
 
 TALCorrection *TAutoLearnEngine::AddOrIncRightState(const QString &RightWord, const QString &BadWord)
 {
+    if (Refused("counting a correction"))
+        return nullptr;
     const QString right = PrepareCorrectionWord(RightWord);
     const QString bad = PrepareCorrectionWord(BadWord);
     for (const QString &w : {right, bad})
@@ -585,6 +599,8 @@ void TAutoLearnEngine::RemoveWords(const std::vector<TALWord *> &Removed)
 
 void TAutoLearnEngine::DeleteWord(int Index)
 {
+    if (Refused("deleting a word"))
+        return;
     if (Index < 0 || Index >= int(fWords.size()))
         return;
     // The current sentence may hold the word: it is given up first.
@@ -602,6 +618,8 @@ void TAutoLearnEngine::DeleteWord(const QString &AText)
 
 void TAutoLearnEngine::DeleteSingleWordSuggestion(const QString &AText)
 {
+    if (Refused("deleting a word"))
+        return;
     const QString t = TrimWordSeparators(AText);
     ClearLastWords();
     bool found = false;

@@ -140,6 +140,8 @@ public:
     // still unsaved).
     bool SaveToFile();
     QString LastLoadError() const { return fLastLoadError; }
+    // A load or save is running (it lets the event loop run between its sections).
+    bool Busy() const { return fBusy; }
     // The archive password (text given as Windows-1252 bytes).
     void SetArchivePassword(const QString &Password) { fPassword = Password; }
     static QString DefaultArchivePassword();
@@ -245,6 +247,8 @@ private:
     static QString NormaliseBreaks(const QString &S);
     bool IsNumber(const QString &S) const;
     void Log(const QString &S) const;
+    // While a load or save lets the event loop run, changes are refused.
+    bool Refused(const char *What) const;
     void LearnKnown(TALWord *W, int Increment, bool WithText);
     void RaiseConnection(TALWord *From, TALWord *To, int Inc);
     void AppendKnownWord(TALWord *W, bool WithText);

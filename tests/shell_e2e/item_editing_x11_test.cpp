@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -448,10 +449,17 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
     TKeyboard keys;
     ASSERT_TRUE(FocusEmptyTarget(target, keys));
     QString typed;
-    for (const char *word : {"thanks ", "for ", "the ", "quick ", "reply. "}) {
-        ASSERT_TRUE(TypeSeen(keys, target, QLatin1String(word)));
-        typed += QLatin1String(word);
-        ASSERT_TRUE(target.WaitLine(typed)) << target.Line().toStdString();
+    // The learning engine keeps a sentence the second time it is typed.
+    for (int round = 0; round < 2; ++round) {
+        for (const char *word : {"thanks ", "for ", "the ", "quick ", "reply. "}) {
+            ASSERT_TRUE(TypeSeen(keys, target, QLatin1String(word)));
+            typed += QLatin1String(word);
+            ASSERT_TRUE(target.WaitLine(typed)) << target.Line().toStdString();
+        }
+        if (round == 0) {
+            QThread::msleep(300);
+            EXPECT_FALSE(session.LogText().contains(QStringLiteral("Sentence learned")));
+        }
     }
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Sentence learned"), 10000)) << session.LogText().right(3000).toStdString();
     // The window shows it in the learned sentences.
@@ -467,6 +475,17 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
     PressKeys(window, {"Right", "Down"});
     QThread::msleep(800);
     SaveScreen(QStringLiteral("brevantix_learned_sentence.png"));
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(session.Process().waitForFinished(30000));
+    // The learned dictionary was written at the end and is read at the next start.
+    QString dictionary;
+    for (QDirIterator it(session.Home(), {QStringLiteral("autolearn.pal")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        dictionary = it.next();
+    ASSERT_FALSE(dictionary.isEmpty()) << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Finished loading dictionary..."), 30000))
+        << session.LogText().right(3000).toStdString();
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(session.Process().waitForFinished(30000));
 }

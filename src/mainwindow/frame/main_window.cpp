@@ -59,6 +59,7 @@
 #include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/items/learning_wiring.h"
 #include "mainwindow/frame/dialog_registry.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
@@ -93,6 +94,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 {
     fSink = std::make_unique<TWindowSink>(*this);
     fNewItems = std::make_unique<TNewItems>(*this);
+    // 16. The learning engine and its events.
+    fLearning = std::make_unique<TMainLearning>(*this);
     fItemCommands = std::make_unique<TItemCommands>(*this);
     fPopupCommands = std::make_unique<TPopupCommands>(*this);
     fTreeCommands = std::make_unique<TTreeCommands>(*this);
@@ -120,6 +123,11 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fExpansion->SetHotkeyEngine(&fHooks->HotkeyEngine());
     fExpansion->UpdateStatsChars = [this](int Count) { Tray().UpdateStatsChars(Count); };
     fExpansion->UpdateStatsPhrases = [this] { Tray().UpdateStatsPhrases(); };
+    // An output's text is learned where learning is allowed.
+    fExpansion->LearningActiveInApp = [this](const QString &App) {
+        return fLearning->Active() && fLearning->ActiveInApp(App, Target().AppTitle);
+    };
+    fExpansion->LearnTypedText = [this](AutoWordRec &Buffer) { fLearning->LearnTypedText(Buffer.Text, Buffer); };
     // Hotkey triggers of phrases enter the hotkey table as they register.
     EventMonitor().SetHotkeyEngine(&fHooks->HotkeyEngine());
     EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {
@@ -525,6 +533,8 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     const QString &n = Key.Name;
     const int on = New.toBool() ? -1 : 0;
     ApplyRoadSettings();
+    if (fLearning)
+        fLearning->ApplySettingChange(Key);
     TMainExpansion::TProgramHotkeys &h = fExpansion->Hotkeys;
     if (s == QLatin1String("Auto")) {
         if (n == QLatin1String("DoFirstCaps"))
