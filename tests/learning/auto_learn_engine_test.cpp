@@ -233,9 +233,9 @@ TEST(LearningCorrections, HandlerTakesThePairAndCountsRise)
 
 TEST(LearningCorrections, CorrectionLimitIsLogged)
 {
+    QStringList log;
     TAutoLearnEngine e;
     e.SetMaxCorrections(2);
-    QStringList log;
     e.OnLog = [&](const QString &S) { log << S; };
     e.AddOrIncRightState(QStringLiteral("aa"), QStringLiteral("bb"));
     EXPECT_EQ(e.AddOrIncRightState(QStringLiteral("cc"), QStringLiteral("dd")), nullptr);

@@ -223,8 +223,8 @@ TEST_F(LearnedWordsFile, BadFilesStopTheLoadAndAreKept)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bad = f.readAll();
         f.close();
-        TAutoLearnEngine e;
         QStringList log;
+        TAutoLearnEngine e;
         e.OnLog = [&](const QString &S) { log << S; };
         EXPECT_EQ(e.LoadFromFile(File(), false), TDictLoad::Unreadable) << c.Name;
         EXPECT_FALSE(e.LastLoadError().isEmpty()) << c.Name;
@@ -275,8 +275,8 @@ TEST_F(LearnedWordsFile, ReadOnlyAndFailedSaves)
     QFile blocker(dir.filePath(QStringLiteral("blocker")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    TAutoLearnEngine b;
     QStringList log;
+    TAutoLearnEngine b;
     b.OnLog = [&](const QString &S) { log << S; };
     b.LoadFromFile(dir.filePath(QStringLiteral("blocker/words.pal")), false);
     Fill(b);
