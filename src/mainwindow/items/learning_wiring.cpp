@@ -1,5 +1,6 @@
 #include "mainwindow/items/learning_wiring.h"
 
+#include "dialogs/learn_dialog.h"
 #include "expansion/main_expansion.h"
 #include "expansion/main_expansion_road.h"
 #include "foundation/date_utils.h"
@@ -8,7 +9,18 @@
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/target_watch.h"
+#include "mainwindow/files/phrase_files_wiring.h"
+#include "foundation/text_chars.h"
+#include "foundation/text_shortening.h"
+#include "mainwindow/frame/named_commands.h"
+#include "mainwindow/trees/phrase_views.h"
+#include "phrasedata/nodes.h"
+#include "phrasedata/phrase.h"
+#include "ui/language.h"
+#include "phrasefiles/extended_file.h"
+#include "phrasefiles/main_file.h"
 #include "settings/settings_catalog.h"
+#include "ui/input_dialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -219,6 +231,146 @@ void TMainLearning::DoClearDict()
 {
     fEngine->Clear(true);
     W.DoLog(QStringLiteral("Learned dictionary cleared"), 0);
+}
+
+void TMainLearning::InstallCommands()
+{
+    ConnectNamedCommand(W, "OLImportAct", QStringLiteral("Import mail texts"), [this] { OLImportActExecute(); });
+}
+
+TCustomQozData *TMainLearning::OLImportActExecute()
+{
+    if (!W.PhraseFiles() || !W.PhraseViews())
+        return nullptr;
+    TCustomQozData *focused = W.PhraseViews()->GetCurrentData(TPhraseViews::ttDirTree);
+    if (!focused)
+        return nullptr;
+    TCustomQozData *parent = focused->IsFolder() ? focused : focused->ParentData();
+    TCustomQozData *after = focused->IsFolder() ? nullptr : focused;
+    TCustomQozFolder *place = parent ? parent->AsFolder() : nullptr;
+    if (!place)
+        return nullptr;
+    TLearnDlg dlg(&W);
+    dlg.Log = [this](const QString &Line) { W.DoLog(Line, 0); };
+    if (!dlg.DoLearnOutlook(true, 0) || dlg.SentenceCount() == 0)
+        return nullptr;
+    TCustomQozData *made = place->InsertNew(after, dtFolder, AppTextOr(3122, "Sent mail texts"), QString(), true);
+    TCustomQozFolder *folder = made ? made->AsFolder() : nullptr;
+    if (!folder)
+        return nullptr;
+    folder->SaveMainSQL();
+    for (int i = 0; i < dlg.SentenceCount(); ++i) {
+        const QString text = dlg.Sentence(i);
+        QString desc = ReplaceControlChars(text);
+        if (desc.size() > 64)
+            desc = TruncateText(desc, 64);
+        auto *p = dynamic_cast<TQozPhrase *>(folder->InsertNew(folder->LastChild(), dtPhrase, desc, QString(), true));
+        if (!p)
+            continue;
+        p->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+    }
+    W.DoLog(QStringLiteral("Mail texts imported: %1").arg(dlg.SentenceCount()), 0);
+    W.PhraseViews()->SelectDataNode(folder, false, true, true);
+    return folder;
+}
+
+QString TMainLearning::AllPhraseTexts() const
+{
+    QString text;
+    if (!W.PhraseFiles())
+        return text;
+    TMainFile &main = W.PhraseFiles()->MainFile();
+    const QList<TCustomQozData *> special = {main.ClipboardCache(), main.LastItemsFolder(),
+                                              main.LastSentenceFolder(), main.AutoCorrectFolder()};
+    for (TCustomQozData *f = main.FirstChild(); f; f = f->NextData()) {
+        if (special.contains(f))
+            continue;
+        if (TCustomQozFolder *folder = f->AsFolder()) {
+            QString part;
+            folder->GetAllPhraseText(part, true);
+            text += part;
+        }
+    }
+    return text;
+}
+
+void TMainLearning::LearnSentences(const QStringList &Sentences, const QList<int> &Usages)
+{
+    TAutoLearnEngine &e = *fEngine;
+    e.ClearLastWords();
+    int weight = 0;
+    for (qsizetype i = 0; i < Sentences.size(); ++i) {
+        const QString &s = Sentences[i];
+        if (!s.contains(QLatin1Char(' '))) {
+            W.NewItems().DoAddLastSentence(s);
+        } else {
+            weight = std::max(Usages.value(i), 3);
+        }
+        for (const QString &w : SentenceWords(s))
+            e.LearnWord(w, weight);
+        e.LearnBuffer(weight);
+    }
+    e.LearnBuffer(1);
+}
+
+bool TMainLearning::DoLearnSource(int SourceIndex, const QString &FileName, int MaxAgeDays)
+{
+    if (fEngine->Busy()) {
+        W.DoLog(QStringLiteral("Learning refused: the dictionary is being loaded or saved"), 8);
+        return false;
+    }
+    TSettings &s = W.Settings();
+    TLearnDlg dlg(&W);
+    dlg.IsDebugMode = W.CommandLine().doHidden;
+    dlg.DebugFolder = W.Paths().UserDataFolder;
+    dlg.SetMinLength(s.Int(QStringLiteral("LastText"), QStringLiteral("MinLength")));
+    dlg.Log = [this](const QString &Line) { W.DoLog(Line, 0); };
+    bool ok = false;
+    switch (SourceIndex) {
+    case 0: {
+        const int age = MaxAgeDays >= 0 ? MaxAgeDays : ShowLearnFromOutlookDlg();
+        if (age < 0)
+            return false;
+        ok = dlg.DoLearnOutlook(true, age);
+        break;
+    }
+    case 1: ok = dlg.DoLearnFile(true, FileName); break;
+    case 2: ok = dlg.DoLearnPhrases(AllPhraseTexts(), true); break;
+    case 3: ok = dlg.DoLearnClipboard(true); break;
+    default: break;
+    }
+    if (!ok || dlg.SentenceCount() == 0)
+        return false;
+    // The dialog's length and first-character choices hold while its sentences are learned.
+    const QString lt = QStringLiteral("LastText");
+    const int minLength = s.Int(lt, QStringLiteral("MinLength"));
+    const bool big = s.Bool(kLearn, QStringLiteral("BigSentence")), small = s.Bool(kLearn, QStringLiteral("SmallSentence")),
+               num = s.Bool(kLearn, QStringLiteral("NumberSentence")), spec = s.Bool(kLearn, QStringLiteral("SpecSentence"));
+    s.SetValue(lt, QStringLiteral("MinLength"), dlg.MinLength());
+    s.SetValue(kLearn, QStringLiteral("BigSentence"), dlg.SentenceBigCheck->isChecked());
+    s.SetValue(kLearn, QStringLiteral("SmallSentence"), dlg.SentenceLetterCheck->isChecked());
+    s.SetValue(kLearn, QStringLiteral("NumberSentence"), dlg.SentenceNumCheck->isChecked());
+    s.SetValue(kLearn, QStringLiteral("SpecSentence"), dlg.SentenceSpecCheck->isChecked());
+    QStringList sentences;
+    QList<int> usages;
+    for (int i = 0; i < dlg.SentenceCount(); ++i) {
+        sentences << dlg.Sentence(i);
+        usages << dlg.SentenceUsage(i);
+    }
+    try {
+        LearnSentences(sentences, usages);
+        SaveDictionary();
+    } catch (const std::exception &e) {
+        W.DoLog(QStringLiteral("Learning failed: ") + QString::fromUtf8(e.what()), 8);
+    }
+    s.SetValue(lt, QStringLiteral("MinLength"), minLength);
+    s.SetValue(kLearn, QStringLiteral("BigSentence"), big);
+    s.SetValue(kLearn, QStringLiteral("SmallSentence"), small);
+    s.SetValue(kLearn, QStringLiteral("NumberSentence"), num);
+    s.SetValue(kLearn, QStringLiteral("SpecSentence"), spec);
+    W.DoLog(QStringLiteral("Learned %1 sentences").arg(sentences.size()), 0);
+    return true;
 }
 
 } // namespace bvx

@@ -16,6 +16,7 @@ class TqozMWnd4;
 class TAutoLearnEngine;
 struct AutoWordRec;
 struct TSettingKey;
+class TCustomQozData;
 
 class TMainLearning
 {
@@ -49,6 +50,20 @@ public:
     void SetWordVsSentecesProportion(int Value);
     // Empties the dictionary and deletes its file.
     void DoClearDict();
+    // Learns a source through the learning dialog: 0 sent mail (its age is
+    // asked first, MaxAgeDays below 0), 1 text or document files (FileName,
+    // or chosen), 2 the phrases of the open files, 3 the clipboard. True when
+    // sentences were learned.
+    bool DoLearnSource(int SourceIndex, const QString &FileName, int MaxAgeDays = -1);
+    // The learned sentences of a dialog the user confirmed go into the engine.
+    void LearnSentences(const QStringList &Sentences, const QList<int> &Usages);
+    // "Import mail texts": the sentences of the sent mail become phrases of
+    // a new folder at the folder tree's focused item. The folder, or null.
+    TCustomQozData *OLImportActExecute();
+    // Connects the window's learning commands.
+    void InstallCommands();
+    // The plain texts of the phrases of every open file but the special files.
+    QString AllPhraseTexts() const;
     bool IsLoading() const { return fLoading; }
     bool IsSaving() const { return fSaving; }
 

@@ -2,6 +2,7 @@
 // and the ribbon over them, the facts gathered from the item, its file and
 // the view, the states applied to the actions, the clipboard actions, the
 // trash captions of the phrase list and the ribbon groups.
+#include "learning/mail_stores.h"
 #include "editors/office_convert.h"
 #include "editors/phrase_frame.h"
 #include "foundation/clipboard.h"
@@ -345,6 +346,7 @@ void TWindowActionStates::UpdateMenuStates(int Tree, TCustomQozData *Node)
     A.FilesCount = main ? main->FilesCount() : 0;
     A.SyncFilesCount = main ? main->SyncFilesCount() : 0;
     A.WordExists = OfficeProgramFound();
+    A.OutlookExists = MailStoresAvailable();
     Q_UNUSED(ui);
 
     TCustomQozData *N = Node, *I = Node;

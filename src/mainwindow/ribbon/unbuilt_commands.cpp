@@ -41,7 +41,6 @@ constexpr const char *kUnbuilt[] = {
     "ImportMenu",
     "NewFTPFileAct",
     "NewNetworkFileAct",
-    "OLImportAct",
     "OfflineAct",
     "OfflineRibbonAct",
     "OpenFTPFileAct",
