@@ -181,8 +181,18 @@ TFirstStartWizDlg::TFirstStartWizDlg(const TFirstStartHost &Host, QWidget *Paren
         if (Host.ShowLearnHelp)
             Host.ShowLearnHelp();
     });
+    // Learn 12 pixels below the boxes, its help button centred beside it.
+    auto *learnRow = new QWidget(this);
+    learnRow->setObjectName(QStringLiteral("LearnRow"));
+    auto *learnLayout = new QHBoxLayout(learnRow);
+    learnLayout->setContentsMargins(0, ScaleFor96(6, learnRow), 0, 0);
+    LearnBtn->setParent(learnRow);
+    HelpBtn->setParent(learnRow);
+    learnLayout->addWidget(LearnBtn, 0, Qt::AlignVCenter);
+    learnLayout->addWidget(HelpBtn, 0, Qt::AlignVCenter);
+    learnLayout->addStretch(1);
     PageControl->addWidget(Page(QStringLiteral("AutoLearnTab"), ACLbl, ACInfoLbl,
-                                {ACActiveCheck, ALSActiveCheck, ALWActiveCheck, LearnBtn, HelpBtn},
+                                {ACActiveCheck, ALSActiveCheck, ALWActiveCheck, learnRow},
                                 PageControl));
 
     // 6: network discovery.
