@@ -35,22 +35,48 @@ int CompareTextAscii(const QString &A, const QString &B)
     return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
+static QString FoldAscii(const QString &S)
+{
+    QString r = S;
+    for (QChar &c : r)
+        c = QChar(Fold(c.unicode()));
+    return r;
+}
+
 void TSentenceCollector::Clear()
 {
     fList.clear();
+    fIndex.clear();
+    fUnordered = false;
+    fIndexStale = false;
     fTotalUsage = 0;
     fMaxUsage = 1;
     fAllUnique = true;
     fCancelled = false;
 }
 
-int TSentenceCollector::Find(const QString &Text, bool &Found) const
+void TSentenceCollector::Order() const
 {
-    auto it = std::lower_bound(fList.begin(), fList.end(), Text, [](const TSentenceRec &r, const QString &t) {
-        return CompareTextAscii(r.Text, t) < 0;
-    });
-    Found = it != fList.end() && CompareTextAscii(it->Text, Text) == 0;
-    return int(it - fList.begin());
+    if (!fUnordered)
+        return;
+    std::stable_sort(fList.begin(), fList.end(),
+                     [](const TSentenceRec &a, const TSentenceRec &b) { return CompareTextAscii(a.Text, b.Text) < 0; });
+    fUnordered = false;
+    fIndexStale = true;
+}
+
+const std::vector<TSentenceRec> &TSentenceCollector::Sentences() const
+{
+    Order();
+    return fList;
+}
+
+std::vector<TSentenceRec> &TSentenceCollector::Sentences()
+{
+    Order();
+    // The caller may reorder the list.
+    fIndexStale = true;
+    return fList;
 }
 
 void TSentenceCollector::AddSentence(const QString &Text, int Usage)
@@ -60,19 +86,29 @@ void TSentenceCollector::AddSentence(const QString &Text, int Usage)
         s = TrimTrailingRepeats(s, QString(s.back()));
     s = s.trimmed();
     fTotalUsage += Usage;
-    bool found = false;
-    const int i = Find(s, found);
+    if (fIndexStale) {
+        fIndex.clear();
+        for (size_t i = 0; i < fList.size(); ++i)
+            fIndex.insert(FoldAscii(fList[i].Text), qsizetype(i));
+        fIndexStale = false;
+    }
+    const QString key = FoldAscii(s);
     int usage = Usage;
-    if (found) {
-        fList[size_t(i)].Usage += Usage;
-        usage = fList[size_t(i)].Usage;
+    auto it = fIndex.constFind(key);
+    if (it != fIndex.constEnd()) {
+        TSentenceRec &r = fList[size_t(it.value())];
+        r.Usage += Usage;
+        usage = r.Usage;
     } else {
         TSentenceRec r;
         r.Text = s;
         r.Usage = Usage;
         r.Len = int(s.size()) + 1;
         r.Visible = MinLength < r.Len && Usage >= MinCount;
-        fList.insert(fList.begin() + i, std::move(r));
+        fIndex.insert(key, qsizetype(fList.size()));
+        if (!fList.empty() && CompareTextAscii(fList.back().Text, s) > 0)
+            fUnordered = true;
+        fList.push_back(std::move(r));
     }
     if (usage > 1)
         fAllUnique = false;

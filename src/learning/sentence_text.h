@@ -3,6 +3,7 @@
 // each counted once however often and in whatever letter case it occurs,
 // kept sorted by text ignoring the case of A to Z.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -35,17 +36,23 @@ public:
     // line drops the sentence in progress.
     void ExtractSentences(const QString &Text);
 
-    const std::vector<TSentenceRec> &Sentences() const { return fList; }
-    std::vector<TSentenceRec> &Sentences() { return fList; }
+    // In text order (ignoring the case of A to Z) until the caller reorders them.
+    const std::vector<TSentenceRec> &Sentences() const;
+    std::vector<TSentenceRec> &Sentences();
     int TotalUsage() const { return fTotalUsage; }
     int MaxUsage() const { return fMaxUsage; }
     bool AllUnique() const { return fAllUnique; }
     bool Cancelled() const { return fCancelled; }
 
 private:
-    int Find(const QString &Text, bool &Found) const;
+    void Order() const;
 
-    std::vector<TSentenceRec> fList;
+    // Sentences are appended and found through a hash of their folded text;
+    // the list is put into text order when it is next read.
+    mutable std::vector<TSentenceRec> fList;
+    mutable QHash<QString, qsizetype> fIndex;
+    mutable bool fUnordered = false;
+    mutable bool fIndexStale = false;
     int fTotalUsage = 0;
     int fMaxUsage = 1;
     bool fAllUnique = true;
