@@ -125,6 +125,8 @@ void TWindowDialogs::ShowFirstStartWizard()
                                           "program and offers them again while you type."));
     };
     TFirstStartWizDlg dlg(host, &W);
+    if (host.MailAvailable())
+        W.DoLog(QStringLiteral("First-start wizard: learning from sent mail offered"), 0);
     W.DoLog(QStringLiteral("First-start wizard shown"), 0);
     fFirstStartRunning = true;
     const int result = RunModal(dlg);

@@ -346,7 +346,7 @@ bool TMainLearning::DoLearnSource(int SourceIndex, const QString &FileName, int 
     const QString lt = QStringLiteral("LastText");
     const int minLength = s.Int(lt, QStringLiteral("MinLength"));
     const bool big = s.Bool(kLearn, QStringLiteral("BigSentence")), small = s.Bool(kLearn, QStringLiteral("SmallSentence")),
-               num = s.Bool(kLearn, QStringLiteral("NumberSentence")), spec = s.Bool(kLearn, QStringLiteral("SpecSentence"));
+               num = s.Bool(kLearn, QStringLiteral("NumberSentence")), special = s.Bool(kLearn, QStringLiteral("SpecSentence"));
     s.SetValue(lt, QStringLiteral("MinLength"), dlg.MinLength());
     s.SetValue(kLearn, QStringLiteral("BigSentence"), dlg.SentenceBigCheck->isChecked());
     s.SetValue(kLearn, QStringLiteral("SmallSentence"), dlg.SentenceLetterCheck->isChecked());
@@ -368,7 +368,7 @@ bool TMainLearning::DoLearnSource(int SourceIndex, const QString &FileName, int 
     s.SetValue(kLearn, QStringLiteral("BigSentence"), big);
     s.SetValue(kLearn, QStringLiteral("SmallSentence"), small);
     s.SetValue(kLearn, QStringLiteral("NumberSentence"), num);
-    s.SetValue(kLearn, QStringLiteral("SpecSentence"), spec);
+    s.SetValue(kLearn, QStringLiteral("SpecSentence"), special);
     W.DoLog(QStringLiteral("Learned %1 sentences").arg(sentences.size()), 0);
     return true;
 }
