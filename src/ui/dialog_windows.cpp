@@ -3,6 +3,7 @@
 #include "ui/balloons.h"
 #include "ui/input_windows.h"
 #include "ui/optional_messages.h"
+#include "ui/language.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -686,17 +687,55 @@ TPassDlg::TPassDlg(QWidget *Parent) : QDialog(Parent)
 
 TLearnSourceDlg::TLearnSourceDlg(QWidget *Parent) : QDialog(Parent)
 {
+    setObjectName(QStringLiteral("TLearnSourceDlg"));
+    setWindowTitle(AppTextOr(645, "Learn from"));
     auto *l = new QVBoxLayout(this);
+    auto *label = new QLabel(AppTextOr(645, "Learn from"), this);
+    l->addWidget(label);
+    const struct {
+        QRadioButton **Button;
+        const char *Name;
+        int Id;
+        const char *Text;
+    } buttons[] = {{&LearnOLBtn, "LearnOLBtn", 762, "Sent mails"},
+                   {&LearnTxtBtn, "LearnTxtBtn", 629, "Text files"},
+                   {&LearnPxpBtn, "LearnPxpBtn", 643, "Phrases"}};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QRadioButton(AppTextOr(buttons[i].Id, buttons[i].Text), this);
+        b->setObjectName(QLatin1String(buttons[i].Name));
+        *buttons[i].Button = b;
+        connect(b, &QRadioButton::clicked, this, [this, i] { fSource = i; });
+        l->addWidget(b);
+    }
     AddOkCancel(this, l);
+    SetMailAvailable(false);
+}
+
+void TLearnSourceDlg::SetMailAvailable(bool Available)
+{
+    // The mail choice only with a mail program's account, and then first.
+    LearnOLBtn->setEnabled(Available);
+    fSource = Available ? 0 : 1;
+    (Available ? LearnOLBtn : LearnTxtBtn)->setChecked(true);
 }
 
 TOLDlg::TOLDlg(QWidget *Parent) : QDialog(Parent)
 {
+    setObjectName(QStringLiteral("TOLDlg"));
+    setWindowTitle(AppTextOr(767, "Learn from sent mails"));
     auto *l = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto *ageLabel = new QLabel(AppTextOr(768, "Maximum email age:"), this);
     MaxAgeEdit = new QSpinBox(this);
-    MaxAgeEdit->setRange(0, 100000);
+    MaxAgeEdit->setObjectName(QStringLiteral("MaxAgeEdit"));
+    MaxAgeEdit->setRange(1, 100000);
     MaxAgeEdit->setValue(365);
-    l->addWidget(MaxAgeEdit);
+    ageLabel->setBuddy(MaxAgeEdit);
+    row->addWidget(ageLabel);
+    row->addWidget(MaxAgeEdit);
+    row->addWidget(new QLabel(AppTextOr(769, "days"), this));
+    row->addStretch();
+    l->addLayout(row);
     AddOkCancel(this, l);
 }
 

@@ -400,6 +400,9 @@ public:
     explicit TLearnSourceDlg(QWidget *Parent = nullptr);
     virtual int SourceIndex() const { return fSource; }
     void SetSourceIndex(int Index) { fSource = Index; }
+    // Sent mail can be chosen (and is chosen first) only when available.
+    void SetMailAvailable(bool Available);
+    QRadioButton *LearnOLBtn = nullptr, *LearnTxtBtn = nullptr, *LearnPxpBtn = nullptr;
 
 private:
     int fSource = 0;

@@ -309,11 +309,14 @@ int ShowFailedSaveDlg(const QString &FileName)
     return result;
 }
 
-int ShowLearnSourceDlg()
+int ShowLearnSourceDlg() { return ShowLearnSourceDlg(false); }
+
+int ShowLearnSourceDlg(bool MailAvailable)
 {
     std::unique_ptr<TLearnSourceDlg> dlg = WindowFactory().Create<TLearnSourceDlg>();
     if (!dlg)
         return -1;
+    dlg->SetMailAvailable(MailAvailable);
     AppLanguage().Translate(dlg.get());
     return RunModal(*dlg) == mrOk ? dlg->SourceIndex() : -1;
 }

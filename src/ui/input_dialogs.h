@@ -44,6 +44,8 @@ int ShowOpenChoiceDlg(const QStringList &Files, bool ShowImport, bool ShowNotAga
                       int &TargetIndex);
 int ShowFailedSaveDlg(const QString &FileName);
 int ShowLearnSourceDlg();
+// The learning source: 0 sent mail (offered when MailAvailable), 1 files, 2 phrases; -1 cancelled.
+int ShowLearnSourceDlg(bool MailAvailable);
 int ShowLearnFromOutlookDlg();
 QString ShowCharsSelectDlg(const QString &Caption, const QString &Prompt, const QString &Chars);
 int ShowMultAppsEditDlg(bool ShowSubItems, bool ShowSubFolders, bool &SubItems, bool &SubFolders);

@@ -5,6 +5,7 @@
 #include "e2e/e2e_xdotool.h"
 #include "shell_e2e/program_window.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -75,6 +76,8 @@ TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
     ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard finished"), 5000))
         << run.LogText().right(3000).toStdString();
     EXPECT_EQ(presses, 7) << "welcome, updates, clipboard, learning, network, statistics, finish";
+    // Without a mail program's account the learning page has no Learn button.
+    EXPECT_FALSE(run.LogText().contains(QStringLiteral("learning from sent mail offered")));
     EXPECT_TRUE(
         run.LogText().contains(QStringLiteral("First-start wizard finished: updates 1, beta 1, "
                                               "silent 0, clipboard history 0, statistics 1")))
@@ -93,6 +96,59 @@ TEST(FirstStartOnDisplay, ANewUserIsAskedAndTheWizardsChoicesAreSaved)
     // Finished: neither the question nor the notice comes again.
     EXPECT_TRUE(text.contains(QStringLiteral("<FirstStartHint>0</FirstStartHint>")))
         << text.toStdString();
+}
+
+// With a mail program's account the learning page offers Learn and its help.
+TEST(FirstStartOnDisplay, WithAMailAccountTheLearningPageOffersLearn)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    run.OfferFirstStartWizard();
+    const QString home = run.Folder(QStringLiteral("home"));
+    QDir().mkpath(home + QStringLiteral("/.thunderbird/p.default/Mail/mail.example.org"));
+    {
+        QFile ini(home + QStringLiteral("/.thunderbird/profiles.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Profile0]\nName=default\nIsRelative=1\nPath=p.default\nDefault=1\n");
+        QFile sent(home + QStringLiteral("/.thunderbird/p.default/Mail/mail.example.org/Sent"));
+        ASSERT_TRUE(sent.open(QIODevice::WriteOnly));
+        sent.write("From - Mon Jan  1 00:00:00 2024\r\nSubject: a\r\n\r\nSee you at the meeting then.\r\n\r\n");
+    }
+    run.Env().insert(QStringLiteral("HOME"), home);
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    ASSERT_TRUE(run.Start(program, {QStringLiteral("-filedebug")}));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Application is ready"))) << run.LogText().toStdString();
+    ASSERT_EQ(run.StartAgain(program, {}), 0);
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First start: the wizard is offered"), 20000))
+        << run.LogText().right(3000).toStdString();
+    const QString question = NamedWindow(run, QStringLiteral("Note"));
+    ASSERT_FALSE(question.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), question});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard shown"), 10000));
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("First-start wizard: learning from sent mail offered")))
+        << run.LogText().right(3000).toStdString();
+    const QString wizard = NamedWindow(run, QStringLiteral("Welcome to Brevantix"));
+    ASSERT_FALSE(wizard.isEmpty());
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), wizard});
+    QThread::msleep(500);
+    // Welcome, updates, clipboard: the fourth page is the learning page.
+    for (int i = 0; i < 3; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("--window"), wizard, QStringLiteral("Return")});
+        QThread::msleep(400);
+    }
+    SaveScreen(QStringLiteral("brevantix_first_start_learn.png"));
+    int presses = 3;
+    while (presses < 12 && !run.LogText().contains(QStringLiteral("First-start wizard finished"))) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("--window"), wizard, QStringLiteral("Return")});
+        ++presses;
+        QThread::msleep(400);
+    }
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("First-start wizard finished"), 5000))
+        << run.LogText().right(3000).toStdString();
+    ASSERT_EQ(run.StartAgain(program, {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
 }
 
 // The user, while the wizard waits, opens the program window again: the wizard

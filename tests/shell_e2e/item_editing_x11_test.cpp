@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QDirIterator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -448,10 +449,17 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
     TKeyboard keys;
     ASSERT_TRUE(FocusEmptyTarget(target, keys));
     QString typed;
-    for (const char *word : {"thanks ", "for ", "the ", "quick ", "reply. "}) {
-        ASSERT_TRUE(TypeSeen(keys, target, QLatin1String(word)));
-        typed += QLatin1String(word);
-        ASSERT_TRUE(target.WaitLine(typed)) << target.Line().toStdString();
+    // The learning engine keeps a sentence the second time it is typed.
+    for (int round = 0; round < 2; ++round) {
+        for (const char *word : {"thanks ", "for ", "the ", "quick ", "reply. "}) {
+            ASSERT_TRUE(TypeSeen(keys, target, QLatin1String(word)));
+            typed += QLatin1String(word);
+            ASSERT_TRUE(target.WaitLine(typed)) << target.Line().toStdString();
+        }
+        if (round == 0) {
+            QThread::msleep(300);
+            EXPECT_FALSE(session.LogText().contains(QStringLiteral("Sentence learned")));
+        }
     }
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Sentence learned"), 10000)) << session.LogText().right(3000).toStdString();
     // The window shows it in the learned sentences.
@@ -467,6 +475,74 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
     PressKeys(window, {"Right", "Down"});
     QThread::msleep(800);
     SaveScreen(QStringLiteral("brevantix_learned_sentence.png"));
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(session.Process().waitForFinished(30000));
+    // The learned dictionary was written at the end and is read at the next start.
+    QString dictionary;
+    for (QDirIterator it(session.Home(), {QStringLiteral("autolearn.pal")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        dictionary = it.next();
+    ASSERT_FALSE(dictionary.isEmpty()) << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Finished loading dictionary..."), 30000))
+        << session.LogText().right(3000).toStdString();
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(session.Process().waitForFinished(30000));
+}
+
+// A sentence typed three times is offered when its start is typed again;
+// after SIGTERM the next start reads the dictionary written at the end.
+TEST(ItemEditingOnDisplay, ALearnedSentenceIsOfferedAfterItsStart)
+{
+    QTemporaryDir data;
+    QString id;
+    QString list = WriteOnePhraseFile(data.filePath(QStringLiteral("offer.qzp")), data.path() + u'/',
+                                      QStringLiteral("Other"), QStringLiteral("other text"), id);
+    ASSERT_FALSE(list.isEmpty());
+    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), list));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    ASSERT_TRUE(FocusEmptyTarget(target, keys));
+    QString typed;
+    for (int round = 0; round < 3; ++round)
+        for (const char *word : {"the ", "quick ", "brown ", "fox ", "jumps. "}) {
+            ASSERT_TRUE(TypeSeen(keys, target, QLatin1String(word)));
+            typed += QLatin1String(word);
+            ASSERT_TRUE(target.WaitLine(typed)) << target.Line().toStdString();
+        }
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Sentence learned"), 10000)) << session.LogText().right(3000).toStdString();
+    const auto offered = [&](const QString &Before) {
+        const qsizetype seen = session.LogText().count(QLatin1String("Found phrases"));
+        QString line = Before;
+        for (const char *word : {"the ", "quick"}) {
+            if (!TypeSeen(keys, target, QLatin1String(word)))
+                return false;
+            line += QLatin1String(word);
+            if (!target.WaitLine(line))
+                return false;
+        }
+        return WaitFor([&] { return session.LogText().count(QLatin1String("Found phrases")) > seen; }, 10000);
+    };
+    ASSERT_TRUE(offered(typed)) << session.LogText().right(3000).toStdString();
+    QThread::msleep(600);
+    SaveScreen(QStringLiteral("brevantix_learned_offer.png"));
+    // Escape closes the offer; then SIGTERM ends the program as at a
+    // session's end, and it writes the dictionary.
+    keys.TypeKeysym(0xff1b);
+    QThread::msleep(500);
+    session.Stop();
+    ClearLogs(session);
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Finished loading dictionary..."), 30000))
+        << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready")));
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Failed to load dictionary")));
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(session.Process().waitForFinished(30000));
 }

@@ -1,5 +1,7 @@
 // The first start of a new user: the question at the first opening of the
 // program window, the wizard and what its choices switch.
+#include "learning/mail_stores.h"
+#include "mainwindow/items/learning_wiring.h"
 #include "mainwindow/popups/popup_hotkey_notice.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/dialogs/window_dialogs.h"
@@ -116,7 +118,15 @@ void TWindowDialogs::ShowFirstStartWizard()
         W.Settings().SetValue(kGeneralSection, QStringLiteral("BroadcastsEnabled"), On);
     };
 
+    host.MailAvailable = [] { return MailStoresAvailable(); };
+    host.LearnFromMail = [this] { W.Learning().DoLearnSource(0, QString()); };
+    host.ShowLearnHelp = [this] {
+        W.ShowInfoMessage(AppTextOr(5752, "Learn reads the sentences of the mails you sent with your mail "
+                                          "program and offers them again while you type."));
+    };
     TFirstStartWizDlg dlg(host, &W);
+    if (host.MailAvailable())
+        W.DoLog(QStringLiteral("First-start wizard: learning from sent mail offered"), 0);
     W.DoLog(QStringLiteral("First-start wizard shown"), 0);
     fFirstStartRunning = true;
     const int result = RunModal(dlg);

@@ -167,12 +167,32 @@ TFirstStartWizDlg::TFirstStartWizDlg(const TFirstStartHost &Host, QWidget *Paren
     HelpBtn = new QPushButton(this);
     HelpBtn->setObjectName(QStringLiteral("HelpBtn"));
     HelpBtn->setFlat(true);
-    // Learning from a mail store needs a mail program of the kind this
-    // system does not have: both buttons stay hidden.
-    LearnBtn->setVisible(false);
-    HelpBtn->setVisible(false);
+    HelpBtn->setText(QStringLiteral("?"));
+    HelpBtn->setAccessibleName(AppTextOr(4479, "Learn"));
+    // Learning from sent mail needs a mail program's profile with an account.
+    const bool mail = Host.MailAvailable && Host.MailAvailable();
+    LearnBtn->setVisible(mail);
+    HelpBtn->setVisible(mail);
+    connect(LearnBtn, &QPushButton::clicked, this, [Host] {
+        if (Host.LearnFromMail)
+            Host.LearnFromMail();
+    });
+    connect(HelpBtn, &QPushButton::clicked, this, [Host] {
+        if (Host.ShowLearnHelp)
+            Host.ShowLearnHelp();
+    });
+    // Learn 12 pixels below the boxes, its help button centred beside it.
+    auto *learnRow = new QWidget(this);
+    learnRow->setObjectName(QStringLiteral("LearnRow"));
+    auto *learnLayout = new QHBoxLayout(learnRow);
+    learnLayout->setContentsMargins(0, ScaleFor96(6, learnRow), 0, 0);
+    LearnBtn->setParent(learnRow);
+    HelpBtn->setParent(learnRow);
+    learnLayout->addWidget(LearnBtn, 0, Qt::AlignVCenter);
+    learnLayout->addWidget(HelpBtn, 0, Qt::AlignVCenter);
+    learnLayout->addStretch(1);
     PageControl->addWidget(Page(QStringLiteral("AutoLearnTab"), ACLbl, ACInfoLbl,
-                                {ACActiveCheck, ALSActiveCheck, ALWActiveCheck, LearnBtn, HelpBtn},
+                                {ACActiveCheck, ALSActiveCheck, ALWActiveCheck, learnRow},
                                 PageControl));
 
     // 6: network discovery.

@@ -26,6 +26,10 @@ struct TFirstStartHost {
     std::function<void(bool)> SetBroadcasts;
     // "Alt+Space opens the phrase menu" with the configured key (empty: none).
     std::function<QString()> PopupHotkeyText;
+    // A mail program's profile with an account: Learn and its help are shown.
+    std::function<bool()> MailAvailable;
+    // Learn: sentences of the sent mail; its help button: how that works.
+    std::function<void()> LearnFromMail, ShowLearnHelp;
 };
 
 class TFirstStartWizDlg : public QDialog

@@ -60,6 +60,7 @@
 #include "mainwindow/detail/detail_commands.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/items/learning_wiring.h"
 #include "mainwindow/frame/dialog_registry.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
@@ -94,6 +95,8 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
 {
     fSink = std::make_unique<TWindowSink>(*this);
     fNewItems = std::make_unique<TNewItems>(*this);
+    // 16. The learning engine and its events.
+    fLearning = std::make_unique<TMainLearning>(*this);
     fItemCommands = std::make_unique<TItemCommands>(*this);
     fPopupCommands = std::make_unique<TPopupCommands>(*this);
     fTreeCommands = std::make_unique<TTreeCommands>(*this);
@@ -124,6 +127,11 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     // The output macro's word-processor and PDF targets.
     fExpansion->ActivateWordDocument = [] { bvx::ActivateWordDocument(); };
     fExpansion->WriteWordDocument = WriteOutputDocument;
+    // An output's text is learned where learning is allowed.
+    fExpansion->LearningActiveInApp = [this](const QString &App) {
+        return fLearning->Active() && fLearning->ActiveInApp(App, Target().AppTitle);
+    };
+    fExpansion->LearnTypedText = [this](AutoWordRec &Buffer) { fLearning->LearnTypedText(Buffer.Text, Buffer); };
     // Hotkey triggers of phrases enter the hotkey table as they register.
     EventMonitor().SetHotkeyEngine(&fHooks->HotkeyEngine());
     EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {
@@ -529,6 +537,8 @@ void TqozMWnd4::ApplySettingChange(const TSettingKey &Key, const QVariant &Old, 
     const QString &n = Key.Name;
     const int on = New.toBool() ? -1 : 0;
     ApplyRoadSettings();
+    if (fLearning)
+        fLearning->ApplySettingChange(Key);
     TMainExpansion::TProgramHotkeys &h = fExpansion->Hotkeys;
     if (s == QLatin1String("Auto")) {
         if (n == QLatin1String("DoFirstCaps"))

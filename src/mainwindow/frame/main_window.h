@@ -80,6 +80,8 @@ public:
     // The areas (src/mainwindow/README.md says what each owns).
     TMainTray &Tray() const { return *fMainTray; }
     TNewItems &NewItems() const { return *fNewItems; }
+    // The learning engine and its dictionary (items/learning_wiring.cpp).
+    TMainLearning &Learning() const { return *fLearning; }
     TPopupCommands &PopupCommands() const { return *fPopupCommands; }
     // The typed-text road's pop-ups (null: none).
     TRoadViews *RoadViews() const { return fViews.get(); }
@@ -309,6 +311,7 @@ private:
     std::unique_ptr<TDetailCommands> fDetail; // the hooks of the tray and status bar reach it
     std::unique_ptr<TMainTray> fMainTray;
     std::unique_ptr<TNewItems> fNewItems;
+    std::unique_ptr<TMainLearning> fLearning;
     std::unique_ptr<TMainStatusBar> fStatusBar;
     std::unique_ptr<TItemCommands> fItemCommands;
     friend class TItemCommands; // the item "Edit phrases" opens, Forward

@@ -1,4 +1,5 @@
 // The ordered end of the main window.
+#include "mainwindow/items/learning_wiring.h"
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/window_hooks.h"
@@ -57,6 +58,9 @@ void TqozMWnd4::FormDestroy()
         DoLog(QStringLiteral("Phrase files not saved at the end: ") + QString::fromUtf8(e.what()), 8);
     }
     SaveSettings();
+    // The learned dictionary is written when it changed.
+    if (fLearning && !fLearning->SaveDictionary())
+        DoLog(QStringLiteral("Learned dictionary not saved at the end"), 8);
     fClosing = true;
     // A cloud-folder scan still walking ends first; what it finds is dropped.
     fCloudSync->EndDropBoxScan();

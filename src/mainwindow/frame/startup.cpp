@@ -1,4 +1,5 @@
 // Start-up of the main window, in its fixed order.
+#include "mainwindow/items/learning_wiring.h"
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/window_hooks.h"
@@ -388,6 +389,9 @@ void TqozMWnd4::FormCreate()
     // 22. Settings, then what the command line forces over them.
     LoadSettings(true, QString(), false);
     ApplyCommandLineToSettings();
+    // 26. The learning engine takes its settings and reads its dictionary.
+    Learning().ApplySettings();
+    Learning().LoadDictionary();
     // A file that failed at the last start and again now: kept or taken out, once.
     if (fPhraseFiles &&
         ReviewFilesFailedAtStart(

@@ -24,6 +24,7 @@ class TMainTray;
 class TMainUpdates;
 class TNamedEvent;
 class TNewItems;
+class TMainLearning;
 class TPhraseFilesWiring;
 class TPhraseViews;
 class TPhraseViewsMenuAccess;

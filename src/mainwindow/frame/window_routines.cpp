@@ -1,5 +1,6 @@
 // The phrase views in the centre of the main window and the editor frames
 // docked beside them.
+#include "mainwindow/items/learning_wiring.h"
 #include "ai/ai_presets.h"
 #include "ai/ai_translation.h"
 #include "mainwindow/frame/main_window.h"
@@ -92,6 +93,7 @@ void TqozMWnd4::CreatePhraseViews()
     FileCommands().CreateBackupActions();
     FileCommands().CreateFileActions();
     WireDocumentTools();
+    Learning().InstallCommands();
     Dialogs().CreateFindReplace();
     // Edits are stored when a field is left and after a pause in typing.
     InstallEditStore(this);

@@ -1,5 +1,6 @@
 // The caret and tray pop-ups of the main window, the phrase lists they show
 // and the content levels switched by hotkeys.
+#include "mainwindow/items/learning_wiring.h"
 #include "mainwindow/frame/dialog_registry.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/window_hooks.h"
@@ -154,13 +155,9 @@ public:
     void PlayEventSound(int Sound) override { fW.PlayEventSound(Sound); }
     void LearnTypedText(const QString &Current, AutoWordRec &Buffer) override
     {
-        // No learning engine here yet: the buffer keeps its last word, and a
-        // finished sentence may become a last sentence.
-        TTypedTextLearner learner;
-        learner.LearnWord = [this](const QString &Sentence, int) {
-            fW.NewItems().DoAddLastSentence(Sentence);
-        };
-        bvx::LearnTypedText(Current, Buffer, fW.SentenceEnds(), learner);
+        // The words go to the learning engine; a sentence typed again
+        // becomes a last sentence.
+        fW.Learning().LearnTypedText(Current, Buffer);
     }
     QString AskSavePath(const QString &Path, const QString &DefaultExt) override
     {

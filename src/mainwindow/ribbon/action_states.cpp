@@ -3,6 +3,7 @@
 // the view, the states applied to the actions, the clipboard actions, the
 // trash captions of the phrase list and the ribbon groups.
 #include "integrations/office_convert.h"
+#include "learning/mail_stores.h"
 #include "editors/phrase_frame.h"
 #include "foundation/clipboard.h"
 #include "mainwindow/detail/editor_frames.h"
@@ -347,6 +348,7 @@ void TWindowActionStates::UpdateMenuStates(int Tree, TCustomQozData *Node)
     A.SyncFilesCount = main ? main->SyncFilesCount() : 0;
     A.WordExists = OfficeProgramFound();
     A.ExcelExists = IsExcelInstalled();
+    A.OutlookExists = MailStoresAvailable();
     Q_UNUSED(ui);
 
     TCustomQozData *N = Node, *I = Node;

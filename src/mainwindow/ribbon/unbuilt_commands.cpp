@@ -40,7 +40,6 @@ constexpr const char *kUnbuilt[] = {
     "ImportMenu",
     "NewFTPFileAct",
     "NewNetworkFileAct",
-    "OLImportAct",
     "OfflineAct",
     "OfflineRibbonAct",
     "OpenFTPFileAct",

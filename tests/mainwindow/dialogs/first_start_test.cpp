@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -99,6 +100,37 @@ TEST_F(FirstStartWizard, ItsPagesAreThoseWhoseFeatureIsStillOff)
         EXPECT_EQ(pages, c.pages);
         EXPECT_TRUE(finishShown) << "the last page's button finishes";
         EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+    }
+}
+
+// Learn and its help show only with a mail program's account, and act.
+TEST_F(FirstStartWizard, LearnFromMailShowsWithAMailAccount)
+{
+    for (const bool mail : {false, true}) {
+        TSwitches s;
+        s.Clip = true;
+        TFirstStartHost host = s.Host();
+        int learned = 0, helped = 0;
+        host.MailAvailable = [mail] { return mail; };
+        host.LearnFromMail = [&] { ++learned; };
+        host.ShowLearnHelp = [&] { ++helped; };
+        TFirstStartWizDlg dlg(host);
+        dlg.show();
+        dlg.NextBtn->click();
+        dlg.NextBtn->click();
+        ASSERT_EQ(dlg.CurPage(), TFirstStartWizDlg::kAutoLearnPage);
+        EXPECT_EQ(dlg.LearnBtn->isVisible(), mail);
+        EXPECT_EQ(dlg.HelpBtn->isVisible(), mail);
+        if (!mail)
+            continue;
+        EXPECT_FALSE(dlg.LearnBtn->isEnabled()) << "nothing is learned yet";
+        dlg.ALSActiveCheck->click();
+        ASSERT_TRUE(dlg.LearnBtn->isEnabled());
+        dlg.LearnBtn->click();
+        dlg.HelpBtn->click();
+        EXPECT_EQ(learned, 1);
+        EXPECT_EQ(helped, 1);
+        dlg.grab().save(QDir::temp().filePath(QStringLiteral("brevantix_wizard_learn.png")));
     }
 }
 

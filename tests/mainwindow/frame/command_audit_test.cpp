@@ -62,7 +62,7 @@ const std::set<QString> kHiddenUntilBuilt = {
     "NewNetworkFileAct", "NewFTPFileAct", "OpenNetworkFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
-    "TextExpImportAct", "GhostAct", "ImpWizAct", "OLImportAct",
+    "TextExpImportAct", "GhostAct", "ImpWizAct",
     "ExcelImportAct", "Export1", "Export3",
     "CSVAct", "ExcelExportAct",
     // Translation, extended functions, bulk "Add text", the template-folder
