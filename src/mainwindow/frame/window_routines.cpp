@@ -24,6 +24,7 @@
 #include "macros/macro_state.h"
 #include "mainwindow/detail/edit_store.h"
 #include "editors/extended_frame.h"
+#include "editors/dyn_folder_frame.h"
 #include "editors/folder_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/items/item_moves.h"
@@ -99,6 +100,10 @@ void TqozMWnd4::CreatePhraseViews()
     // special files' options are program settings, stored at each change.
     fEditorFrames->FolderFrame()->RestoreAllAction = [this] { return NamedAction(QStringLiteral("RestoreAllFromTrashAct")); };
     fEditorFrames->FolderFrame()->EmptyAction = [this] { return NamedAction(QStringLiteral("EmptyTrashAct")); };
+    // The data-fed folder's refresh button is the window's refresh of it.
+    fEditorFrames->DynFolderFrame()->OnRefresh = [this](TCustomQozData *Folder) {
+        TreeCommands().RefreshDynamicFolder(Folder);
+    };
     fEditorFrames->ExtendedFrame()->ReadOption = [this](const QString &Section, const QString &Name) {
         return Settings().Value(Section, Name);
     };
