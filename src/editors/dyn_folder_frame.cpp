@@ -5,6 +5,7 @@
 #include "foundation/text_shortening.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/dynamic_folders.h"
+#include "ui/dialog_windows.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -220,7 +221,7 @@ bool TDynFolderFrame::SetupSourceBtnClick()
     dlg.SetQueryString(f->QueryString());
     dlg.SetFieldMap(f->FieldDefinitions());
     dlg.DynCheck->hide();
-    const int r = RunSourceDialog ? RunSourceDialog(&dlg) : dlg.exec();
+    const int r = RunSourceDialog ? RunSourceDialog(&dlg) : RunModal(dlg);
     if (r != QDialog::Accepted)
         return false;
     f->SetConnectionString(dlg.ConnectionString());

@@ -3,6 +3,7 @@
 #include "database/outside_sql.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/dynamic_folders.h"
+#include "ui/dialog_windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -798,6 +799,28 @@ bool TDynConnectionDlg::DoPreview(bool ShowDynCheck, bool ShowTeCheck, bool Show
         for (int col = 0; col < folder.PreviewColCount(); ++col)
             grid->setItem(row, col, new QTableWidgetItem(folder.GetPreviewData(row, col)));
     lay->addWidget(grid);
+    // The columns of the phrase fields, by the preview's column ids; a new
+    // source starts with the first column as description and the second
+    // as text.
+    auto *map = new QFormLayout;
+    QComboBox *choices[4] = {};
+    const QStringList ids = folder.GetColumnHeaders();
+    const int ids1[] = {3867, 3868, 3869, 3870};
+    const char *en[] = {"Description:", "Text:", "Autotext:", "Hotkey:"};
+    const bool fresh = FieldMap().isEmpty();
+    for (int i = 0; i < 4; ++i) {
+        choices[i] = new QComboBox(&dlg);
+        choices[i]->setObjectName(QStringLiteral("PreviewField%1").arg(i));
+        choices[i]->addItem(QString());
+        choices[i]->addItems(ids);
+        QString want = FieldCombo(i)->currentText();
+        if (fresh && i < 2 && i < ids.size())
+            want = ids[i];
+        const int at = want.isEmpty() ? 0 : choices[i]->findText(want, Qt::MatchFixedString);
+        choices[i]->setCurrentIndex(at < 0 ? 0 : at);
+        map->addRow(TranslateStrOr(ids1[i], en[i]), choices[i]);
+    }
+    lay->addLayout(map);
     QCheckBox *dyn = nullptr, *te = nullptr;
     if (ShowDynCheck) {
         dyn = new QCheckBox(DynCheck->text(), &dlg);
@@ -814,9 +837,11 @@ bool TDynConnectionDlg::DoPreview(bool ShowDynCheck, bool ShowTeCheck, bool Show
     connect(box, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
     dlg.resize(640, 360);
-    const int result = RunPreview ? RunPreview(&dlg) : dlg.exec();
+    const int result = RunPreview ? RunPreview(&dlg) : RunModal(dlg);
     if (result != QDialog::Accepted)
         return false;
+    for (int i = 0; i < 4; ++i)
+        FieldCombo(i)->setCurrentText(choices[i]->currentText());
     // The column ids become the choices of the column fields.
     for (int i = 0; i < 4; ++i) {
         QComboBox *c = FieldCombo(i);
