@@ -228,6 +228,8 @@ bool TDynFolderFrame::SetupSourceBtnClick()
     f->SetQueryString(dlg.QueryString());
     f->SetFieldDefinitions(dlg.FieldMap());
     f->Refresh(true, true, false, nullptr);
+    if (f->IsSQL())
+        f->SaveAllSQL(true);
     UpdateSourceInfo();
     UpdateControls();
     return true;

@@ -15,17 +15,29 @@
 #include "phrasedata/node_xml.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "phrasedata/sql_rows.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <set>
 
 namespace bvx {
 
 namespace {
 
 const QString kSemicolonStandIn = QStringLiteral("§§");
+
+// The folders alive now: a load finished later checks its folder is still
+// there.
+std::set<const void *> &LiveFolders()
+{
+    static std::set<const void *> s;
+    return s;
+}
 
 bool SameText(const QString &a, const char *b)
 {
@@ -160,9 +172,13 @@ TQozDynamicFolder::TQozDynamicFolder(TCustomQozData *pMain, TCustomQozData *pFil
                                      const QString &nOwner)
     : TDynamicFolder(dtDynamicFolder, pMain, pFile, pData, nDesc, nOwner)
 {
+    LiveFolders().insert(this);
 }
 
-TQozDynamicFolder::~TQozDynamicFolder() = default;
+TQozDynamicFolder::~TQozDynamicFolder()
+{
+    LiveFolders().erase(this);
+}
 
 void TQozDynamicFolder::SettingsChanged()
 {
@@ -685,14 +701,90 @@ void TQozDynamicFolder::OnDataTag(const QString &tagName, const QString &tagText
     } else if (tagName == u"dynfolder") {
         // A folder that came from outside runs its source only once the
         // user agreed to it; until then it keeps what it stored.
-        const bool outside = (file && file->FileType() != ftLocal) || Flags().DataImporting;
-        const auto &consent = DynamicSourceConsent();
-        if (!IsLink() && (!outside || (consent && consent(this, SettingsHash()))))
+        if (SourceMayRun())
             Refresh(false, false, false, nullptr);
         TCustomQozFolder::OnDataTag(tagName, tagText);
     } else {
         TCustomQozFolder::OnDataTag(tagName, tagText);
     }
+}
+
+QString TQozDynamicFolder::DecryptSettings(const QString &stored) const
+{
+    return DecryptStrAES(stored, CipherKeyText(GetConnectionCipherKey()),
+                         CipherKeyText(GetConnectionCipherIV()));
+}
+
+bool TQozDynamicFolder::SourceMayRun()
+{
+    const TCustomQozFile *file = ParentFile();
+    // A file from outside, or a database shared on a server, runs its
+    // source once the user agreed to it.
+    const bool outside = (file && file->FileType() != ftLocal && !(IsSQL() && IsSQLite())) ||
+                         Flags().DataImporting;
+    const auto &consent = DynamicSourceConsent();
+    return !IsLink() && (!outside || (consent && consent(this, SettingsHash())));
+}
+
+void TQozDynamicFolder::SaveSQL()
+{
+    TCustomQozFolder::SaveSQL();
+    TDBQuery *q = IsSQL() ? NodeQuery() : nullptr;
+    const QString key = GetIDStrNoReg();
+    if (!q || key.isEmpty())
+        return;
+    try {
+        sqlrows::TNodeTransaction tx(q, false);
+        sqlrows::Prepared(q, QStringLiteral(
+                                 "UPDATE folders SET popupvis = :pv, active = :act, istemplate = :tpl, "
+                                 "info = :info, ltextadd = :ladd, constr = :constr, querystr = :query, "
+                                 "fieldmap = :fmap, cachedyndata = :cache WHERE id = :id"));
+        q->SetParam(QStringLiteral("pv"), fShowPopupItem ? 1 : 0);
+        q->SetParam(QStringLiteral("act"), fActive ? 1 : 0);
+        q->SetParam(QStringLiteral("tpl"), fTemplate ? 1 : 0);
+        q->SetParam(QStringLiteral("info"), Info());
+        q->SetParam(QStringLiteral("ladd"), EmbedParams());
+        q->SetParam(QStringLiteral("constr"), fConSettings.isEmpty() ? QString() : EncryptedSettings());
+        q->SetParam(QStringLiteral("query"), fQueryStr);
+        q->SetParam(QStringLiteral("fmap"), FieldDefinitions());
+        q->SetParam(QStringLiteral("cache"), fCacheDynData ? 1 : 0);
+        q->SetParam(QStringLiteral("id"), key);
+        q->ExecSQL();
+        tx.Commit();
+    } catch (const std::exception &e) {
+        sqlrows::LogText(QStringLiteral("Failed to save SQL for folder: %1: %2")
+                             .arg(RawID())
+                             .arg(MaskConnectionPassword(QString::fromUtf8(e.what()))),
+                         8);
+    }
+}
+
+void TQozDynamicFolder::LoadFromDataQuery(TDBQuery &q)
+{
+    TCustomQozFolder::LoadFromDataQuery(q);
+    if (IsLink() || !sqlrows::HasColumn(q, QStringLiteral("constr")))
+        return;
+    SetSettingsFromText(DecryptSettings(sqlrows::Text(q, QStringLiteral("constr"))));
+    fQueryStr = sqlrows::Text(q, QStringLiteral("querystr"));
+    fFieldMap = CleanFieldMap(sqlrows::Text(q, QStringLiteral("fieldmap")));
+    fCacheDynData = sqlrows::Flag(q, QStringLiteral("cachedyndata"));
+    fConnectionModified = false;
+    DataModified = false;
+    // The loader is still reading its rows: the phrases come once it is
+    // done.
+    const void *self = this;
+    QTimer::singleShot(0, [self] {
+        if (LiveFolders().count(self))
+            static_cast<TQozDynamicFolder *>(const_cast<void *>(self))->FinishDatabaseLoad();
+    });
+}
+
+void TQozDynamicFolder::FinishDatabaseLoad()
+{
+    if (fCacheDynData && Count() == 0)
+        LoadSQLChildren(false);
+    if (SourceMayRun())
+        Refresh(false, false, false, nullptr);
 }
 
 void RegisterDynamicFolderKind()

@@ -103,6 +103,8 @@ public:
     QString GenXMLNode(bool includePermissions) override;
     void SaveToStream(QByteArray &stream, bool checkPermissions) override;
     void OnDataTag(const QString &tagName, const QString &tagText) override;
+    void SaveSQL() override;
+    void LoadFromDataQuery(TDBQuery &q) override;
 
     static constexpr int MaxPreviewCols = 32;
     static constexpr int MaxPreviewRows = 20;
@@ -117,6 +119,11 @@ private:
     void SettingsChanged();
     QString EncryptedSettings() const;
     void SetSettingsFromText(const QString &v);
+    QString DecryptSettings(const QString &stored) const;
+    // After the rows of a database file are read: the stored phrases of a
+    // caching folder, then the source (when it may run).
+    void FinishDatabaseLoad();
+    bool SourceMayRun();
 
     QStringList fConSettings;
     QString fQueryStr;

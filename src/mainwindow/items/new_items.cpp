@@ -371,6 +371,7 @@ void TNewItems::NewDynFolderActExecute()
         dyn->Delete(false);
         return;
     }
+    dyn->SaveAllSQL(true);
     if (W.PhraseViews())
         W.PhraseViews()->SelectDataNode(folder, true, true, true);
 }

@@ -164,6 +164,28 @@ TEST_F(DynamicFolderWindow, NewFolderFromACsvExpandsAndFollowsTheFile)
     EXPECT_EQ(Descriptions(dyn).size(), 3);
     ASSERT_FALSE(fShown.isEmpty());
     EXPECT_TRUE(fShown.last().contains(QStringLiteral("Row 2"))) << fShown.last().toStdString();
+
+    // Stored with the phrase database: after a new start the folder reads
+    // its source again.
+    Write(QStringLiteral("greetings.csv"), "Name,Body,Abbr\r\nMorning,Good morning,gmg\r\nNoon,Good day,gdy\r\n");
+    fWnd.reset();
+    fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+    fWnd->AskUser = [](const QString &) { return false; };
+    fWnd->FormCreate();
+    fWnd->WMWindowReady();
+    fWnd->show();
+    test::SettleEvents();
+    fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(fFile);
+    dyn = nullptr;
+    for (TCustomQozData *c = fFile->FirstChild(); c; c = c->NextData())
+        if (auto *d = dynamic_cast<TQozDynamicFolder *>(c))
+            dyn = d;
+    ASSERT_TRUE(dyn) << "the folder is stored";
+    EXPECT_EQ(dyn->GetConnectionParam(QStringLiteral("FileName")), csv);
+    EXPECT_EQ(dyn->FieldDefinitions(), QStringLiteral("Description=Name|Text=Body|Autotext=Abbr"));
+    EXPECT_EQ(Descriptions(dyn), (QStringList{QStringLiteral("Morning"), QStringLiteral("Noon")}));
+    EXPECT_TRUE(FindPhraseByAutotext(QStringLiteral("gdy")));
 }
 
 TEST_F(DynamicFolderWindow, NewFolderWithoutASourceGoesAgain)
