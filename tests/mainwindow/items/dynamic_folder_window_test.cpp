@@ -4,6 +4,7 @@
 // dropped with the dynamic-folder answer.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_moves.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/window_home.h"
 
 #include "editors/dyn_folder_frame.h"
@@ -140,6 +141,14 @@ TEST_F(DynamicFolderWindow, NewFolderFromACsvExpandsAndFollowsTheFile)
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->SourceLbl->toolTip(), csv);
     Shot(*fWnd, "dyn_window_panel");
+    // What the folder shows comes from its source: nothing new is made in
+    // it by hand, and its phrases are copied, never moved out.
+    fWnd->ActionStates().UpdateMenuStates(TPhraseViews::ttDirTree, dyn);
+    EXPECT_FALSE(fWnd->NamedAction(QStringLiteral("NewPhraseAct"))->isEnabled());
+    EXPECT_FALSE(fWnd->NamedAction(QStringLiteral("NewFolderAct"))->isEnabled());
+    EXPECT_FALSE(fWnd->NamedAction(QStringLiteral("NewSepAct"))->isVisible());
+    fWnd->ActionStates().UpdateMenuStates(TPhraseViews::ttDirTree, fFile);
+    EXPECT_TRUE(fWnd->NamedAction(QStringLiteral("NewPhraseAct"))->isEnabled());
 
     // The file rewritten: the window's Refresh with the folder selected
     // reads it again.
