@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <functional>
+
 using namespace bvx;
 
 namespace {
@@ -21,14 +23,21 @@ QCoreApplication &App()
     return *QCoreApplication::instance();
 }
 
-int TicksOverOneSecond()
+// The ticks of a 10 ms timer over one second; Waiting is sampled at each
+// tick, WaitedMs is how long it stayed true.
+int TicksOverOneSecond(const std::function<bool()> &Waiting, qint64 &WaitedMs)
 {
     int ticks = 0;
     QTimer t;
     t.setInterval(10);
-    QObject::connect(&t, &QTimer::timeout, [&] { ++ticks; });
-    t.start();
     QElapsedTimer clock;
+    WaitedMs = 0;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        ++ticks;
+        if (Waiting())
+            WaitedMs = clock.elapsed();
+    });
+    t.start();
     clock.start();
     while (clock.elapsed() < 1000)
         App().processEvents(QEventLoop::AllEvents, 5);
@@ -51,9 +60,10 @@ void BM_DialogTicks(benchmark::State &state)
     for (auto _ : state) {
         if (testing)
             frame->TestConnection();
-        ticks = TicksOverOneSecond();
+        qint64 waited = 0;
+        ticks = TicksOverOneSecond([frame] { return frame->TestRunning(); }, waited);
         state.counters["ticks"] = ticks;
-        state.counters["test_waiting"] = frame->TestRunning() ? 1 : 0;
+        state.counters["test_waited_ms"] = double(waited);
     }
 }
 BENCHMARK(BM_DialogTicks)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

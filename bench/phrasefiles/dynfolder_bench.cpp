@@ -68,6 +68,16 @@ TCustomQozFolder *NewPlainFolder()
         S().file->InsertNew(S().file->LastChild(), dtFolder, QStringLiteral("Plain"), QString(), false));
 }
 
+// The timed part is over: the folder goes without unregistering each
+// phrase one by one.
+void Drop(TCustomQozData *F)
+{
+    const bool was = Flags().BulkDelete;
+    Flags().BulkDelete = true;
+    F->Delete(true);
+    Flags().BulkDelete = was;
+}
+
 void MakePhrase(TCustomQozFolder *F, const QString &D, const QString &X, const QString &A)
 {
     auto *p = static_cast<TQozPhrase *>(F->InsertNew(F->LastChild(), dtPhrase, D, QString(), false));
@@ -86,7 +96,7 @@ void BM_DirectPhrases(benchmark::State &state)
             MakePhrase(f, d + QString::number(r), x + QString::number(r), a + QString::number(r));
         Flags().SuppressModified = was;
         state.PauseTiming();
-        f->Delete(true);
+        Drop(f);
         state.ResumeTiming();
     }
 }
@@ -102,7 +112,7 @@ void BM_DynFolderFromCsv(benchmark::State &state)
         if (f->Refresh(false, false, false, nullptr) != dfLoaded || f->Count() != kRows)
             state.SkipWithError("the folder did not load");
         state.PauseTiming();
-        f->Delete(true);
+        Drop(f);
         state.ResumeTiming();
     }
 }
@@ -129,7 +139,7 @@ void BM_BareSqliteStepsAndPhrases(benchmark::State &state)
         sqlite3_close(h);
         Flags().SuppressModified = was;
         state.PauseTiming();
-        f->Delete(true);
+        Drop(f);
         state.ResumeTiming();
     }
 }
@@ -146,7 +156,7 @@ void BM_DynFolderFromSqlite(benchmark::State &state)
         if (f->Refresh(false, false, false, nullptr) != dfLoaded || f->Count() != kRows)
             state.SkipWithError(f->LastLoadError().toUtf8().constData());
         state.PauseTiming();
-        f->Delete(true);
+        Drop(f);
         state.ResumeTiming();
     }
 }

@@ -362,6 +362,10 @@ void TNewItems::NewDynFolderActExecute()
     // The source is set up at once; a folder left without one goes again.
     auto *dyn = dynamic_cast<TQozDynamicFolder *>(folder);
     TDynFolderFrame *panel = W.EditorFrames() ? W.EditorFrames()->DynFolderFrame() : nullptr;
+    // The panel shows the new folder before its source is set up, also
+    // when the tree's selection has not reached the panel yet.
+    if (dyn && panel && panel->curData != dyn && W.FrameHost())
+        W.FrameHost()->LoadFrame(dyn, TPhraseViews::ttListTree);
     if (dyn && panel && panel->curData == dyn)
         panel->SetupSourceBtnClick();
     if (dyn && dyn->ConnectionString().isEmpty()) {

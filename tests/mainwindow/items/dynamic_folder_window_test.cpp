@@ -40,6 +40,7 @@ class DynamicFolderWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(test::LetGoOfTheKeys());
         ASSERT_TRUE(fHome.Prepare());
         fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
         fWnd->AskUser = [](const QString &) { return false; };
@@ -116,9 +117,14 @@ TEST_F(DynamicFolderWindow, NewFolderFromACsvExpandsAndFollowsTheFile)
         D.hide();
         return D.result();
     });
+    fWnd->PhraseViews()->LastFocusTree = TPhraseViews::ttDirTree;
+    fWnd->PhraseViews()->FocusActiveTree();
+    fWnd->PhraseViews()->DirModel().Flush();
     fWnd->PhraseViews()->SelectDataNode(fFile, true, true, true);
+    fWnd->ActionStates().UpdateMenuStates(TPhraseViews::ttDirTree, fFile);
     QAction *make = fWnd->NamedAction(QStringLiteral("NewDynFolderAct"));
     ASSERT_TRUE(make);
+    ASSERT_TRUE(make->isEnabled());
     make->trigger();
     test::SettleEvents();
     EXPECT_EQ(dialogs, 1);
@@ -158,7 +164,12 @@ TEST_F(DynamicFolderWindow, NewFolderFromACsvExpandsAndFollowsTheFile)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
     }
+    fWnd->PhraseViews()->LastFocusTree = TPhraseViews::ttDirTree;
+    fWnd->PhraseViews()->FocusActiveTree();
+    fWnd->PhraseViews()->DirModel().Flush();
     fWnd->PhraseViews()->SelectDataNode(dyn, true, true, true);
+    fWnd->ActionStates().UpdateMenuStates(TPhraseViews::ttDirTree, dyn);
+    ASSERT_TRUE(fWnd->NamedAction(QStringLiteral("RefreshAct"))->isEnabled());
     fWnd->NamedAction(QStringLiteral("RefreshAct"))->trigger();
     test::SettleEvents();
     EXPECT_EQ(Descriptions(dyn),
@@ -209,7 +220,11 @@ TEST_F(DynamicFolderWindow, NewFolderWithoutASourceGoesAgain)
         return int(mrCancel);
     });
     const int before = fFile->Count();
+    fWnd->PhraseViews()->LastFocusTree = TPhraseViews::ttDirTree;
+    fWnd->PhraseViews()->FocusActiveTree();
+    fWnd->PhraseViews()->DirModel().Flush();
     fWnd->PhraseViews()->SelectDataNode(fFile, true, true, true);
+    fWnd->ActionStates().UpdateMenuStates(TPhraseViews::ttDirTree, fFile);
     fWnd->NamedAction(QStringLiteral("NewDynFolderAct"))->trigger();
     test::SettleEvents();
     EXPECT_EQ(fFile->Count(), before);
