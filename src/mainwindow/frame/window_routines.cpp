@@ -36,6 +36,7 @@
 #include "mainwindow/trees/tree_models.h"
 #include "phrasedata/data_utils.h"
 #include "phrasefiles/extended_file.h"
+#include "phrasefiles/dynamic_folders.h"
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/launcher.h"
 #include "popupmenu/find_box.h"
@@ -45,6 +46,7 @@
 
 #include "phrasedata/nodes.h"
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -103,6 +105,25 @@ void TqozMWnd4::CreatePhraseViews()
     // The data-fed folder's refresh button is the window's refresh of it.
     fEditorFrames->DynFolderFrame()->OnRefresh = [this](TCustomQozData *Folder) {
         TreeCommands().RefreshDynamicFolder(Folder);
+    };
+    // A data-fed folder that came from outside (a web, network or shared
+    // database file, an import) runs its source once the user agreed to
+    // that source; the answer is kept per folder and settings.
+    DynamicSourceConsent() = [self = QPointer<TqozMWnd4>(this)](TCustomQozFolder *Folder, const QString &Hash) {
+        // A window that is gone asks nobody: the folder keeps its phrases.
+        if (!self)
+            return false;
+        const QString key = Folder->GetUUID() + u'_' + Hash;
+        if (self->Settings().Value(QStringLiteral("DynamicSources"), key).toBool())
+            return true;
+        const QString question =
+            TranslateStrOr(5853, "The folder \"%s\" reads its phrases from a source that came with the file. Read it now?")
+                .replace(QStringLiteral("%s"), Folder->Description());
+        if (!self->Confirm(question))
+            return false;
+        self->Settings().SetValue(QStringLiteral("DynamicSources"), key, true);
+        self->SaveSettings();
+        return true;
     };
     fEditorFrames->ExtendedFrame()->ReadOption = [this](const QString &Section, const QString &Name) {
         return Settings().Value(Section, Name);
