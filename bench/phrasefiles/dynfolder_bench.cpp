@@ -68,14 +68,10 @@ TCustomQozFolder *NewPlainFolder()
         S().file->InsertNew(S().file->LastChild(), dtFolder, QStringLiteral("Plain"), QString(), false));
 }
 
-// The timed part is over: the folder goes without unregistering each
-// phrase one by one.
+// The timed part is over: the folder goes.
 void Drop(TCustomQozData *F)
 {
-    const bool was = Flags().BulkDelete;
-    Flags().BulkDelete = true;
     F->Delete(true);
-    Flags().BulkDelete = was;
 }
 
 void MakePhrase(TCustomQozFolder *F, const QString &D, const QString &X, const QString &A)
@@ -100,7 +96,7 @@ void BM_DirectPhrases(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DirectPhrases)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectPhrases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DynFolderFromCsv(benchmark::State &state)
 {
@@ -116,7 +112,7 @@ void BM_DynFolderFromCsv(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DynFolderFromCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DynFolderFromCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BareSqliteStepsAndPhrases(benchmark::State &state)
 {
@@ -143,7 +139,7 @@ void BM_BareSqliteStepsAndPhrases(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BareSqliteStepsAndPhrases)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BareSqliteStepsAndPhrases)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DynFolderFromSqlite(benchmark::State &state)
 {
@@ -160,7 +156,7 @@ void BM_DynFolderFromSqlite(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DynFolderFromSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DynFolderFromSqlite)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The column map read into the folder and written back.
 void BM_ColumnMap(benchmark::State &state)
