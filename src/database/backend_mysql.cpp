@@ -132,6 +132,9 @@ public:
         QByteArray host;
         unsigned port = 0;
         SplitHost(params.Value(QStringLiteral("Server")), host, port);
+        // A "Port" entry serves a server named without its port.
+        if (port == 0)
+            port = unsigned(qMax(0, params.IntValue(QStringLiteral("Port"), 0)));
         const QByteArray user = params.Value(QStringLiteral("User_Name")).toUtf8();
         const QByteArray pass = params.Value(QStringLiteral("Password")).toUtf8();
         const QByteArray db = params.Value(QStringLiteral("Database")).toUtf8();

@@ -82,7 +82,9 @@ QString ChildColumns(const TSortClause &sort, bool full)
                   sort.columns +
                   QStringLiteral("folders.popupvis, folders.active, folders.istemplate, folders.info, "
                                  "folders.ltextadd, folders.sortfield, folders.sortdir, "
-                                 "folders.sortmode, folders.sortfield2, folders.sortdir2, ");
+                                 "folders.sortmode, folders.sortfield2, folders.sortdir2, "
+                                 "folders.constr, folders.querystr, folders.fieldmap, "
+                                 "folders.cachedyndata, folders.cachedate, ");
     if (full)
         sql += QStringLiteral("phrases.plain, phrases.rtf, phrases.html, phrases.rtf1, phrases.lang, "
                               "phrases.viewmode, ");

@@ -2,6 +2,7 @@
 
 #include "editors/extended_frame.h"
 #include "editors/file_frame.h"
+#include "editors/dyn_folder_frame.h"
 #include "editors/folder_frame.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
@@ -150,10 +151,11 @@ void TEditorFrames::CreatePanels()
     fVarFrame = new TVarFrame();
     fSepFrame = new TSepFrame();
     fExtendedFrame = new TExtendedFrame();
+    fDynFrame = new TDynFolderFrame();
     auto *box = qobject_cast<QBoxLayout *>(fTriggers->parentWidget() ? fTriggers->parentWidget()->layout() : nullptr);
     const std::pair<TBaseDataFrame *, int> panels[] = {
         {fFileFrame, dtFile}, {fFolderFrame, dtFolder}, {fVarFrame, dtVariable},
-        {fSepFrame, dtSeparator}, {fExtendedFrame, dtExtendedFile}};
+        {fSepFrame, dtSeparator}, {fExtendedFrame, dtExtendedFile}, {fDynFrame, dtDynamicFolder}};
     for (auto [panel, kind] : panels) {
         panel->setObjectName(QStringLiteral("DataFrame%1").arg(kind));
         panel->SetDetailsVisible(true);
@@ -169,6 +171,7 @@ void TEditorFrames::CreatePanels()
     fFileFrame->OnActivated = activated;
     fFolderFrame->OnActivated = activated;
     fExtendedFrame->OnActivated = activated;
+    fDynFrame->OnActivated = activated;
     // Clear on exit belongs to the special file: stored at once.
     fExtendedFrame->OnClearChanged = [this](TCustomQozData *Node) {
         if (auto *file = dynamic_cast<TExtendedFile *>(Node)) {
@@ -215,6 +218,8 @@ TBaseDataFrame *TEditorFrames::PanelFor(TCustomQozData *Item) const
         return fSepFrame;
     case dtExtendedFile:
         return fExtendedFrame;
+    case dtDynamicFolder:
+        return fDynFrame;
     default:
         return nullptr;
     }
@@ -344,7 +349,7 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
     TBaseDataFrame *panel = PanelFor(Item);
     for (TBaseDataFrame *other : {static_cast<TBaseDataFrame *>(fFileFrame), static_cast<TBaseDataFrame *>(fFolderFrame),
                                   static_cast<TBaseDataFrame *>(fVarFrame), static_cast<TBaseDataFrame *>(fSepFrame),
-                                  static_cast<TBaseDataFrame *>(fExtendedFrame)})
+                                  static_cast<TBaseDataFrame *>(fExtendedFrame), static_cast<TBaseDataFrame *>(fDynFrame)})
         if (other != panel) {
             other->hide();
             other->curData = nullptr;

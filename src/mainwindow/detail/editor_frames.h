@@ -19,6 +19,7 @@ namespace bvx
 {
 
 class TBaseDataFrame;
+class TDynFolderFrame;
 class TExtendedFrame;
 class TFileFrame;
 class TFolderFrame;
@@ -49,6 +50,7 @@ public:
     TVarFrame *VarFrame() const { return fVarFrame; }
     TSepFrame *SepFrame() const { return fSepFrame; }
     TExtendedFrame *ExtendedFrame() const { return fExtendedFrame; }
+    TDynFolderFrame *DynFolderFrame() const { return fDynFrame; }
     // The panel that shows the current item (null: none).
     TBaseDataFrame *CurrentPanel() const { return fCurrentPanel; }
     // The special-file panel's option fields and states, for the debug log.
@@ -90,6 +92,7 @@ private:
     TVarFrame *fVarFrame = nullptr;
     TSepFrame *fSepFrame = nullptr;
     TExtendedFrame *fExtendedFrame = nullptr;
+    TDynFolderFrame *fDynFrame = nullptr;
     TBaseDataFrame *fCurrentPanel = nullptr;
     TBaseDataFrame *PanelFor(TCustomQozData *Item) const;
     void CreatePanels();

@@ -8,11 +8,13 @@
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/db_file_store.h"
+#include "phrasefiles/dynamic_folders.h"
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/levels.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "integrations/spreadsheet_reader.h"
 #include "platform/ipc/window_messages.h"
 #include "settings/settings.h"
 #include "ui/dialog_windows.h"
@@ -23,6 +25,19 @@
 
 namespace bvx
 {
+
+// Spreadsheet sources of the data-fed folders read through the program's
+// spreadsheet reader.
+static void InstallDynamicSheetReader()
+{
+    TDynSheetReader &r = DynamicSheetReader();
+    r.Open = [](const QString &FileName, int Sheet) { return OpenExcelSheet(FileName, Sheet); };
+    r.Close = [] { CloseExcel(); };
+    r.LastError = [] { return LastSpreadsheetError(); };
+    r.Cell = [](int Row, int Col) { return GetExcelCellText(Row, Col); };
+    r.LastRow = [] { return GetExcelLastRow(); };
+    r.LastColumn = [] { return GetExcelLastColumn(); };
+}
 
 // Phrase files tell the main window through its message handle.
 class TPhraseFilesWiring::TWindowChannel : public MainWindowChannel
@@ -83,6 +98,8 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     LoadLanguageAbbreviations();
     RegisterPhraseFileKind();
     RegisterExtendedFileKind();
+    RegisterDynamicFolderKind();
+    InstallDynamicSheetReader();
     fMain = std::make_unique<TMainFile>(fOptions.DirTree, fOptions.PhraseTree, fOptions.UserName,
                                         QString(), QString());
     fMain->AfterConstruction();

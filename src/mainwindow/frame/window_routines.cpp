@@ -25,6 +25,7 @@
 #include "macros/macro_state.h"
 #include "mainwindow/detail/edit_store.h"
 #include "editors/extended_frame.h"
+#include "editors/dyn_folder_frame.h"
 #include "editors/folder_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/items/item_moves.h"
@@ -36,6 +37,7 @@
 #include "mainwindow/trees/tree_models.h"
 #include "phrasedata/data_utils.h"
 #include "phrasefiles/extended_file.h"
+#include "phrasefiles/dynamic_folders.h"
 #include "phrasefiles/main_file.h"
 #include "platform/desktop/launcher.h"
 #include "popupmenu/find_box.h"
@@ -45,6 +47,7 @@
 
 #include "phrasedata/nodes.h"
 #include <QApplication>
+#include <QPointer>
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -101,6 +104,29 @@ void TqozMWnd4::CreatePhraseViews()
     // special files' options are program settings, stored at each change.
     fEditorFrames->FolderFrame()->RestoreAllAction = [this] { return NamedAction(QStringLiteral("RestoreAllFromTrashAct")); };
     fEditorFrames->FolderFrame()->EmptyAction = [this] { return NamedAction(QStringLiteral("EmptyTrashAct")); };
+    // The data-fed folder's refresh button is the window's refresh of it.
+    fEditorFrames->DynFolderFrame()->OnRefresh = [this](TCustomQozData *Folder) {
+        TreeCommands().RefreshDynamicFolder(Folder);
+    };
+    // A data-fed folder that came from outside (a web, network or shared
+    // database file, an import) runs its source once the user agreed to
+    // that source; the answer is kept per folder and settings.
+    DynamicSourceConsent() = [self = QPointer<TqozMWnd4>(this)](TCustomQozFolder *Folder, const QString &Hash) {
+        // A window that is gone asks nobody: the folder keeps its phrases.
+        if (!self)
+            return false;
+        const QString key = Folder->GetUUID() + u'_' + Hash;
+        if (self->Settings().Value(QStringLiteral("DynamicSources"), key).toBool())
+            return true;
+        const QString question =
+            TranslateStrOr(5853, "The folder \"%s\" reads its phrases from a source that came with the file. Read it now?")
+                .replace(QStringLiteral("%s"), Folder->Description());
+        if (!self->Confirm(question))
+            return false;
+        self->Settings().SetValue(QStringLiteral("DynamicSources"), key, true);
+        self->SaveSettings();
+        return true;
+    };
     fEditorFrames->ExtendedFrame()->ReadOption = [this](const QString &Section, const QString &Name) {
         return Settings().Value(Section, Name);
     };

@@ -7,6 +7,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/tray/main_tray.h"
+#include "editors/dyn_source_dialog.h"
 #include "editors/item_dialogs.h"
 #include "editors/reduced_picture.h"
 
@@ -15,6 +16,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/dynamic_folders.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "platform/desktop/launcher.h"
@@ -61,6 +63,12 @@ bool KnownContentExt(const QString &Ext)
 {
     return ExtIn(Ext, {"txt", "csv", "rtf", "htm", "html", "bmp", "xls", "xlsx", "jpg", "jpeg",
                        "gif", "png", "tif", "tiff", "sqx"});
+}
+
+// The table files a data-fed folder reads.
+bool TableFileExt(const QString &Ext)
+{
+    return ExtIn(Ext, {"csv", "txt", "xls", "xlsx"});
 }
 
 bool TextDocumentExt(const QString &Ext)
@@ -127,6 +135,37 @@ bool TNewItems::IsForeignSnippetExt(const QString &Ext)
 {
     const QString e = Ext.startsWith(u'.') ? Ext.mid(1).toLower() : Ext.toLower();
     return ExtIn(e, {"gtx", "dta", "textexpander", "texter", "ahk", "glo", "spf", "bvy"});
+}
+
+TCustomQozData *TNewItems::CreateDynamicFolderFromFile(const QString &FileName, TCustomQozFolder *Folder,
+                                                       TCustomQozData *After)
+{
+    if (!Folder)
+        return nullptr;
+    const QFileInfo info(FileName);
+    auto *dyn = dynamic_cast<TQozDynamicFolder *>(
+        Folder->InsertNew(After, dtDynamicFolder, info.completeBaseName(), QString(), true));
+    if (!dyn)
+        return nullptr;
+    const QString ext = info.suffix().toLower();
+    const bool sheet = ext == u"xls" || ext == u"xlsx";
+    TDynConnectionDlg dlg(&W);
+    dlg.Translate();
+    dlg.SetConnectionString(QStringLiteral("DriverID=%1;FileName=%2;")
+                                .arg(sheet ? QStringLiteral("MSExcel") : QStringLiteral("CSV"), FileName));
+    dlg.DynCheck->hide();
+    if (dlg.DoPreview(false, false, !sheet)) {
+        dyn->SetConnectionString(dlg.ConnectionString());
+        dyn->SetQueryString(dlg.QueryString());
+        dyn->SetFieldDefinitions(dlg.FieldMap());
+        dyn->Refresh(false, false, false, nullptr);
+    }
+    if (dyn->ConnectionString().isEmpty()) {
+        dyn->Delete(false);
+        return nullptr;
+    }
+    dyn->SaveAllSQL(false);
+    return dyn;
 }
 
 TCustomQozData *TNewItems::AddDroppedFilePhrase(const QString &FileName, int Action,
@@ -302,8 +341,8 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
             } else {
                 // Only the ways a phrase of this program can take are offered.
                 const int answer =
-                    ShowDropActionDlg(name, int(Files.size() - i), true, false, false, false, false,
-                                      true, false, false, forAll);
+                    ShowDropActionDlg(name, int(Files.size() - i), true, false, false, false,
+                                      TableFileExt(ext), true, false, false, forAll);
                 if (answer < 0) {
                     W.DoLog(QStringLiteral("Drop cancelled at: ") + name, 0);
                     cancelled = true;
@@ -312,8 +351,17 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
                 fLastDDAct = answer;
                 action = answer;
             }
-            // Folders fed from files, learning and directory imports are no
-            // phrase: the file is opened instead.
+            // A table file feeds a new data-fed folder.
+            if (action == 6 && TableFileExt(ext)) {
+                if (TCustomQozData *dyn = CreateDynamicFolderFromFile(name, Folder, after)) {
+                    W.DoLog(QStringLiteral("Dropped file as a dynamic folder: ") + name, 0);
+                    placed << dyn;
+                    after = dyn;
+                }
+                continue;
+            }
+            // Learning and directory imports are no phrase: the file is
+            // opened instead.
             if (action >= 3 && action <= 6)
                 action = 2;
         }

@@ -16,6 +16,7 @@
 #include "mainwindow/tray/main_tray.h"
 
 #include "dialogs/data_select.h"
+#include "editors/dyn_folder_frame.h"
 #include "editors/phrase_frame.h"
 #include "expansion/keybd.h"
 #include "expansion/trigger_list_frame.h"
@@ -30,6 +31,7 @@
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_menus.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/dynamic_folders.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
@@ -356,7 +358,26 @@ void TNewItems::NewDynFolderActExecute()
     if (auto *f = folder->AsFolder())
         f->SetCanExport(true);
     folder->SaveAllSQL(false);
-    FinishNewItem(folder, true);
+    FinishNewItem(folder, false);
+    // The source is set up at once; a folder left without one goes again.
+    auto *dyn = dynamic_cast<TQozDynamicFolder *>(folder);
+    TDynFolderFrame *panel = W.EditorFrames() ? W.EditorFrames()->DynFolderFrame() : nullptr;
+    // The panel shows the new folder before its source is set up, also
+    // when the tree's selection has not reached the panel yet.
+    if (dyn && panel && panel->curData != dyn && W.FrameHost())
+        W.FrameHost()->LoadFrame(dyn, TPhraseViews::ttListTree);
+    if (dyn && panel && panel->curData == dyn)
+        panel->SetupSourceBtnClick();
+    if (dyn && dyn->ConnectionString().isEmpty()) {
+        W.DoLog(QStringLiteral("New dynamic folder without a source: removed"), 0);
+        if (W.FrameHost())
+            W.FrameHost()->ClearFrameData();
+        dyn->Delete(false);
+        return;
+    }
+    dyn->SaveAllSQL(true);
+    if (W.PhraseViews())
+        W.PhraseViews()->SelectDataNode(folder, true, true, true);
 }
 
 void TNewItems::NewSepActExecute()

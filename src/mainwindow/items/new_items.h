@@ -129,6 +129,11 @@ public:
     // anything else becomes a phrase that opens the file. The new phrases.
     QList<TCustomQozData *> ProcDroppedFiles(const QStringList &Files, TCustomQozFolder *Folder,
                                              TCustomQozData *After);
+    // A data-fed folder over a dropped table file (a spreadsheet or a
+    // delimited text file) in Folder after After: the file's preview asks
+    // for the columns; null when it was cancelled (the folder goes again).
+    TCustomQozData *CreateDynamicFolderFromFile(const QString &FileName, TCustomQozFolder *Folder,
+                                                TCustomQozData *After);
     // The phrase one dropped file gets by Action (0 the embedded file, 1
     // the macro inserting it, 2 the macro opening it, 7 its content).
     TCustomQozData *AddDroppedFilePhrase(const QString &FileName, int Action,

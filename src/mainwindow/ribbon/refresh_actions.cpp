@@ -8,6 +8,8 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "phrasedata/nodes.h"
+#include "phrasedata/services.h"
+#include "phrasefiles/dynamic_folders.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
@@ -54,6 +56,9 @@ bool TTreeCommands::RefreshActExecute()
     TCustomQozData *item = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
     if (!item)
         return false;
+    // A data-fed folder, or an item of one, reads its source again.
+    if (TCustomQozFolder *dyn = item->DataType() == dtDynamicFolder ? item->AsFolder() : item->IsInDynFolder())
+        return RefreshDynamicFolder(dyn);
     auto *file = dynamic_cast<TQozFile *>(item->ParentFile());
     if (!file)
         return false;
@@ -70,6 +75,35 @@ bool TTreeCommands::RefreshActExecute()
     }
     W.StatusBar().StopWaitProgress();
     return done;
+}
+
+bool TTreeCommands::RefreshDynamicFolder(TCustomQozData *Folder)
+{
+    auto *dyn = dynamic_cast<TQozDynamicFolder *>(Folder);
+    if (!dyn)
+        return false;
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    W.DoLog(QStringLiteral("Refresh source: ") + dyn->Description(), 3);
+    W.StatusBar().StartWaitProgress(AppLanguage().TranslateStr(2949), false, 0);
+    int result = dfNothing;
+    {
+        TWaitCursor wait;
+        result = dyn->Refresh(false, true, false, nullptr);
+    }
+    W.StatusBar().StopWaitProgress();
+    if (W.PhraseViews()) {
+        W.PhraseViews()->DirModel().Flush();
+        W.PhraseViews()->ListModel().Flush();
+    }
+    if (W.FrameHost() && W.PhraseViews() && W.PhraseViews()->GetCurrentData() == dyn)
+        W.FrameHost()->LoadFrame(dyn, TPhraseViews::ttListTree);
+    if (result == dfNoSource || result == dfReadFailed) {
+        W.DoLog(QStringLiteral("Refresh source failed: ") + dyn->LastLoadError(), 1);
+        W.ShowErrorMessage(dyn->LastLoadError().isEmpty() ? TranslateStrOr(5852, "The source could not be read.")
+                                                   : dyn->LastLoadError());
+    }
+    return result == dfLoaded;
 }
 
 void TTreeCommands::RefreshAllActExecute()

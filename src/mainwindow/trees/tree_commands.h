@@ -42,6 +42,10 @@ public:
     // Reads the current item's phrase file again (a modified local file
     // asks first); false when nothing was read.
     bool RefreshActExecute();
+    // Reads a data-fed folder's source again (an unchanged source file is
+    // not read when the folder caches), with a progress notice; a source
+    // that cannot be read is reported. False when nothing was read.
+    bool RefreshDynamicFolder(TCustomQozData *Folder);
     void RefreshAllActExecute();
     void CreateTreeMenus();
     // Item commands of the tree menus: the current row's name is edited in
