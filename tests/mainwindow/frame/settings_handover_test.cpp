@@ -442,3 +442,23 @@ TEST_F(SettingsHandover, ExportedSettingsArePrivateAndLeaveTheStoredSecretsOut)
     EXPECT_EQ(QDir(fHome.Home.path()).entryList({QStringLiteral("exported.xml?*")}, QDir::Files),
               QStringList{});
 }
+
+namespace
+{
+TEST_F(SettingsHandover, TheClipboardHistorySwitchedOnIsThereAfterARestart)
+{
+    {
+        TqozMWnd4 &w = Start();
+        ASSERT_NE(w.PhraseFiles(), nullptr);
+        w.Dialogs().SetSpecialFileActive(0, true);
+        ASSERT_NE(w.PhraseFiles()->MainFile().ClipboardCache(), nullptr);
+        w.SaveSettings();
+        fWnd->FormDestroy();
+        fWnd.reset();
+    }
+    TqozMWnd4 &w = Start();
+    ASSERT_NE(w.PhraseFiles(), nullptr);
+    EXPECT_TRUE(w.PhraseFiles()->MainFile().ClipboardCacheActive());
+    EXPECT_NE(w.PhraseFiles()->MainFile().ClipboardCache(), nullptr);
+}
+} // namespace
