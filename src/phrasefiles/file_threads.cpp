@@ -269,11 +269,7 @@ void TQozFile::ApplyStatusReport(int statusID, qintptr wParam, qintptr lParam)
         main->DeleteFromWaitList(this);
         break;
     case 1225:
-        if (fConnected) {
-            fConnected = false;
-            Fire(ev.OnNetworkDisconnected, this);
-        }
-        fFullyConnected = false;
+        SetConnected(false);
         if (fDoUDP)
             main->AddToWaitList(this);
         break;

@@ -8,6 +8,7 @@
 #include "foundation/text_shortening.h"
 #include "phrasedata/data_text.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/network_client.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/file_threads.h"
 #include "phrasefiles/main_file.h"
@@ -169,6 +170,7 @@ TMainFile *TQozFile::Main() const
 
 void TQozFile::FreeResources()
 {
+    EndNetworkConnection();
     if (fStatusThread)
         fStatusThread->Stop(FileServices().WaitThreadsTerminate);
 }
@@ -652,6 +654,7 @@ bool TQozFile::LoadFile(bool)
     case ftNetwork:
         // The network client delivers the file; until then the cache copy shows.
         LoadCacheFile();
+        CreateNetworkConnection();
         return true;
     case ftURL:
         return LoadURLFile();

@@ -201,8 +201,10 @@ bool TQozFile::SaveFile()
             fModified = false;
         break;
     case ftNetwork:
-        if (fFullyConnected && fModified)
+        if (fFullyConnected && fModified && !WaitSend) {
             WaitSend = true;
+            SendNetworkCommand(QStringLiteral("UPDATEFILE"));
+        }
         break;
     default:
         break;
