@@ -672,6 +672,9 @@ bool TQozFile::Refresh(bool unblockUI)
     if (fLoading || fSaving || IsFileClearing())
         return false;
     AskForPwdIfNotSame = true;
+    // Reloading a network file may ask for its password again.
+    if (IsNetwork())
+        fFirstPassword = true;
     return LoadFile(unblockUI);
 }
 

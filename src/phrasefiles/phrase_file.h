@@ -397,6 +397,8 @@ public:
     bool FirstPassword() const { return fFirstPassword; }
     void SetBusyUser(const QString &User);
     QString BusyUser() const { return fBusyUser; }
+    // The server asked for usage statistics.
+    bool ServerWantsStats() const { return fServerWantsStats; }
     // A status of the client thread for this file's server (main thread);
     // reports of an older connection are dropped.
     void DoNetworkStatus(int StatusID, qintptr W, const QString &Server, qintptr L);
@@ -732,6 +734,7 @@ protected:
     std::unique_ptr<TTCPClientThread> fConnection;
     QString fCommands;
     QString fBusyUser;
+    bool fServerWantsStats = false;
 
     friend class TGlobalVariable;
     friend class TFileCheckThread;
