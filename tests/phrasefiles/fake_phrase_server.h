@@ -10,6 +10,7 @@
 #include <QHostAddress>
 #include <QStringList>
 #include <QTcpServer>
+#include <QUdpSocket>
 #include <QTcpSocket>
 #include <QThread>
 #include <QtEndian>
@@ -225,6 +226,66 @@ private:
     std::atomic<bool> fStop{false}, fListening{false}, fFailed{false};
     std::atomic<int> fConnections{0};
     std::atomic<quint16> fPort{0};
+    std::unique_ptr<QThread> fThread;
+};
+
+// A free UDP port on the loopback interface.
+inline quint16 FreeUdpPort()
+{
+    QUdpSocket s;
+    s.bind(QHostAddress::LocalHost, 0);
+    return s.localPort();
+}
+
+// Answers "where_are_you:<port>" requests on a loopback port with a fixed
+// list of datagrams, recording each request.
+class UdpResponder {
+public:
+    explicit UdpResponder(QList<QByteArray> answers) : fAnswers(std::move(answers))
+    {
+        fThread.reset(QThread::create([this] { Run(); }));
+        fThread->start();
+        while (!fPort)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~UdpResponder()
+    {
+        fStop = true;
+        fThread->wait();
+    }
+    quint16 Port() const { return fPort; }
+    QList<QByteArray> Requests()
+    {
+        std::lock_guard<std::mutex> g(fLock);
+        return fRequests;
+    }
+
+private:
+    void Run()
+    {
+        QUdpSocket s;
+        s.bind(QHostAddress::LocalHost, 0);
+        fPort = s.localPort();
+        while (!fStop) {
+            if (!s.hasPendingDatagrams() && !s.waitForReadyRead(20))
+                continue;
+            QByteArray d(int(s.pendingDatagramSize()), Qt::Uninitialized);
+            QHostAddress from;
+            s.readDatagram(d.data(), d.size(), &from);
+            {
+                std::lock_guard<std::mutex> g(fLock);
+                fRequests << d;
+            }
+            const quint16 answerPort = quint16(d.mid(d.indexOf(':') + 1).toUInt());
+            for (const QByteArray &a : fAnswers)
+                s.writeDatagram(a, from, answerPort);
+        }
+    }
+    QList<QByteArray> fAnswers;
+    std::mutex fLock;
+    QList<QByteArray> fRequests;
+    std::atomic<quint16> fPort{0};
+    std::atomic<bool> fStop{false};
     std::unique_ptr<QThread> fThread;
 };
 

@@ -8,10 +8,12 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 #include "phrasefiles/fake_phrase_server.h"
 
 #include "foundation/logger.h"
+#include "settings/settings.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/network_client.h"
@@ -218,20 +220,55 @@ TEST_F(NetworkFiles, DiscoveryClientsAndTheFoundServer)
     d.ChangeUDPClients(false);
     EXPECT_EQ(d.UDPClientsCount(), 1);
 
-    // A file waiting without a server takes the one the search finds.
+    // A file waiting without a server takes the one the search finds: the
+    // search broadcasts to a responder on the loopback interface.
     test::FakePhraseServer server(Served({QStringLiteral("Found")}));
     server.Start();
+    test::UdpResponder responder({QByteArrayLiteral("i_am_on: ") + server.Location().toLatin1()});
+    TSettings &s = fWnd->Settings();
+    s.SetValue(QStringLiteral("General"), QStringLiteral("BroadcastsEnabled"), true);
+    s.SetValue(QStringLiteral("General"), QStringLiteral("UDPBroadcastAddress"),
+               QStringLiteral("127.0.0.1"));
+    s.SetValue(QStringLiteral("General"), QStringLiteral("ServerUDPPort2"), int(responder.Port()));
+    s.SetValue(QStringLiteral("General"), QStringLiteral("ListenUDPPort"), int(test::FreeUdpPort()));
+    fWnd->FileCommands().RestartUDPScan();
+    ASSERT_TRUE(fWnd->FileCommands().UDPScan().Running());
     fWnd->FileCommands().ChooseFileServer = [](const QString &, bool) {
         return QStringLiteral("auto");
     };
     TQozFile *file = fWnd->FileCommands().AddNetworkPhraseFile(QString());
     ASSERT_TRUE(file);
-    EXPECT_TRUE(file->ServerLocation().isEmpty());
-    EXPECT_TRUE(Main().HasUDPWaitingFiles());
-    fWnd->FileCommands().DoUDPServerFound(server.Location());
+    EXPECT_TRUE(file->DoUDP());
     ASSERT_TRUE(test::WaitUntil([&] { return file->FullyConnected(); }));
+    EXPECT_FALSE(responder.Requests().isEmpty());
     EXPECT_EQ(file->ServerLocation(), server.Location());
     EXPECT_EQ(Phrases(file), QStringList{QStringLiteral("Found")});
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(NetworkFiles, StatusLineFollowsAConnectedFile)
+{
+    test::FakePhraseServer server(Served({QStringLiteral("Read only")}));
+    server.CanWrite = 221;
+    server.Start();
+    TQozFile *file = fWnd->FileCommands().AddNetworkPhraseFile(server.Location());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(test::WaitUntil([&] { return file->FullyConnected() && !file->CanWrite(); }));
+    EXPECT_EQ(fWnd->StatusBar().ItemStateText(file).value_or(QString()),
+              QStringLiteral("You may read but not change this network phrase file."));
+    // The server goes away: the line says the file works from its copy.
+    server.Stop();
+    ASSERT_TRUE(test::WaitUntil([&] { return !file->Connected(); }));
+    EXPECT_TRUE(fWnd->StatusBar()
+                    .ItemStateText(file)
+                    .value_or(QString())
+                    .startsWith(QStringLiteral("Loaded from the offline copy")));
+    EXPECT_TRUE(file->GetBlockWrite());
+    EXPECT_EQ(Phrases(file), QStringList{QStringLiteral("Read only")});
 }
 
 } // namespace
