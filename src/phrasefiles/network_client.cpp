@@ -11,6 +11,7 @@
 #include "phrasefiles/phrase_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -706,7 +707,10 @@ bool TQozFile::LoadFromStream(const QByteArray &Bytes, const QString &Server)
         fFullyConnected = true;
         fVersionRefused = false;
         fModified = false;
-        SaveCacheFile();
+        // The server's bytes are the cache copy as they are: nothing is
+        // packed again.
+        if (!WriteNetworkCache(Bytes))
+            SaveCacheFile();
     } else {
         // The cache copy shows again: nothing of the last good state is lost.
         const int reason = fBlockReason;
@@ -719,6 +723,15 @@ bool TQozFile::LoadFromStream(const QByteArray &Bytes, const QString &Server)
         Fire(main->Events.OnNetworkFileStateChange, this);
     }
     return false;
+}
+
+bool TQozFile::WriteNetworkCache(const QByteArray &Bytes)
+{
+    const QString cache = CachePath();
+    if (cache.isEmpty() || !QDir().mkpath(QFileInfo(cache).absolutePath()))
+        return false;
+    TDurableSaveFile out(cache);
+    return out.open(QIODevice::WriteOnly) && out.write(Bytes) == Bytes.size() && out.Commit();
 }
 
 bool TQozFile::GetXML(QByteArray &Out)

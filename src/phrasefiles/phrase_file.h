@@ -731,6 +731,7 @@ protected:
 
     // Network server
     bool FileBusyForNetwork() const;
+    bool WriteNetworkCache(const QByteArray &Bytes);
     std::unique_ptr<TTCPClientThread> fConnection;
     QString fCommands;
     QString fBusyUser;

@@ -191,6 +191,7 @@ private:
     std::unique_ptr<TNetworkFileEvents> fNetworkEvents;
     std::unique_ptr<TNetworkDiscovery> fUDPScan;
     void InstallNetworkEvents();
+    void InstallServerCheck();
     TLevelsDlg *fLevelsDlg = nullptr;
     TQozFile *fSQLServerAdded = nullptr;
     bool fOverwriteHookSet = false;

@@ -19,12 +19,14 @@
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/network_client.h"
 #include "phrasefiles/phrase_file.h"
+#include "phrasefiles/server_discovery.h"
 #include "settings/settings.h"
 #include "ui/dialog_windows.h"
 #include "ui/input_dialogs.h"
 #include "ui/language.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace bvx
@@ -129,10 +131,43 @@ void TFileCommands::InstallNetworkEvents()
             self->fUDPScan->ChangeUDPClients(Up);
     });
     InitUDPScan();
+    InstallServerCheck();
+}
+
+void TFileCommands::InstallServerCheck()
+{
+    // The server choice checks its answer: the address typed (or, with the
+    // automatic choice, the first server that answers a broadcast) must
+    // greet as a phrase server.
+    TServerSelectDlg::ServerCheck() =
+        [this](const QString &Address, int Port,
+               std::function<void(const QString &, int, bool)> Done) -> std::function<void()> {
+        const QString list =
+            Address.isEmpty() ? QString() : Address + u':' + QString::number(Port);
+        auto thread = std::make_shared<std::unique_ptr<TServerCheckThread>>();
+        const QString target = W.Settings().Str(kGeneral, QStringLiteral("UDPBroadcastAddress"));
+        *thread = std::make_unique<TServerCheckThread>(
+            list,
+            [Done](const QString &Server, quint16 P, bool Found) {
+                // Told after this event: the dialog frees the check meanwhile.
+                QMetaObject::invokeMethod(
+                    qApp, [Done, Server, P, Found] { Done(Server, int(P), Found); },
+                    Qt::QueuedConnection);
+            },
+            quint16(W.Settings().Int(kGeneral, QStringLiteral("ServerUDPPort2"))),
+            quint16(W.Settings().Int(kGeneral, QStringLiteral("ListenUDPPort"))), quint16(Port),
+            target.isEmpty() ? QStringLiteral("255.255.255.255") : target);
+        return [thread] {
+            if (*thread)
+                (*thread)->Terminate();
+            thread->reset();
+        };
+    };
 }
 
 void TFileCommands::ReleaseNetworkEvents()
 {
+    TServerSelectDlg::ServerCheck() = nullptr;
     if (fNetworkEvents)
         fNetworkEvents->Hooks = {};
     if (fUDPScan)
