@@ -172,6 +172,8 @@ void BM_GetFile5MB_BareTransferAndLoad(benchmark::State &state)
 
 // ---------------------------------------------------------------- UPDATEFILE rounds
 
+// state.range(0): 1 the file keeps its cache copy (written at each save,
+// synced to the disk), 0 it keeps none.
 void BM_UpdateFile_Client(benchmark::State &state)
 {
     ClientSetup setup;
@@ -179,6 +181,7 @@ void BM_UpdateFile_Client(benchmark::State &state)
     FakePhraseServer server(ArchiveOf(fx, 20 * 1024, 20));
     server.Start();
     TQozFile *f = fx.NewFile(QString());
+    f->SetCanCache(state.range(0) != 0);
     f->SetDoUDP(false);
     f->SetLocation(server.Location(), ftNetwork, true, false);
     if (!WaitUntil([&] { return f->FullyConnected(); }, 30000)) {
@@ -200,11 +203,14 @@ void BM_UpdateFile_BareSocket(benchmark::State &state)
     FileFixture fx;
     const QByteArray archive = ArchiveOf(fx, 20 * 1024, 20);
     BareServer server(archive);
+    // The same file as the client's: the served one.
     TQozFile *f = fx.NewFile(QString());
-    FileFixture::AddPhrase(f, QStringLiteral("p"), QStringLiteral("t"));
+    f->LoadFromArchiveBytes(archive, true);
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, server.Port());
     s.waitForConnected(2000);
+    // As the client's socket: short lines are not held back.
+    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     for (auto _ : state) {
         // The same work on the file's side: its bytes are written anew.
         QByteArray bytes;
@@ -231,4 +237,4 @@ void BM_UpdateFile_BareSocket(benchmark::State &state)
 BENCHMARK(BM_GetFile5MB_BareTransferAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_GetFile5MB_Client)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_UpdateFile_BareSocket)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
-BENCHMARK(BM_UpdateFile_Client)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
+BENCHMARK(BM_UpdateFile_Client)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);

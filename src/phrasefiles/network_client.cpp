@@ -380,6 +380,9 @@ void TTCPClientThread::Execute()
                     throw ENetComm(QStringLiteral("Can not connect to %1: %2")
                                        .arg(Location(), socket.errorString())
                                        .toStdString());
+                // Commands and answers are short lines that wait for each
+                // other: none is held back to be joined with the next.
+                socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 if (s.ReadCode() != 204)
                     throw ENetComm(QStringLiteral("No greeting from %1").arg(Location()).toStdString());
                 Status(1224);
@@ -737,7 +740,9 @@ bool TQozFile::WriteNetworkCache(const QByteArray &Bytes)
 bool TQozFile::GetXML(QByteArray &Out)
 {
     Out.clear();
-    const bool ok = WriteToStream(Out) && !Out.isEmpty();
+    if (!fPendingUpload.isEmpty())
+        Out.swap(fPendingUpload);
+    const bool ok = !Out.isEmpty() || (WriteToStream(Out) && !Out.isEmpty());
     if (ok) {
         WaitSend = false;
         fModified = false;

@@ -307,6 +307,9 @@ void TQozFile::SetModified(bool value)
 {
     if (value && (fLoading || GetReadOnly(true)))
         return;
+    // What was packed for the server is no longer the file.
+    if (value)
+        fPendingUpload.clear();
     // A database writes as it goes: its files only note that something was written.
     if (fFileType == ftSQL) {
         fSQLModified = value;

@@ -736,6 +736,7 @@ protected:
     QString fCommands;
     QString fBusyUser;
     bool fServerWantsStats = false;
+    QByteArray fPendingUpload; // packed by the last save, until the client takes it
 
     friend class TGlobalVariable;
     friend class TFileCheckThread;
