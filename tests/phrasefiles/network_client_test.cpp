@@ -211,7 +211,10 @@ TEST(NetworkClient, LoadsUploadsAndFollowsTheServer)
     EXPECT_EQ(f->BlockReason(), brNone);
     EXPECT_TRUE(PhraseNames(f).contains(QStringLiteral("Added here")));
     EXPECT_GE(nf.connected, 2);
-    EXPECT_TRUE(clock.HasSequence(2000, 2000) || !clock.Pauses().empty());
+    // Between the tries the client paused for RetryConnect, never for longer.
+    const std::vector<int> pauses = clock.Pauses();
+    EXPECT_GE(std::count(pauses.begin(), pauses.end(), 2000), 1);
+    EXPECT_EQ(std::count_if(pauses.begin(), pauses.end(), [](int ms) { return ms != 2000; }), 0);
     f->Delete(true);
 }
 
