@@ -269,11 +269,7 @@ void TQozFile::ApplyStatusReport(int statusID, qintptr wParam, qintptr lParam)
         main->DeleteFromWaitList(this);
         break;
     case 1225:
-        if (fConnected) {
-            fConnected = false;
-            Fire(ev.OnNetworkDisconnected, this);
-        }
-        fFullyConnected = false;
+        SetConnected(false);
         if (fDoUDP)
             main->AddToWaitList(this);
         break;
@@ -332,11 +328,13 @@ void TQozFile::ApplyStatusReport(int statusID, qintptr wParam, qintptr lParam)
     case 1246:
         SetBlockReason(brWrongPassword);
         LastWrong = true;
+        Fire(ev.OnPasswordFailed, this);
         break;
     case 1247:
         Fire(ev.OnCancelPassword, this);
         break;
     case 1249:
+        fServerWantsStats = wParam != 0;
         Fire(ev.OnNetworkDoStats, this, wParam != 0);
         break;
     default:

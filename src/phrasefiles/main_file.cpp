@@ -896,6 +896,19 @@ void TMainFile::UpdateToolbars(bool Force)
 
 // ---------------------------------------------------------------- server search
 
+void TMainFile::UpdateStats(int ANewTime, double ANewMoney)
+{
+    const bool changed = ANewTime != fStatsTime || ANewMoney != fStatsMoney;
+    fStatsTime = ANewTime;
+    fStatsMoney = ANewMoney;
+    if (!changed)
+        return;
+    for (TCustomQozFile *f : Files())
+        if (auto *q = dynamic_cast<TQozFile *>(f);
+            q && q->IsNetwork() && q->FullyConnected() && q->ServerWantsStats())
+            q->SendNetworkStats(ANewTime, ANewMoney);
+}
+
 void TMainFile::AddToWaitList(TQozFile *file)
 {
     if (!file || file->Connected() || !file->DoUDP() ||

@@ -73,6 +73,14 @@ public:
     bool IsLoading() const { return fLoading; }
     // Network files wait for the search to find their server.
     bool HasUDPWaitingFiles() const { return !fUDPWaitList.empty(); }
+    const std::vector<TQozFile *> &UDPWaitList() const { return fUDPWaitList; }
+    // The saved-time and saved-money totals; network files whose server
+    // asked for usage statistics send them.
+    void UpdateStats(int ANewTime, double ANewMoney);
+    int StatsTime() const { return fStatsTime; }
+    double StatsMoney() const { return fStatsMoney; }
+    // Told when the first file starts waiting (true) and the last stops.
+    void SetUDPCallback(std::function<void(bool)> Callback) { fUDPCallback = std::move(Callback); }
     // The first level of the tray pop-up: each special file itself, the
     // direct children of each ordinary file (files not shown in pop-ups left out).
     void GetPopupFirstLevel(std::vector<TCustomQozData *> &AList) const;
@@ -246,6 +254,8 @@ private:
     bool fToolbarsVisible = true;
     std::unique_ptr<TXMLConfigFile> fDesktopConfig;
     std::vector<TQozFile *> fUDPWaitList;
+    int fStatsTime = 0;
+    double fStatsMoney = 0;
     TExtendedFile *fClipCache = nullptr;
     TExtendedFile *fLastFolder = nullptr;
     TExtendedFile *fLastSentence = nullptr;

@@ -8,6 +8,7 @@
 #include "foundation/text_shortening.h"
 #include "phrasedata/data_text.h"
 #include "phrasedata/services.h"
+#include "phrasefiles/network_client.h"
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/file_threads.h"
 #include "phrasefiles/main_file.h"
@@ -169,6 +170,7 @@ TMainFile *TQozFile::Main() const
 
 void TQozFile::FreeResources()
 {
+    EndNetworkConnection();
     if (fStatusThread)
         fStatusThread->Stop(FileServices().WaitThreadsTerminate);
 }
@@ -305,6 +307,9 @@ void TQozFile::SetModified(bool value)
 {
     if (value && (fLoading || GetReadOnly(true)))
         return;
+    // What was packed for the server is no longer the file.
+    if (value)
+        fPendingUpload.clear();
     // A database writes as it goes: its files only note that something was written.
     if (fFileType == ftSQL) {
         fSQLModified = value;
@@ -652,6 +657,7 @@ bool TQozFile::LoadFile(bool)
     case ftNetwork:
         // The network client delivers the file; until then the cache copy shows.
         LoadCacheFile();
+        CreateNetworkConnection();
         return true;
     case ftURL:
         return LoadURLFile();
@@ -669,6 +675,9 @@ bool TQozFile::Refresh(bool unblockUI)
     if (fLoading || fSaving || IsFileClearing())
         return false;
     AskForPwdIfNotSame = true;
+    // Reloading a network file may ask for its password again.
+    if (IsNetwork())
+        fFirstPassword = true;
     return LoadFile(unblockUI);
 }
 

@@ -29,6 +29,7 @@ class EDBEngineError;
 class TAnyDBData;
 class TMainFile;
 class TStatusThread;
+class TTCPClientThread;
 
 // Lowest program version that reads the archives written here.
 inline constexpr const char *QzpMinReaderVersion = "16.0.103";
@@ -364,6 +365,49 @@ public:
     void LogMessage(const QString &m, int errNum);
     // Receiver on the main thread of the calls of the file's threads.
     QObject *ThreadContext() const { return fContext.get(); }
+
+    // ------------------------------------------------------------ network server (kind 1)
+    // Starts the client of the file's server location (a session already
+    // working with that server is kept); without a location the file stays
+    // blocked (reason 15).
+    void CreateNetworkConnection();
+    void EndNetworkConnection();
+    TTCPClientThread *Connection() const { return fConnection.get(); }
+    // Queues a command for the server ("UPDATEFILE", "GETFILE RELOAD", ...).
+    void SendNetworkCommand(const QString &Command);
+    // The usage statistics line "STATS count value".
+    void SendNetworkStats(int Count, double Value);
+    QString QueuedCommands() const { return fCommands; }
+    // The client takes the queued commands (main thread); the queue empties.
+    QString GetCommands();
+    // A file the server sent; the answer is whether the next round must ask
+    // for the whole file again (the file was busy). What is empty or no
+    // phrase file is not loaded: tree, cache copy and state stay.
+    bool LoadFromStream(const QByteArray &Bytes, const QString &Server);
+    // The file as it goes to the server; false when it could not be written.
+    bool GetXML(QByteArray &Out);
+    // The password the server wants: Manual asks the user, else the stored
+    // one is used when there is one. False without a password.
+    bool GetNetworkPassword(bool Manual, QString &Password);
+    // The server took the stored password: the file keeps it.
+    void KeepNetworkPassword(const QString &Password);
+    void NetworkPasswordAccepted();
+    // Whether the user is asked for the first time since the file connected
+    // (the question clears it).
+    bool GetFirstPassword();
+    bool FirstPassword() const { return fFirstPassword; }
+    void SetBusyUser(const QString &User);
+    QString BusyUser() const { return fBusyUser; }
+    // The server asked for usage statistics.
+    bool ServerWantsStats() const { return fServerWantsStats; }
+    // A status of the client thread for this file's server (main thread);
+    // reports of an older connection are dropped.
+    void DoNetworkStatus(int StatusID, qintptr W, const QString &Server, qintptr L);
+    // Follows the connection state: a lost server leaves the file working
+    // from its cache copy, blocked for writing.
+    void SetConnected(bool Value);
+    // Between the server and the cache copy, at the user's request.
+    void ToggleOffline();
 
     // ------------------------------------------------------------ shared-folder sync
     // A local database shared through a folder: the hub file (a whole copy),
@@ -713,6 +757,15 @@ protected:
     int fOptimizedDeletes = 0;
     bool fReconnecting = false;
     std::unique_ptr<QTimer> fReloadTimer;
+
+    // Network server
+    bool FileBusyForNetwork() const;
+    bool WriteNetworkCache(const QByteArray &Bytes);
+    std::unique_ptr<TTCPClientThread> fConnection;
+    QString fCommands;
+    QString fBusyUser;
+    bool fServerWantsStats = false;
+    QByteArray fPendingUpload; // packed by the last save, until the client takes it
 
     friend class TGlobalVariable;
     friend class TFileCheckThread;

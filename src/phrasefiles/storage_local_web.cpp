@@ -189,6 +189,7 @@ bool TQozFile::SaveFile()
     if (fLoading || FileServices().StopAllSaving)
         return true;
     bool result = true;
+    bool cacheWritten = false;
     switch (fFileType) {
     case ftLocal:
         result = SaveLocalFile();
@@ -201,8 +202,18 @@ bool TQozFile::SaveFile()
             fModified = false;
         break;
     case ftNetwork:
-        if (fFullyConnected && fModified)
-            WaitSend = true;
+        if (fFullyConnected && fModified) {
+            // Packed once: the same bytes are the cache copy and the upload.
+            QByteArray bytes;
+            if (WriteToStream(bytes) && !bytes.isEmpty()) {
+                fPendingUpload = bytes;
+                cacheWritten = WriteNetworkCache(bytes);
+            }
+            if (!WaitSend) {
+                WaitSend = true;
+                SendNetworkCommand(QStringLiteral("UPDATEFILE"));
+            }
+        }
         break;
     default:
         break;
@@ -214,7 +225,7 @@ bool TQozFile::SaveFile()
         if (FileServices().MakeBackup)
             FileServices().MakeBackup(this, false);
         SaveCacheFile();
-    } else if (result && fModified) {
+    } else if (result && fModified && !cacheWritten) {
         SaveCacheFile();
     }
     return result;

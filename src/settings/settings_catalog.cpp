@@ -84,6 +84,8 @@ std::vector<TSettingKey> Build()
     b.I("General", "ListenUDPPort", L::A, 1036);
     b.I("General", "ServerUDPPort2", L::A, 1047);
     b.B("General", "BroadcastsEnabled", L::A, false);
+    // Where the search for phrase servers sends its broadcasts.
+    b.S("General", "UDPBroadcastAddress", L::A, QStringLiteral("255.255.255.255"), sfNotWritten);
     b.I("Dialogs", "Language", L::A, 0);
     b.B("Dialogs", "AutoThemeChange", L::A, true);
     b.Cur(b.B("Dialogs", "AppsLight", L::A, true), true);

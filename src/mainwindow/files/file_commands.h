@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace bvx
 {
@@ -26,6 +27,8 @@ class TCustomQozFile;
 class TQozFile;
 class TQozPhrase;
 class TLevelsDlg;
+class TNetworkDiscovery;
+class TNetworkFileEvents;
 class TSQLPathDlg;
 
 // What the debug tools' scan of the phrase files found: one line per
@@ -61,6 +64,23 @@ public:
     void DoUDPServerFound(const QString &NewServer);
     void DoUDPSQLFound(const QString &NewServer);
     TServerDiscovery &Discovery() { return fDiscovery; }
+    // Network phrase files (files/network_commands.cpp): "New network file"
+    // adds a file of a server (Server empty: the server choice asks, "auto":
+    // the file waits for a server found on the network); "Connect to server"
+    // points the current item's file at another server.
+    TQozFile *AddNetworkPhraseFile(const QString &Server);
+    void NewNetworkFileActExecute();
+    void OpenNetworkFileActExecute();
+    // The window's answers to the network files' events, and the search for
+    // servers on the local network (made by InstallFileEvents).
+    TNetworkFileEvents &NetworkEvents() const { return *fNetworkEvents; }
+    TNetworkDiscovery &UDPScan() const { return *fUDPScan; }
+    // Takes the discovery settings and starts the search when it is on.
+    void InitUDPScan();
+    // The search again with the settings as they are now.
+    void RestartUDPScan();
+    // The window goes: the network answers reach it no more.
+    void ReleaseNetworkEvents();
     // Whether the search keeps running, from the open files and settings.
     void ReevaluateDiscovery();
     // The scan of the debug tools (formatting_scan.cpp): formatted texts
@@ -168,6 +188,10 @@ public:
 private:
     TqozMWnd4 &W;
     TServerDiscovery fDiscovery;
+    std::unique_ptr<TNetworkFileEvents> fNetworkEvents;
+    std::unique_ptr<TNetworkDiscovery> fUDPScan;
+    void InstallNetworkEvents();
+    void InstallServerCheck();
     TLevelsDlg *fLevelsDlg = nullptr;
     TQozFile *fSQLServerAdded = nullptr;
     bool fOverwriteHookSet = false;

@@ -29,6 +29,8 @@
 #include "foundation/web_links.h"
 #include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/file_events.h"
+#include "mainwindow/files/network_discovery.h"
+#include "mainwindow/files/network_files.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
@@ -178,6 +180,8 @@ void TFileCommands::CreateFileActions()
     on("SaveAsAct", "Save as", [this] { SaveAsActExecute(); });
     on("DelFileAct", "Close file", [this] { DelFileActExecute(); });
     on("ManageLevelsAct", "Content levels", [this] { ManageLevelsActExecute(); });
+    on("NewNetworkFileAct", "New network file", [this] { NewNetworkFileActExecute(); });
+    on("OpenNetworkFileAct", "Connect to server", [this] { OpenNetworkFileActExecute(); });
 }
 
 // ---------------------------------------------------------------- dialogs
@@ -902,6 +906,7 @@ void TFileCommands::InstallFileEvents()
     // A file that never read its place asks before it replaces what is there.
     FileServices().OverwriteHook = [this](TQozFile *File) { return ConfirmOverwriteUnloadedFile(File); };
     fOverwriteHookSet = true;
+    InstallNetworkEvents();
 }
 
 bool TFileCommands::ConfirmOverwriteUnloadedFile(TQozFile *File)

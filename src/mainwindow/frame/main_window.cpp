@@ -178,6 +178,9 @@ TqozMWnd4::~TqozMWnd4()
     // The road's phrase lookups point into the phrase files, which go first.
     if (fExpansion)
         fExpansion->SetRoadPorts({});
+    // The network files' answers and the search for servers end with the window.
+    if (fFileCommands)
+        fFileCommands->ReleaseNetworkEvents();
     // The views forget the files' nodes before the files go.
     if (fPhraseViews)
         fPhraseViews->SetMainFile(nullptr);

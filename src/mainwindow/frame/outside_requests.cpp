@@ -3,6 +3,7 @@
 // settings file to reload, the server of a network phrase file, and the
 // answers of the search for servers on the local network.
 #include "mainwindow/frame/outside_requests.h"
+#include "mainwindow/files/network_discovery.h"
 
 #include "dialogs/settings_window.h"
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -312,11 +313,25 @@ void TFileCommands::ReevaluateDiscovery()
         !dbOpen && (IsDlgEnabled(18) || !W.Settings().Bool(QStringLiteral("Phrase File"),
                                                            QStringLiteral("SQLServerSwitched")));
     fDiscovery.Searching = !fDiscovery.Suppressed && (waiting || offer);
+    if (fUDPScan)
+        fUDPScan->UpdateUDPEvent();
 }
 
 void TFileCommands::DoUDPServerFound(const QString &NewServer)
 {
     W.DoLog(QStringLiteral("Phrase server found: ") + NewServer, 0);
+    if (!FoundServers.contains(NewServer))
+        FoundServers << NewServer;
+    // A network file waiting without a server of its own takes the one found.
+    if (W.PhraseFiles() && !W.PhraseFiles()->MainFile().IsLoading()) {
+        const std::vector<TQozFile *> waiting = W.PhraseFiles()->MainFile().UDPWaitList();
+        for (TQozFile *file : waiting)
+            if (file->IsNetwork() && file->DoUDP() && file->ServerLocation().isEmpty() &&
+                !file->Connected()) {
+                file->SetLocation(NewServer, ftNetwork, true, false);
+                file->SetDoUDP(true);
+            }
+    }
     ReevaluateDiscovery();
 }
 

@@ -1,6 +1,7 @@
 // The window's own state changes: minimising saves the phrase files and
 // hides to the tray; "Cancel changes" asks before it throws edits away.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/files/file_commands.h"
 #include "mainwindow/tray/target_watch.h"
 
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -64,6 +65,9 @@ bool TqozMWnd4::CancelActExecute()
         fPhraseViews->LastSelected->SQLUnBlock();
     // Discarding the files' edits belongs to the phrase-file manager.
     Forward(QStringLiteral("CancelChanges"));
+    // The search for servers starts again from the settings as they are.
+    if (fFileCommands)
+        fFileCommands->RestartUDPScan();
     UpdateAppVis(Target().AppExe, Target().AppClass, true, nullptr, Target().AppTitle);
     if (fPhraseFiles)
         fPhraseFiles->MainFile().ShowFloatingPopups();

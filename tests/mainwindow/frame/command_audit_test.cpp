@@ -58,8 +58,8 @@ namespace
 // hides them, or shows them disabled with the reason in the tool tip.
 // clang-format off
 const std::set<QString> kHiddenUntilBuilt = {
-    // The network, FTP and snippet-folder files.
-    "NewNetworkFileAct", "NewFTPFileAct", "OpenNetworkFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
+    // The FTP and snippet-folder files.
+    "NewFTPFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct",

@@ -284,7 +284,7 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     Act("ImportSQLAct")->setVisible(true);
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
-    for (const char *name : {"OpenNetworkFileAct", "OpenTE5FileAct", "ImportAct", "OfflineAct",
+    for (const char *name : {"OpenFTPFileAct", "OpenTE5FileAct", "ImportAct", "OfflineAct",
                              "TranslateItem", "ExtendedFunctionsItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     for (const char *name :
