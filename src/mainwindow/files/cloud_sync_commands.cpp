@@ -200,6 +200,9 @@ bool TCloudSyncCommands::DoSyncUsersDlg(TCustomQozData *File)
         dlg.Ask = [this](const QString &Caption, const QString &Text, bool) {
             return AskSyncChoice(Caption, Text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
         };
+    // Settings are not shared between participants yet: the window offers no
+    // configuration master.
+    dlg.ConfigSharing = false;
     dlg.SetSyncFile(file);
     const int result = RunModal(dlg);
     fSyncUsersDlg = nullptr;

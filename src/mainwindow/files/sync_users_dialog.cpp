@@ -276,7 +276,7 @@ bool TSyncUsersDlg::CanSetMaster() const
 bool TSyncUsersDlg::CanSetConfig() const
 {
     const QTreeWidgetItem *row = UsersTree->currentItem();
-    return row && fIsMaster && UserOf(row).OS == kOwnSyncOS;
+    return row && ConfigSharing && fIsMaster && UserOf(row).OS == kOwnSyncOS;
 }
 
 QString TSyncUsersDlg::StatusText() const

@@ -39,6 +39,9 @@ public:
     // Stores the file and lists its participants.
     void SetSyncFile(TQozFile *File);
     TQozFile *SyncFile() const { return fSyncFile; }
+    // Whether the program shares settings through the configuration master;
+    // without it "Set global config" is not offered.
+    bool ConfigSharing = false;
     void SetIsMaster(bool Value) { fIsMaster = Value; }
     bool IsMaster() const { return fIsMaster; }
     void LoadUsers();

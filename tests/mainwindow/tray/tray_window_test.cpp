@@ -1877,7 +1877,7 @@ TEST_F(TrayWindow, TheUsersWindowListsTheParticipantsAndRemovesThem)
     };
     QStringList names, versions;
     bool ownBold = false, benBold = true, delOnBen = false, masterOnBen = false,
-         masterOnOwn = true, benGone = false, second = false;
+         masterOnOwn = true, benGone = false, second = false, configOffered = true;
     QTimer::singleShot(0, [&] {
         TSyncUsersDlg *dlg = fWnd->CloudSync().SyncUsersWindow();
         if (!dlg)
@@ -1900,6 +1900,7 @@ TEST_F(TrayWindow, TheUsersWindowListsTheParticipantsAndRemovesThem)
         dlg->UsersTree->setCurrentItem(ben);
         delOnBen = dlg->DelBtn->isEnabled();
         masterOnBen = dlg->SetMasterItem->isVisible();
+        configOffered = dlg->SetConfigItem->isVisible();
         QTest::mouseClick(dlg->DelBtn, Qt::LeftButton);
         benGone = !dlg->RowOf(QStringLiteral("BBBBBBBB"));
         dlg->UsersTree->setCurrentItem(dlg->RowOf(file->FileGUID()));
@@ -1917,6 +1918,7 @@ TEST_F(TrayWindow, TheUsersWindowListsTheParticipantsAndRemovesThem)
     EXPECT_FALSE(benBold);
     EXPECT_TRUE(delOnBen);
     EXPECT_TRUE(masterOnBen);
+    EXPECT_FALSE(configOffered); // settings are not shared between participants
     EXPECT_FALSE(masterOnOwn);
     EXPECT_TRUE(benGone);
     EXPECT_FALSE(QFileInfo::exists(benFile));
