@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 namespace bvx
@@ -167,6 +168,37 @@ void WireDataTools(TqozMWnd4 &W)
         return W.Paths().DoPortable ? W.Paths().UserDataFolder
                                     : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     };
+    // Imports of files.
+    h.Parent = [&W]() -> QWidget * { return W.isVisible() ? &W : nullptr; };
+    h.AskYesNo = [&W](const QString &Caption, const QString &Text) {
+        if (W.AskUser)
+            return W.AskUser(Text);
+        QMessageBox box(QMessageBox::Question, Caption, Text, QMessageBox::Yes | QMessageBox::No,
+                        W.isVisible() ? &W : nullptr);
+        box.setDefaultButton(QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        return RunModal(box) == QMessageBox::Yes;
+    };
+    h.ImportArchive = [&W](const QString &FileName, TCustomQozFolder *Target, TCustomQozData *After, bool) {
+        if (!W.ItemMoves())
+            return false;
+        QStringList rest;
+        bool incomplete = false;
+        W.ItemMoves()->ImportArchiveFiles({FileName}, Target, After, &rest, &incomplete);
+        return rest.isEmpty() && !incomplete;
+    };
+    h.DropFiles = [&W](const QStringList &Files, TCustomQozFolder *Folder, TCustomQozData *After) {
+        if (W.ItemMoves() && W.ItemMoves()->DropOtherFiles)
+            W.ItemMoves()->DropOtherFiles(Files, Folder, After);
+    };
+    ConnectNamedCommand(W, "ImportAHKAct", QStringLiteral("Import hotkey scripts"),
+                        [&W] { W.DataTools().ImportAHKActExecute(); });
+    ConnectNamedCommand(W, "ImportDirAct", QStringLiteral("Import folder"),
+                        [&W] { W.DataTools().ImportDirActExecute(); });
+    ConnectNamedCommand(W, "CSVAct", QStringLiteral("Export as CSV"),
+                        [&W] { W.DataTools().ExportExchangeActExecute(false); });
+    ConnectNamedCommand(W, "ExcelExportAct", QStringLiteral("Export as spreadsheet"),
+                        [&W] { W.DataTools().ExportExchangeActExecute(true); });
     for (const char *name : {"ExportAct", "ExportActRibbon"})
         ConnectNamedCommand(W, name, QStringLiteral("Export"), [&W] { ExportCurrentItems(W); });
     ConnectNamedCommand(W, "ImportSQLAct", QStringLiteral("Import database"),

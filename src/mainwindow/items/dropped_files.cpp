@@ -3,6 +3,7 @@
 // content (text, formatted text, web pages, pictures, tables) the way the
 // user chooses once, anything else as a phrase that opens the file.
 #include "mainwindow/items/new_items.h"
+#include "datatools/main_data_tools.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/tray/main_tray.h"
@@ -271,6 +272,18 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
                                    name),
                           0);
                 });
+            toldOf = true;
+            continue;
+        }
+        if (SpecialDropFile(info) && TNewItems::IsForeignSnippetExt(info.suffix()) &&
+            W.DataTools().CanImport(name)) {
+            // Another program's snippets: read by the import of their kind.
+            bool alreadyOpen = false;
+            TCustomQozData *made =
+                W.DataTools().DoImport(name, Folder, after, alreadyOpen, false, false, false, false);
+            W.DoLog(QStringLiteral("Dropped file imported: %1 (%2)")
+                        .arg(name, made ? made->NonEmptyDescription() : QStringLiteral("nothing")),
+                    0);
             toldOf = true;
             continue;
         }
