@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -61,7 +62,11 @@ bool OpenHere(TMainFile *Main, const QString &Path)
         auto *file = dynamic_cast<TQozFile *>(f);
         if (!file)
             continue;
-        for (const QString &loc : {file->LocalLocation(), file->SQLLocation()})
+        // A database's connection path leads with its driver number: "12|path".
+        QString sql = file->SQLLocation();
+        static const QRegularExpression driver(QStringLiteral("^\\d+\\|"));
+        sql.remove(driver);
+        for (const QString &loc : {file->LocalLocation(), sql})
             if (!loc.isEmpty() && Canonical(loc) == wanted)
                 return true;
     }
@@ -85,11 +90,11 @@ bool ReadBoolText(const QString &Text, bool &Value)
 } // namespace
 
 TImportFrame::TImportFrame(TMainDataTools &Tools, TQozMainFile *Main)
-    : fTools(Tools), fMain(Main), fWasImporting(Flags().DataImporting)
+    : fTools(Tools), fMain(Main), fWasImporting(Tools.fImporting)
 {
     if (fTools.fHooks.EnableProgram)
         fTools.fHooks.EnableProgram(false);
-    Flags().DataImporting = true;
+    fTools.fImporting = true;
     if (fMain)
         fMain->BeginUpdate();
 }
@@ -98,7 +103,7 @@ TImportFrame::~TImportFrame()
 {
     if (fMain)
         fMain->EndUpdate();
-    Flags().DataImporting = fWasImporting;
+    fTools.fImporting = fWasImporting;
     if (fTools.fHooks.EnableProgram)
         fTools.fHooks.EnableProgram(true);
 }
@@ -142,7 +147,8 @@ TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFold
         AlreadyOpen = true;
         Log(QStringLiteral("Import refused, the file is open: ") + FileName, 1);
         if (!Silent && fHooks.ShowError)
-            fHooks.ShowError(TranslateStrOr(2592, "The file is already open here."));
+            fHooks.ShowError(TranslateStrOr(2592, "The file is already open here.") + QStringLiteral("\n") +
+                             QDir::toNativeSeparators(FileName));
         return nullptr;
     }
     TQozMainFile *main = Folder->ParentMainFile();

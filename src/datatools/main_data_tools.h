@@ -19,7 +19,7 @@ class TCustomQozFolder;
 class TMainFile;
 class TQozMainFile;
 
-// An import's frame: expansion off, the importing state on and the phrase
+// An import's frame: expansion off, the tools' importing state on and the phrase
 // files in their update state for as long as it lives; all undone in
 // reverse order when it goes, also when a reader throws.
 class TImportFrame
@@ -167,6 +167,8 @@ public:
                            bool &Optimize, bool &Merge);
     // Says that FileName could not be imported.
     void ShowImportFailed(const QString &FileName);
+    // True while an import runs.
+    bool Importing() const { return fImporting; }
     // The outcome of the last DoImport.
     TImportOutcome LastImportOutcome() const { return fLastOutcome; }
 
@@ -216,6 +218,7 @@ private:
             fHooks.Log(Text, Level);
     }
     TImportOutcome fLastOutcome = ioCompleted;
+    bool fImporting = false;
     // The folder an import command fills; nil: none.
     TCustomQozFolder *CommandTarget() const;
     QString AskPath(bool Save, const QString &Title, const QString &Proposed, const QString &Filter,

@@ -184,7 +184,17 @@ void WireDataTools(TqozMWnd4 &W)
             return false;
         QStringList rest;
         bool incomplete = false;
-        W.ItemMoves()->ImportArchiveFiles({FileName}, Target, After, &rest, &incomplete);
+        // The import names a file it could not read itself: the reader's
+        // own words go to the log.
+        struct TQuiet {
+            TItemMoves &Moves;
+            std::function<void(int, const QString &)> Shown = Moves.ShowError;
+            ~TQuiet() { Moves.ShowError = Shown; }
+        } quiet{*W.ItemMoves()};
+        quiet.Moves.ShowError = [&W](int, const QString &Text) {
+            W.DoLog(QStringLiteral("Archive import: ") + Text, 1);
+        };
+        quiet.Moves.ImportArchiveFiles({FileName}, Target, After, &rest, &incomplete);
         return rest.isEmpty() && !incomplete;
     };
     h.DropFiles = [&W](const QStringList &Files, TCustomQozFolder *Folder, TCustomQozData *After) {

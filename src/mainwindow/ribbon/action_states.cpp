@@ -337,6 +337,8 @@ void TWindowActionStates::UpdateMenuStates(int Tree, TCustomQozData *Node)
     A.MultiSelection = W.PhraseViews()->SelectedItems(TPhraseViews::TTree(qBound(0, Tree, 1))).size() > 1;
     A.HiddenSwitch = W.CommandLine().doHidden;
     A.doHidden = W.CommandLine().doHidden;
+    // The exchange exports are offered with their command-line switch.
+    A.doCSV = W.CommandLine().doCSV;
     A.LoadAllSQLData = W.Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("LoadAllSQLData"));
     A.BackupCountSQL = W.Settings().Int(QStringLiteral("Phrase File"), QStringLiteral("BackupCountSQL"));
     A.HasManager = main != nullptr;

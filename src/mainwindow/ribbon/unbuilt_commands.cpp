@@ -24,8 +24,6 @@ namespace
 // options windows.
 // Sorted, for the binary search.
 constexpr const char *kUnbuilt[] = {
-    "CSVAct",
-    "ExcelExportAct",
     "ExcelImportAct",
     "Export1",
     "Export3",
@@ -33,10 +31,8 @@ constexpr const char *kUnbuilt[] = {
     "ExtendedFunctionsItem",
     "GhostAct",
     "ImpWizAct",
-    "ImportAHKAct",
     "ImportAct",
     "ImportDAAct",
-    "ImportDirAct",
     "ImportFileAct",
     "ImportMenu",
     "NewFTPFileAct",

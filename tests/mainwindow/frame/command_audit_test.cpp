@@ -61,10 +61,10 @@ const std::set<QString> kHiddenUntilBuilt = {
     // The network, FTP and snippet-folder files.
     "NewNetworkFileAct", "NewFTPFileAct", "OpenNetworkFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
-    "ImportMenu", "ImportAct", "ImportFileAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
+    "ImportMenu", "ImportAct", "ImportFileAct", "ImportDAAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct", "OLImportAct",
     "ExcelImportAct", "Export1", "Export3",
-    "ExportEmailAct", "CSVAct", "ExcelExportAct", "PrintAct", "PrintSelAct",
+    "ExportEmailAct", "PrintAct", "PrintSelAct",
     // Translation, extended functions, bulk "Add text", the template-folder
     // switch, the sync users and options.
     "TranslateItem", "ExtendedFunctionsItem", "TextAddAct", "OfflineAct", "OfflineRibbonAct",
