@@ -5,10 +5,9 @@
 // files, the views, messages) comes in through the hooks below, so this
 // folder never sees the window.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
-
-#include <QString>
 
 class QWidget;
 
@@ -18,6 +17,24 @@ namespace bvx
 class TCustomQozData;
 class TCustomQozFolder;
 class TMainFile;
+class TQozMainFile;
+
+// An import's frame: expansion off, the tools' importing state on and the phrase
+// files in their update state for as long as it lives; all undone in
+// reverse order when it goes, also when a reader throws.
+class TImportFrame
+{
+public:
+    TImportFrame(class TMainDataTools &Tools, TQozMainFile *Main);
+    ~TImportFrame();
+    TImportFrame(const TImportFrame &) = delete;
+    TImportFrame &operator=(const TImportFrame &) = delete;
+
+private:
+    TMainDataTools &fTools;
+    TQozMainFile *fMain;
+    bool fWasImporting;
+};
 
 class TMainDataTools
 {
@@ -60,7 +77,30 @@ public:
         std::function<bool(TCustomQozFolder *Folder, const QString &FileName, bool Silent)> ExportDataToFile;
         // Where an export command without a folder writes (the desktop).
         std::function<QString()> DefaultExportFolder;
+
+        // ---- Imports of files
+        // A question with Yes and No (No the default); unset: No.
+        std::function<bool(const QString &Caption, const QString &Text)> AskYesNo;
+        // Reads the phrase archive FileName into Target after After; false
+        // when the archive could not be read (items read before stay).
+        std::function<bool(const QString &FileName, TCustomQozFolder *Target, TCustomQozData *After,
+                           bool Merge)>
+            ImportArchive;
+        // Table rows of a delimited text, document or spreadsheet file into
+        // Target through the column preview; false when nothing was imported.
+        // Unset: those kinds are not imported.
+        std::function<bool(const QString &FileName, TCustomQozFolder *Target)> ImportTableFile;
+        std::function<bool(const QString &FileName, TCustomQozFolder *Target)> ImportSpreadsheet;
+        // Files handed over as if dropped on Folder after After (each taken
+        // by its kind).
+        std::function<void(const QStringList &Files, TCustomQozFolder *Folder, TCustomQozData *After)> DropFiles;
     };
+
+    // What an import reader reports back to the dispatch.
+    enum TImportOutcome { ioFailed = 0, ioPartialFailure = 1, ioCompleted = 2, ioEmpty = 3, ioCancelled = 4 };
+    // A reader that does the whole import of FileName into Target instead of
+    // the one its extension chooses.
+    using TImportProc = std::function<void(const QString &FileName, TCustomQozFolder *Target)>;
 
     explicit TMainDataTools(THooks Hooks = {});
     ~TMainDataTools();
@@ -107,6 +147,62 @@ public:
     // a cancel).
     QString LastImportError() const { return fLastImportError; }
 
+    // ---- Import dispatch (import_dispatch.cpp)
+    // Brings the file or directory FileName into Folder by the reader its
+    // extension chooses (ImportProc, when given, instead). IntoNewFolder: a
+    // new folder after After, named after the file, receives it and goes
+    // again when it stays empty or the import failed. AlreadyOpen is set when
+    // the file is open here as a phrase file (unless SkipOpenCheck), and when
+    // a database import brought nothing new. Silent: no messages. Expansion,
+    // the importing state and the files' update state come back whatever the
+    // reader does. The folder that received the import when it is selected
+    // at the end, else nil.
+    TCustomQozData *DoImport(const QString &FileName, TCustomQozFolder *Folder, TCustomQozData *After,
+                             bool &AlreadyOpen, bool IntoNewFolder, bool Silent, bool Merge,
+                             bool SkipOpenCheck, const TImportProc &ImportProc = {});
+    // True when DoImport has a reader for the kind of FileName.
+    bool CanImport(const QString &FileName) const;
+    // The header flags of a phrase file to be imported; false stops the import.
+    bool GetImportFileInfo(const QString &FileName, QString &Description, bool &OnlyImport, bool &Silent,
+                           bool &Optimize, bool &Merge);
+    // Says that FileName could not be imported.
+    void ShowImportFailed(const QString &FileName);
+    // True while an import runs.
+    bool Importing() const { return fImporting; }
+    // The outcome of the last DoImport.
+    TImportOutcome LastImportOutcome() const { return fLastOutcome; }
+
+    // ---- Hotkey scripts (hotstring_import.cpp)
+    // A new folder after Folder's last child with a phrase per hotstring of
+    // the script FileName (sub-folders for the "*" and "?" options); unless
+    // Activate or Silent the user is asked whether the phrases shall fire
+    // now. The new folder, or nil when nothing could be made.
+    TCustomQozData *ImportAutoHotkeyFile(const QString &FileName, TCustomQozData *Folder, bool Silent,
+                                         bool Activate);
+
+    // ---- Import and exchange commands (import_commands.cpp)
+    // Each imports into the folder focused in the folder tree (a phrase's
+    // folder); the new folder, or nil when nothing was imported.
+    // A hotkey script the user chooses.
+    TCustomQozData *ImportAHKActExecute();
+    // A file the user chooses (FilterText, Filter: the dialog's filter) into
+    // a new folder named after it, by the chosen file's kind.
+    TCustomQozData *ImportIntoNewFolderActExecute(int FilterText, const char *Filter, const QString &DefaultSuffix);
+    // A directory the user chooses, as a folder tree.
+    TCustomQozData *ImportDirActExecute();
+    // A folder named after the directory Path after Folder's last child, its
+    // sub-directories as sub-folders, its files taken as dropped ones.
+    TCustomQozData *ImportDirectory(const QString &Path, TCustomQozFolder *Folder);
+    // The focused folder's phrases and variables (not its sub-folders) into
+    // a semicolon-separated text file (false) or a spreadsheet (true) the
+    // user names; false when nothing was written.
+    bool ExportExchangeActExecute(bool Spreadsheet);
+    bool WriteFolderCsv(TCustomQozFolder *Folder, const QString &FileName, QString &Error);
+    bool WriteFolderSpreadsheet(TCustomQozFolder *Folder, const QString &FileName, QString &Error);
+    // Description, autotext, hotkey and text (a variable's counter), each
+    // quoted and followed by ";"; empty for other items.
+    static QString PhraseToCsvLine(TCustomQozData *Item);
+
     // ---- Export commands
     // "autotext|path[|timestamp]": the folder carrying the autotext goes to
     // the path. False when the command is refused or no folder carries it.
@@ -114,6 +210,19 @@ public:
 
 private:
     THooks fHooks;
+    friend class TImportFrame;
+
+    void Log(const QString &Text, int Level) const
+    {
+        if (fHooks.Log)
+            fHooks.Log(Text, Level);
+    }
+    TImportOutcome fLastOutcome = ioCompleted;
+    bool fImporting = false;
+    // The folder an import command fills; nil: none.
+    TCustomQozFolder *CommandTarget() const;
+    QString AskPath(bool Save, const QString &Title, const QString &Proposed, const QString &Filter,
+                    const QString &DefaultSuffix, bool Directory);
 
     // ---- Word-processor entry imports
     TCustomQozData *NewImportFolder(TCustomQozData *Node, const QString &Description);

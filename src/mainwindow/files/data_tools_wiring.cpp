@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -223,6 +224,47 @@ void WireDataTools(TqozMWnd4 &W)
         return W.Paths().DoPortable ? W.Paths().UserDataFolder
                                     : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     };
+    // Imports of files.
+    h.Parent = [&W]() -> QWidget * { return W.isVisible() ? &W : nullptr; };
+    h.AskYesNo = [&W](const QString &Caption, const QString &Text) {
+        if (W.AskUser)
+            return W.AskUser(Text);
+        QMessageBox box(QMessageBox::Question, Caption, Text, QMessageBox::Yes | QMessageBox::No,
+                        W.isVisible() ? &W : nullptr);
+        box.setDefaultButton(QMessageBox::No);
+        box.setTextFormat(Qt::PlainText);
+        return RunModal(box) == QMessageBox::Yes;
+    };
+    h.ImportArchive = [&W](const QString &FileName, TCustomQozFolder *Target, TCustomQozData *After, bool) {
+        if (!W.ItemMoves())
+            return false;
+        QStringList rest;
+        bool incomplete = false;
+        // The import names a file it could not read itself: the reader's
+        // own words go to the log.
+        struct TQuiet {
+            TItemMoves &Moves;
+            std::function<void(int, const QString &)> Shown = Moves.ShowError;
+            ~TQuiet() { Moves.ShowError = Shown; }
+        } quiet{*W.ItemMoves()};
+        quiet.Moves.ShowError = [&W](int, const QString &Text) {
+            W.DoLog(QStringLiteral("Archive import: ") + Text, 1);
+        };
+        quiet.Moves.ImportArchiveFiles({FileName}, Target, After, &rest, &incomplete);
+        return rest.isEmpty() && !incomplete;
+    };
+    h.DropFiles = [&W](const QStringList &Files, TCustomQozFolder *Folder, TCustomQozData *After) {
+        if (W.ItemMoves() && W.ItemMoves()->DropOtherFiles)
+            W.ItemMoves()->DropOtherFiles(Files, Folder, After);
+    };
+    ConnectNamedCommand(W, "ImportAHKAct", QStringLiteral("Import hotkey scripts"),
+                        [&W] { W.DataTools().ImportAHKActExecute(); });
+    ConnectNamedCommand(W, "ImportDirAct", QStringLiteral("Import folder"),
+                        [&W] { W.DataTools().ImportDirActExecute(); });
+    ConnectNamedCommand(W, "CSVAct", QStringLiteral("Export as CSV"),
+                        [&W] { W.DataTools().ExportExchangeActExecute(false); });
+    ConnectNamedCommand(W, "ExcelExportAct", QStringLiteral("Export as spreadsheet"),
+                        [&W] { W.DataTools().ExportExchangeActExecute(true); });
     for (const char *name : {"ExportAct", "ExportActRibbon"})
         ConnectNamedCommand(W, name, QStringLiteral("Export"), [&W] { ExportCurrentItems(W); });
     ConnectNamedCommand(W, "ExportEmailAct", QStringLiteral("Send by e-mail"), [&W] { SendExportByMail(W); });

@@ -4,6 +4,7 @@
 // user chooses once, anything else as a phrase that opens the file.
 #include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/items/new_items.h"
+#include "datatools/main_data_tools.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/tray/main_tray.h"
@@ -318,6 +319,18 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
             // Restored once the drop is over: the restore reloads the phrase
             // files the drop is working in.
             QTimer::singleShot(0, this, [this, name] { AskAndLoadMigrationFile(W, name); });
+            toldOf = true;
+            continue;
+        }
+        if (SpecialDropFile(info) && TNewItems::IsForeignSnippetExt(info.suffix()) &&
+            W.DataTools().CanImport(name)) {
+            // Another program's snippets: read by the import of their kind.
+            bool alreadyOpen = false;
+            TCustomQozData *made =
+                W.DataTools().DoImport(name, Folder, after, alreadyOpen, false, false, false, false);
+            W.DoLog(QStringLiteral("Dropped file imported: %1 (%2)")
+                        .arg(name, made ? made->NonEmptyDescription() : QStringLiteral("nothing")),
+                    0);
             toldOf = true;
             continue;
         }

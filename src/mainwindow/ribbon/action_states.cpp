@@ -339,6 +339,8 @@ void TWindowActionStates::UpdateMenuStates(int Tree, TCustomQozData *Node)
     A.HiddenSwitch = W.CommandLine().doHidden;
     A.doHidden = W.CommandLine().doHidden;
     A.doPrint = W.CommandLine().fdoPrint;
+    // The exchange exports are offered with their command-line switch.
+    A.doCSV = W.CommandLine().doCSV;
     A.LoadAllSQLData = W.Settings().Bool(QStringLiteral("Phrase File"), QStringLiteral("LoadAllSQLData"));
     A.BackupCountSQL = W.Settings().Int(QStringLiteral("Phrase File"), QStringLiteral("BackupCountSQL"));
     A.HasManager = main != nullptr;

@@ -24,18 +24,14 @@ namespace
 // options windows.
 // Sorted, for the binary search.
 constexpr const char *kUnbuilt[] = {
-    "CSVAct",
-    "ExcelExportAct",
     "ExcelImportAct",
     "Export1",
     "Export3",
     "ExtendedFunctionsItem",
     "GhostAct",
     "ImpWizAct",
-    "ImportAHKAct",
     "ImportAct",
     "ImportDAAct",
-    "ImportDirAct",
     "ImportFileAct",
     "ImportMenu",
     "NewFTPFileAct",

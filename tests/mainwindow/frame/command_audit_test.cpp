@@ -61,10 +61,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     // The FTP and snippet-folder files.
     "NewFTPFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
-    "ImportMenu", "ImportAct", "ImportFileAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
+    "ImportMenu", "ImportAct", "ImportFileAct", "ImportDAAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct",
     "ExcelImportAct", "Export1", "Export3",
-    "CSVAct", "ExcelExportAct",
     // Translation, extended functions, bulk "Add text", the template-folder
     // switch, the sync options.
     "TranslateItem", "ExtendedFunctionsItem", "TextAddAct", "OfflineAct", "OfflineRibbonAct",

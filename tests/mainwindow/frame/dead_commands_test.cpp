@@ -277,7 +277,8 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     }
     // A group left without a command hides with them, and shows again with one.
     for (const char *name : {"ImportSQLAct", "ExportActRibbon", "HTMLExpAct", "ExportTextFileAct", "ExportEmailAct",
-                             "PrintAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct"})
+                             "PrintAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct", "ImportAHKAct",
+                             "ImportDirAct", "CSVAct", "ExcelExportAct"})
         Act(name)->setVisible(false);
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
@@ -289,7 +290,8 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     for (const char *name :
          {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct",
-          "SettingsMenu", "SyncLogAct", "SyncUsersAct"})
+          "SettingsMenu", "SyncLogAct", "SyncUsersAct", "ImportAHKAct", "ImportDirAct", "CSVAct",
+          "ExcelExportAct"})
         EXPECT_FALSE(IsUnbuiltCommand(QLatin1String(name))) << name;
     // Showing one again (a state refresh would) leaves it hidden.
     Act("ImportAct")->setVisible(true);
