@@ -99,6 +99,8 @@ bool RowExists(TDBQuery &Q, const QString &UUID)
     return found;
 }
 
+void InsertFromUserFile(TDBQuery &Q, const TSyncPlace &P, const QString &UUID, int IsMaster);
+
 } // namespace
 
 void InsertSyncUserRow(TDBQuery &Q, const TSyncUserData &Rec, const QDateTime &LinkTime,
@@ -137,6 +139,22 @@ void WalkSyncUserFiles(const QString &Folder, const QString &DBName,
         Each(fi, rec);
     }
 }
+
+namespace
+{
+
+// A users row made from a participant's user file, when it has one.
+void InsertFromUserFile(TDBQuery &Q, const TSyncPlace &P, const QString &UUID, int IsMaster)
+{
+    const QString file = UserFileOf(P, UUID);
+    TSyncUserData rec;
+    if (file.isEmpty() || !ParseSyncFileName(P.DBName, QFileInfo(file).fileName(), rec.UUID))
+        return;
+    ReadSyncUsrData(file, rec);
+    InsertSyncUserRow(Q, rec, QFileInfo(file).lastModified(), IsMaster);
+}
+
+} // namespace
 
 bool TQozFile::ParseUsrFileName(const QString &UsrFileName, QString &AUUID) const
 {
@@ -291,15 +309,8 @@ bool TQozFile::SetSyncMaster(const QString &AUUID)
             "UPDATE users SET ismaster = CASE WHEN uuid = :u AND ismaster = 2 THEN 3 WHEN uuid = "
             ":u THEN 1 WHEN uuid <> :u AND ismaster = 2 THEN 2 WHEN uuid <> :u AND ismaster = 3 "
             "THEN 2 ELSE 0 END"));
-        if (!exists) {
-            const QString file = UserFileOf(place, AUUID);
-            TSyncUserData rec;
-            if (!file.isEmpty() && ParseSyncFileName(place.DBName, QFileInfo(file).fileName(),
-                                                     rec.UUID)) {
-                ReadSyncUsrData(file, rec);
-                InsertSyncUserRow(udb.Query, rec, QFileInfo(file).lastModified(), 1);
-            }
-        }
+        if (!exists)
+            InsertFromUserFile(udb.Query, place, AUUID, 1);
         udb.Query.ClearParams();
         udb.Query.Open(QStringLiteral("SELECT uuid, ismaster FROM users ORDER BY rowid, ismaster"));
         for (; !udb.Query.Eof(); udb.Query.Next())
@@ -339,15 +350,8 @@ bool TQozFile::SetSyncConfig(const QString &AUUID)
                     "UPDATE users SET ismaster = CASE WHEN uuid = :u AND ismaster IN (1, 3) THEN 3 "
                     "WHEN uuid = :u THEN 2 WHEN uuid <> :u AND ismaster IN (1, 3) THEN 1 ELSE 0 "
                     "END"));
-                if (!exists) {
-                    const QString file = UserFileOf(place, AUUID);
-                    TSyncUserData rec;
-                    if (!file.isEmpty() &&
-                        ParseSyncFileName(place.DBName, QFileInfo(file).fileName(), rec.UUID)) {
-                        ReadSyncUsrData(file, rec);
-                        InsertSyncUserRow(udb.Query, rec, QFileInfo(file).lastModified(), 2);
-                    }
-                }
+                if (!exists)
+                    InsertFromUserFile(udb.Query, place, AUUID, 2);
             } else {
                 fConfigUUID = ReadConfigMaster(udb.Query, nullptr);
                 udb.Query.ClearParams();

@@ -49,6 +49,18 @@ protected:
         EXPECT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
         return f;
     }
+    // Anna with her phrases makes the hub, Ben joins, Anna learns of him.
+    std::pair<TQozFile *, TQozFile *> AnnaAndBen(const QStringList &Phrases)
+    {
+        TQozFile *anna = Participant(QStringLiteral("anna"));
+        for (const QString &p : Phrases)
+            Add(anna, p);
+        EXPECT_TRUE(Sync(anna).Ok);
+        TQozFile *ben = Participant(QStringLiteral("ben"));
+        EXPECT_TRUE(Sync(ben).Ok);
+        EXPECT_TRUE(Sync(anna).Ok);
+        return {anna, ben};
+    }
     static void Add(TQozFile *f, const QString &desc)
     {
         TQozPhrase *p = FileFixture::AddPhrase(f, desc, desc + QStringLiteral(" text"));
@@ -217,13 +229,7 @@ TEST_F(CloudSync, ChangesTravelBothWaysAndTheNewerChangeWins)
 // run after the one that sent the deletion: it must not bring the node back.
 TEST_F(CloudSync, AnOlderChangeArrivingAfterTheDeletionDoesNotBringTheNodeBack)
 {
-    TQozFile *anna = Participant(QStringLiteral("anna"));
-    Add(anna, QStringLiteral("dear"));
-    Add(anna, QStringLiteral("bye"));
-    ASSERT_TRUE(Sync(anna).Ok);
-    TQozFile *ben = Participant(QStringLiteral("ben"));
-    ASSERT_TRUE(Sync(ben).Ok);
-    ASSERT_TRUE(Sync(anna).Ok);
+    auto [anna, ben] = AnnaAndBen({QStringLiteral("dear"), QStringLiteral("bye")});
     ASSERT_TRUE(Sync(ben).Ok);
     ASSERT_TRUE(Sync(anna).Ok);
 
@@ -453,11 +459,7 @@ TEST_F(CloudSync, LeavingTheSynchronisationRemovesTheParticipantFromTheFolder)
 // The participants as the "Users" window lists them, and the masters.
 TEST_F(CloudSync, ParticipantsAreListedAndTheMastersMoveWithTheirOtherRoleKept)
 {
-    TQozFile *anna = Participant(QStringLiteral("anna"));
-    ASSERT_TRUE(Sync(anna).Ok);
-    TQozFile *ben = Participant(QStringLiteral("ben"));
-    ASSERT_TRUE(Sync(ben).Ok);
-    ASSERT_TRUE(Sync(anna).Ok);
+    auto [anna, ben] = AnnaAndBen({});
     // Ben applies a file of anna's; his answer tells her when.
     Add(anna, QStringLiteral("dear"));
     ASSERT_TRUE(Sync(anna).Ok);
@@ -546,12 +548,7 @@ TEST_F(CloudSync, ParticipantsAreListedAndTheMastersMoveWithTheirOtherRoleKept)
 
 TEST_F(CloudSync, ARemovedParticipantConnectsAfreshOnItsNextRun)
 {
-    TQozFile *anna = Participant(QStringLiteral("anna"));
-    Add(anna, QStringLiteral("dear"));
-    ASSERT_TRUE(Sync(anna).Ok);
-    TQozFile *ben = Participant(QStringLiteral("ben"));
-    ASSERT_TRUE(Sync(ben).Ok);
-    ASSERT_TRUE(Sync(anna).Ok);
+    auto [anna, ben] = AnnaAndBen({QStringLiteral("dear")});
     const QString b = ben->FileGUID();
     const QString config = shared + QStringLiteral("/phrases_config_%1.xml").arg(b);
     QFile(config).open(QIODevice::WriteOnly);
