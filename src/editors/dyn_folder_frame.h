@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QToolButton;
 
 namespace bvx
