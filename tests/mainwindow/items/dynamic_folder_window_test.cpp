@@ -17,6 +17,7 @@
 #include "ui/dialog_windows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
