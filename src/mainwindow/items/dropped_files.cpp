@@ -27,6 +27,7 @@
 #include "ui/language.h"
 #include "ui/optional_messages.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

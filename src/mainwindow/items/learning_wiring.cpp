@@ -22,6 +22,7 @@
 #include "settings/settings_catalog.h"
 #include "ui/input_dialogs.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
