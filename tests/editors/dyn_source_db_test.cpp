@@ -128,7 +128,12 @@ TEST(DynFolderMariaDB, ConnectionTestShowsItsResult)
         ASSERT_TRUE(f);
         QStringList shown;
         f->ShowTestError = [&](const QString &Caption, const QString &Text) { shown << Caption << Text; };
+        // The user clicks the button of the dialog on the screen.
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        ASSERT_TRUE(f->TestConBtn->isEnabled());
         QTest::mouseClick(f->TestConBtn, Qt::LeftButton);
+        ASSERT_TRUE(f->TestRunning() || !f->TestStateIcon().isEmpty());
         QElapsedTimer t;
         t.start();
         while (f->TestRunning() && t.elapsed() < 20000)
@@ -136,6 +141,7 @@ TEST(DynFolderMariaDB, ConnectionTestShowsItsResult)
         EXPECT_EQ(f->TestStateIcon(), c.icon);
         EXPECT_EQ(shown.size() / 2, c.messages);
         if (c.messages) {
+            ASSERT_GE(shown.size(), 2);
             EXPECT_EQ(shown[0], QStringLiteral("Error"));
             EXPECT_FALSE(shown[1].contains(pwd));
         }
