@@ -459,6 +459,14 @@ TEST_F(SettingsHandover, TheClipboardHistorySwitchedOnIsThereAfterARestart)
     TqozMWnd4 &w = Start();
     ASSERT_NE(w.PhraseFiles(), nullptr);
     EXPECT_TRUE(w.PhraseFiles()->MainFile().ClipboardCacheActive());
-    EXPECT_NE(w.PhraseFiles()->MainFile().ClipboardCache(), nullptr);
+    TExtendedFile *clip = w.PhraseFiles()->MainFile().ClipboardCache();
+    ASSERT_NE(clip, nullptr);
+    test::SettleEvents();
+    EXPECT_TRUE(clip->SQLConnected());
+    EXPECT_NE(clip->TreeNode(), nullptr);
+    bool listed = false;
+    for (TCustomQozData *d = w.PhraseFiles()->MainFile().FirstChild(); d; d = d->NextData())
+        listed = listed || d == clip;
+    EXPECT_TRUE(listed);
 }
 } // namespace
