@@ -36,8 +36,6 @@ QString UsersText(int ID, const char *English)
 // system 1: settings are shared only between participants of one system.
 constexpr int kOwnSyncOS = 1;
 
-constexpr int UUIDRole = Qt::UserRole + 1;
-
 QString TimeText(const QDateTime &T)
 {
     return QLocale().toString(T.date(), QLocale::ShortFormat) + u' ' +
@@ -174,7 +172,6 @@ void TSyncUsersDlg::LoadUsers()
     fConfigUser.clear();
     fMaxVer = 0;
     fMinVer = INT_MAX;
-    fUsers.clear();
     UsersTree->setUpdatesEnabled(false);
     UsersTree->setSortingEnabled(false);
     UsersTree->clear();
@@ -183,9 +180,7 @@ void TSyncUsersDlg::LoadUsers()
         fSyncFile && fSyncFile->ListSyncUsers([&](const TSyncUserData &U) {
             auto *row = new TUserRow;
             row->Rec = U;
-            row->setData(0, UUIDRole, U.UUID);
             UsersTree->addTopLevelItem(row);
-            fUsers.insert(U.UUID, U);
             if (U.IsConfigMaster) {
                 fConfigUUID = U.UUID;
                 fConfigUser = U.User;
@@ -219,13 +214,13 @@ void TSyncUsersDlg::LoadUsers()
 
 TSyncUserData TSyncUsersDlg::UserOf(const QTreeWidgetItem *Item) const
 {
-    return Item ? fUsers.value(Item->data(0, UUIDRole).toString()) : TSyncUserData{};
+    return Item ? static_cast<const TUserRow *>(Item)->Rec : TSyncUserData{};
 }
 
 QTreeWidgetItem *TSyncUsersDlg::RowOf(const QString &UUID) const
 {
     for (int i = 0; i < UsersTree->topLevelItemCount(); ++i)
-        if (UsersTree->topLevelItem(i)->data(0, UUIDRole).toString() == UUID)
+        if (static_cast<TUserRow *>(UsersTree->topLevelItem(i))->Rec.UUID == UUID)
             return UsersTree->topLevelItem(i);
     return nullptr;
 }
@@ -233,7 +228,6 @@ QTreeWidgetItem *TSyncUsersDlg::RowOf(const QString &UUID) const
 void TSyncUsersDlg::PaintRow(QTreeWidgetItem *Item)
 {
     auto *row = static_cast<TUserRow *>(Item);
-    row->Rec = fUsers.value(row->Rec.UUID, row->Rec);
     const TSyncUserData &u = row->Rec;
     row->setText(colName, u.User);
     row->setText(colConnected, u.LinkTimeStamp.isValid() ? TimeText(u.LinkTimeStamp) : QString());
@@ -345,7 +339,6 @@ void TSyncUsersDlg::DelBtnClick()
         return;
     const int index = UsersTree->indexOfTopLevelItem(row);
     delete row;
-    fUsers.remove(u.UUID);
     const int count = UsersTree->topLevelItemCount();
     if (count > 0) {
         QTreeWidgetItem *next = UsersTree->topLevelItem(std::min(index, count - 1));
@@ -371,10 +364,11 @@ void TSyncUsersDlg::SetMasterItemClick()
         return;
     }
     fIsMaster = u.UUID == fSyncFile->GetFileGUID();
-    for (auto it = fUsers.begin(); it != fUsers.end(); ++it)
-        it->IsMaster = it.key() == u.UUID;
-    for (int i = 0; i < UsersTree->topLevelItemCount(); ++i)
-        PaintRow(UsersTree->topLevelItem(i));
+    for (int i = 0; i < UsersTree->topLevelItemCount(); ++i) {
+        auto *row = static_cast<TUserRow *>(UsersTree->topLevelItem(i));
+        row->Rec.IsMaster = row->Rec.UUID == u.UUID;
+        PaintRow(row);
+    }
     UpdateActions();
 }
 
@@ -389,10 +383,11 @@ bool TSyncUsersDlg::ApplyConfig(const QString &UUID, const QString &User)
     PrevConfigUser = fConfigUser;
     fConfigUUID = UUID;
     fConfigUser = User;
-    for (auto it = fUsers.begin(); it != fUsers.end(); ++it)
-        it->IsConfigMaster = !UUID.isEmpty() && it.key() == UUID;
-    for (int i = 0; i < UsersTree->topLevelItemCount(); ++i)
-        PaintRow(UsersTree->topLevelItem(i));
+    for (int i = 0; i < UsersTree->topLevelItemCount(); ++i) {
+        auto *row = static_cast<TUserRow *>(UsersTree->topLevelItem(i));
+        row->Rec.IsConfigMaster = !UUID.isEmpty() && row->Rec.UUID == UUID;
+        PaintRow(row);
+    }
     const QString text =
         UUID.isEmpty()
             ? UsersText(4469, "The settings of %s are no longer shared. <a href=\"undo\">Undo</a>")

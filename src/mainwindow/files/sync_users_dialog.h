@@ -6,7 +6,6 @@
 #include "phrasefiles/cloud_sync.h"
 
 #include <QDialog>
-#include <QHash>
 
 #include <functional>
 
@@ -87,7 +86,6 @@ private:
     bool fIsMaster = false;
     QString fConfigUUID, fConfigUser, PrevConfigUUID, PrevConfigUser;
     int fMinVer = 0, fMaxVer = 0;
-    QHash<QString, TSyncUserData> fUsers;
 };
 
 } // namespace bvx
