@@ -115,9 +115,9 @@ void EnsureSyncTombstones(TDBQuery &q)
                            "deldate DATETIME)"));
 }
 
+// The table must be there (EnsureSyncTombstones).
 void KeepTombstones(TDBQuery &q, const QString &Source)
 {
-    EnsureSyncTombstones(q);
     Exec(q, QStringLiteral("INSERT OR REPLACE INTO synctombstones (id, deldate) SELECT s.id, "
                            "MAX(s.deldate, COALESCE(t.deldate, s.deldate)) FROM (SELECT id, "
                            "MAX(deldate) AS deldate FROM %1 GROUP BY id) s LEFT JOIN "
@@ -128,6 +128,7 @@ void KeepTombstones(TDBQuery &q, const QString &Source)
 // After the deletions went out in a change file.
 void CleanUpSync(TDBQuery &q)
 {
+    EnsureSyncTombstones(q);
     KeepTombstones(q, QStringLiteral("deleteditems"));
     Exec(q, QStringLiteral("DELETE FROM deleteditems"));
     DropRunTables(q);
