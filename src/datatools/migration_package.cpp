@@ -51,17 +51,14 @@ QString ZipError(zip_t *Z)
     return QString::fromUtf8(zip_strerror(Z));
 }
 
-// Adds the file Path as Entry (streamed from disk when the archive closes).
-bool AddFile(zip_t *Z, const QString &Entry, const QString &Path, const QByteArray &Password, QString &Error)
+// Adds Src as Entry, AES-encrypted with the DOS archive attribute; Src is
+// the archive's from then on (freed here when it cannot be added).
+bool AddSource(zip_t *Z, const QString &Entry, zip_source_t *Src, const QByteArray &Password,
+               QString &Error)
 {
-    zip_source_t *src = zip_source_file(Z, QFile::encodeName(Path).constData(), 0, 0);
-    if (!src) {
-        Error = ZipError(Z);
-        return false;
-    }
-    const zip_int64_t i = zip_file_add(Z, Entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t i = zip_file_add(Z, Entry.toUtf8().constData(), Src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (i < 0) {
-        zip_source_free(src);
+        zip_source_free(Src);
         Error = ZipError(Z);
         return false;
     }
@@ -71,6 +68,17 @@ bool AddFile(zip_t *Z, const QString &Entry, const QString &Path, const QByteArr
         return false;
     }
     return true;
+}
+
+// Adds the file Path as Entry (streamed from disk when the archive closes).
+bool AddFile(zip_t *Z, const QString &Entry, const QString &Path, const QByteArray &Password, QString &Error)
+{
+    zip_source_t *src = zip_source_file(Z, QFile::encodeName(Path).constData(), 0, 0);
+    if (!src) {
+        Error = ZipError(Z);
+        return false;
+    }
+    return AddSource(Z, Entry, src, Password, Error);
 }
 
 bool AddBytes(zip_t *Z, const QString &Entry, const QByteArray &Data, const QByteArray &Password, QString &Error)
@@ -86,18 +94,7 @@ bool AddBytes(zip_t *Z, const QString &Entry, const QByteArray &Data, const QByt
         Error = ZipError(Z);
         return false;
     }
-    const zip_int64_t i = zip_file_add(Z, Entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (i < 0) {
-        zip_source_free(src);
-        Error = ZipError(Z);
-        return false;
-    }
-    if (zip_file_set_encryption(Z, zip_uint64_t(i), ZIP_EM_AES_128, Password.constData()) < 0 ||
-        zip_file_set_external_attributes(Z, zip_uint64_t(i), 0, ZIP_OPSYS_DOS, 0x20) < 0) {
-        Error = ZipError(Z);
-        return false;
-    }
-    return true;
+    return AddSource(Z, Entry, src, Password, Error);
 }
 
 // One entry of an opened package.
