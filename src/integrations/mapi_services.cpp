@@ -2,6 +2,8 @@
 #include <glib.h>
 #include <gmime/gmime.h>
 
+#include "foundation/gmime_objects.h"
+
 #include "integrations/mapi_services.h"
 
 #include "integrations/address_book.h"
@@ -11,7 +13,6 @@
 #include <QRegularExpression>
 #include <QUuid>
 
-#include <mutex>
 
 namespace bvx
 {
@@ -36,26 +37,6 @@ TTestAccounts &TestAccounts()
     static TTestAccounts t;
     return t;
 }
-
-void InitGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-// An owned GObject reference.
-template <class T> struct TGRef {
-    T *P = nullptr;
-    explicit TGRef(T *V = nullptr) : P(V) {}
-    ~TGRef()
-    {
-        if (P)
-            g_object_unref(P);
-    }
-    TGRef(const TGRef &) = delete;
-    TGRef &operator=(const TGRef &) = delete;
-    T *get() const { return P; }
-};
 
 QByteArray Utf8(const QString &S) { return S.toUtf8(); }
 

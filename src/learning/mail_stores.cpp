@@ -2,6 +2,8 @@
 #include <glib.h>
 #include <gmime/gmime.h>
 
+#include "foundation/gmime_objects.h"
+
 #include "learning/mail_stores.h"
 
 #include <QDir>
@@ -10,30 +12,9 @@
 #include <QRegularExpression>
 #include <QSettings>
 
-#include <mutex>
-
 namespace bvx {
 
 namespace {
-
-void InitGMime()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { g_mime_init(); });
-}
-
-template <class T> struct TGRef {
-    T *P = nullptr;
-    explicit TGRef(T *V = nullptr) : P(V) {}
-    ~TGRef()
-    {
-        if (P)
-            g_object_unref(P);
-    }
-    TGRef(const TGRef &) = delete;
-    TGRef &operator=(const TGRef &) = delete;
-    T *get() const { return P; }
-};
 
 struct TBodyState {
     QString Plain;
