@@ -12,6 +12,7 @@
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
+#include "ui/dialog_windows.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -28,16 +29,10 @@ namespace
 // "Name|*.a;*.b|Name 2|*.c" as the filter list of a file dialog.
 QString DialogFilter(const QString &Filter)
 {
-    const QStringList parts = Filter.split(u'|');
-    QStringList qt;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        qt << (parts[i].contains(u'(') ? parts[i]
-                                       : parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') +
-                                             u')');
+    QString qt = QtFileDialogFilter(Filter);
     if (qt.isEmpty())
-        qt << Filter;
-    qt << QStringLiteral("*");
-    return qt.join(QLatin1String(";;"));
+        qt = Filter;
+    return qt + QStringLiteral(";;*");
 }
 
 QString Quoted(const QString &Field)

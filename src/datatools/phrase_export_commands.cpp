@@ -8,6 +8,7 @@
 #include "integrations/document_builder.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
+#include "ui/dialog_windows.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -19,16 +20,6 @@ namespace bvx
 
 namespace
 {
-
-QString QtFilterOf(const QString &Pairs)
-{
-    const QStringList parts = Pairs.split(u'|');
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << (parts[i].contains(u'(') ? parts[i]
-                                        : parts[i] + QStringLiteral(" (") + QString(parts[i + 1]).replace(u';', u' ') + u')');
-    return out.join(QStringLiteral(";;"));
-}
 
 bool Exportable(TCustomQozData *D)
 {
@@ -87,7 +78,7 @@ QString AskSaveName(const TMainDataTools::THooks &H, const QString &Title, const
     if (H.AskFileName)
         return H.AskFileName(true, Title, Proposed, Filter);
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QFileDialog dlg(H.Parent ? H.Parent() : nullptr, Title, QDir(folder).filePath(Proposed), QtFilterOf(Filter));
+    QFileDialog dlg(H.Parent ? H.Parent() : nullptr, Title, QDir(folder).filePath(Proposed), QtFileDialogFilter(Filter));
     dlg.setObjectName(QStringLiteral("ExportDialog"));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setAcceptMode(QFileDialog::AcceptSave);

@@ -8,6 +8,7 @@
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasedata/file_services.h"
+#include "ui/dialog_windows.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -150,12 +151,8 @@ TCustomQozData *TMainDataTools::DoImportWordAutoText(TCustomQozData *Node, bool 
         if (fHooks.AskFileName) {
             file = fHooks.AskFileName(false, title, proposed, filter);
         } else {
-            QStringList parts = filter.split(u'|'), qt;
-            for (int i = 0; i + 1 < parts.size(); i += 2)
-                qt << (parts[i].contains(u'(') ? parts[i]
-                                               : parts[i] + QStringLiteral(" (") +
-                                                     QString(parts[i + 1]).replace(u';', u' ') + u')');
-            QFileDialog dlg(fHooks.Parent ? fHooks.Parent() : nullptr, title, proposed, qt.join(QLatin1String(";;")));
+            QFileDialog dlg(fHooks.Parent ? fHooks.Parent() : nullptr, title, proposed,
+                            QtFileDialogFilter(filter));
             dlg.setObjectName(QStringLiteral("ImportDialog"));
             dlg.setOption(QFileDialog::DontUseNativeDialog);
             dlg.setAcceptMode(QFileDialog::AcceptOpen);

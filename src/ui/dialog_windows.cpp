@@ -231,6 +231,17 @@ TWindowFactory &WindowFactory()
     return factory;
 }
 
+QString QtFileDialogFilter(const QString &Pairs)
+{
+    const QStringList parts = Pairs.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << (parts[i].contains(u'(') ? parts[i]
+                                        : parts[i] + QStringLiteral(" (") +
+                                              QString(parts[i + 1]).replace(u';', u' ') + u')');
+    return out.join(QStringLiteral(";;"));
+}
+
 int ScaleFor96(int Pixels, const QWidget *Widget)
 {
     const QScreen *screen =

@@ -141,6 +141,10 @@ TWindowFactory &WindowFactory();
 
 // Widget size given at 96 dots per inch, in the widget's logical pixels.
 int ScaleFor96(int Pixels, const QWidget *Widget);
+// A file filter as the program writes them ("Name|*.a;*.b|Other|*.c") as
+// Qt's dialogs take it ("Name (*.a *.b);;Other (*.c)"); a name that already
+// shows its patterns in brackets stays as it is.
+QString QtFileDialogFilter(const QString &Pairs);
 
 // ---- message windows shipped here ----------------------------------------
 
