@@ -30,24 +30,20 @@ namespace
 // The window's size for the program's run (0: not closed yet).
 QSize gLastSize;
 
+// A trigger's kind under the name its row in the trigger list has (the
+// list's texts 3900 and on, in the list's order).
 QString TriggerKindName(int Type)
 {
-    switch (Type) {
-    case 7:
-        return AppTextOr(3900, "Autotext");
-    case 9:
-        return AppTextOr(3901, "Regular expression");
-    case 10:
-        return AppTextOr(3902, "Hotkey");
-    case 4:
-        return AppTextOr(3903, "Mouse gesture");
-    case 6:
-        return AppTextOr(3904, "Window trigger");
-    case 11:
-        return AppTextOr(3905, "Time trigger");
-    default:
-        return {};
-    }
+    static const struct {
+        int Type, Text;
+        const char *Name;
+    } kinds[] = {{7, 3900, "Autotext"}, {9, 3902, "RegEx"},     {10, 3903, "Hotkey"},
+                 {4, 3904, "Window"},   {6, 3905, "Time"},      {11, 3906, "Clipboard"},
+                 {5, 3907, "RegEx Clipboard"}};
+    for (const auto &k : kinds)
+        if (k.Type == Type)
+            return AppTextOr(k.Text, k.Name);
+    return {};
 }
 
 QString TriggerText(const TriggerSettings &S)

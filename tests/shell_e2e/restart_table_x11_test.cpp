@@ -1310,9 +1310,17 @@ bool ConfigHas(TRestartRun &R, const QString &Text)
     const QString shown = QStringLiteral("LoadFrame: ") + Name + u' ';
     const qsizetype before = R.Log().count(QStringLiteral("Panel fields: "));
     const qsizetype loaded = R.Log().count(shown);
+    // The tree shows a row a moment after the last arrow key: each key waits
+    // for its row to be shown, or the walk would pass the one it looks for.
+    const QString anyRow = QStringLiteral("LoadFrame: ");
+    qsizetype rows = R.Log().count(anyRow);
     PressKeys(R.Window, {"Home"});
-    for (int i = 0; i < 6 && R.Log().count(shown) == loaded; ++i)
+    R.WaitMore(anyRow, rows, 1500);
+    for (int i = 0; i < 6 && R.Log().count(shown) == loaded; ++i) {
+        rows = R.Log().count(anyRow);
         PressKeys(R.Window, {"Down"});
+        R.WaitMore(anyRow, rows, 2000);
+    }
     if (!R.WaitMore(shown, loaded, 3000) || !R.WaitMore(QStringLiteral("Panel fields: "), before, 5000))
         return R.Fail(QStringLiteral("not shown: ") + Name);
     return ::testing::AssertionSuccess();
@@ -1425,6 +1433,60 @@ QString OpenLevelsWindow(TRestartRun &R)
     QThread::msleep(800);
     return ::testing::AssertionSuccess();
 }
+
+// The folder tree has the keys: the window is put in a known place and its
+// tree is clicked below its last file.
+void FocusFolderTree(TRestartRun &R)
+{
+    WidenForTheFilesGroup(R);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("60"), QStringLiteral("700"), QStringLiteral("click"),
+             QStringLiteral("1")});
+    QThread::msleep(300);
+}
+
+// The clipboard history switched on in the settings window ("Keep a
+// clipboard cache" on its first page, OK), then in its panel "Save without
+// text formatting" ticked, "Trim spaces" ticked and "Save without text
+// formatting" unticked again: "Trim spaces" is no longer available.
+::testing::AssertionResult ClipboardHistoryWithFormatting(TRestartRun &R)
+{
+    if (!OpenSettingsFromTray(R))
+        return R.Fail(QStringLiteral("the settings window did not open"));
+    const QString window = ProgramWindowNamed(R.Run, QStringLiteral("Settings"));
+    int on = -1;
+    const QPoint cache = SettingsPoint(R, QStringLiteral("DoCCCheck"), 0, &on);
+    if (window.isEmpty() || cache.isNull())
+        return R.Fail(QStringLiteral("no clipboard cache switch"));
+    if (on == 0)
+        ClickScreen(cache);
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!WaitFor([&] { return ProgramWindowNamed(R.Run, QStringLiteral("Settings")).isEmpty(); }, 10000))
+        return R.Fail(QStringLiteral("the settings window did not close"));
+    QThread::msleep(500);
+    // The keys go to the folder tree again: a click on its empty part below
+    // the files (the window in a known place) gives it the focus.
+    FocusFolderTree(R);
+    if (auto shown = ShowSpecialFile(R, QStringLiteral("Clipboard history")); !shown)
+        return shown;
+    const QString before = LastLogLine(R.Run, QStringLiteral("Panel fields: "));
+    if (!before.contains(QStringLiteral("PlainOnly=0 TrimSpaces=0 TrimAvailable=0")))
+        return R.Fail(QStringLiteral("a new user's clipboard history panel: ") + before);
+    // Saved without formatting: spaces may be trimmed; trimming ticked; then
+    // with formatting again, which takes trimming away but keeps its tick.
+    const struct {
+        const char *Check, *After;
+    } clicks[] = {{"DoFormatedCheck", "PlainOnly=1 TrimSpaces=0 TrimAvailable=1"},
+                  {"TrimCheck", "PlainOnly=1 TrimSpaces=1 TrimAvailable=1"},
+                  {"DoFormatedCheck", "PlainOnly=0 TrimSpaces=1 TrimAvailable=0"}};
+    for (const auto &c : clicks)
+        if (auto clicked = ClickPanelCheck(R, QLatin1String(c.Check), QLatin1String(c.After)); !clicked)
+            return clicked;
+    SaveScreen(QStringLiteral("brevantix_clipboard_history_panel.png"));
+    return ::testing::AssertionSuccess();
+}
+
 
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
@@ -1855,6 +1917,19 @@ const std::vector<TRestartRow> kRows = {
              return ::testing::AssertionFailure() << "autostart entry: " << entry.toStdString();
          return ::testing::AssertionSuccess();
      }},
+    {"ClipboardHistoryOptions",
+     {},
+     ClipboardHistoryWithFormatting,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         FocusFolderTree(R);
+         if (auto shown = ShowSpecialFile(R, QStringLiteral("Clipboard history")); !shown)
+             return shown;
+         const QString line = LastLogLine(R.Run, QStringLiteral("Panel fields: "));
+         if (!line.contains(QStringLiteral("PlainOnly=0 TrimSpaces=1 TrimAvailable=0")))
+             return R.Fail(QStringLiteral("after the restart: ") + line);
+         return ::testing::AssertionSuccess();
+     },
+     {}},
     {"SpecialFileClearOnExit",
      {},
      TickClearOnExit,

@@ -3,6 +3,7 @@
 // and the dialogs its commands open carry no text number ("#13", "2200
 // Signature"), no raw file name or placeholder and no "(s)" or "1 items"
 // plural; a message box is as wide as its title.
+#include "expansion/trigger_events.h"
 #include "expansion/trigger_rows_text.h"
 #include "macroforms/form_window.h"
 #include "mainwindow/frame/window_language.h"
@@ -73,6 +74,19 @@ TEST(WindowTexts, CountsTriggerKindsAndSumsReadAsSentences)
         for (bool combo : {false, true})
             EXPECT_TRUE(TextFault(TriggerKindCaption(i, combo)).isEmpty())
                 << TriggerKindCaption(i, combo).toStdString();
+    // Each row of the trigger list is named after its own kind, in the
+    // language data too (the print preview reads the same numbers).
+    const struct {
+        TEventType Type;
+        const char *Name;
+    } named[] = {{etAutotext, "Autotext"}, {etRegExAutotext, "RegEx"}, {etHotkey, "Hotkey"},
+                 {etAppWnd, "Window"},     {etTime, "Time"}};
+    for (const auto &n : named) {
+        int pos = 0;
+        while (pos < TriggerKindCount && TriggerKindType(pos) != n.Type)
+            ++pos;
+        EXPECT_EQ(TriggerKindCaption(pos, false), QLatin1String(n.Name)) << n.Name;
+    }
     // A sum of money has its currency, or is not shown at all.
     EXPECT_TRUE(
         MoneySavedText(25, QLocale(QLocale::English, QLocale::UnitedStates)).contains(u'$'));
