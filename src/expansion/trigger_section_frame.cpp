@@ -204,7 +204,7 @@ void TTriggerSectionFrame::TranslateUI()
     fSkipTypeChange = true;
     TypeCombo->setCurrentIndex(pos);
     fSkipTypeChange = false;
-    DelBtn->setToolTip(TriggerText(4368, "Delete trigger"));
+    DelBtn->setToolTip(TriggerText(6400, "Delete trigger"));
 }
 
 void TTriggerSectionFrame::SetIcon(QToolButton *Button, const QString &NameFmt, bool Smaller) const

@@ -12,6 +12,7 @@
 #include "mainwindow/tray/main_tray.h"
 
 #include "macros/macro_syntax.h"
+#include "ui/language.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -80,7 +81,13 @@ bool TWindowSink::IsPasting() const { return W.IsPasting(); }
 bool TWindowSink::AppReady() const { return W.AppLoaded(); }
 void TWindowSink::SetPasteCanceled(bool Value)
 {
+    const bool was = W.fExpansion->Road().PasteCanceled;
+    const bool pasting = W.fExpansion->Road().PasteCount > 0;
     W.fExpansion->SetPasteCanceled(Value);
+    // The user is told once per cancelled paste; a request while nothing is
+    // pasted changes nothing and says nothing.
+    if (Value && pasting && !was)
+        W.Tray().ShowBubble(AppTextOr(4368, "The paste was canceled."), 0, false);
 }
 void TWindowSink::NewPhraseFromSelection() { W.NewItems().NewPhraseFromSelection(); }
 void TWindowSink::EditPhrases() { W.EditPhrases(); }

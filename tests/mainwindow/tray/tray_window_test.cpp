@@ -194,12 +194,22 @@ TEST_F(TrayWindow, ClicksOnTheIcon)
         uint32_t pasting;
         bool value, canceled;
     } requests[] = {{0, true, false}, {1, true, true}, {1, false, false}, {0, false, false}, {2, true, true}};
+    fWnd->Tray().SetDoBubbles(true);
     for (const auto &r : requests) {
         SCOPED_TRACE(testing::Message() << r.pasting << " " << r.value);
         fWnd->Expansion().Road().PasteCanceled = false;
         fWnd->Expansion().Road().PasteCount = r.pasting;
+        fWnd->Tray().TrayIcon()->SetBalloonHint(QString());
         fWnd->Sink().SetPasteCanceled(r.value);
         EXPECT_EQ(fWnd->Expansion().Road().PasteCanceled, r.canceled);
+        // A cancelled paste is announced once, in the notice of its own text.
+        EXPECT_EQ(fWnd->Tray().TrayIcon()->BalloonHint(),
+                  r.canceled ? QStringLiteral("The paste was canceled.") : QString());
+        if (r.canceled) {
+            fWnd->Tray().TrayIcon()->SetBalloonHint(QString());
+            fWnd->Sink().SetPasteCanceled(true);
+            EXPECT_EQ(fWnd->Tray().TrayIcon()->BalloonHint(), QString()) << "a second cancel says nothing";
+        }
     }
     fWnd->Expansion().Road().PasteCount = 0;
     fWnd->Expansion().Road().PasteCanceled = false;
