@@ -67,6 +67,7 @@ void TEventMonitor::EnsureSorted()
     if (!fAutoListUnsorted)
         return;
     AutoList.Sort();
+    ++fChanges;
     fAutoListUnsorted = false;
 }
 
@@ -106,10 +107,12 @@ void TEventMonitor::InsertAutotext(TTriggerEvent *Trigger)
     const QString &value = static_cast<TAutotextEvent *>(Trigger)->AValue;
     if (fUpdateCount > 0) {
         AutoList.Add(value, Trigger);
+        ++fChanges;
         fAutoListUnsorted = true;
     } else {
         EnsureSorted();
         AutoList.Insert(value, Trigger);
+        ++fChanges;
     }
 }
 
@@ -205,6 +208,7 @@ void TEventMonitor::WaitForTrigger(TTriggerEvent *ATrigger)
         return;
     case etRegExAutotext:
         RegExList.Insert(static_cast<TRegExAutotextEvent *>(ATrigger)->AValue, ATrigger);
+        ++fChanges;
         return;
     case etAutotextDefs: {
         TTriggerEvent *&slot = DefList[ATrigger->Data];
@@ -215,6 +219,7 @@ void TEventMonitor::WaitForTrigger(TTriggerEvent *ATrigger)
     }
     default:
         EventList.append(ATrigger);
+        ++fChanges;
         if (ATrigger->AType == etTime)
             WaitForTime(ATrigger);
         else if (ATrigger->AType == etHotkey && ATrigger->Active)
@@ -240,6 +245,7 @@ void TEventMonitor::UnregisterEvent(TTriggerEvent *Event, int Index)
     if (Event->AType == etHotkey)
         CheckHotkeyRange(Event);
     EventList.removeAt(Index);
+    ++fChanges;
     FireList.removeAll(Event);
     if (Event->AType == etTime && Scheduler) {
         Scheduler->UnRegisterEvent(static_cast<TTimeEvent *>(Event));
@@ -274,12 +280,14 @@ void TEventMonitor::DeleteEvent(TTriggerEvent *AEvent)
         const int i = IndexOfAutotext(AEvent);
         if (i >= 0)
             AutoList.Delete(i);
+        ++fChanges;
         break;
     }
     case etRegExAutotext: {
         const int i = IndexOfRegEx(AEvent);
         if (i >= 0)
             RegExList.Delete(i);
+        ++fChanges;
         break;
     }
     case etAutotextDefs: {
@@ -315,6 +323,7 @@ void TEventMonitor::DeleteEvents(void *AData, TEventTypes AType, int LevelID)
             TTriggerEvent *t = TriggerOf(AutoList.GetItem(i));
             if (t->Data == AData && LevelMatches(t, LevelID)) {
                 AutoList.Delete(i);
+                ++fChanges;
                 FreeTrigger(t);
             }
         }
@@ -324,6 +333,7 @@ void TEventMonitor::DeleteEvents(void *AData, TEventTypes AType, int LevelID)
             TTriggerEvent *t = TriggerOf(RegExList.GetItem(i));
             if (t->Data == AData && LevelMatches(t, LevelID)) {
                 RegExList.Delete(i);
+                ++fChanges;
                 FreeTrigger(t);
             }
         }
@@ -390,6 +400,7 @@ void TEventMonitor::DelEnumTriggers(const TDelTriggerEnumProc &EnumProc)
         TTriggerEvent *t = TriggerOf(AutoList.GetItem(i));
         if (EnumProc(t)) {
             AutoList.Delete(i);
+            ++fChanges;
             FreeTrigger(t);
         }
     }
@@ -397,6 +408,7 @@ void TEventMonitor::DelEnumTriggers(const TDelTriggerEnumProc &EnumProc)
         TTriggerEvent *t = TriggerOf(RegExList.GetItem(i));
         if (EnumProc(t)) {
             RegExList.Delete(i);
+            ++fChanges;
             FreeTrigger(t);
         }
     }
@@ -412,10 +424,12 @@ void TEventMonitor::Clear()
     for (int i = 0; i < AutoList.Count(); ++i)
         FreeTrigger(TriggerOf(AutoList.GetItem(i)));
     AutoList.Clear();
+    ++fChanges;
     fAutoListUnsorted = false;
     for (int i = 0; i < RegExList.Count(); ++i)
         FreeTrigger(TriggerOf(RegExList.GetItem(i)));
     RegExList.Clear();
+    ++fChanges;
     for (TTriggerEvent *t : std::as_const(DefList))
         FreeTrigger(t);
     DefList.clear();
@@ -535,6 +549,7 @@ void TEventMonitor::AssignEnumAutotextTriggers(const TTriggerEvent *ADefs, void 
     }
     if (keyChanged)
         AutoList.Sort();
+    ++fChanges;
 }
 
 void TEventMonitor::ModifyEnumAutotextTriggers(const TTriggerEnumModifyProc &EnumProc,
@@ -558,6 +573,7 @@ void TEventMonitor::ModifyEnumAutotextTriggers(const TTriggerEnumModifyProc &Enu
             if (AutoList.GetItem(i)->Value != t->AValue) {
                 AutoList.Delete(i);
                 const int k = AutoList.Insert(t->AValue, t);
+                ++fChanges;
                 if (k != i)
                     ++i; // look at this index again
             }
@@ -588,6 +604,7 @@ std::shared_ptr<TWaitEvent> TEventMonitor::AddWait(TTriggerEvent *Trigger)
     Trigger->hEvent = std::make_shared<TWaitEvent>(false);
     std::shared_ptr<TWaitEvent> handle = Trigger->hEvent;
     EventList.append(Trigger);
+    ++fChanges;
     return handle;
 }
 
@@ -642,6 +659,7 @@ TTriggerEvent *TEventMonitor::WaitForAppWnd(const QString &AAppName, const QStri
     t->Data = AData;
     t->Active = true;
     EventList.append(t.get());
+    ++fChanges;
     return t.release();
 }
 
@@ -653,6 +671,7 @@ TTriggerEvent *TEventMonitor::WaitForClb(const QString &AText, void *AData)
     t->Data = AData;
     t->Active = true;
     EventList.append(t.get());
+    ++fChanges;
     return t.release();
 }
 
@@ -665,6 +684,7 @@ TTriggerEvent *TEventMonitor::WaitForTime(void *AData, double ATime)
     t->Active = true;
     TTriggerEvent *r = t.get();
     EventList.append(t.release());
+    ++fChanges;
     WaitForTime(r);
     return r;
 }
@@ -766,20 +786,49 @@ void TEventMonitor::EnumHotkeyTriggers(const TTriggerEnumProc &EnumProc) const
 
 int TEventMonitor::EventsForData(void *AData, int LevelID, QList<TTriggerEvent *> &DestList)
 {
-    for (TTriggerEvent *t : std::as_const(EventList))
-        if (t->Data == AData && LevelMatches(t, LevelID))
-            DestList.append(t);
     EnsureSorted();
-    for (int i = 0; i < AutoList.Count(); ++i) {
-        TTriggerEvent *t = TriggerOf(AutoList.GetItem(i));
-        if (t->Data == AData && LevelMatches(t, LevelID))
-            DestList.append(t);
+    // Items are often looked up one after another with no change between
+    // (lists, exports, the editor): from the second such lookup an index from
+    // item to triggers answers, so a run of them does not walk every trigger
+    // each time. After a change the first lookup walks the lists, so adding
+    // and looking up in turns costs no more than before. Order: the lists'.
+    const TDataIndexStamp stamp{fChanges, EventList.size(), AutoList.Count(), RegExList.Count()};
+    if (!(stamp == fByDataStamp) && !(stamp == fScanStamp)) {
+        fScanStamp = stamp;
+        for (TTriggerEvent *t : std::as_const(EventList))
+            if (t->Data == AData && LevelMatches(t, LevelID))
+                DestList.append(t);
+        for (int i = 0; i < AutoList.Count(); ++i) {
+            TTriggerEvent *t = TriggerOf(AutoList.GetItem(i));
+            if (t->Data == AData && LevelMatches(t, LevelID))
+                DestList.append(t);
+        }
+        for (int i = 0; i < RegExList.Count(); ++i) {
+            TTriggerEvent *t = TriggerOf(RegExList.GetItem(i));
+            if (t->Data == AData && LevelMatches(t, LevelID))
+                DestList.append(t);
+        }
+        return int(DestList.size());
     }
-    for (int i = 0; i < RegExList.Count(); ++i) {
-        TTriggerEvent *t = TriggerOf(RegExList.GetItem(i));
-        if (t->Data == AData && LevelMatches(t, LevelID))
-            DestList.append(t);
+    if (!(stamp == fByDataStamp)) {
+        fByData.clear();
+        for (TTriggerEvent *t : std::as_const(EventList))
+            fByData[t->Data].append(t);
+        for (int i = 0; i < AutoList.Count(); ++i) {
+            TTriggerEvent *t = TriggerOf(AutoList.GetItem(i));
+            fByData[t->Data].append(t);
+        }
+        for (int i = 0; i < RegExList.Count(); ++i) {
+            TTriggerEvent *t = TriggerOf(RegExList.GetItem(i));
+            fByData[t->Data].append(t);
+        }
+        fByDataStamp = stamp;
     }
+    const auto found = fByData.constFind(AData);
+    if (found != fByData.cend())
+        for (TTriggerEvent *t : *found)
+            if (t->Data == AData && LevelMatches(t, LevelID))
+                DestList.append(t);
     return int(DestList.size());
 }
 

@@ -162,6 +162,16 @@ private:
         bool Freed;
     };
     std::vector<TFiring> fFiring; // triggers whose OnEvent is running
+    // Triggers by item, for EventsForData; valid while the stamp matches.
+    struct TDataIndexStamp {
+        quint64 Changes = ~quint64(0);
+        qsizetype Events = -1;
+        int Autotexts = -1, RegExes = -1;
+        bool operator==(const TDataIndexStamp &) const = default;
+    };
+    quint64 fChanges = 0;
+    TDataIndexStamp fByDataStamp, fScanStamp;
+    QHash<void *, QList<TTriggerEvent *>> fByData;
 };
 
 // The registry of the program, created on first use.

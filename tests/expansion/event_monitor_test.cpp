@@ -330,3 +330,51 @@ TEST(EventMonitor, CloneAndEnumDelete)
     EXPECT_EQ(m.EventsForData(NodeA, -1, l), 0);
     EXPECT_EQ(m.EventsForData(NodeB, -1, l), 2);
 }
+
+// Lookups by item in a run (where the registry answers from its index) see
+// every change made between them, also one that keeps the lists' sizes.
+TEST(EventMonitor, LookupsByItemFollowEveryChangeBetweenThem)
+{
+    TEventMonitor m;
+    m.WaitForTrigger(Autotext(NodeA, "a1"));
+    m.WaitForTrigger(Autotext(NodeB, "b1"));
+    m.WaitForClb("*c*", NodeC);
+    const auto values = [&](void *Node) {
+        QList<TTriggerEvent *> l;
+        m.EventsForData(Node, -1, l);
+        QStringList r;
+        for (auto *t : l)
+            r << t->ToString();
+        return r;
+    };
+    const auto run = [&](void *Node) {
+        // Three lookups in a row: the first walks the lists, the others use the index.
+        const QStringList first = values(Node);
+        EXPECT_EQ(values(Node), first);
+        EXPECT_EQ(values(Node), first);
+        return first;
+    };
+    ASSERT_EQ(run(NodeA).size(), 1);
+    ASSERT_EQ(run(NodeB).size(), 1);
+
+    // One autotext of A goes, one of B comes: the sizes stay.
+    m.DeleteEvents(NodeA, EventTypeBit(etAutotext), -1);
+    m.WaitForTrigger(Autotext(NodeB, "b2"));
+    EXPECT_TRUE(run(NodeA).isEmpty());
+    EXPECT_EQ(run(NodeB).size(), 2);
+    // Copies to another item, and the order of autotexts after a renaming.
+    EXPECT_TRUE(m.CloneTriggersFromData(NodeB, NodeA));
+    EXPECT_EQ(run(NodeA).size(), 2);
+    m.ModifyEnumAutotextTriggers(
+        [&](TAutotextEvent *t, TEnumModAtextMode, const QString &, int, bool, bool &) {
+            if (t->Data == NodeB && t->AValue == "b1")
+                t->AValue = "b9";
+            return true;
+        },
+        0, QString(), 0, false);
+    const QStringList b = run(NodeB);
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_TRUE(b[0].contains("b2") && b[1].contains("b9")) << b.join(", ").toStdString();
+    m.DelEnumTriggers([](TTriggerEvent *t) { return t->Data == NodeC; });
+    EXPECT_TRUE(run(NodeC).isEmpty());
+}
