@@ -195,6 +195,7 @@ struct TActivatedWindow {
     QString WmClass;         // class part of WM_CLASS
     QStringList Types;       // _NET_WM_WINDOW_TYPE names without the prefix ("DOCK", ...)
     bool OwnWindow = false;  // one of the program's own windows
+    int64_t Pid = 0;         // the process showing it (0: not known)
 };
 
 class TMainExpansion
@@ -543,6 +544,9 @@ private:
     void HoldPopupPassKey(TExShortcut Code);
     uint32_t fUserActionsCount = 0;
     bool fReCheckWnd = false;
+    // The process of the window last activated: the display gives a window
+    // id of a program that ended to the next one, which is another window.
+    int64_t fActivePid = 0;
 
     void InsertIntoBuffer(const QString &Inserted, bool WordpadPicture);
     void Unescape(QString &Text);

@@ -6,6 +6,8 @@
 #include "macros/macro_dispatch.h"
 #include "phrasedata/nodes.h"
 
+#include <vector>
+
 namespace bvx
 {
 
@@ -49,13 +51,21 @@ void TMainExpansion::WindowActivated(const TActivatedWindow &W, bool Foreground,
         fSink.Log(QLatin1Char('[') + ignored + QLatin1Char(']'), 10);
         return;
     }
-    if (W.Wnd == fSink.WndBeforePopup()) {
+    if (W.Wnd == fSink.WndBeforePopup() && W.Pid == fActivePid) {
         fSink.Log(QStringLiteral("Same window activated: %1").arg(Hex8(W.Wnd)), 10);
         fSink.RestartAppCaptionTimer(true);
         return;
     }
+    const bool reused = W.Wnd == fSink.WndBeforePopup();
+    fActivePid = W.Pid;
     fSink.ClearCaretRectCache();
     fReCheckWnd = W.Wnd != fSink.ForegroundWindow();
+    if (reused) {
+        // Another program under the same id: what was typed there is not
+        // this program's, and its name and restrictions are looked up again.
+        fSink.Log(QStringLiteral("Window id of another program activated: %1").arg(Hex8(W.Wnd)), 10);
+        std::erase_if(fRoad.Buffers, [&](const AutoWordRec &B) { return B.MainWindow == W.Wnd; });
+    }
     fSink.SetWndBeforePopup(W.Wnd);
     if (DoDebug) {
         fSink.Log(QStringLiteral("Window activated: %1").arg(Hex8(W.Wnd)), 10);

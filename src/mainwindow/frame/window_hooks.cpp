@@ -132,6 +132,7 @@ void TWindowHooks::OnActiveWindow(const x11::TActiveWindowInfo &Info)
     w.WmClass = Info.WmClass;
     w.Types = Info.Types;
     w.OwnWindow = Info.Pid == ::getpid();
+    w.Pid = Info.Pid;
     W.fExpansion->WindowActivated(w, true, W.fCmd.doDebug);
 }
 

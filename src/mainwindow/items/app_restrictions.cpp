@@ -23,7 +23,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 
 namespace bvx
 {
@@ -90,6 +93,23 @@ void TItemCommands::InstallAppListsDialog()
         dlg.SetAllowedApps(Allowed);
         dlg.SetDeclinedApps(Declined);
         W.DoLog(QStringLiteral("Application restriction window opened"), 3);
+        // Where the first row's fields and OK stand, and the programs its
+        // list offers, once the window is on screen.
+        QTimer::singleShot(300, &dlg, [this, &dlg] {
+            if (dlg.Sections().empty())
+                return;
+            const TAppGridSection *row = dlg.Sections().front();
+            const auto at = [](const QWidget *Wg) {
+                const QPoint c = Wg->mapToGlobal(Wg->rect().center());
+                return QStringLiteral("%1,%2").arg(c.x()).arg(c.y());
+            };
+            QStringList apps;
+            for (int i = 0; i < row->AppCombo->count(); ++i)
+                apps << row->AppCombo->itemText(i);
+            W.DoLog(QStringLiteral("Application restriction fields: CondCombo %1 AppCombo %2 OkBtn %3 apps %4")
+                        .arg(at(row->CondCombo), at(row->AppCombo), at(dlg.OkBtn), apps.join(u'|')),
+                    3);
+        });
         if (RunModal(dlg) != QDialog::Accepted)
             return false;
         Allowed = dlg.AllowedApps();

@@ -138,8 +138,9 @@ TActiveWindowInfo TActiveWindowWatch::Current()
 void TActiveWindowWatch::Poll()
 {
     const TActiveWindowInfo info = Current();
-    if (info.Wnd != 0 && info.Wnd != fLast) {
+    if (info.Wnd != 0 && (info.Wnd != fLast || (info.Pid != 0 && info.Pid != fLastPid))) {
         fLast = info.Wnd;
+        fLastPid = info.Pid;
         emit Activated(info);
     }
 }

@@ -48,6 +48,9 @@ private:
     std::unique_ptr<TConn> fConn;
     std::unique_ptr<QSocketNotifier> fNotifier;
     uint64_t fLast = 0;
+    // The display hands the id of an ended program's window to the next
+    // program: the same id of another process is another window.
+    int64_t fLastPid = 0;
 };
 
 // The executable of a process (/proc/<pid>/exe), empty when unknown.
