@@ -128,6 +128,27 @@ inline bool WriteDatabaseWith(const QString &Path, const QString &DataFolder,
     return ok;
 }
 
+// A phrase at the end of F whose autotext has the options a new trigger row
+// gives: standard characters before it, none needed after it (it expands as
+// soon as it is typed). For WriteDatabaseWith's Fill.
+inline TQozPhrase *AddPhraseWithAutotext(TQozFile *F, const QString &Description, const QString &Autotext,
+                                         const QString &Text)
+{
+    auto *p = static_cast<TQozPhrase *>(F->InsertNew(F->LastChild(), dtPhrase, Description, QString(), false));
+    p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
+    TriggerSettings t;
+    t.AType = 7;
+    t.AValue = Autotext;
+    t.LeftAutoCharsMode = 2;
+    t.RightAutoCharsMode = 0;
+    t.Active = true;
+    t.Level = p->CurrentTriggerSaveLevel();
+    Services().triggers->Register(p, t);
+    p->SetTriggersModified(true);
+    p->SaveAllSQL(true);
+    return p;
+}
+
 // Earlier starts' debug logs go, so that what is waited for is the next start's.
 inline void ClearLogs(TProgramRun &Run)
 {

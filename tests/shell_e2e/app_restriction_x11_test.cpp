@@ -47,19 +47,7 @@ TEST(AppRestrictionOnDisplay, ADeclinedProgramGetsNoExpansionWhileAnotherStillDo
     ASSERT_TRUE(run.Process().waitForFinished(30000));
     // A phrase whose autotext expands as soon as it is typed.
     ASSERT_TRUE(WriteDatabaseWith(database, data, [](TQozFile *f) {
-        auto *p = static_cast<TQozPhrase *>(
-            f->InsertNew(f->LastChild(), dtPhrase, QStringLiteral("qrs"), QString(), false));
-        p->SetData(QStringLiteral("Kept away"), {}, false, false, {}, {}, nullptr, nullptr, {});
-        TriggerSettings t;
-        t.AType = 7;
-        t.AValue = QStringLiteral("qrs");
-        t.LeftAutoCharsMode = 2;
-        t.RightAutoCharsMode = 0;
-        t.Active = true;
-        t.Level = p->CurrentTriggerSaveLevel();
-        Services().triggers->Register(p, t);
-        p->SetTriggersModified(true);
-        p->SaveAllSQL(true);
+        AddPhraseWithAutotext(f, QStringLiteral("qrs"), QStringLiteral("qrs"), QStringLiteral("Kept away"));
     }));
     // A second program: the same target under another program name.
     ASSERT_TRUE(QDir().mkpath(run.Folder(QStringLiteral("other"))));

@@ -57,20 +57,8 @@ TEST(AutotextOptionsOnDisplay, AChangedOptionIsStoredWithTheTextUnchanged)
         // The phrase's autotext has the options a new trigger row gives:
         // "Default" (standard characters before it, none needed after it).
         ASSERT_TRUE(WriteDatabaseWith(database, data, [](TQozFile *f) {
-            auto *p = static_cast<TQozPhrase *>(
-                f->InsertNew(f->LastChild(), dtPhrase, QStringLiteral("qgr"), QString(), false));
-            p->SetData(QStringLiteral("Kind greetings"), {}, false, false, {}, {}, nullptr, nullptr,
-                       {});
-            TriggerSettings t;
-            t.AType = 7;
-            t.AValue = QStringLiteral("qgr");
-            t.LeftAutoCharsMode = 2;
-            t.RightAutoCharsMode = 0;
-            t.Active = true;
-            t.Level = p->CurrentTriggerSaveLevel();
-            Services().triggers->Register(p, t);
-            p->SetTriggersModified(true);
-            p->SaveAllSQL(true);
+            AddPhraseWithAutotext(f, QStringLiteral("qgr"), QStringLiteral("qgr"),
+                                  QStringLiteral("Kind greetings"));
         }));
         const std::vector<TriggerSettings> before = StoredAutotexts(database, data);
         ASSERT_EQ(before.size(), 1u);

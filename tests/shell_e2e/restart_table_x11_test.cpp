@@ -611,26 +611,6 @@ std::vector<TriggerSettings> StoredAutotexts(TRestartRun &R, const QString &Desc
     return found;
 }
 
-// A phrase whose autotext has the options a new trigger row gives: standard
-// characters before it, none needed after it.
-void AddPhraseWithAutotext(TQozFile *F, const QString &Description, const QString &Autotext,
-                           const QString &Text)
-{
-    auto *p = static_cast<TQozPhrase *>(
-        F->InsertNew(F->LastChild(), dtPhrase, Description, QString(), false));
-    p->SetData(Text, {}, false, false, {}, {}, nullptr, nullptr, {});
-    TriggerSettings t;
-    t.AType = 7;
-    t.AValue = Autotext;
-    t.LeftAutoCharsMode = 2;
-    t.RightAutoCharsMode = 0;
-    t.Active = true;
-    t.Level = p->CurrentTriggerSaveLevel();
-    Services().triggers->Register(p, t);
-    p->SetTriggersModified(true);
-    p->SaveAllSQL(true);
-}
-
 // "Entire word" of the autotext's options menu (Default, At the end of the
 // word, In the middle of the word, Entire word, Expert settings), with no
 // other step: the choice is stored on its own.
