@@ -167,6 +167,7 @@ QByteArray DocumentSeeds()
     Put(QStringLiteral("node_xml"), QStringLiteral("document"),
         QByteArray(1, '\0') + text.toUtf8());
     Put(QStringLiteral("xml_event_reader"), QStringLiteral("document"), text.toUtf8());
+    Put(QStringLiteral("mobile_file"), QStringLiteral("phrases.qzi"), f->GenerateMobileDocument(false));
     f->SetModified(true);
     if (!f->SaveFile()) {
         std::fprintf(stderr, "the sample phrase file was not saved\n");

@@ -424,6 +424,11 @@ void TCustomQozData::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
         ChangeParentFile(parentFile);
     }
     if (IsSQL() && !IsFileNode() && updateSQL && parentFolder) {
+        // The row and the new places of its neighbours are one change: a
+        // program ended between the two would leave two rows at one place,
+        // and the next load would show them in either order.
+        TCustomQozFile *file = ParentFile();
+        sqlrows::TNodeTransaction tx(file ? file->Query() : nullptr, fDataLocked);
         const bool unsorted = parentFolder->SortField() == -1 && !parentFolder->IsInDynFolder();
         if (!unsorted && appendAtEnd)
             fPosition = NextStoredPosition(parentFolder);
@@ -433,6 +438,7 @@ void TCustomQozData::InsertSQL(TCustomQozData *prev, TCustomQozData *next,
             InsertRowSQL();
         if (unsorted)
             parentFolder->FixPositionsSQL();
+        tx.Commit();
     }
     if (moveNode)
         MoveTreeNode(nullptr);

@@ -10,6 +10,7 @@
 #include "database/db_settings.h"
 #include "database/row_helpers.h"
 #include "database/sqlite_keys.h"
+#include "foundation/durable_save.h"
 #include "foundation/system_users.h"
 #include "foundation/system_versions.h"
 #include "phrasedata/sql_rows.h"
@@ -301,11 +302,13 @@ bool TQozFile::HasSyncLog()
 
 void TQozFile::WriteSyncUsrData(const QString &UsrFilePath)
 {
-    QFile f(UsrFilePath);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written whole or not at all: a run reads the file only when it is
+    // missing, so one cut short would stand for this participant for good.
+    TDurableSaveFile f(UsrFilePath);
+    if (!f.open(QIODevice::WriteOnly))
         throw std::runtime_error(f.errorString().toStdString());
     const QString text = SyncUserFileText(ClientIdentity(), ClientVersionNumber());
-    if (f.write(text.toUtf8()) < 0)
+    if (f.write(text.toUtf8()) < 0 || !f.Commit())
         throw std::runtime_error(f.errorString().toStdString());
 }
 

@@ -101,6 +101,9 @@ TCustomQozData *TExtendedFile::InsertNew(TCustomQozData *prev, TQozDataType dTyp
 {
     if (fMaxItems == 1)
         prev = nullptr; // a single item always sits at the top
+    // The oldest item goes and the new one comes in one change of the
+    // database: a list is never read back one item short.
+    sqlrows::TNodeTransaction tx(fFileType == ftSQL && !fLoading ? Query() : nullptr, DataLocked());
     if (Count() + 1 > fMaxItems && (fMaxItems > 1 || !prev)) {
         try {
             MakeRoom(prev);
@@ -108,7 +111,9 @@ TCustomQozData *TExtendedFile::InsertNew(TCustomQozData *prev, TQozDataType dTyp
             // A failed delete stops the trimming.
         }
     }
-    return TQozFile::InsertNew(prev, dType, nDesc, nOwner, checkAccess);
+    TCustomQozData *made = TQozFile::InsertNew(prev, dType, nDesc, nOwner, checkAccess);
+    tx.Commit();
+    return made;
 }
 
 void TExtendedFile::MakeRoomFor(TCustomQozData *data, TCustomQozData *beside)
@@ -253,6 +258,11 @@ bool TExtendedFile::LoadSQL()
             fActive = sqlrows::Flag(*q, QStringLiteral("active"), true);
             fClearOnExit = sqlrows::Int(*q, QStringLiteral("filetype"), 0) != 0;
             fMaxItems = int(sqlrows::Int(*q, QStringLiteral("doudp"), 20));
+            // A list with room for nothing is one whose database was made
+            // and not yet given its settings (the program ended in between):
+            // it gets the size a new list gets.
+            if (fMaxItems < 1)
+                fMaxItems = ExType() == etLastSentence ? 2147483647 : 20;
             fExtraData = sqlrows::Text(*q, QStringLiteral("urlpath"));
         }
         q->Close();

@@ -10,6 +10,7 @@
 
 #include "database/any_db_data.h"
 #include "database/row_helpers.h"
+#include "foundation/durable_save.h"
 #include "phrasefiles/cloud_sync.h"
 #include "phrasefiles/db_file_store.h"
 
@@ -17,6 +18,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -154,6 +157,29 @@ TEST_F(CloudSync, TheFirstParticipantMakesTheHubAndTheNextOneStartsFromIt)
     EXPECT_EQ(OneOn(ben, QStringLiteral("SELECT localpath FROM files")).toString(),
               ben->FileGUID());
     EXPECT_EQ(ben->SyncPath(), hub);
+}
+
+// A participant's user file is written only when it is missing, so it is
+// written whole or not at all: beside it under a temporary name, then
+// renamed in (a kill in between leaves no short file to stand for it).
+TEST_F(CloudSync, TheUserFileIsRenamedInWhole)
+{
+    QStringList windows;
+    WriteWindowHook() = [&](const QString &File, bool Entered) {
+        windows << (Entered ? QStringLiteral("+ ") : QStringLiteral("- ")) + QFileInfo(File).fileName();
+    };
+    TQozFile *anna = Participant(QStringLiteral("anna"));
+    const TRun r = Sync(anna);
+    WriteWindowHook() = nullptr;
+    ASSERT_TRUE(r.Ok) << r.Text.toStdString();
+    const QString usr = QStringLiteral("phrases_%1_0.usr").arg(anna->FileGUID());
+    EXPECT_EQ(windows.filter(usr), (QStringList{QStringLiteral("+ ") + usr, QStringLiteral("- ") + usr}));
+    EXPECT_EQ(Folder(QStringLiteral("*.usr")), QStringList{usr});
+    // Nothing but the folder's own files stays there.
+    for (const QString &f : QDir(shared).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(f.endsWith(QLatin1String(".usr")) || f.endsWith(QLatin1String(".db")) ||
+                    f.endsWith(QLatin1String(".qozdbhub")) || f.endsWith(QLatin1String(".xml")))
+            << f.toStdString();
 }
 
 TEST_F(CloudSync, ChangesTravelBothWaysAndTheNewerChangeWins)
@@ -367,6 +393,98 @@ TEST_F(CloudSync, ADamagedOrStrangeFileInTheFolderDoesNotStopTheOthers)
         EXPECT_TRUE(Logged(QStringLiteral("Skipped, not a participant id: ") + name))
             << name.toStdString() << "\n" << fx.log.join(u'\n').toStdString();
     EXPECT_FALSE(Logged(QStringLiteral("Skipped, not a participant id: ") + damaged));
+}
+
+// Change files damaged on the way (cut short by a sync client, pages
+// overwritten, another database under a change file's name): the run
+// reports the file and applies the others, and the next run still works.
+TEST_F(CloudSync, ADamagedChangeDatabaseIsReportedAndTheOthersApplied)
+{
+    struct TCase {
+        const char *Name;
+        std::function<QByteArray(const QByteArray &Changes, const QByteArray &Users)> Make;
+    };
+    const std::vector<TCase> cases = {
+        {"cut in half", [](const QByteArray &C, const QByteArray &) { return C.left(C.size() / 2); }},
+        {"its pages after the first overwritten",
+         [](const QByteArray &C, const QByteArray &) {
+             const qsizetype at = qMin<qsizetype>(4096, C.size() / 2);
+             return C.left(at) + QByteArray(C.size() - at, '\x5a');
+         }},
+        {"only its header", [](const QByteArray &C, const QByteArray &) { return C.left(100); }},
+        {"the users database", [](const QByteArray &, const QByteArray &U) { return U; }},
+        {"empty", [](const QByteArray &, const QByteArray &) { return QByteArray(); }},
+    };
+    int n = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Each case in a folder of its own, with participants of its own.
+        ++n;
+        const QString folder = fx.Path(QStringLiteral("Cloud/Case%1").arg(n));
+        const QString ownHub = folder + QStringLiteral("/phrases.qozdbhub");
+        auto participant = [&](const QString &name) {
+            TQozFile *f = fx.NewFile(name);
+            f->SetLocation(QStringLiteral("12|") + fx.Path(QStringLiteral("%1%2.qozdb").arg(name).arg(n)),
+                           ftSQL, true, false);
+            EXPECT_TRUE(f->SQLConnected()) << f->LastDBError().toStdString();
+            f->SetSyncPath(ownHub);
+            return f;
+        };
+        auto sync = [&](TQozFile *f) {
+            TRun r;
+            fx.log.clear();
+            r.Ok = f->SyncWithCloudDB(false, false, r.Errors, r.Text, r.Version, r.Outdated);
+            return r;
+        };
+        TQozFile *anna = participant(QStringLiteral("anna"));
+        Add(anna, QStringLiteral("dear"));
+        ASSERT_TRUE(sync(anna).Ok);
+        TQozFile *ben = participant(QStringLiteral("ben"));
+        ASSERT_TRUE(sync(ben).Ok);
+        ASSERT_TRUE(sync(anna).Ok);
+        Add(ben, QStringLiteral("thanks"));
+        ASSERT_TRUE(sync(ben).Ok);
+        const QStringList changes =
+            QDir(folder).entryList({QStringLiteral("*.qozdbupd")}, QDir::Files, QDir::Time);
+        ASSERT_FALSE(changes.isEmpty());
+        const QByteArray real = FileFixture::ReadAll(folder + u'/' + changes.first());
+        const QByteArray users = FileFixture::ReadAll(folder + QStringLiteral("/phrases_users.db"));
+        ASSERT_GT(real.size(), 200);
+        ASSERT_GT(users.size(), 200);
+
+        // Of a participant that is gone, and older than ben's: read first.
+        const QString damaged = QStringLiteral("phrases_abcdef01_1.qozdbupd");
+        {
+            QFile f(folder + u'/' + damaged);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.Make(real, users));
+            f.close();
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addDays(-1),
+                                      QFileDevice::FileModificationTime));
+        }
+        const TRun r = sync(anna);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_EQ(r.Errors, 1) << r.Text.toStdString();
+        EXPECT_EQ(r.Text, QStringLiteral("Error syncing changes: ") + damaged);
+        QStringList got;
+        for (TCustomQozData *d = anna->FirstChild(); d; d = d->NextData())
+            if (!(d->IsFolder() && d->IsTrashFolder()))
+                got << d->Description();
+        got.sort();
+        EXPECT_EQ(got, (QStringList{QStringLiteral("dear"), QStringLiteral("thanks")}))
+            << fx.log.join(u'\n').toStdString();
+        // The damaged file left the database usable: with it gone the next
+        // run is clean and a new change still reaches the other side.
+        QFile::remove(folder + u'/' + damaged);
+        Add(anna, QStringLiteral("later"));
+        const TRun again = sync(anna);
+        EXPECT_TRUE(again.Ok) << again.Text.toStdString();
+        EXPECT_TRUE(sync(ben).Ok);
+        EXPECT_EQ(OneOn(ben, QStringLiteral("SELECT COUNT(*) FROM data WHERE \"desc\" = 'later'"))
+                      .toInt(),
+                  1);
+    }
 }
 
 TEST_F(CloudSync, ABrokenFolderEndsTheRunWithItsError)

@@ -1000,6 +1000,34 @@ TEST_F(LocalDatabaseFile, SpecialFilesKeepTheirFieldsAndClearThemselves)
     EXPECT_FALSE(last->ClearOnExit());
 }
 
+// A list's database made and the program ended before the list's settings
+// were written: its row has room for no item. Such a list is read as a new
+// one, not kept at a single item for good; the order of its items is kept.
+TEST_F(LocalDatabaseFile, ALastUsedListWithoutItsSettingsGetsTheSizeOfANewOne)
+{
+    ASSERT_TRUE(QDir().mkpath(fx.Path(QStringLiteral("data"))));
+    fx.main->SetLastItemsActive(true);
+    TExtendedFile *last = fx.main->LastItemsFolder();
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(last->SQLConnected()) << last->LastDBError().toStdString();
+    for (const char *d : {"first", "second", "third"})
+        last->InsertNew(nullptr, dtPhrase, QString::fromLatin1(d), QString(), true)->SaveAllSQL(true);
+    ExecOn(last, QStringLiteral("UPDATE files SET doudp = 0"));
+    fx.main->SetLastItemsActive(false);
+    ASSERT_EQ(fx.main->LastItemsFolder(), nullptr);
+    fx.main->SetLastItemsActive(true);
+    last = fx.main->LastItemsFolder();
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(last->SQLConnected());
+    EXPECT_EQ(last->MaxItemsCount(), 20);
+    QStringList order;
+    for (TCustomQozData *n = last->FirstChild(); n; n = n->NextData())
+        order << n->Description();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("third"), QStringLiteral("second"), QStringLiteral("first")}));
+    last->InsertNew(nullptr, dtPhrase, QStringLiteral("fourth"), QString(), true)->SaveAllSQL(true);
+    EXPECT_EQ(last->Count(), 4);
+}
+
 TEST_F(LocalDatabaseFile, ASwitchedOffClipboardHistoryComesBackWithItsEntries)
 {
     ASSERT_TRUE(QDir().mkpath(fx.Path(QStringLiteral("data"))));

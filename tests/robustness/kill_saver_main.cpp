@@ -11,7 +11,7 @@
 //   saved N                                      (after each save)
 //
 // The test kills it with SIGKILL at any moment and runs it again. KIND is
-// qzp, cache, backup, config, macrovars, secrets or sqlite.
+// qzp, cache, backup, config, macrovars, secrets, sqlite or lastused.
 #include "phrasefiles/file_fixture.h"
 
 #include "database/any_db_data.h"
@@ -19,6 +19,7 @@
 #include "foundation/xml_config_file.h"
 #include "macrodialogs/macro_vars_file.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/db_file_store.h"
 #include "platform/desktop/secret_store.h"
 
 #include <QCoreApplication>
@@ -469,6 +470,75 @@ int RunDatabase(const QString &Folder, bool CheckOnly)
     }
 }
 
+
+// ------------------------------------------------------ last used phrases
+// The list of the last used phrases in its own database (lastused.qozdb),
+// at most 20 items, the newest on top. State k: the items "used k",
+// "used k-1", ... down to "used max(0, k-19)", in that order. A save is one
+// use: the oldest item makes room and the new one goes on top.
+
+constexpr int kLastUsedItems = 20;
+
+int RunLastUsed(const QString &Folder, bool CheckOnly)
+{
+    FileFixture fx;
+    TDatabaseFileStore store;
+    FileServices().database = &store;
+    FileServices().DataFolder = Folder + QStringLiteral("/data/");
+    QDir().mkpath(FileServices().DataFolder);
+    const bool existed = QFileInfo::exists(FileServices().DataFolder + QStringLiteral("lastused.qozdb"));
+    fx.main->SetLastItemsActive(true);
+    TExtendedFile *last = fx.main->LastItemsFolder();
+    if (!last || !last->SQLConnected())
+        Corrupt(QStringLiteral("the list does not open: ") +
+                (last ? last->LastDBError() : QStringLiteral("no list")));
+    if (last->MaxItemsCount() != kLastUsedItems)
+        Corrupt(QStringLiteral("room for %1 items").arg(last->MaxItemsCount()));
+    long long k = -1;
+    if (existed && last->Count() > 0) {
+        static const QRegularExpression used(QStringLiteral("^used (\\d+)$"));
+        std::vector<long long> items;
+        for (TCustomQozData *n = last->FirstChild(); n; n = n->NextData()) {
+            const auto m = used.match(n->Description());
+            if (!m.hasMatch())
+                Corrupt(QStringLiteral("item \"%1\"").arg(n->Description()));
+            items.push_back(m.captured(1).toLongLong());
+        }
+        k = items.front();
+        for (size_t i = 1; i < items.size(); ++i)
+            if (items[i] != k - qint64(i))
+            {
+                QStringList all;
+                for (long long v : items)
+                    all << QString::number(v);
+                Corrupt(QStringLiteral("state %1 mixed: item %2 is \"used %3\" (%4)")
+                            .arg(k).arg(i).arg(items[i]).arg(all.join(u' ')));
+            }
+        if (qsizetype(items.size()) != qMin<long long>(k + 1, kLastUsedItems))
+            Corrupt(QStringLiteral("state %1: %2 items").arg(k).arg(items.size()));
+    } else if (last->Count() > 0) {
+        Corrupt(QStringLiteral("a new list holds %1 items").arg(last->Count()));
+    }
+    ReportLoaded(k);
+    if (CheckOnly)
+        return 0;
+    for (;;) {
+        ++k;
+        ReportWindow(true);
+        TCustomQozData *item = last->InsertNew(nullptr, dtPhrase, QStringLiteral("used %1").arg(k),
+                                               QString(), true);
+        if (!item)
+            Corrupt(QStringLiteral("no room for a new item"));
+        item->SaveAllSQL(true);
+        ReportWindow(false);
+        if (last->Count() > kLastUsedItems)
+            Corrupt(QStringLiteral("%1 items in memory").arg(last->Count()));
+        if (!fx.boxes.isEmpty())
+            Corrupt(QStringLiteral("save reported ") + fx.boxes.join(QLatin1Char('/')));
+        Report("saved", k);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -495,6 +565,8 @@ int main(int argc, char **argv)
             return RunSecrets(folder, check);
         if (kind == QLatin1String("backup"))
             return RunBackups(folder, check);
+        if (kind == QLatin1String("lastused"))
+            return RunLastUsed(folder, check);
     } catch (const std::exception &e) {
         Corrupt(QStringLiteral("error ") + QString::fromUtf8(e.what()));
     }

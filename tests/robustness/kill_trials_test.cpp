@@ -274,7 +274,7 @@ TEST_P(KillTrials, EveryReadGivesTheOldOrTheNewStateWhole)
 
 INSTANTIATE_TEST_SUITE_P(Stores, KillTrials,
                          ::testing::Values("qzp", "cache", "backup", "config", "sqlite",
-                                           "macrovars", "secrets"),
+                                           "macrovars", "secrets", "lastused"),
                          [](const auto &Info) { return std::string(Info.param); });
 
 } // namespace

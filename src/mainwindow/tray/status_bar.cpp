@@ -4,6 +4,7 @@
 #include "mainwindow/tray/status_text.h"
 #include "mainwindow/tray/typing_stats.h"
 #include "platform/desktop/secret_store.h"
+#include "platform/ipc/named_objects.h"
 
 #include "editors/phrase_frame.h"
 #include "editors/spell_checker.h"
@@ -194,6 +195,22 @@ void TMainStatusBar::Create()
                     false, QString(), QString());
         });
     });
+    // The named objects (the single-instance lock, the events) moved to a
+    // private folder because someone else took the usual one's name: said
+    // once, when the window comes.
+    static bool toldOfFolder = false;
+    if (const TNamedObjectFolderSwitch moved = NamedObjectFolderSwitch(); !moved.Used.isEmpty() && !toldOfFolder) {
+        toldOfFolder = true;
+        QString text = TranslateStrOr(6250, "The folder %s belongs to another user or is not a folder; this "
+                                             "program uses its private folder %s instead.");
+        for (const QString &arg : {QDir::toNativeSeparators(moved.Usual), QDir::toNativeSeparators(moved.Used)})
+            if (const qsizetype at = text.indexOf(QLatin1String("%s")); at >= 0)
+                text.replace(at, 2, arg);
+        QTimer::singleShot(0, this, [self = QPointer<TMainStatusBar>(this), text] {
+            if (self)
+                self->ShowStatusNotice(3, XMLEscape(text), false, QString(), QString());
+        });
+    }
 }
 
 void TMainStatusBar::SetStatusbarBarText(const QString &Html)

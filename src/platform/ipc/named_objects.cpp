@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <mutex>
 #include <cstdlib>
 #include <thread>
 
@@ -105,12 +106,30 @@ namespace {
 // think it runs already), a folder of our own made by mkdtemp takes its place;
 // its path is kept in the user's cache folder so that every process of the
 // user finds the same one.
+// Which folder the last look-up took; any thread may look one up.
+std::mutex gSwitchLock;
+TNamedObjectFolderSwitch gSwitch;
+
+void SetFolderSwitch(const TNamedObjectFolderSwitch &S)
+{
+    const std::lock_guard<std::mutex> hold(gSwitchLock);
+    gSwitch = S;
+}
+
+QByteArray SwitchedTo(const QByteArray &Usual, const QByteArray &Used)
+{
+    SetFolderSwitch({QFile::decodeName(Usual), QFile::decodeName(Used)});
+    return Used;
+}
+
 QByteArray FallbackFolder()
 {
     const QByteArray tmp = QFile::encodeName(QDir::tempPath());
     const QByteArray usual = tmp + "/brevantix-" + QByteArray::number(getuid());
-    if (PrivateFolder(usual))
+    if (PrivateFolder(usual)) {
+        SetFolderSwitch({});
         return usual;
+    }
     QByteArray cache = qgetenv("XDG_CACHE_HOME");
     if (cache.isEmpty())
         cache = qgetenv("HOME") + "/.cache";
@@ -120,7 +139,7 @@ QByteArray FallbackFolder()
     if (in.open(QIODevice::ReadOnly)) {
         const QByteArray kept = in.readAll().trimmed();
         if (kept.startsWith(usual + "-") && !kept.contains("/..") && PrivateFolder(kept))
-            return kept;
+            return SwitchedTo(usual, kept);
     }
     QByteArray pattern = usual + "-XXXXXX";
     if (!mkdtemp(pattern.data()))
@@ -134,16 +153,24 @@ QByteArray FallbackFolder()
         out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         out.write(pattern + '\n');
     }
-    return pattern;
+    return SwitchedTo(usual, pattern);
 }
 
 } // namespace
 
+TNamedObjectFolderSwitch NamedObjectFolderSwitch()
+{
+    const std::lock_guard<std::mutex> hold(gSwitchLock);
+    return gSwitch;
+}
+
 QString NamedObjectFolder()
 {
     QByteArray base = qgetenv("XDG_RUNTIME_DIR");
-    if (!base.isEmpty() && PrivateFolder(base + "/brevantix"))
+    if (!base.isEmpty() && PrivateFolder(base + "/brevantix")) {
+        SetFolderSwitch({});
         return QFile::decodeName(base + "/brevantix");
+    }
     const QByteArray fallback = FallbackFolder();
     return fallback.isEmpty() ? QString() : QFile::decodeName(fallback);
 }

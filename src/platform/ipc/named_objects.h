@@ -11,6 +11,14 @@ namespace bvx {
 // Folder of the per-user objects; created with mode 0700 when missing. Empty
 // when no private folder can be had.
 QString NamedObjectFolder();
+// When the usual folder of the objects was taken by someone else (another
+// user's folder or a link under its name in the temporary folder), the two
+// folders: the usual one and the private one used instead; both empty
+// otherwise. Set by NamedObjectFolder.
+struct TNamedObjectFolderSwitch {
+    QString Usual, Used;
+};
+TNamedObjectFolderSwitch NamedObjectFolderSwitch();
 
 class TNamedMutex
 {

@@ -13,6 +13,7 @@
 #include "foundation/text_encoding.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "platform/desktop/secret_store.h"
+#include "platform/ipc/named_objects.h"
 #include "ai/ai_registry.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
@@ -32,6 +33,8 @@
 #include <QTemporaryDir>
 
 #include <functional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -491,6 +494,46 @@ TEST_F(MainWindow, WhenSettingsAreNotSaved)
     EXPECT_FALSE(QFile::exists(Config()));
     w.SaveSettings(QString(), true); // forced
     EXPECT_TRUE(QFile::exists(Config()));
+}
+
+// Without a runtime folder, someone else's link under the usual name of the
+// named objects' folder sends them to a private folder: the window says so
+// in its status bar, naming both.
+TEST_F(MainWindow, APrivateObjectFolderInsteadOfATakenOneIsToldInTheStatusBar)
+{
+    QTemporaryDir tmp, cache, elsewhere;
+    const QByteArray saved[] = {qgetenv("XDG_RUNTIME_DIR"), qgetenv("TMPDIR"), qgetenv("XDG_CACHE_HOME")};
+    struct TRestore {
+        const QByteArray *Saved;
+        ~TRestore()
+        {
+            const char *names[] = {"XDG_RUNTIME_DIR", "TMPDIR", "XDG_CACHE_HOME"};
+            for (int i = 0; i < 3; ++i)
+                if (Saved[i].isNull())
+                    unsetenv(names[i]);
+                else
+                    setenv(names[i], Saved[i].constData(), 1);
+            NamedObjectFolder();
+        }
+    } restore{saved};
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", QFile::encodeName(tmp.path()).constData(), 1);
+    setenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()).constData(), 1);
+    const QString usual = tmp.path() + QStringLiteral("/brevantix-%1").arg(getuid());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), usual));
+    const QString used = NamedObjectFolder();
+    ASSERT_TRUE(used.startsWith(usual + u'-')) << used.toStdString();
+
+    TqozMWnd4 &w = Start();
+    Settle();
+    const QLabel *status = w.findChild<QLabel *>(QStringLiteral("StatusText"));
+    ASSERT_NE(status, nullptr);
+    const QString text = status->text();
+    EXPECT_TRUE(text.contains(QStringLiteral("belongs to another user or is not a folder"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(usual)) << text.toStdString();
+    EXPECT_TRUE(text.contains(used)) << text.toStdString();
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    fWnd.reset();
 }
 
 TEST_F(MainWindow, ClientPasswordLivesInTheSecretStore)

@@ -137,8 +137,9 @@ TEST_F(NamedObjects, AForeignFolderInTheTemporaryFolderIsNotUsed)
     } restore{savedTmp, savedCache};
     const QString usual = tmp.path() + QStringLiteral("/brevantix-%1").arg(getuid());
 
-    // Free: the usual name, made private.
+    // Free: the usual name, made private; nothing to tell.
     EXPECT_EQ(NamedObjectFolder(), usual);
+    EXPECT_TRUE(NamedObjectFolderSwitch().Used.isEmpty());
     ASSERT_TRUE(QDir(usual).removeRecursively());
 
     const struct {
@@ -165,6 +166,9 @@ TEST_F(NamedObjects, AForeignFolderInTheTemporaryFolderIsNotUsed)
         ASSERT_FALSE(folder.isEmpty());
         EXPECT_NE(folder, usual);
         EXPECT_TRUE(folder.startsWith(usual + u'-')) << folder.toStdString();
+        // What the window tells the user names both folders.
+        EXPECT_EQ(NamedObjectFolderSwitch().Usual, usual);
+        EXPECT_EQ(NamedObjectFolderSwitch().Used, folder);
         struct stat st {};
         ASSERT_EQ(lstat(QFile::encodeName(folder).constData(), &st), 0);
         EXPECT_TRUE(S_ISDIR(st.st_mode));
