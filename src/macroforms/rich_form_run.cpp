@@ -112,6 +112,7 @@ void LoadRunDocument(RichDocument &Doc, TRichFormRun &Run)
         if (LoadRichText(Doc, Run.RichData, true)) {
             if (!ConvertLegacyMacroLabels(Doc))
                 UpdateMacroDisplay(Doc);
+            RemoveComments(Doc);
             return;
         }
         Run.LoadFailed = true;
@@ -122,6 +123,7 @@ void LoadRunDocument(RichDocument &Doc, TRichFormRun &Run)
     }
     if (!Run.PlainText.isEmpty())
         InsertPhraseText(Doc, Run.PlainText);
+    RemoveComments(Doc);
 }
 
 } // namespace

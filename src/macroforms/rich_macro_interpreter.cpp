@@ -53,10 +53,11 @@ std::vector<TWalkMacro> WalkMacros(RichDocument &Doc, int From)
         if (s.Start >= From)
             out.push_back({s.Start, s.End, s.IsLocalLabel ? StripMacroVariableName(s.Text) : s.Text,
                            false});
-    for (const TRichItem &it : RichItems(Doc.Document()))
+    ForEachRichItem(Doc.Document(), [&](const TRichItem &it) {
         if (it.Position >= From && it.Kind == TRichItemKind::Label &&
             it.StyleNo == rvsMacroLabel && it.Tag.startsWith(u"{{") && it.Tag.endsWith(u"}}"))
             out.push_back({it.Position, it.EndPosition(), it.Tag, true});
+    });
     std::sort(out.begin(), out.end(),
               [](const TWalkMacro &a, const TWalkMacro &b) { return a.Start < b.Start; });
     return out;
@@ -84,6 +85,21 @@ QTextCharFormat ResultFormat(RichDocument &Doc, int Start)
 }
 
 } // namespace
+
+void RemoveComments(RichDocument &Doc)
+{
+    std::vector<std::pair<int, int>> gone;
+    ForEachRichItem(Doc.Document(), [&](const TRichItem &it) {
+        if (it.Kind == TRichItemKind::Text && it.Hidden && it.Tag.isEmpty())
+            gone.emplace_back(it.Position, it.EndPosition());
+    });
+    for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+        QTextCursor c(Doc.Document());
+        c.setPosition(it->first);
+        c.setPosition(it->second, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+}
 
 TRichMacroRun::TRichMacroRun(RichDocument &Doc, const TRichRunCallbacks &Callbacks,
                              TCustomQozData *VarFile, quintptr Target)
@@ -315,30 +331,34 @@ bool TRichMacroRun::ParseMacros(bool SkipExec, bool SimpleInsert)
             }
             continue;
         }
-        if (kind == 2 && fCallbacks.InsertPhrase && (fCallbacks.Paste || SimpleInsert)) {
+        if (kind == 2 && fCallbacks.InsertPhrase) {
             bool need = false;
             TCustomQozData *node = row == 15 ? nullptr
                                              : fCallbacks.InsertPhrase(m.Text, false, SkipExec, need);
-            if (row == 15 || (!node && need)) {
-                if (SkipExec || SimpleInsert)
-                    continue;
+            bool handled = node != nullptr;
+            if ((row == 15 || (!node && need)) && fCallbacks.Paste && !SkipExec && !SimpleInsert) {
+                // The choice comes after the text before it has gone out.
                 cutBefore();
                 m.Start = m.End = 0;
                 node = fCallbacks.InsertPhrase(m.Text, true, SkipExec, need);
                 if (IsStopped())
                     break;
+                handled = true;
             }
-            auto *p = dynamic_cast<TQozPhrase *>(node);
-            if (p && p->ViewMode() > 1 && !(p->ViewMode() == 5 && p->LiteralTextBody()) &&
-                !SkipExec && !SimpleInsert && m.Start > 0) {
-                cutBefore();
-                m.Start = m.End = 0;
+            if (handled) {
+                auto *p = dynamic_cast<TQozPhrase *>(node);
+                if (p && p->ViewMode() > 1 && !(p->ViewMode() == 5 && p->LiteralTextBody()) &&
+                    !SkipExec && !SimpleInsert && fCallbacks.Paste && m.Start > 0) {
+                    cutBefore();
+                    m.Start = m.End = 0;
+                }
+                if (InsertNode(m.Start, m.End, node, SkipExec))
+                    rewalk(m.Start);
+                else
+                    shift -= m.End - m.Start;
+                continue;
             }
-            if (InsertNode(m.Start, m.End, node, SkipExec))
-                rewalk(m.Start);
-            else
-                shift -= oldLength;
-            continue;
+            // Not resolved to a node here: the engine evaluates it as text.
         }
         const bool interactive = IsInteractiveMacroName(name);
         if (interactive && SkipExec)

@@ -37,7 +37,8 @@ struct TRichRunCallbacks {
         Paste;
     std::function<void(const QString &FileName)> PasteFile;
     // The node an insert-like macro names; NeedSelection set with a null
-    // result: the user must choose (asked again with AllowSelection).
+    // result: the user must choose (asked again with AllowSelection). Null
+    // without NeedSelection: the macro is evaluated through Parse instead.
     std::function<TCustomQozData *(const QString &Str, bool AllowSelection, bool SkipExec,
                                    bool &NeedSelection)>
         InsertPhrase;
@@ -58,6 +59,9 @@ struct TRichRunCallbacks {
     // Shows the error text of a failed action macro.
     std::function<void(const QString &Text)> ShowError;
 };
+
+// Removes the author's comments (hidden text): they never go out.
+void RemoveComments(RichDocument &Doc);
 
 class TRichMacroRun
 {

@@ -6,7 +6,16 @@
 #include "e2e_session.h"
 #include "e2e_typing.h"
 #include "phrasefiles/global_variables.h"
+#include "e2e_xdotool.h"
+#include "support/screen_grab.h"
 #include "tools/text_target_client.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <QDir>
+#include <QSet>
+#include <QThread>
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -182,4 +191,96 @@ TEST(FormattedPasteOnDisplay, APasteOptionsMacroAskingForKeysTypesTheEvaluatedTe
     EXPECT_FALSE(PlainOf(target.RichHtml()).contains(u"frk"));
     // Typed keys carry no formatting of their own.
     EXPECT_FALSE(StartsBold(target.RichHtml(), QStringLiteral("Bold")));
+}
+
+// A formatted phrase with a form field and a key macro: the fill-in form
+// asks, the answer goes in after the bold word, the Enter macro breaks the
+// line and the last word follows it, each piece with its own look.
+TEST(FormattedPasteOnDisplay, AFormFieldAndAKeyMacroKeepTheBoldWordAndTheAnswer)
+{
+    QTemporaryDir data;
+    const QString list = WritePhraseFileWith(
+        data.filePath(QStringLiteral("rich.qzp")), data.path() + u'/',
+        [](TTriggerRegistrySink &, TQozFile *file) {
+            auto *p = static_cast<TQozPhrase *>(file->InsertNew(
+                file->LastChild(), dtPhrase, QStringLiteral("frf"), QString(), false));
+            RichDocument doc;
+            InsertPhraseText(doc, QStringLiteral(" {#formeditbox -text Name}{#ENTER}Regards"), 0,
+                             true);
+            QTextCharFormat bold = doc.TextStyle(0);
+            bold.setFontWeight(QFont::Bold);
+            doc.Caret().setPosition(0);
+            doc.SetCurTextStyleNo(doc.FindOrAddTextStyle(bold));
+            doc.InsertText(QStringLiteral("Dear"));
+            p->SetData(QString(), GetRichViewRVF(doc), false, false, {}, {}, nullptr, nullptr, {});
+            p->AddDefaultAutotextTriggerWithText(QStringLiteral("frf"));
+        });
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QStringLiteral("<CharsBefore>#9 #13</CharsBefore>"));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready")))
+        << session.LogText().toStdString();
+
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET), false, QString(), true);
+    ASSERT_NE(target.Window(), 0u);
+    TKeyboard keys;
+    const QString pid = QString::number(session.Process().processId());
+    const auto shown = [&] {
+        const QStringList ids =
+            Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid})
+                .split(u'\n', Qt::SkipEmptyParts);
+        return QSet<QString>(ids.cbegin(), ids.cend());
+    };
+    const QSet<QString> before = shown();
+    const qsizetype lifted = session.LogText().count(QLatin1String("UnBlocking keyboard: 1"));
+    ASSERT_NO_FATAL_FAILURE(TypeTriggerIntoRichField(session, target, keys, QStringLiteral("frf")));
+    QString form;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const QString &w : shown())
+                if (!before.contains(w))
+                    form = w;
+            return !form.isEmpty();
+        },
+        15000))
+        << session.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), form});
+    ASSERT_TRUE(WaitFor(
+        [&] { return session.LogText().count(QLatin1String("UnBlocking keyboard: 1")) > lifted; }));
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), QStringLiteral("Ann")});
+    QThread::msleep(300);
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const QString formPicture = QDir::temp().filePath(QStringLiteral("bvx_formatted_form.png"));
+    GrabRootWindow(display).save(formPicture);
+    std::printf("fill-in form of a formatted phrase: %s\n", qPrintable(formPicture));
+    // The field takes several lines: Ctrl+Enter confirms.
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Return")});
+    // Without a window manager nobody gives the focus back to the target.
+    keys.FocusWindow(target.Window());
+    keys.SetActiveWindow(target.Window());
+    const auto arrived = [&] {
+        const QString plain = PlainOf(target.RichHtml());
+        return plain.contains(QLatin1String("Dear Ann")) && plain.contains(QLatin1String("Regards"));
+    };
+    EXPECT_TRUE(target.Wait(arrived, 30000))
+        << PlainOf(target.RichHtml()).toStdString() << "\n"
+        << session.LogText().right(3000).toStdString();
+    const QString resultPicture = QDir::temp().filePath(QStringLiteral("bvx_formatted_form_result.png"));
+    GrabRootWindow(display).save(resultPicture);
+    std::printf("formatted field afterwards: %s\n", qPrintable(resultPicture));
+    XCloseDisplay(display);
+    const QString html = target.RichHtml();
+    const QString plain = PlainOf(html);
+    EXPECT_TRUE(StartsBold(html, QStringLiteral("Dear"))) << html.toStdString();
+    EXPECT_FALSE(StartsBold(html, QStringLiteral(" Ann"))) << html.toStdString();
+    // The key macro broke the line between the answer and the last word.
+    const qsizetype ann = plain.indexOf(QLatin1String("Dear Ann"));
+    const qsizetype regards = plain.indexOf(QLatin1String("Regards"));
+    ASSERT_GE(ann, 0);
+    EXPECT_GT(regards, ann);
+    EXPECT_TRUE(plain.mid(ann + 8, regards - ann - 8).contains(u'\n')) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(u"{#")) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(u"frf")) << plain.toStdString();
 }

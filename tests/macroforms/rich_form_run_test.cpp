@@ -115,6 +115,8 @@ TEST(RichFormRun, KeyAndActionMacrosSendTheTextBeforeThemInPieces)
         {"all upper case wins over the first letter", {}, QStringLiteral("ab {#TAB}cd {#date} ef"),
          true, true, {QStringLiteral("AB ")}, {QStringLiteral("tab")}, {},
          QStringLiteral("CD <D> EF")},
+        {"the author's comments never go out", {}, QStringLiteral("x(* note *) {#TAB}y(* more *)"),
+         false, false, {QStringLiteral("x ")}, {QStringLiteral("tab")}, {}, QStringLiteral("y")},
         {"formatting survives a key macro", QStringLiteral("Dear"), QStringLiteral(" Ann{#ENTER}Regards"),
          false, false, {QStringLiteral("Dear Ann")}, {QStringLiteral("enter")}, {},
          QStringLiteral("Regards")},
