@@ -373,6 +373,20 @@ TEST(RichFormRun, FormMacrosBecomeAFillInFormWhoseValuesKeepTheFormatting)
         EXPECT_LT(all.indexOf(QLatin1String("Who")), all.indexOf(QLatin1String("Where"))) << all.toStdString();
     }
     {
+        SCOPED_TRACE("a form macro inside a condition's branch is no field of the form");
+        TRecorder rec;
+        int shown = 0;
+        TRichFormRun run;
+        run.RichData = BoldThen(QStringLiteral("If"),
+                                QStringLiteral(" {#cond -if 1=2 -then {#formeditbox -text X}}."));
+        run.Callbacks = rec.Callbacks();
+        run.Callbacks.ShowForm = [&](TFormular &) { return ++shown, 1; };
+        EXPECT_EQ(ExecuteRichForm(run), 1);
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(rec.Evaluated,
+                  QStringList{QStringLiteral("{#cond -if 1=2 -then {#formeditbox -text X}}")});
+    }
+    {
         SCOPED_TRACE("a cancelled form stops the run and sends nothing");
         TRecorder rec;
         TRichFormRun run;
