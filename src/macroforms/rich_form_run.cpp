@@ -7,6 +7,14 @@
 #include "foundation/logger.h"
 #include "macroforms/richtext/macro_escapes.h"
 #include "macroforms/richtext/rich_controls.h"
+#include "macroforms/richtext/rich_form.h"
+#include "macros/macro_syntax.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include <climits>
 #include "macros/macro_state.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/phrase.h"
@@ -126,6 +134,113 @@ void LoadRunDocument(RichDocument &Doc, TRichFormRun &Run)
     RemoveComments(Doc);
 }
 
+// The size and place of the on-screen form, kept from one run to the next.
+int gFormLeft = INT_MIN, gFormTop = INT_MIN, gFormWidth = INT_MIN, gFormHeight = INT_MIN;
+
+// The value an embedded control gives. Text the user typed stands as text
+// (its macro code escaped); the author's values are macro code as written.
+QString ControlValue(QWidget *Control, const QString &Tag)
+{
+    if (auto *box = qobject_cast<QCheckBox *>(Control)) {
+        // "checked|unchecked", split at the first "|" outside macros.
+        int depth = 0, split = -1;
+        for (int i = 0; i < Tag.size() && split < 0; ++i) {
+            if (Tag.mid(i, 2) == u"{#" || Tag.mid(i, 2) == u"{{")
+                ++depth;
+            else if (Tag.at(i) == u'}' && depth > 0)
+                --depth;
+            else if (Tag.at(i) == u'|' && depth == 0)
+                split = i;
+        }
+        const QString on = split < 0 ? Tag : Tag.left(split);
+        const QString off = split < 0 ? QString() : Tag.mid(split + 1);
+        switch (box->checkState()) {
+        case Qt::Checked: return on.isEmpty() ? box->text() : on;
+        case Qt::Unchecked: return off;
+        default: return QString();
+        }
+    }
+    if (auto *combo = qobject_cast<QComboBox *>(Control)) {
+        const int index = combo->currentIndex();
+        const QStringList values = Tag.isEmpty() ? QStringList() : Tag.split(u'|');
+        if (index >= 0 && combo->currentText() == combo->itemText(index))
+            return index < values.size() ? values[index] : combo->itemText(index);
+        QString typed = combo->currentText();
+        EscapeMacroText(typed);
+        return typed;
+    }
+    if (auto *date = qobject_cast<QDateEdit *>(Control))
+        return date->text();
+    QString typed;
+    if (auto *edit = qobject_cast<QLineEdit *>(Control))
+        typed = edit->text();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(Control))
+        typed = memo->toPlainText();
+    EscapeMacroText(typed);
+    return typed;
+}
+
+// Shows the document with its controls as a form; on OK every control is
+// replaced by its value. The window's modal result.
+int ShowControlForm(RichDocument &Doc, const TRichFormRun &Run)
+{
+    TRichForm form;
+    if (!Run.Caption.isEmpty())
+        form.setWindowTitle(Run.Caption);
+    form.EditBtn->setVisible(Run.ShowEditButton);
+    if (!LoadRichText(form.Doc, GetRichViewRVF(Doc), true))
+        return 2;
+    form.RichMemo->SyncControls();
+    if (gFormWidth != INT_MIN && gFormHeight != INT_MIN)
+        form.resize(gFormWidth, gFormHeight);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect wanted(gFormLeft, gFormTop, form.width(), form.height());
+    if (gFormLeft != INT_MIN && gFormTop != INT_MIN && (area.isNull() || area.intersects(wanted)))
+        form.move(gFormLeft, gFormTop);
+    else if (!area.isNull())
+        form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
+    QTimer::singleShot(0, &form, [&form] { FocusFirstControl(form.RichMemo); });
+    int result = form.exec();
+    gFormLeft = form.x();
+    gFormTop = form.y();
+    gFormWidth = form.width();
+    gFormHeight = form.height();
+    if (result == QDialog::Rejected)
+        result = 2;
+    if (result != 1)
+        return result;
+    // The values from the last control back, so the places before stay.
+    struct TValue {
+        int Pos;
+        QString Text;
+    };
+    std::vector<TValue> values;
+    for (QWidget *w : form.RichMemo->Controls()) {
+        QString tag;
+        GetControlTag(form.RichMemo, w, tag);
+        values.push_back({form.RichMemo->ControlPosition(w), ControlValue(w, tag)});
+    }
+    std::sort(values.begin(), values.end(),
+              [](const TValue &a, const TValue &b) { return a.Pos > b.Pos; });
+    for (const TValue &v : values) {
+        if (v.Pos < 0)
+            continue;
+        QTextCursor c(form.Doc.Document());
+        c.setPosition(v.Pos);
+        c.setPosition(v.Pos + 1, QTextCursor::KeepAnchor);
+        QTextCharFormat f = RichStylePart(c.charFormat());
+        f.setObjectType(QTextFormat::NoObject);
+        c.removeSelectedText();
+        form.Doc.Caret() = c;
+        c.setCharFormat(f);
+        InsertPhraseText(form.Doc, v.Text, -1, true);
+    }
+    Doc.Clear();
+    LoadRichText(Doc, GetRichViewRVF(form.Doc), true);
+    return 1;
+}
+
 } // namespace
 
 bool RichRunActive()
@@ -165,6 +280,22 @@ int ExecuteRichForm(TRichFormRun &Run)
     const auto stopped = [&] { return Run.Callbacks.Stopped && Run.Callbacks.Stopped(); };
     if (Run.DryRun)
         SetMacroPreviewMode(true, true);
+    if (!Run.DryRun && HasControlItems(doc.Document())) {
+        // The controls make the phrase a form: a static pass fills the text
+        // around them, the user fills them, then the real pass runs.
+        SetMacroPreviewMode(true, true);
+        run.ParseMacros(true, true);
+        SetMacroPreviewMode(false, true);
+        if (stopped()) {
+            Run.RichData.clear();
+            return 2;
+        }
+        const int shown = ShowControlForm(doc, Run);
+        if (shown != 1) {
+            Run.RichData.clear();
+            return shown;
+        }
+    }
     run.ParseMacros(Run.DryRun, false);
     const int result = stopped() ? 2 : 1;
     Run.TargetWnd = run.Target();

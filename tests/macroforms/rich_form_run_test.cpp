@@ -7,12 +7,17 @@
 #include "macroforms/form_window.h"
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/macro_runs.h"
+#include "macroforms/richtext/rich_controls.h"
+#include "macroforms/richtext/rich_form.h"
 #include "macroforms/richtext/phrase_text_insert.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macros/macro_state.h"
 #include "platform/richtext/rich_document.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -396,5 +401,119 @@ TEST(RichFormRun, FormMacrosBecomeAFillInFormWhoseValuesKeepTheFormatting)
         EXPECT_EQ(ExecuteRichForm(run), 2);
         EXPECT_TRUE(rec.Pieces.empty());
         EXPECT_TRUE(rec.Keys.isEmpty());
+    }
+}
+
+namespace
+{
+
+// A control item of Class with Props and Tag at the caret.
+void InsertControl(RichDocument &Doc, const char *Class, const TRichControlProps &Props,
+                   const QString &Tag)
+{
+    QTextCharFormat f = Doc.ItemFormat(0, Tag);
+    f.setObjectType(kRichControlObject);
+    f.setProperty(richprop::ControlClass, QString::fromLatin1(Class));
+    f.setProperty(richprop::ControlProps, RichControlPropsText(Props));
+    Doc.Caret().insertText(QString(QChar::ObjectReplacementCharacter), f);
+}
+
+// Once the on-screen form is up, Act gets it.
+void WhenFormShows(const std::function<void(TRichForm &)> &Act)
+{
+    QTimer::singleShot(100, [Act] {
+        auto *form = dynamic_cast<TRichForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        Act(*form);
+    });
+}
+
+template <class T> T *ControlOf(TRichForm &Form)
+{
+    for (QWidget *w : Form.RichMemo->Controls())
+        if (auto *c = dynamic_cast<T *>(w))
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(RichFormRun, EmbeddedControlsMakeAnOnScreenFormWhoseValuesKeepTheFormatting)
+{
+    RegisterRichTextClasses();
+    RichDocument doc;
+    doc.InsertText(QStringLiteral("Pick "));
+    InsertControl(doc, "TComboBoxEx",
+                  {{QStringLiteral("Items"), QStringLiteral("A\nB\nC")},
+                   {QStringLiteral("ItemIndex"), QStringLiteral("0")}},
+                  QStringLiteral("1|2|{#date}"));
+    doc.InsertText(QStringLiteral(" ok "));
+    InsertControl(doc, "TCheckBox", {{QStringLiteral("Caption"), QStringLiteral("Agree")}},
+                  QStringLiteral("yes{#cond -if 1=1 -then |x}|no"));
+    doc.InsertText(QStringLiteral(" note "));
+    InsertControl(doc, "TEditEx", {}, QString());
+    InsertPhraseText(doc, QStringLiteral(" {#TAB}end"), 0, true);
+    const QByteArray rich = GetRichViewRVF(doc);
+
+    struct Case {
+        const char *name;
+        int downs;        // presses of Down in the drop-down
+        bool tick;        // a click on the check box
+        QString typed;    // typed into the input field
+        bool cancel;
+        int result;
+        QString pieceStart; // the first piece sent, before the key macro
+    };
+    const Case cases[] = {
+        {"B chosen, box ticked, macro code typed", 1, true, QStringLiteral("{#date}"), false, 1,
+         QStringLiteral("Pick 2 ok yes[c] note {#date} ")},
+        {"an author value is macro code and runs", 2, false, QStringLiteral("x"), false, 1,
+         QStringLiteral("Pick <date}> ok no note x ")},
+        {"Escape gives nothing", 1, false, QString(), true, 2, QString()},
+    };
+    QSize firstSize;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TRecorder rec;
+        rec.Answers[QStringLiteral("{#cond -if 1=1 -then |x}")] = QStringLiteral("[c]");
+        TRichFormRun run;
+        run.RichData = rich;
+        run.Callbacks = rec.Callbacks();
+        QSize shownSize;
+        WhenFormShows([&](TRichForm &form) {
+            shownSize = form.size();
+            if (firstSize.isEmpty()) {
+                form.resize(620, 380);
+                firstSize = form.size();
+            }
+            auto *combo = ControlOf<QComboBox>(form);
+            auto *box = ControlOf<QCheckBox>(form);
+            auto *edit = ControlOf<QLineEdit>(form);
+            ASSERT_TRUE(combo && box && edit);
+            for (int i = 0; i < c.downs; ++i)
+                QTest::keyClick(combo, Qt::Key_Down);
+            if (c.tick)
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+            QTest::keyClicks(edit, c.typed);
+            if (c.cancel)
+                QTest::keyClick(&form, Qt::Key_Escape);
+            else
+                QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+        });
+        EXPECT_EQ(ExecuteRichForm(run), c.result);
+        if (c.cancel) {
+            EXPECT_TRUE(run.RichData.isEmpty());
+            EXPECT_TRUE(rec.Pieces.empty());
+            // The size the user gave the form the first time is kept.
+            EXPECT_EQ(shownSize, firstSize);
+            continue;
+        }
+        ASSERT_EQ(rec.Pieces.size(), 1u) << run.PlainText.toStdString();
+        EXPECT_EQ(rec.Pieces[0].Plain, c.pieceStart);
+        EXPECT_EQ(rec.Keys, QStringList{QStringLiteral("tab")});
+        EXPECT_EQ(run.PlainText, QStringLiteral("end"));
+        // What the user typed is text: its macro code never ran.
+        EXPECT_FALSE(rec.Evaluated.contains(QStringLiteral("{#date}")) && c.downs == 1)
+            << rec.Evaluated.join(u',').toStdString();
     }
 }
