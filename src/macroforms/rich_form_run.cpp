@@ -10,6 +10,9 @@
 #include "macroforms/richtext/rich_form.h"
 #include "macros/macro_syntax.h"
 
+#include "ui/dialog_windows.h"
+#include "ui/input_windows.h"
+
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -180,11 +183,42 @@ QString ControlValue(QWidget *Control, const QString &Tag)
     return typed;
 }
 
+// The macro dialog hooks of the engine around the form: its first
+// activation lets the keyboard through to it, hiding gives it back.
+class TFormHooks : public QObject
+{
+public:
+    explicit TFormHooks(QWidget *Form) : QObject(Form), fForm(Form)
+    {
+        if (OnMacroDialogCreate)
+            OnMacroDialogCreate(Form);
+        Form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched == fForm && Event->type() == QEvent::WindowActivate && fFirst) {
+            fFirst = false;
+            if (OnMacroDialogActivate)
+                OnMacroDialogActivate(fForm);
+        } else if (Watched == fForm && Event->type() == QEvent::Hide && OnMacroDialogHide) {
+            OnMacroDialogHide(fForm);
+        }
+        return false;
+    }
+
+private:
+    QWidget *fForm;
+    bool fFirst = true;
+};
+
 // Shows the document with its controls as a form; on OK every control is
 // replaced by its value. The window's modal result.
 int ShowControlForm(RichDocument &Doc, const TRichFormRun &Run)
 {
     TRichForm form;
+    new TFormHooks(&form);
     if (!Run.Caption.isEmpty())
         form.setWindowTitle(Run.Caption);
     form.EditBtn->setVisible(Run.ShowEditButton);
@@ -201,7 +235,7 @@ int ShowControlForm(RichDocument &Doc, const TRichFormRun &Run)
     else if (!area.isNull())
         form.move(area.center() - QPoint(form.width() / 2, form.height() / 2));
     QTimer::singleShot(0, &form, [&form] { FocusFirstControl(form.RichMemo); });
-    int result = form.exec();
+    int result = RunModal(form);
     gFormLeft = form.x();
     gFormTop = form.y();
     gFormWidth = form.width();
