@@ -22,7 +22,10 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 
+#include <QCheckBox>
+
 #include <algorithm>
+#include <climits>
 
 namespace bvx
 {
@@ -36,6 +39,9 @@ constexpr int kMaxRewalks = 256;
 // Form macros that appear through the values of a form are gathered again,
 // this many times at most.
 constexpr int kMaxFormReruns = 8;
+// Where the user left the fill-in form of a formatted phrase; the lowest
+// integer: not yet placed.
+QPoint gFormularPos(INT_MIN, INT_MIN);
 
 struct TWalkMacro {
     int Start = 0;
@@ -428,7 +434,15 @@ bool TRichMacroRun::ParseFormularOnce(int Depth)
             ReplaceWithResult(it->Start, it->End, QString());
         return true;
     }
+    if (gFormularPos.x() != INT_MIN && gFormularPos.y() != INT_MIN)
+        form->move(gFormularPos);
+    if (form->SavePosCheck)
+        form->SavePosCheck->setChecked(true);
     const int result = fCallbacks.ShowForm ? fCallbacks.ShowForm(*form) : form->ProcShowForm();
+    if (form->WasShown)
+        gFormularPos = form->SavePosCheck && !form->SavePosCheck->isChecked()
+                           ? QPoint(INT_MIN, INT_MIN)
+                           : form->pos();
     if (result != 1)
         return false;
     // From the last field back, so the places of those before stay.

@@ -392,6 +392,28 @@ TEST(RichFormRun, FormMacrosBecomeAFillInFormWhoseValuesKeepTheFormatting)
                   QStringList{QStringLiteral("{#cond -if 1=2 -then {#formeditbox -text X}}")});
     }
     {
+        SCOPED_TRACE("a form moved by the user comes up where it was left");
+        QPoint seen;
+        for (int round = 0; round < 2; ++round) {
+            TRecorder rec;
+            TRichFormRun run;
+            run.RichData = BoldThen(QStringLiteral("At"), QStringLiteral(" {#formeditbox -text Where}"));
+            run.Callbacks = rec.Callbacks();
+            run.Callbacks.ShowForm = [&, round](TFormular &Form) {
+                QTimer::singleShot(50, &Form, [&Form, &seen, round] {
+                    if (round == 0)
+                        Form.move(123, 77);
+                    else
+                        seen = Form.pos();
+                    QTest::keyClick(&Form, Qt::Key_Return, Qt::ControlModifier);
+                });
+                return Form.ProcShowForm();
+            };
+            EXPECT_EQ(ExecuteRichForm(run), 1);
+        }
+        EXPECT_EQ(seen, QPoint(123, 77));
+    }
+    {
         SCOPED_TRACE("a cancelled form stops the run and sends nothing");
         TRecorder rec;
         TRichFormRun run;
