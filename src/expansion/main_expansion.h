@@ -39,6 +39,7 @@ namespace bvx
 
 class THKEngine;
 class TExPopupMenu;
+class TQozPhrase;
 
 // Window messages of the main window used here.
 enum : uint32_t {
@@ -353,6 +354,11 @@ public:
                           bool NoTriggerStats = false);
     // The next phrase output goes out as plain text ("Paste without formatting").
     bool PlainOutput = false;
+    // Runs a formatted phrase through its formatted document: pieces before
+    // key and action macros go out first, the rest last. False when its
+    // formatted document cannot be read (nothing went out then).
+    bool RunFormattedPhrase(TQozPhrase *Phrase, bool FirstUpper, bool AllUpper,
+                            const QString &Prefix, const QString &Postfix);
     void OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTarget, const QString &Prefix,
                       const QString &Postfix, bool AllUpper);
     void ExecTextOut(const QString &Text);

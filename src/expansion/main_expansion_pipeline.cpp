@@ -288,28 +288,43 @@ bool FinishFormattedRich(TMainExpansion &Expansion, TQozPhrase *Phrase, const QB
     Plain.clear();
     RTF.clear();
     HTML.clear();
-    const RichTextServices *rt = Services().richText;
     const TRoadPorts &ports = Expansion.RoadPorts();
-    if (!rt || !OnlyValueMacros(Code, ports))
+    if (!RichFormRunner() || !OnlyValueMacros(Code, ports))
         return false;
     TCustomQozData *file = Phrase->ParentFile();
-    return rt->EvaluateRich(
-        Rich,
-        [&](const QString &Macro) {
-            QString r;
-            Expansion.InsertPhrase(file, 2, Macro, -1, nullptr, QString(), false, CaseMode == 2,
-                                   QString(), QString(), false, true, r);
-            return r;
-        },
-        CaseMode, Plain, RTF, HTML,
-        // An inserted formatted phrase goes in with its formatting.
-        [&](const QString &Macro) {
-            QString varName, name, normalized, params;
-            TQozMacroType kind = 0;
-            ParseMacroOccurrence(Macro, varName, name, normalized, kind, params);
-            TQozPhrase *p = kind == 2 ? InsertedById(ports, name, params) : nullptr;
-            return p && p->ViewMode() == 1 ? p->RichTextForExecution(file) : QByteArray();
-        });
+    TRichFormRun run;
+    run.File = file;
+    run.RichData = Rich;
+    run.FirstUpper = CaseMode == 1;
+    run.AllUpper = CaseMode == 2;
+    run.Callbacks.Parse = [&](TCustomQozData *File, const QString &Macro, bool, bool, bool, bool,
+                              bool) {
+        QString r;
+        Expansion.InsertPhrase(File, 2, Macro, -1, nullptr, QString(), false, CaseMode == 2,
+                               QString(), QString(), false, true, r);
+        return r;
+    };
+    // An inserted formatted phrase goes in with its formatting.
+    run.Callbacks.InsertPhrase = [&](const QString &Macro, bool, bool, bool &NeedSelection) {
+        NeedSelection = false;
+        QString varName, name, normalized, params;
+        TQozMacroType kind = 0;
+        ParseMacroOccurrence(Macro, varName, name, normalized, kind, params);
+        return static_cast<TCustomQozData *>(InsertedById(ports, name, params));
+    };
+    run.Callbacks.Stopped = [&] { return Expansion.Road().PasteCanceled; };
+    // Nothing goes into a target: an insert is resolved without pasting.
+    run.Callbacks.Paste = {};
+    if (RichFormRunner()(run) != 1 || run.LoadFailed)
+        return false;
+    Plain = run.PlainText;
+    RTF = run.RichData;
+    HTML = run.HTMLText;
+    if (RTF.isEmpty()) {
+        // No formatting left: the text still goes as RTF for targets that want it.
+        return !Plain.isEmpty() || Code.isEmpty();
+    }
+    return true;
 }
 
 } // namespace
@@ -381,28 +396,102 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
             if (rt->PlainTextOf(rich, fromRich)) {
                 text = fromRich;
                 // Pasted, it goes as formatted text with its macros evaluated in place.
-                QString plain, html;
-                QByteArray rtf;
-                if (mode == 0 && !p->LiteralTextBody() &&
-                    FinishFormattedRich(*this, p, rich, fromRich,
-                                        AllUpper     ? 2
-                                        : FirstUpper ? 1
-                                                     : 0,
-                                        plain, rtf, html)) {
-                    // A pasteoptions macro among them may ask for typing.
-                    if (fRoad.ForcedMethod == 1) {
-                        PasteText(plain, QString(), Prefix, Postfix, false, QString());
-                        return;
-                    }
-                    fSink.Log(QStringLiteral("Formatted phrase pasted as formatted text"), 3);
-                    PasteByClipboard(plain, QString::fromLatin1(rtf), false, AllUpper, Prefix,
-                                     Postfix, 1, nullptr, nullptr, html);
+                if (mode == 0 && !p->LiteralTextBody() && RichFormRunner() &&
+                    RunFormattedPhrase(p, FirstUpper, AllUpper, Prefix, Postfix))
                     return;
-                }
+            } else if (!rich.isEmpty()) {
+                fSink.Log(QStringLiteral("Formatted phrase cannot be read, output as plain text"), 0);
+                Views().ShowBubble(6100, p->Description(), 2);
             }
         }
     InsertPhrase(file, 1, text, mode, nullptr, QString(), FirstUpper, AllUpper, Postfix,
                  Prefix, false, true, result);
+}
+
+bool TMainExpansion::RunFormattedPhrase(TQozPhrase *Phrase, bool FirstUpper, bool AllUpper,
+                                        const QString &Prefix, const QString &Postfix)
+{
+    TCustomQozData *file = Phrase->ParentFile();
+    TRichFormRun run;
+    run.File = file;
+    run.RichData = Phrase->RichTextForExecution(file);
+    run.PlainText = Phrase->PlainTextForExecution();
+    run.TargetWnd = MacroTargetWindow;
+    run.FirstUpper = FirstUpper;
+    run.AllUpper = AllUpper;
+    bool first = true;
+    const auto evaluate = [this, AllUpper](TCustomQozData *File, const QString &Text,
+                                           bool Interactive) {
+        QString r;
+        InsertPhrase(File, 2, Text, -1, nullptr, QString(), false, AllUpper, QString(), QString(),
+                     false, Interactive, r);
+        return r;
+    };
+    TRichRunCallbacks &cb = run.Callbacks;
+    cb.Parse = [evaluate](TCustomQozData *File, const QString &Text, bool ParseExec, bool, bool,
+                          bool, bool) { return evaluate(File, Text, ParseExec); };
+    cb.ParseSim = [evaluate](TCustomQozData *File, const QString &Command, bool, bool, bool, bool,
+                             bool) { return evaluate(File, u"{#"_qs + Command + u'}', true); };
+    cb.ExecuteAction = [this, evaluate, file](const QString &Command) {
+        evaluate(file, u"{#"_qs + Command + u'}', true);
+        return !fRoad.PasteCanceled;
+    };
+    // Only a phrase named by its id is put in as a node: a formatted one
+    // keeps its formatting. Any other insert is evaluated as text.
+    cb.InsertPhrase = [this](const QString &Macro, bool, bool, bool &NeedSelection) {
+        NeedSelection = false;
+        QString varName, name, normalized, params;
+        TQozMacroType kind = 0;
+        ParseMacroOccurrence(Macro, varName, name, normalized, kind, params);
+        return static_cast<TCustomQozData *>(InsertedById(fPorts, name, params));
+    };
+    cb.Paste = [&](const QString &Plain, const QByteArray &RTF, const QString &HTML,
+                   bool Formatted, quintptr) {
+        PasteByClipboard(Plain, Formatted ? QString::fromLatin1(RTF) : QString(), false, AllUpper,
+                         first ? Prefix : QString(), QString(), Formatted ? 1 : 0, nullptr,
+                         nullptr, Formatted ? HTML : QString());
+        first = false;
+    };
+    cb.PasteData = [this, AllUpper](TQozPhrase *P, quintptr) {
+        OutputPhrase(P, false, false, QString(), QString(), AllUpper);
+    };
+    cb.PasteFile = [evaluate, file](const QString &FileName) {
+        evaluate(file, QStringLiteral("{#pastefile %1}").arg(FileName), true);
+    };
+    cb.Stopped = [this] { return fRoad.PasteCanceled; };
+    cb.Stop = [this] { fRoad.PasteCanceled = true; };
+    cb.ForegroundWindow = [this] { return quintptr(Windows().ForegroundWindow()); };
+    cb.ShowError = [this](const QString &Text) { Views().ShowMessage(Text); };
+    const int result = RichFormRunner()(run);
+    if (run.LoadFailed) {
+        fSink.Log(QStringLiteral("Formatted phrase cannot be read, output as plain text"), 0);
+        Views().ShowBubble(6100, Phrase->Description(), 2);
+    }
+    if (result != 1) {
+        fSink.Log(QStringLiteral("Formatted phrase stopped"), 0);
+        return true;
+    }
+    const QString prefix = first ? Prefix : QString();
+    // A pasteoptions macro among them may ask for typing.
+    if (fRoad.ForcedMethod == 1) {
+        PasteText(run.PlainText, QString(), prefix, Postfix, false, QString());
+        return true;
+    }
+    if (run.IsFormatted) {
+        fSink.Log(QStringLiteral("Formatted phrase pasted as formatted text"), 3);
+        PasteByClipboard(run.PlainText, QString::fromLatin1(run.RichData), false, AllUpper, prefix,
+                         Postfix, 1, nullptr, nullptr, run.HTMLText);
+    } else {
+        PasteByClipboard(run.PlainText, QString(), false, AllUpper, prefix, Postfix, 0, nullptr,
+                         nullptr, QString());
+    }
+    return true;
+}
+
+TRichFormRunner &RichFormRunner()
+{
+    static TRichFormRunner runner;
+    return runner;
 }
 
 QString PhraseCodeForExecution(TQozPhrase *Phrase)

@@ -5,6 +5,8 @@
 #include "macroforms/check_combo_box.h"
 #include "macroforms/form_field_controls.h"
 #include "macroforms/form_window.h"
+#include "macroforms/rich_form_run.h"
+#include "macroforms/richtext/rich_conversions.h"
 #include "macros/date_macros.h"
 #include "macros/macro_dispatch.h"
 #include "macros/macro_options.h"
@@ -43,6 +45,37 @@
 
 namespace bvx
 {
+
+namespace
+{
+
+// A field's hint as the formatted text shown over it: the macros the macro
+// engine may evaluate without effects are evaluated, the rest stays as written.
+QString RichFieldHint(const QString &Hint)
+{
+    if (Hint.isEmpty())
+        return Hint;
+    TRichRunCallbacks cb;
+    cb.Parse = [](TCustomQozData *, const QString &Str, bool, bool, bool, bool, bool) {
+        QString varName, name, normalized, params;
+        TQozMacroType kind = 0;
+        ParseMacroOccurrence(Str, varName, name, normalized, kind, params);
+        QString r;
+        if (!ExecuteMacro(name + u' ' + params))
+            return Str;
+        GetMacroResult(r);
+        return r;
+    };
+    QString plain = Hint;
+    QByteArray rvf;
+    RenderRichHint(plain, rvf, cb);
+    RichDocument doc;
+    if (rvf.isEmpty() || !LoadRichText(doc, rvf, true))
+        return plain;
+    return QString::fromUtf8(GetRichViewHTML(doc));
+}
+
+} // namespace
 
 int ControlTag(const QWidget *Control)
 {
@@ -338,7 +371,7 @@ int TFormScrollBox::PlaceLabel(QWidget *Container, const QString &Label, const Q
     auto *l = new QLabel(Shown(Label), Container);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
-    l->setToolTip(Hint);
+    l->setToolTip(RichFieldHint(Hint));
     const int w = Width > 0 ? Width : RootParent()->width() - 2 * m.FormMargin;
     l->setFixedWidth(std::max(w, 20));
     l->move(Container == RootParent() ? m.FormMargin : 0, 0);
@@ -671,7 +704,7 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
                 connect(c, &QCheckBox::clicked, this, changed(c));
             }
             if (!o.Hint.isEmpty())
-                c->setToolTip(o.Hint);
+                c->setToolTip(RichFieldHint(o.Hint));
             else if (vals.size() >= 2 && !vals[1].contains(u"{#"))
                 c->setToolTip(vals[1]);
             field = c;
@@ -875,7 +908,7 @@ void TFormScrollBox::BuildField(int n, TFormFieldOptions &o, const QString &Labe
         return;
     }
     if (type != 0 && type != 9 && type != 4 && !o.Hint.isEmpty())
-        field->setToolTip(o.Hint);
+        field->setToolTip(RichFieldHint(o.Hint));
     SetControlTag(field, type);
     ConnectField(field);
     if (inPanel)

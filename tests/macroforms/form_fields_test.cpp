@@ -11,7 +11,9 @@
 #include "ui/language.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -450,4 +452,31 @@ TEST(FormWindow, LinksOpenOnlyKnownSchemes)
     // Other schemes are refused before anything is started.
     for (const char *link : {"javascript:alert(1)", "ftp://example.org/x", "smb://host/share"})
         EXPECT_FALSE(OpenFormLink(QString::fromLatin1(link))) << link;
+}
+
+// The hint over a field is formatted text: macros the engine may evaluate
+// without effects give their value, others stay as written, and text that
+// reads like markup stays text.
+TEST(FormFields, HintsOverFieldsAreFormattedWithTheirStaticMacrosEvaluated)
+{
+    TestForm f({{3, "-text Due -single -hint Year {#date -f yyyy} <b>not bold</b> {#ENTER}"},
+                {2, "-text Agree -hint Tick {#date -f yyyy}"}});
+    const QString year = QString::number(QDate::currentDate().year());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        QWidget *field = f.At(i);
+        ASSERT_NE(field, nullptr);
+        const QString tip = field->toolTip();
+        ASSERT_TRUE(Qt::mightBeRichText(tip)) << tip.toStdString();
+        QTextDocument shown;
+        shown.setHtml(tip);
+        const QString text = shown.toPlainText();
+        EXPECT_TRUE(text.contains(year)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("{#date"))) << text.toStdString();
+    }
+    QTextDocument first;
+    first.setHtml(f.At(0)->toolTip());
+    EXPECT_TRUE(first.toPlainText().contains(QLatin1String("<b>not bold</b>")))
+        << first.toPlainText().toStdString();
+    EXPECT_TRUE(first.toPlainText().contains(QLatin1String("{#ENTER}")));
 }

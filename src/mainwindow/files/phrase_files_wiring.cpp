@@ -1,6 +1,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 
 // The trigger types stay out of this file: the special files' kind names clash with them.
+#include "expansion/formatted_output.h"
 #include "expansion/main_expansion_road.h"
 #include "macroforms/richtext/macro_items.h"
 #include "macroforms/richtext/rich_controls.h"
@@ -68,6 +69,8 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     DataModelServices &s = Services();
     s.triggers = &fSink;
     s.richText = fRichText.get();
+    // Formatted phrases run through their formatted document.
+    RichFormRunner() = &ExecuteRichForm;
     s.settings.PortableMode = fOptions.Portable;
     s.tempFolder = fOptions.TempFolder;
     PhraseFileServices &f = FileServices();
@@ -113,6 +116,7 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
         Services().triggers = nullptr;
     if (Services().richText == fRichText.get())
         Services().richText = nullptr;
+    RichFormRunner() = nullptr;
     if (FileServices().window == fChannel.get())
         FileServices().window = nullptr;
     FileServices().ShowError = nullptr;
