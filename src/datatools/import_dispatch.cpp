@@ -40,6 +40,12 @@ bool TableExt(const QString &Ext)
     return ExtIn(Ext, {"txt", "doc", "docx", "csv"});
 }
 
+// Other programs' snippet files read here.
+bool SnippetExt(const QString &Ext)
+{
+    return ExtIn(Ext, {"bvy", "spf", "texter", "glo"});
+}
+
 bool SpreadsheetExt(const QString &Ext)
 {
     return ExtIn(Ext, {"xls", "xlsx"});
@@ -114,7 +120,7 @@ bool TMainDataTools::CanImport(const QString &FileName) const
     if (info.isDir())
         return false;
     const QString ext = info.suffix().toLower();
-    if (ext == u"ahk" || ext == u"qozdb" || ext == u"qozdbupd")
+    if (ext == u"ahk" || ext == u"qozdb" || ext == u"qozdbupd" || SnippetExt(ext))
         return true;
     // Of the archives the program's own list files are read.
     if (ext == u"qzp")
@@ -128,9 +134,16 @@ bool TMainDataTools::CanImport(const QString &FileName) const
 
 void TMainDataTools::ShowImportFailed(const QString &FileName)
 {
-    if (fHooks.ShowError)
-        fHooks.ShowError(TranslateStrOr(862, "The file %s could not be imported.")
-                             .replace(QLatin1String("%s"), QDir::toNativeSeparators(FileName)));
+    if (!fHooks.ShowError)
+        return;
+    // The message names the file also where a translation leaves out its place.
+    QString text = TranslateStrOr(862, "The file %s could not be imported.");
+    const QString name = QDir::toNativeSeparators(FileName);
+    if (text.contains(QLatin1String("%s")))
+        text.replace(QLatin1String("%s"), name);
+    else
+        text += u'\n' + name;
+    fHooks.ShowError(text);
 }
 
 TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFolder *Folder,
@@ -193,6 +206,14 @@ TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFold
                 if (!ok)
                     outcome = ioFailed;
             }
+        } else if (ext == u"bvy") {
+            ImportBreevyFile(FileName, target);
+        } else if (ext == u"spf") {
+            ImportSpfFile(FileName, target);
+        } else if (ext == u"texter") {
+            ImportTexterFile(FileName, target);
+        } else if (ext == u"glo") {
+            ImportGlossaryFile(FileName, target);
         } else if (ext == u"ahk") {
             ImportAutoHotkeyFile(FileName, target, true, false);
         } else if (TableExt(ext)) {

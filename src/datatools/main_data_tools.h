@@ -17,7 +17,9 @@ namespace bvx
 class TCustomQozData;
 class TCustomQozFolder;
 class TMainFile;
+class TQozData;
 class TQozMainFile;
+class TQozPhrase;
 
 // An import's frame: expansion off, the tools' importing state on and the phrase
 // files in their update state for as long as it lives; all undone in
@@ -180,6 +182,23 @@ public:
     TCustomQozData *ImportAutoHotkeyFile(const QString &FileName, TCustomQozData *Folder, bool Silent,
                                          bool Activate);
 
+    // ---- Other programs' snippet files (foreign_snippets.cpp)
+    // Each reads the whole file FileName first and then adds a phrase per
+    // snippet after Folder's last child (the XML reader also its folders),
+    // with the other program's placeholders as macros. A file that cannot
+    // be read or is damaged throws before anything is added.
+    // XML snippet files (".bvy").
+    void ImportBreevyFile(const QString &FileName, TCustomQozFolder *Folder);
+    // Binary phrase files (".spf"); Folder's right boundary mode becomes 0.
+    void ImportSpfFile(const QString &FileName, TCustomQozFolder *Folder);
+    // Text exports of "<ITEM NAME>" items with their variants.
+    void ImportShortKeysFile(const QString &FileName, TCustomQozFolder *Folder);
+    // Line files of expansions and abbreviations (".texter").
+    void ImportTexterFile(const QString &FileName, TCustomQozFolder *Folder);
+    // Glossaries (".glo"); Folder completes words while typing, without
+    // auto paste.
+    void ImportGlossaryFile(const QString &FileName, TCustomQozFolder *Folder);
+
     // ---- Import and exchange commands (import_commands.cpp)
     // Each imports into the folder focused in the folder tree (a phrase's
     // folder); the new folder, or nil when nothing was imported.
@@ -224,6 +243,10 @@ private:
     QString AskPath(bool Save, const QString &Title, const QString &Proposed, const QString &Filter,
                     const QString &DefaultSuffix, bool Directory);
 
+    // ---- Snippet files: a phrase after Folder's last child; autotexts with
+    // the node's own options.
+    static TQozPhrase *NewSnippetPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text);
+    static void AddSnippetAutotexts(TQozData *Node, const QStringList &Autotexts);
     // ---- Word-processor entry imports
     TCustomQozData *NewImportFolder(TCustomQozData *Node, const QString &Description);
     TCustomQozData *FinishImport(TCustomQozData *Node, TCustomQozData *Folder, bool Silent);
