@@ -206,7 +206,12 @@ public:
     TCustomQozData *ImportAHKActExecute();
     // A file the user chooses (FilterText, Filter: the dialog's filter) into
     // a new folder named after it, by the chosen file's kind.
-    TCustomQozData *ImportIntoNewFolderActExecute(int FilterText, const char *Filter, const QString &DefaultSuffix);
+    // Proc, when given, reads the file instead of the reader of its kind.
+    TCustomQozData *ImportIntoNewFolderActExecute(int FilterText, const char *Filter, const QString &DefaultSuffix,
+                                                  const TImportProc &Proc = {});
+    // A phrase file the user chooses: a phrase archive into a new folder
+    // with its header's flags, any other kind as if dropped on the folder.
+    TCustomQozData *ImportActExecute();
     // A directory the user chooses, as a folder tree.
     TCustomQozData *ImportDirActExecute();
     // A folder named after the directory Path after Folder's last child, its
