@@ -21,6 +21,18 @@ class TQozData;
 class TQozMainFile;
 class TQozPhrase;
 
+// The columns of a table that give a phrase's fields (-1: not imported).
+struct TTableFieldMap {
+    int Description = -1, Text = -1, Autotext = -1, Hotkey = -1, Folder = -1;
+};
+// The fields of a table's columns as the import preview proposes them: a
+// single column or one without header is the text; a header starting with
+// a field's name (also "Beschreibung", "Inhalt", "Textbaustein") takes that
+// field; else short columns become the autotext, long ones the text, the
+// others the description. ByHeaderName: some column was known by its header.
+TTableFieldMap GuessTableFieldMap(const QStringList &HeaderSample, const QStringList &ValueSample, int ColCount,
+                                  bool &ByHeaderName);
+
 // An import's frame: expansion off, the tools' importing state on and the phrase
 // files in their update state for as long as it lives; all undone in
 // reverse order when it goes, also when a reader throws.
@@ -198,6 +210,27 @@ public:
     // Glossaries (".glo"); Folder completes words while typing, without
     // auto paste.
     void ImportGlossaryFile(const QString &FileName, TCustomQozFolder *Folder);
+
+    // ---- Table rows (table_import.cpp)
+    // The cell at Row, Col of a table (empty outside it).
+    using TCellGetter = std::function<QString(int Row, int Col)>;
+    // A phrase per row from FirstRow on, in the sub-folder of Folder its
+    // folder cell names ("A\B"; adjacent rows share a folder, a path met
+    // again later makes a new one). Rows without description and text are
+    // skipped; an empty description is the text's start, an empty text the
+    // description; hotkey cells are codes or key texts (above 65535: none).
+    // Persist saves every new node. The number of phrases made.
+    int ImportRows(TCustomQozFolder *Folder, const TTableFieldMap &Map, bool Persist, const TCellGetter &Cell,
+                   int RowCount, int FirstRow);
+    // The rows of a delimited Text (its separator found) into Folder with
+    // the proposed fields; a row of known header names is not imported.
+    int ImportDelimitedText(const QString &Text, TCustomQozFolder *Folder);
+    // A folder named after Phrase after its parent's last child, with a
+    // phrase per row of its text; the phrase goes. A text without rows keeps
+    // the phrase, removes the folder and says so. The folder, or nil.
+    TCustomQozData *SplitPhrase(TCustomQozData *Phrase);
+    // The same for the item the window shows.
+    TCustomQozData *SplitActExecute();
 
     // ---- Import and exchange commands (import_commands.cpp)
     // Each imports into the folder focused in the folder tree (a phrase's

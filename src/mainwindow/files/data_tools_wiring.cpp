@@ -262,6 +262,7 @@ void WireDataTools(TqozMWnd4 &W)
     ConnectNamedCommand(W, "ImportDirAct", QStringLiteral("Import folder"),
                         [&W] { W.DataTools().ImportDirActExecute(); });
     ConnectNamedCommand(W, "ImportAct", QStringLiteral("Import"), [&W] { W.DataTools().ImportActExecute(); });
+    ConnectNamedCommand(W, "SplitAct", QStringLiteral("Split"), [&W] { W.DataTools().SplitActExecute(); });
     // Other programs' snippet files, each into a new folder named after it.
     struct TSnippetCommand {
         const char *Name, *Caption;

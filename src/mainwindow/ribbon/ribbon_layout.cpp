@@ -261,7 +261,7 @@ const std::array<TTabDef, 4> &RibbonTabs()
             "FromTemplateItem"}},
           {"EditRecordsBar", 3011, "Edit",
            {"RenameAct", "DelAct", "UpAct", "DownAct", "ColorSelectItem"},
-           {"MoveAct", "DuplicateAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct", "SortItem",
+           {"MoveAct", "DuplicateAct", "SplitAct", "ActiveAct", "ShowInPopupAct", "FloatDataAct", "SetHintAct", "SortItem",
             "ChangeFormatAct", "FindRepAct"}},
           {"ClbRecordsBar", 3012, "Clipboard", {"CutNodeAct", "CopyNodeAct", "PasteNodeAct"}},
           {"TrashBar", 0, "Trash", {"EmptyTrash2Act", "RestoreFromTrashAct", "RestoreAllFromTrashAct"}},

@@ -518,3 +518,61 @@ TEST_F(FileImports, ImportTakesAChosenFileByItsKindAndSnippetFilesDroppedOnAFold
     ASSERT_EQ(fMessages.size(), 1) << fMessages.join(u'\n').toStdString();
     EXPECT_TRUE(fMessages.first().contains(QStringLiteral("cut.spf")));
 }
+
+TEST_F(FileImports, SplitMakesAFolderOfThePhrasesRowsAndKeepsAPhraseWithoutRows)
+{
+    // Offered with the program's hidden commands.
+    Start({QStringLiteral("-hidden")});
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    TCustomQozFolder *target = test::AddStoredFolder(file, QStringLiteral("Lists"));
+    TCustomQozData *list = test::AddStoredPhrase(target, QStringLiteral("Colours"));
+    static_cast<TQozPhrase *>(list)->SetData(QStringLiteral("red\r\ngreen\r\nblue"), {}, false, false, {}, {},
+                                             nullptr, nullptr, {});
+    list->SaveAllSQL(true);
+    TCustomQozData *table = test::AddStoredPhrase(target, QStringLiteral("Table"));
+    static_cast<TQozPhrase *>(table)->SetData(
+        QStringLiteral("Description;Autotext;Text\r\nGreeting;gr;Hello\r\nFarewell;fw;Good bye"), {}, false, false,
+        {}, {}, nullptr, nullptr, {});
+    table->SaveAllSQL(true);
+    QAction *act = fWnd->NamedAction(QStringLiteral("SplitAct"));
+    ASSERT_TRUE(act);
+    Select(list);
+    fWnd->PhraseViews()->SelectDataNode(list, true, true, false);
+    test::SettleEvents();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
+    ASSERT_TRUE(act->isVisible());
+    act->trigger();
+    test::SettleEvents();
+    TCustomQozData *colours = Child(target, QStringLiteral("Colours"));
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(colours->AsFolder(), nullptr) << "the phrase is replaced by its folder";
+    EXPECT_EQ(Names(colours), (QStringList{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")}));
+    // A table with its header names: the header row is no phrase, each
+    // field comes from its column.
+    fWnd->DataTools().SplitPhrase(table);
+    test::SettleEvents();
+    TCustomQozData *split = Child(target, QStringLiteral("Table"));
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(split->AsFolder(), nullptr);
+    EXPECT_EQ(Names(split), (QStringList{QStringLiteral("Greeting"), QStringLiteral("Farewell")}));
+    auto *greeting = dynamic_cast<TQozPhrase *>(Child(split, QStringLiteral("Greeting")));
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->GetPlainText(true), QStringLiteral("Hello"));
+    EXPECT_TRUE(fWnd->PhraseFiles()->NodesWithAutotext(QStringLiteral("gr")).contains(greeting));
+    // An empty text gives no rows: the phrase stays, no folder is left.
+    TQozPhrase *empty = test::AddStoredPhrase(target, QStringLiteral("Empty"));
+    empty->SetData(QString(), {}, false, false, {}, {}, nullptr, nullptr, {});
+    empty->SaveAllSQL(true);
+    EXPECT_EQ(fWnd->DataTools().SplitPhrase(empty), nullptr);
+    TCustomQozData *kept = Child(target, QStringLiteral("Empty"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->AsFolder(), nullptr);
+    // Stored: a new start reads the folders.
+    Start({QStringLiteral("-hidden")});
+    file = DefaultFile();
+    ASSERT_TRUE(file);
+    QStringList after = Names(Child(Child(file, QStringLiteral("Lists")), QStringLiteral("Colours")));
+    after.sort();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("blue"), QStringLiteral("green"), QStringLiteral("red")}));
+}
