@@ -105,6 +105,8 @@ public:
         // Unset: those kinds are not imported.
         std::function<bool(const QString &FileName, TCustomQozFolder *Target)> ImportTableFile;
         std::function<bool(const QString &FileName, TCustomQozFolder *Target)> ImportSpreadsheet;
+        // Opens a web page in the user's browser.
+        std::function<void(const QString &Url)> OpenWebPage;
         // Files handed over as if dropped on Folder after After (each taken
         // by its kind).
         std::function<void(const QStringList &Files, TCustomQozFolder *Folder, TCustomQozData *After)> DropFiles;
@@ -179,6 +181,10 @@ public:
     // The header flags of a phrase file to be imported; false stops the import.
     bool GetImportFileInfo(const QString &FileName, QString &Description, bool &OnlyImport, bool &Silent,
                            bool &Optimize, bool &Merge);
+    // True when the phrase archive FileName needs a newer program than this
+    // one (its comment's first line); the user is asked whether to open the
+    // download page. Such an archive is not read.
+    bool ArchiveTooNew(const QString &FileName);
     // Says that FileName could not be imported.
     void ShowImportFailed(const QString &FileName);
     // True while an import runs.

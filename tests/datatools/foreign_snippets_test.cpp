@@ -10,6 +10,8 @@
 #include "phrasedata/services.h"
 #include "phrasedata/test_doubles.h"
 
+#include "zip_fixture.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -367,5 +369,46 @@ TEST(SnippetFiles, TheImportKnowsTheSnippetKinds)
         f.write("x");
         f.close();
         EXPECT_TRUE(tools.CanImport(f.fileName())) << name;
+    }
+}
+
+TEST(ArchiveImport, AnArchiveOfANewerVersionAsksForTheDownloadAndImportsNothing)
+{
+    struct TCase {
+        const char *Name;
+        QByteArray Comment;
+        bool Answer;
+        bool Asked, Opened, ReaderCalled;
+    };
+    const std::vector<TCase> cases = {
+        {"newer, No", "99.0.0\r\n99.1.2\r\n0\r\n0\r\n0\r\n0", false, true, false, false},
+        {"newer, Yes opens the download page", "99.0.0\r\n99.1.2", true, true, true, false},
+        {"older is read", "1.0.0\r\n1.0.0", true, false, false, true},
+        {"no comment is read", "", true, false, false, true},
+    };
+    for (const TCase &c : cases) {
+        TImport x;
+        QStringList questions, opened;
+        bool readerCalled = false;
+        x.tools.Hooks().AskYesNo = [&](const QString &, const QString &Text) {
+            questions << Text;
+            return c.Answer;
+        };
+        x.tools.Hooks().OpenWebPage = [&](const QString &Url) { opened << Url; };
+        x.tools.Hooks().ImportArchive = [&](const QString &, TCustomQozFolder *, TCustomQozData *, bool) {
+            readerCalled = true;
+            return true;
+        };
+        const QString file = x.dir.filePath(QStringLiteral("new.qzp"));
+        ASSERT_TRUE(WriteZip(file, {{"phrases.qzp", "<phrases/>"}}, c.Comment)) << c.Name;
+        EXPECT_EQ(x.Import(file), nullptr) << c.Name;
+        EXPECT_EQ(!questions.isEmpty(), c.Asked) << c.Name;
+        if (c.Asked)
+            EXPECT_TRUE(questions.first().contains(QStringLiteral("99.1.2"))) << c.Name;
+        EXPECT_EQ(!opened.isEmpty(), c.Opened) << c.Name;
+        EXPECT_EQ(readerCalled, c.ReaderCalled) << c.Name;
+        // Nothing read: no new folder, no failure message.
+        EXPECT_EQ(x.place->Count(), 1) << c.Name;
+        EXPECT_TRUE(x.errors.isEmpty()) << c.Name << ": " << x.errors.join(u'|').toStdString();
     }
 }

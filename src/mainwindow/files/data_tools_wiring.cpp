@@ -6,6 +6,7 @@
 #include "mainwindow/files/file_commands.h"
 #include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
@@ -253,6 +254,7 @@ void WireDataTools(TqozMWnd4 &W)
         quiet.Moves.ImportArchiveFiles({FileName}, Target, After, &rest, &incomplete);
         return rest.isEmpty() && !incomplete;
     };
+    h.OpenWebPage = [&W](const QString &Url) { W.HelpBubbles().OpenWebPage(Url); };
     h.DropFiles = [&W](const QStringList &Files, TCustomQozFolder *Folder, TCustomQozData *After) {
         if (W.ItemMoves() && W.ItemMoves()->DropOtherFiles)
             W.ItemMoves()->DropOtherFiles(Files, Folder, After);
