@@ -115,7 +115,7 @@ TCustomQozData *TMainDataTools::ImportAHKActExecute()
 }
 
 TCustomQozData *TMainDataTools::ImportIntoNewFolderActExecute(int FilterText, const char *Filter,
-                                                              const QString &DefaultSuffix)
+                                                              const QString &DefaultSuffix, const TImportProc &Proc)
 {
     TCustomQozFolder *target = CommandTarget();
     if (!target)
@@ -127,7 +127,38 @@ TCustomQozData *TMainDataTools::ImportIntoNewFolderActExecute(int FilterText, co
     if (fHooks.SaveCurrentData)
         fHooks.SaveCurrentData();
     bool alreadyOpen = false;
-    return DoImport(file, target, nullptr, alreadyOpen, true, false, false, false);
+    return DoImport(file, target, nullptr, alreadyOpen, true, false, false, false, Proc);
+}
+
+TCustomQozData *TMainDataTools::ImportActExecute()
+{
+    TCustomQozFolder *target = CommandTarget();
+    if (!target)
+        return nullptr;
+    const QString file =
+        AskPath(false, TranslateStrOr(803, "Import"), {},
+                TranslateStrOr(801, "Phrase files|*.qzp;*.qz3;*.qzi;*.qza;*.atx;*.xml;*.tbv;*.qozdb;*.qozdbupd"),
+                QStringLiteral("qzp"), false);
+    if (file.isEmpty())
+        return nullptr;
+    if (fHooks.SaveCurrentData)
+        fHooks.SaveCurrentData();
+    if (QFileInfo(file).suffix().compare(QLatin1String("qzp"), Qt::CaseInsensitive) == 0) {
+        // A phrase archive goes into a new folder with the flags of its
+        // header; it is imported here and nowhere else.
+        QString description;
+        bool onlyImport = false, silent = false, optimize = false, merge = false;
+        if (!GetImportFileInfo(file, description, onlyImport, silent, optimize, merge))
+            return nullptr;
+        bool alreadyOpen = false;
+        return DoImport(file, target, nullptr, alreadyOpen, true, silent, merge, false);
+    }
+    // Any other kind is taken as if dropped on the folder.
+    TCustomQozData *last = target->LastChild();
+    if (fHooks.DropFiles)
+        fHooks.DropFiles({file}, target, last);
+    TCustomQozData *made = target->LastChild();
+    return made != last ? made : nullptr;
 }
 
 TCustomQozData *TMainDataTools::ImportDirectory(const QString &Path, TCustomQozFolder *Folder)

@@ -3,11 +3,15 @@
 // runs in, and what the user sees afterwards.
 #include "datatools/main_data_tools.h"
 
+#include "foundation/web_links.h"
+#include "phrasedata/data_text.h"
+#include "phrasedata/data_utils.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
+#include "ui/language.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +42,12 @@ bool ArchiveExt(const QString &Ext)
 bool TableExt(const QString &Ext)
 {
     return ExtIn(Ext, {"txt", "doc", "docx", "csv"});
+}
+
+// Other programs' snippet files read here.
+bool SnippetExt(const QString &Ext)
+{
+    return ExtIn(Ext, {"bvy", "spf", "texter", "glo"});
 }
 
 bool SpreadsheetExt(const QString &Ext)
@@ -114,7 +124,7 @@ bool TMainDataTools::CanImport(const QString &FileName) const
     if (info.isDir())
         return false;
     const QString ext = info.suffix().toLower();
-    if (ext == u"ahk" || ext == u"qozdb" || ext == u"qozdbupd")
+    if (ext == u"ahk" || ext == u"qozdb" || ext == u"qozdbupd" || SnippetExt(ext))
         return true;
     // Of the archives the program's own list files are read.
     if (ext == u"qzp")
@@ -128,9 +138,16 @@ bool TMainDataTools::CanImport(const QString &FileName) const
 
 void TMainDataTools::ShowImportFailed(const QString &FileName)
 {
-    if (fHooks.ShowError)
-        fHooks.ShowError(TranslateStrOr(862, "The file %s could not be imported.")
-                             .replace(QLatin1String("%s"), QDir::toNativeSeparators(FileName)));
+    if (!fHooks.ShowError)
+        return;
+    // The message names the file also where a translation leaves out its place.
+    QString text = TranslateStrOr(862, "The file %s could not be imported.");
+    const QString name = QDir::toNativeSeparators(FileName);
+    if (text.contains(QLatin1String("%s")))
+        text.replace(QLatin1String("%s"), name);
+    else
+        text += u'\n' + name;
+    fHooks.ShowError(text);
 }
 
 TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFolder *Folder,
@@ -185,7 +202,9 @@ TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFold
             if (!LastImportError().isEmpty())
                 outcome = ioFailed;
         } else if (ext == u"qozdb" || ArchiveExt(ext)) {
-            if (fHooks.ImportArchive) {
+            if (ArchiveTooNew(FileName)) {
+                outcome = ioCancelled;
+            } else if (fHooks.ImportArchive) {
                 const bool wasMerging = Flags().ImportSkipSeparators;
                 Flags().ImportSkipSeparators = Merge;
                 const bool ok = fHooks.ImportArchive(FileName, target, target->LastChild(), Merge);
@@ -193,6 +212,14 @@ TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFold
                 if (!ok)
                     outcome = ioFailed;
             }
+        } else if (ext == u"bvy") {
+            ImportBreevyFile(FileName, target);
+        } else if (ext == u"spf") {
+            ImportSpfFile(FileName, target);
+        } else if (ext == u"texter") {
+            ImportTexterFile(FileName, target);
+        } else if (ext == u"glo") {
+            ImportGlossaryFile(FileName, target);
         } else if (ext == u"ahk") {
             ImportAutoHotkeyFile(FileName, target, true, false);
         } else if (TableExt(ext)) {
@@ -228,10 +255,36 @@ TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFold
             if (fHooks.SelectItem)
                 fHooks.SelectItem(target);
         }
-    } else if (!Silent) {
+    } else if (outcome != ioCancelled && !Silent) {
         ShowImportFailed(FileName);
     }
     return result;
+}
+
+bool TMainDataTools::ArchiveTooNew(const QString &FileName)
+{
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly) || f.peek(2) != "PK")
+        return false;
+    f.close();
+    // Line 1 of the archive comment: the lowest program version that reads
+    // the archive; line 2: the version that wrote it.
+    const QStringList comment = ReadArchiveComment(FileName);
+    if (comment.isEmpty() || comment.first().trimmed().isEmpty())
+        return false;
+    const qint64 needed = datatext::VersionTextToNumber(comment.first().trimmed());
+    if (needed <= datatext::VersionTextToNumber(Services().settings.ProgramVersion))
+        return false;
+    Log(QStringLiteral("Import refused, written by a newer version: ") + FileName, 1);
+    QString text = TranslateStrOr(975, "This file was written by a newer version (%s) of the program and cannot "
+                                       "be imported. Open the download page now?");
+    if (text.contains(QLatin1String("%s")))
+        text.replace(QLatin1String("%s"), comment.value(1).trimmed());
+    else
+        text += u'\n' + comment.value(1).trimmed();
+    if (fHooks.AskYesNo && fHooks.AskYesNo(TranslateStrOr(823, "Question"), text) && fHooks.OpenWebPage)
+        fHooks.OpenWebPage(GetDownloadURL(AppLanguage().CurLanguageID(), false));
+    return true;
 }
 
 bool TMainDataTools::GetImportFileInfo(const QString &FileName, QString &Description, bool &OnlyImport,

@@ -17,7 +17,21 @@ namespace bvx
 class TCustomQozData;
 class TCustomQozFolder;
 class TMainFile;
+class TQozData;
 class TQozMainFile;
+class TQozPhrase;
+
+// The columns of a table that give a phrase's fields (-1: not imported).
+struct TTableFieldMap {
+    int Description = -1, Text = -1, Autotext = -1, Hotkey = -1, Folder = -1;
+};
+// The fields of a table's columns as the import preview proposes them: a
+// single column or one without header is the text; a header starting with
+// a field's name (also "Beschreibung", "Inhalt", "Textbaustein") takes that
+// field; else short columns become the autotext, long ones the text, the
+// others the description. ByHeaderName: some column was known by its header.
+TTableFieldMap GuessTableFieldMap(const QStringList &HeaderSample, const QStringList &ValueSample, int ColCount,
+                                  bool &ByHeaderName);
 
 // An import's frame: expansion off, the tools' importing state on and the phrase
 // files in their update state for as long as it lives; all undone in
@@ -91,6 +105,8 @@ public:
         // Unset: those kinds are not imported.
         std::function<bool(const QString &FileName, TCustomQozFolder *Target)> ImportTableFile;
         std::function<bool(const QString &FileName, TCustomQozFolder *Target)> ImportSpreadsheet;
+        // Opens a web page in the user's browser.
+        std::function<void(const QString &Url)> OpenWebPage;
         // Files handed over as if dropped on Folder after After (each taken
         // by its kind).
         std::function<void(const QStringList &Files, TCustomQozFolder *Folder, TCustomQozData *After)> DropFiles;
@@ -165,6 +181,10 @@ public:
     // The header flags of a phrase file to be imported; false stops the import.
     bool GetImportFileInfo(const QString &FileName, QString &Description, bool &OnlyImport, bool &Silent,
                            bool &Optimize, bool &Merge);
+    // True when the phrase archive FileName needs a newer program than this
+    // one (its comment's first line); the user is asked whether to open the
+    // download page. Such an archive is not read.
+    bool ArchiveTooNew(const QString &FileName);
     // Says that FileName could not be imported.
     void ShowImportFailed(const QString &FileName);
     // True while an import runs.
@@ -180,6 +200,44 @@ public:
     TCustomQozData *ImportAutoHotkeyFile(const QString &FileName, TCustomQozData *Folder, bool Silent,
                                          bool Activate);
 
+    // ---- Other programs' snippet files (foreign_snippets.cpp)
+    // Each reads the whole file FileName first and then adds a phrase per
+    // snippet after Folder's last child (the XML reader also its folders),
+    // with the other program's placeholders as macros. A file that cannot
+    // be read or is damaged throws before anything is added.
+    // XML snippet files (".bvy").
+    void ImportBreevyFile(const QString &FileName, TCustomQozFolder *Folder);
+    // Binary phrase files (".spf"); Folder's right boundary mode becomes 0.
+    void ImportSpfFile(const QString &FileName, TCustomQozFolder *Folder);
+    // Text exports of "<ITEM NAME>" items with their variants.
+    void ImportShortKeysFile(const QString &FileName, TCustomQozFolder *Folder);
+    // Line files of expansions and abbreviations (".texter").
+    void ImportTexterFile(const QString &FileName, TCustomQozFolder *Folder);
+    // Glossaries (".glo"); Folder completes words while typing, without
+    // auto paste.
+    void ImportGlossaryFile(const QString &FileName, TCustomQozFolder *Folder);
+
+    // ---- Table rows (table_import.cpp)
+    // The cell at Row, Col of a table (empty outside it).
+    using TCellGetter = std::function<QString(int Row, int Col)>;
+    // A phrase per row from FirstRow on, in the sub-folder of Folder its
+    // folder cell names ("A\B"; adjacent rows share a folder, a path met
+    // again later makes a new one). Rows without description and text are
+    // skipped; an empty description is the text's start, an empty text the
+    // description; hotkey cells are codes or key texts (above 65535: none).
+    // Persist saves every new node. The number of phrases made.
+    int ImportRows(TCustomQozFolder *Folder, const TTableFieldMap &Map, bool Persist, const TCellGetter &Cell,
+                   int RowCount, int FirstRow);
+    // The rows of a delimited Text (its separator found) into Folder with
+    // the proposed fields; a row of known header names is not imported.
+    int ImportDelimitedText(const QString &Text, TCustomQozFolder *Folder);
+    // A folder named after Phrase after its parent's last child, with a
+    // phrase per row of its text; the phrase goes. A text without rows keeps
+    // the phrase, removes the folder and says so. The folder, or nil.
+    TCustomQozData *SplitPhrase(TCustomQozData *Phrase);
+    // The same for the item the window shows.
+    TCustomQozData *SplitActExecute();
+
     // ---- Import and exchange commands (import_commands.cpp)
     // Each imports into the folder focused in the folder tree (a phrase's
     // folder); the new folder, or nil when nothing was imported.
@@ -187,7 +245,12 @@ public:
     TCustomQozData *ImportAHKActExecute();
     // A file the user chooses (FilterText, Filter: the dialog's filter) into
     // a new folder named after it, by the chosen file's kind.
-    TCustomQozData *ImportIntoNewFolderActExecute(int FilterText, const char *Filter, const QString &DefaultSuffix);
+    // Proc, when given, reads the file instead of the reader of its kind.
+    TCustomQozData *ImportIntoNewFolderActExecute(int FilterText, const char *Filter, const QString &DefaultSuffix,
+                                                  const TImportProc &Proc = {});
+    // A phrase file the user chooses: a phrase archive into a new folder
+    // with its header's flags, any other kind as if dropped on the folder.
+    TCustomQozData *ImportActExecute();
     // A directory the user chooses, as a folder tree.
     TCustomQozData *ImportDirActExecute();
     // A folder named after the directory Path after Folder's last child, its
@@ -224,6 +287,10 @@ private:
     QString AskPath(bool Save, const QString &Title, const QString &Proposed, const QString &Filter,
                     const QString &DefaultSuffix, bool Directory);
 
+    // ---- Snippet files: a phrase after Folder's last child; autotexts with
+    // the node's own options.
+    static TQozPhrase *NewSnippetPhrase(TCustomQozFolder *Folder, const QString &Description, const QString &Text);
+    static void AddSnippetAutotexts(TQozData *Node, const QStringList &Autotexts);
     // ---- Word-processor entry imports
     TCustomQozData *NewImportFolder(TCustomQozData *Node, const QString &Description);
     TCustomQozData *FinishImport(TCustomQozData *Node, TCustomQozData *Folder, bool Silent);

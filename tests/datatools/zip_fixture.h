@@ -12,7 +12,9 @@
 namespace bvx::test
 {
 
-inline bool WriteZip(const QString &FileName, const std::vector<std::pair<const char *, QByteArray>> &Members)
+// Comment: the archive comment (none when empty).
+inline bool WriteZip(const QString &FileName, const std::vector<std::pair<const char *, QByteArray>> &Members,
+                     const QByteArray &Comment = {})
 {
     int err = 0;
     zip_t *z = zip_open(QFile::encodeName(FileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
@@ -26,6 +28,10 @@ inline bool WriteZip(const QString &FileName, const std::vector<std::pair<const 
             zip_discard(z);
             return false;
         }
+    }
+    if (!Comment.isEmpty() && zip_set_archive_comment(z, Comment.constData(), zip_uint16_t(Comment.size())) < 0) {
+        zip_discard(z);
+        return false;
     }
     return zip_close(z) == 0;
 }

@@ -2,6 +2,7 @@
 // program onto the phrase list becomes a phrase after the drop question,
 // and the trees' Format menu turns a plain phrase into a formatted one.
 #include "e2e/e2e_session.h"
+#include "e2e/e2e_typing.h"
 #include "shell_e2e/program_window.h"
 
 #include <QApplication>
@@ -152,6 +153,38 @@ TEST(DroppedFilesOnDisplay, ATextFileDroppedOnThePhraseListBecomesAPhraseOfItsTe
         << session.LogText().toStdString();
     Pump(600);
     SaveScreen(QStringLiteral("brevantix_drop_phrase.png"));
+}
+
+TEST(DroppedFilesOnDisplay, AHotkeyScriptDroppedOnThePhraseListFiresItsHotstringsInAnotherProgram)
+{
+    QTemporaryDir data;
+    const QString list = DearAndBye(data, QStringLiteral("script.qzp"));
+    ASSERT_FALSE(list.isEmpty());
+    const QString script = data.filePath(QStringLiteral("mine.ahk"));
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("; my hotstrings\r\n::btw::by the way\r\n");
+    }
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    EXPECT_TRUE(DragFileOnto(
+        script, window,
+        {{250, ribbon + 150}, {250, ribbon + 200}, {250, ribbon + 220}, {250, ribbon + 222}}))
+        << session.LogText().toStdString();
+    // Taken by the import of its kind, without a question.
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Dropped file imported: ") + script, 10000))
+        << session.LogText().toStdString();
+    EXPECT_TRUE(session.WaitLog(QStringLiteral("Hotstrings imported from %1: 1").arg(script), 10000));
+    Pump(800);
+    SaveScreen(QStringLiteral("brevantix_drop_hotkey_script.png"));
+    // Typed in another program, the hotstring expands.
+    EXPECT_TRUE(TypedExpands(session, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("btw "),
+                             QStringLiteral("by the way ")))
+        << session.LogText().right(3000).toStdString();
 }
 
 TEST(DroppedFilesOnDisplay, ATextFileDroppedOnTheEditorGoesIntoThePhraseAtTheDrop)

@@ -6,6 +6,7 @@
 #include "mainwindow/files/file_commands.h"
 #include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
@@ -253,6 +254,7 @@ void WireDataTools(TqozMWnd4 &W)
         quiet.Moves.ImportArchiveFiles({FileName}, Target, After, &rest, &incomplete);
         return rest.isEmpty() && !incomplete;
     };
+    h.OpenWebPage = [&W](const QString &Url) { W.HelpBubbles().OpenWebPage(Url); };
     h.DropFiles = [&W](const QStringList &Files, TCustomQozFolder *Folder, TCustomQozData *After) {
         if (W.ItemMoves() && W.ItemMoves()->DropOtherFiles)
             W.ItemMoves()->DropOtherFiles(Files, Folder, After);
@@ -261,6 +263,31 @@ void WireDataTools(TqozMWnd4 &W)
                         [&W] { W.DataTools().ImportAHKActExecute(); });
     ConnectNamedCommand(W, "ImportDirAct", QStringLiteral("Import folder"),
                         [&W] { W.DataTools().ImportDirActExecute(); });
+    ConnectNamedCommand(W, "ImportAct", QStringLiteral("Import"), [&W] { W.DataTools().ImportActExecute(); });
+    ConnectNamedCommand(W, "SplitAct", QStringLiteral("Split"), [&W] { W.DataTools().SplitActExecute(); });
+    // Other programs' snippet files, each into a new folder named after it.
+    struct TSnippetCommand {
+        const char *Name, *Caption;
+        int FilterText;
+        const char *Filter, *Suffix;
+    };
+    static const TSnippetCommand kSnippetCommands[] = {
+        {"BreevyImportAct", "Import snippets (*.bvy)", 583, "Snippet files (*.bvy)|*.bvy", "bvy"},
+        {"TexterImpAct", "Import snippets (*.texter)", 589, "Snippet files (*.texter)|*.texter", "texter"},
+        {"ImportInstAct", "Import glossary (*.glo)", 590, "Glossaries (*.glo)|*.glo", "glo"},
+        {"ImportShortHandAct", "Import phrases (*.spf)", 591, "Phrase files (*.spf)|*.spf", "spf"},
+    };
+    for (const TSnippetCommand &c : kSnippetCommands)
+        ConnectNamedCommand(W, c.Name, QLatin1String(c.Caption), [&W, c] {
+            W.DataTools().ImportIntoNewFolderActExecute(c.FilterText, c.Filter, QLatin1String(c.Suffix));
+        });
+    ConnectNamedCommand(W, "ImportShortKeysAct", QStringLiteral("Import item list (*.txt)"), [&W] {
+        TMainDataTools &tools = W.DataTools();
+        tools.ImportIntoNewFolderActExecute(2070, "Text files (*.txt)|*.txt", QStringLiteral("txt"),
+                                            [&tools](const QString &FileName, TCustomQozFolder *Target) {
+                                                tools.ImportShortKeysFile(FileName, Target);
+                                            });
+    });
     ConnectNamedCommand(W, "CSVAct", QStringLiteral("Export as CSV"),
                         [&W] { W.DataTools().ExportExchangeActExecute(false); });
     ConnectNamedCommand(W, "ExcelExportAct", QStringLiteral("Export as spreadsheet"),

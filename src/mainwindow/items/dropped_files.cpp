@@ -323,9 +323,9 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
             toldOf = true;
             continue;
         }
-        if (SpecialDropFile(info) && TNewItems::IsForeignSnippetExt(info.suffix()) &&
-            W.DataTools().CanImport(name)) {
-            // Another program's snippets: read by the import of their kind.
+        if (SpecialDropFile(info) && W.DataTools().CanImport(name)) {
+            // A phrase file or another program's snippets: read by the import
+            // of their kind.
             bool alreadyOpen = false;
             TCustomQozData *made =
                 W.DataTools().DoImport(name, Folder, after, alreadyOpen, false, false, false, false);

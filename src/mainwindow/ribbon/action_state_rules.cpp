@@ -61,7 +61,8 @@ constexpr std::initializer_list<const char *> kNewItemActs = {
 constexpr std::initializer_list<const char *> kImportActs = {
     "ImportMenu", "ImportAct", "ImportFileAct", "ImportSQLAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct", "ImportWordAct", "ImportWordTextAct", "OLImportAct",
-    "ExcelImportAct"};
+    "ExcelImportAct", "BreevyImportAct", "TexterImpAct", "ImportInstAct", "ImportShortHandAct",
+    "ImportShortKeysAct"};
 constexpr std::initializer_list<const char *> kTrashActs = {"EmptyTrashAct", "EmptyTrash2Act",
                                                             "RestoreAllFromTrashAct"};
 constexpr std::initializer_list<const char *> kPermissionActs = {"PrivateAllAct", "PrivateMoreAct", "PrivateMeAct",
@@ -395,7 +396,8 @@ void RouteTree(TStateWriter &W, const TActionFacts &F, bool ReadOnlyFile)
         W.En("ImportMenu", import);
         W.En("ImportAct", import);
         for (const char *n : {"ImportFileAct", "ImportSQLAct", "ImportAHKAct", "ImportDAAct", "ImportDirAct",
-                              "TextExpImportAct", "GhostAct", "ImpWizAct"})
+                              "TextExpImportAct", "GhostAct", "ImpWizAct", "BreevyImportAct", "TexterImpAct",
+                              "ImportInstAct", "ImportShortHandAct", "ImportShortKeysAct"})
             W.En(n, import);
         W.En("ImportWordAct", import && F.WordExists);
         W.En("ImportWordTextAct", import && F.WordExists);

@@ -30,7 +30,6 @@ constexpr const char *kUnbuilt[] = {
     "ExtendedFunctionsItem",
     "GhostAct",
     "ImpWizAct",
-    "ImportAct",
     "ImportDAAct",
     "ImportFileAct",
     "ImportMenu",

@@ -414,3 +414,165 @@ TEST_F(FileImports, TheExchangeExportsWriteAFoldersPhrasesAndVariablesButNotItsS
 }
 
 } // namespace
+
+TEST_F(FileImports, TheSnippetCommandsEachMakeAFolderOfTheChosenFilesPhrasesThatStaysAfterARestart)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    TCustomQozFolder *target = test::AddStoredFolder(file, QStringLiteral("Snippets"));
+    QByteArray spf(212, 'H');
+    // One record: Ctrl+A, "sel", "Select all", a key command.
+    spf += QByteArray("\x41\x40\0\0\x03sel\x0aSelect all", 19);
+    const QByteArray content("{@KEY Ctrl+A}!", 15); // with its terminating zero
+    spf += char(content.size());
+    spf += QByteArray(3, '\0');
+    spf += content;
+    struct TCase {
+        const char *Command, *File;
+        QByteArray Bytes;
+        const char *Description, *Text, *Autotext;
+    };
+    const std::vector<TCase> cases = {
+        {"BreevyImportAct", "mail.bvy", "<s><f n=\"Mail\"><a d=\"Greeting\" a=\"hi\" e=\"Hello %(cursor)\"/></f></s>",
+         "Greeting", "Hello {#cursor}", "hi"},
+        {"TexterImpAct", "lines.texter", "first\nbw\nby the way\n", "by the way", "by the way", "bw"},
+        {"ImportInstAct", "words.glo", "[G]\r\n{1}xsig\tRegards\r\n", "Regards", "Regards", "sig"},
+        {"ImportShortHandAct", "keys.spf", spf, "Select all", "{#CTRL -chars a}!", "sel"},
+        {"ImportShortKeysAct", "items.txt", "<ITEM NAME>addr\r\nMain Street 1", "Main Street 1", "Main Street 1",
+         "addr"},
+    };
+    for (const TCase &c : cases) {
+        fPick = Write(QString::fromLatin1(c.File), c.Bytes);
+        Select(target);
+        QAction *act = fWnd->NamedAction(QLatin1String(c.Command));
+        ASSERT_TRUE(act) << c.Command;
+        ASSERT_TRUE(act->isEnabled()) << c.Command;
+        EXPECT_TRUE(act->isVisible()) << c.Command;
+        act->trigger();
+        test::SettleEvents();
+        EXPECT_TRUE(fMessages.isEmpty()) << c.Command << ": " << fMessages.join(u'\n').toStdString();
+    }
+    const auto check = [&](TCustomQozData *Target) {
+        QStringList names = Names(Target);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("items"), QStringLiteral("keys"), QStringLiteral("lines"),
+                                      QStringLiteral("mail"), QStringLiteral("words")}));
+        // The line file's first line is an expansion without abbreviation.
+        QStringList lines = Names(Child(Target, QStringLiteral("lines")));
+        lines.sort();
+        EXPECT_EQ(lines, (QStringList{QStringLiteral("by the way"), QStringLiteral("first")}));
+        for (const TCase &c : cases) {
+            TCustomQozData *in = Child(Target, QFileInfo(QLatin1String(c.File)).completeBaseName());
+            if (QLatin1String(c.Command) == QLatin1String("BreevyImportAct"))
+                in = Child(in, QStringLiteral("Mail"));
+            auto *p = dynamic_cast<TQozPhrase *>(Child(in, QLatin1String(c.Description)));
+            ASSERT_NE(p, nullptr) << c.Command;
+            EXPECT_EQ(p->GetPlainText(true), QLatin1String(c.Text)) << c.Command;
+            EXPECT_TRUE(fWnd->PhraseFiles()->NodesWithAutotext(QLatin1String(c.Autotext)).contains(p)) << c.Command;
+        }
+    };
+    check(target);
+    fWnd->resize(1100, 700);
+    fWnd->show();
+    fWnd->PhraseViews()->OpenFolderInTree(Child(target, QStringLiteral("keys")));
+    test::SettleEvents();
+    fWnd->grab().save(Shot(QStringLiteral("snippet_commands_tree.png")));
+    Start();
+    file = DefaultFile();
+    ASSERT_TRUE(file);
+    check(Child(file, QStringLiteral("Snippets")));
+}
+
+TEST_F(FileImports, ImportTakesAChosenFileByItsKindAndSnippetFilesDroppedOnAFolderAreImported)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    TCustomQozFolder *target = test::AddStoredFolder(file, QStringLiteral("Imported"));
+    // A file that is no phrase archive goes the way of a dropped file.
+    fPick = Write(QStringLiteral("chosen.texter"), "x\nbtw\nby the way\n");
+    Select(target);
+    QAction *act = fWnd->NamedAction(QStringLiteral("ImportAct"));
+    ASSERT_TRUE(act && act->isEnabled() && act->isVisible());
+    act->trigger();
+    test::SettleEvents();
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+    EXPECT_EQ(Names(target), (QStringList{QStringLiteral("x"), QStringLiteral("by the way")}));
+    // A damaged archive chosen there is named once and adds nothing.
+    fPick = Write(QStringLiteral("broken.qzp"), "PK\x03\x04junk");
+    act->trigger();
+    test::SettleEvents();
+    ASSERT_EQ(fMessages.size(), 1) << fMessages.join(u'\n').toStdString();
+    EXPECT_TRUE(fMessages.first().contains(QStringLiteral("broken.qzp")));
+    EXPECT_EQ(Names(target), (QStringList{QStringLiteral("x"), QStringLiteral("by the way")}));
+    // Dropped from outside: a glossary goes into the folder itself, a
+    // damaged phrase file is named and adds nothing.
+    fMessages.clear();
+    TCustomQozFolder *dropped = test::AddStoredFolder(file, QStringLiteral("Dropped"));
+    const QString glossary = Write(QStringLiteral("dropped.glo"), "{1}xsig\tRegards\r\n");
+    const QString damaged = Write(QStringLiteral("cut.spf"), QByteArray(20, 'H'));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(glossary), QUrl::fromLocalFile(damaged)});
+    fWnd->ItemMoves()->DropFromOutside(data, dropped, nullptr);
+    test::SettleEvents();
+    EXPECT_EQ(Names(dropped), QStringList{QStringLiteral("Regards")});
+    ASSERT_EQ(fMessages.size(), 1) << fMessages.join(u'\n').toStdString();
+    EXPECT_TRUE(fMessages.first().contains(QStringLiteral("cut.spf")));
+}
+
+TEST_F(FileImports, SplitMakesAFolderOfThePhrasesRowsAndKeepsAPhraseWithoutRows)
+{
+    // Offered with the program's hidden commands.
+    Start({QStringLiteral("-hidden")});
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    TCustomQozFolder *target = test::AddStoredFolder(file, QStringLiteral("Lists"));
+    TCustomQozData *list = test::AddStoredPhrase(target, QStringLiteral("Colours"));
+    static_cast<TQozPhrase *>(list)->SetData(QStringLiteral("red\r\ngreen\r\nblue"), {}, false, false, {}, {},
+                                             nullptr, nullptr, {});
+    list->SaveAllSQL(true);
+    TCustomQozData *table = test::AddStoredPhrase(target, QStringLiteral("Table"));
+    static_cast<TQozPhrase *>(table)->SetData(
+        QStringLiteral("Description;Autotext;Text\r\nGreeting;gr;Hello\r\nFarewell;fw;Good bye"), {}, false, false,
+        {}, {}, nullptr, nullptr, {});
+    table->SaveAllSQL(true);
+    QAction *act = fWnd->NamedAction(QStringLiteral("SplitAct"));
+    ASSERT_TRUE(act);
+    Select(list);
+    fWnd->PhraseViews()->SelectDataNode(list, true, true, false);
+    test::SettleEvents();
+    fWnd->ActionStates().UpdateMenuStatesFocused();
+    ASSERT_TRUE(act->isVisible());
+    act->trigger();
+    test::SettleEvents();
+    TCustomQozData *colours = Child(target, QStringLiteral("Colours"));
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(colours->AsFolder(), nullptr) << "the phrase is replaced by its folder";
+    EXPECT_EQ(Names(colours), (QStringList{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")}));
+    // A table with its header names: the header row is no phrase, each
+    // field comes from its column.
+    fWnd->DataTools().SplitPhrase(table);
+    test::SettleEvents();
+    TCustomQozData *split = Child(target, QStringLiteral("Table"));
+    ASSERT_NE(split, nullptr);
+    ASSERT_NE(split->AsFolder(), nullptr);
+    EXPECT_EQ(Names(split), (QStringList{QStringLiteral("Greeting"), QStringLiteral("Farewell")}));
+    auto *greeting = dynamic_cast<TQozPhrase *>(Child(split, QStringLiteral("Greeting")));
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->GetPlainText(true), QStringLiteral("Hello"));
+    EXPECT_TRUE(fWnd->PhraseFiles()->NodesWithAutotext(QStringLiteral("gr")).contains(greeting));
+    // An empty text gives no rows: the phrase stays, no folder is left.
+    TQozPhrase *empty = test::AddStoredPhrase(target, QStringLiteral("Empty"));
+    empty->SetData(QString(), {}, false, false, {}, {}, nullptr, nullptr, {});
+    empty->SaveAllSQL(true);
+    EXPECT_EQ(fWnd->DataTools().SplitPhrase(empty), nullptr);
+    TCustomQozData *kept = Child(target, QStringLiteral("Empty"));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->AsFolder(), nullptr);
+    // Stored: a new start reads the folders.
+    Start({QStringLiteral("-hidden")});
+    file = DefaultFile();
+    ASSERT_TRUE(file);
+    QStringList after = Names(Child(Child(file, QStringLiteral("Lists")), QStringLiteral("Colours")));
+    after.sort();
+    EXPECT_EQ(after, (QStringList{QStringLiteral("blue"), QStringLiteral("green"), QStringLiteral("red")}));
+}

@@ -61,7 +61,7 @@ const std::set<QString> kHiddenUntilBuilt = {
     // The FTP and snippet-folder files.
     "NewFTPFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
-    "ImportMenu", "ImportAct", "ImportFileAct", "ImportDAAct",
+    "ImportMenu", "ImportFileAct", "ImportDAAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct",
     "ExcelImportAct", "Export1", "Export3",
     // Translation, extended functions, bulk "Add text", the template-folder

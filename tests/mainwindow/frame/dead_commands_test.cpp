@@ -278,24 +278,25 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     // A group left without a command hides with them, and shows again with one.
     for (const char *name : {"ImportSQLAct", "ExportActRibbon", "HTMLExpAct", "ExportTextFileAct", "ExportEmailAct",
                              "PrintAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct", "ImportAHKAct",
-                             "ImportDirAct", "CSVAct", "ExcelExportAct"})
+                             "ImportDirAct", "CSVAct", "ExcelExportAct", "ImportAct", "BreevyImportAct",
+                             "TexterImpAct", "ImportInstAct", "ImportShortHandAct", "ImportShortKeysAct"})
         Act(name)->setVisible(false);
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
     Act("ImportSQLAct")->setVisible(true);
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
-    for (const char *name : {"OpenFTPFileAct", "OpenTE5FileAct", "ImportAct", "OfflineAct",
+    for (const char *name : {"OpenFTPFileAct", "OpenTE5FileAct", "ImpWizAct", "OfflineAct",
                              "TranslateItem", "ExtendedFunctionsItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     for (const char *name :
          {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct",
           "SettingsMenu", "SyncLogAct", "SyncUsersAct", "ImportAHKAct", "ImportDirAct", "CSVAct",
-          "ExcelExportAct"})
+          "ExcelExportAct", "ImportAct", "BreevyImportAct", "ImportShortKeysAct"})
         EXPECT_FALSE(IsUnbuiltCommand(QLatin1String(name))) << name;
     // Showing one again (a state refresh would) leaves it hidden.
-    Act("ImportAct")->setVisible(true);
-    EXPECT_FALSE(Act("ImportAct")->isVisible());
+    Act("ImpWizAct")->setVisible(true);
+    EXPECT_FALSE(Act("ImpWizAct")->isVisible());
 }
 
 TEST_F(DeadCommands, MoreOfTheSharingMenuSetsWhoMayReadAndWriteInTheDialog)
