@@ -120,6 +120,7 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
         FileServices().database = nullptr;
     FileServices().AskPassword = nullptr;
     FileServices().MakeBackup = nullptr;
+    FileServices().SharedConfig = nullptr;
     FileServices().StoreSecret = nullptr;
     FileServices().LookupSecret = nullptr;
     WindowFactory().Unregister<TPassDlg>();

@@ -2,6 +2,9 @@
 // meets them: the real window offscreen, its icon's mouse events, the
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "settings/settings.h"
+#include <QDirIterator>
 #include "mainwindow/frame/window_language.h"
 #include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
@@ -1019,6 +1022,76 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     fWnd->CloudSync().SetLastNotifiedFile(nullptr);
     EXPECT_EQ(fWnd->StatusBar().StatusBarHintMode(), 0);
     EXPECT_EQ(asked.size(), 1);
+}
+
+// The configuration master's shareable settings go beside the hub when the
+// settings are saved, with no secret among them; settings another
+// participant published are taken key by key, named in the log and on the
+// status line, and kept in this user's settings file.
+TEST_F(TrayWindow, SharedSettingsTravelWithoutSecretsAndAreCheckedWhenTaken)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    fWnd->CloudSync().AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 0; };
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndWaitForTheNextSecond(file));
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+
+    TSettings &settings = fWnd->Settings();
+    settings.SetValue("Popup", "PopupDelay", 1234);
+    settings.SetValue("General", "DoProxy", 1);
+    settings.SetValue("General", "ProxyServer", QStringLiteral("proxy.example.test"));
+    settings.SetValue("General", "ProxyPassword", QStringLiteral("proxy-secret-1"));
+    const QString published = fHome.Home.filePath(QStringLiteral("Team/phrases_config_%1.xml").arg(file->GetFileGUID()));
+    // Not the configuration master yet: nothing is published.
+    fWnd->SaveSettings(QString(), true);
+    EXPECT_FALSE(QFileInfo::exists(published));
+    ASSERT_TRUE(file->SetSyncConfig(file->GetFileGUID()));
+    fWnd->SaveSettings(QString(), true);
+    ASSERT_TRUE(QFileInfo::exists(published));
+    {
+        QFile f(published);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<PopupDelay>1234</PopupDelay>"))) << text.toStdString();
+        for (const char *never : {"proxy", "Proxy", "Password", "BackupPath", "Data"})
+            EXPECT_FALSE(text.contains(QLatin1String(never))) << never;
+    }
+
+    // What another participant published: a valid delay, a delay beyond its
+    // range and a proxy server that is not shared.
+    fWnd->CloudSync().HubSetConfig(
+        QStringLiteral("<?xml version=\"1.0\"?><xml><qozconfig><Popup><PopupDelay>950</PopupDelay>"
+                       "<HintDelay>99999999</HintDelay></Popup><General><ProxyServer>evil.test"
+                       "</ProxyServer></General></qozconfig></xml>"),
+        QStringLiteral("PC-B\\ben"));
+    EXPECT_EQ(settings.Int("Popup", "PopupDelay"), 950);
+    EXPECT_EQ(settings.Int("Popup", "HintDelay"), 500);
+    EXPECT_EQ(settings.Str("General", "ProxyServer"), QStringLiteral("proxy.example.test"));
+    EXPECT_EQ(fWnd->Dialogs().GlobalCfgUser, QStringLiteral("PC-B\\ben"));
+    const QString log = OwnLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Loading settings from sync user: PC-B\\ben")));
+    EXPECT_TRUE(log.contains(QStringLiteral("General/ProxyServer: not shared")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Popup/HintDelay: out of range")));
+    EXPECT_FALSE(log.contains(QStringLiteral("proxy-secret-1")));
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(
+        QStringLiteral("Settings taken over from the sync participant PC-B\\ben.")))
+        << fWnd->StatusBar().StatusBarText().toStdString();
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/shared_settings_taken.png"));
+    // Kept: the settings file written after the handover holds the new delay.
+    QCoreApplication::processEvents();
+    QString stored;
+    for (QDirIterator it(fHome.Home.path(), {QStringLiteral("config.xml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            stored += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(stored.contains(QStringLiteral("<PopupDelay>950</PopupDelay>")));
 }
 
 namespace
