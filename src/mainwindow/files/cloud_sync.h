@@ -88,6 +88,9 @@ public:
     std::function<QString(const QString &Title, const QString &Start)> AskSyncFolder;
     std::function<QString(const QString &Title, const QString &Prompt, const QString &Default)>
         AskSyncName;
+    // One of several shared files of Folder to join, FileName preselected;
+    // empty: none. Replaced by tests; unless set an open dialog asks.
+    std::function<QString(const QString &Folder, const QString &FileName)> ChooseHubFile;
     // The folders searched; the cloud services' local folders unless set.
     std::function<QStringList()> CloudScanRoots;
 

@@ -459,9 +459,14 @@ void TCloudSyncCommands::SyncPhraseFile(TQozFile *File, const QString &HubPath, 
             } else if (hubs.size() == 1) {
                 hubPath = QDir(folder).filePath(hubs.first());
             } else if (hubs.size() > 1) {
-                hubPath = QFileDialog::getOpenFileName(
-                    DialogParent(), SyncText(3929, "Shared phrase file"),
-                    QDir(folder).filePath(hubs.first()), QStringLiteral("*") + kHubExt);
+                // Several shared files: the user picks one, the first preselected.
+                hubPath = ChooseHubFile
+                              ? ChooseHubFile(folder, hubs.first())
+                              : QFileDialog::getOpenFileName(
+                                    DialogParent(), SyncText(3929, "Shared phrase file"),
+                                    QDir(folder).filePath(hubs.first()),
+                                    SyncText(3929, "Shared phrase file") + QStringLiteral(" (*") +
+                                        kHubExt + u')');
                 if (hubPath.isEmpty())
                     return;
             } else {

@@ -1501,6 +1501,54 @@ TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
     EXPECT_LE(summary.red(), summary.blue());
 }
 
+// Joining a folder: its one shared file is joined without a question;
+// among several the user picks one, the first preselected, and no pick
+// joins nothing.
+TEST_F(TrayWindow, JoiningAFolderTakesItsSharedFileOrOffersTheChoiceAmongSeveral)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    const QString team = fHome.Home.filePath(QStringLiteral("Team"));
+    const QString hub = team + QStringLiteral("/phrases.qozdbhub");
+    fWnd->CloudSync().AskSyncChoice = [](const QString &, const QString &Text, const QStringList &) {
+        return Text.contains(QStringLiteral("You want to")) ? 1 : 0; // join
+    };
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) { return team; };
+    QStringList offered;
+    QString pick;
+    fWnd->CloudSync().ChooseHubFile = [&](const QString &Folder, const QString &FileName) {
+        offered << Folder + u'|' + FileName;
+        return pick;
+    };
+
+    // A shared file to join, made by this file and left again.
+    ASSERT_NO_FATAL_FAILURE(SaveAndWaitForTheNextSecond(file));
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+    fWnd->CloudSync().StopSyncOf(file, true);
+    file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->SyncPath().isEmpty());
+
+    // Two shared files in the folder: the list, the first by name preselected;
+    // no pick, no join.
+    QFile(team + QStringLiteral("/archive.qozdbhub")).open(QIODevice::WriteOnly);
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(offered, QStringList{team + QStringLiteral("|archive.qozdbhub")});
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+
+    // The one left is joined without the list.
+    QFile::remove(team + QStringLiteral("/archive.qozdbhub"));
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(offered.size(), 1);
+    TQozFile *joined = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(QDir::cleanPath(joined->SyncPath()), QDir::cleanPath(hub));
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
+}
+
 TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
 {
     fWnd->show();
