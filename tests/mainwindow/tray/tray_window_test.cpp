@@ -2039,7 +2039,7 @@ TEST_F(TrayWindow, TheUsersWindowListsTheParticipantsAndRemovesThem)
     EXPECT_FALSE(benBold);
     EXPECT_TRUE(delOnBen);
     EXPECT_TRUE(masterOnBen);
-    EXPECT_FALSE(configOffered); // settings are not shared between participants
+    EXPECT_TRUE(configOffered); // the main participant may name the configuration master
     EXPECT_FALSE(masterOnOwn);
     EXPECT_TRUE(benGone);
     EXPECT_FALSE(QFileInfo::exists(benFile));
