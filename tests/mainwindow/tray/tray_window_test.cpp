@@ -1048,8 +1048,21 @@ TEST_F(TrayWindow, SharedSettingsTravelWithoutSecretsAndAreCheckedWhenTaken)
     // Not the configuration master yet: nothing is published.
     fWnd->SaveSettings(QString(), true);
     EXPECT_FALSE(QFileInfo::exists(published));
-    ASSERT_TRUE(file->SetSyncConfig(file->GetFileGUID()));
-    fWnd->SaveSettings(QString(), true);
+    // In "Users" this computer's row is named the configuration master: its
+    // settings go out when the window closes.
+    bool offered = false;
+    QTimer::singleShot(0, [&] {
+        TSyncUsersDlg *dlg = fWnd->CloudSync().SyncUsersWindow();
+        if (!dlg)
+            return;
+        dlg->UsersTree->setCurrentItem(dlg->RowOf(file->FileGUID()));
+        offered = dlg->SetConfigItem->isVisible();
+        dlg->SetConfigItem->trigger();
+        dlg->reject();
+    });
+    fWnd->CloudSync().DoSyncUsersDlg(file);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(file->ConfigUUID(), file->GetFileGUID());
     ASSERT_TRUE(QFileInfo::exists(published));
     {
         QFile f(published);
