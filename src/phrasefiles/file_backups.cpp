@@ -15,6 +15,7 @@
 #include "phrasefiles/file_texts.h"
 #include "phrasefiles/main_file.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstdio>
 
 namespace bvx
@@ -162,7 +168,7 @@ void TQozFile::RemoveBackupLeftovers()
             RemoveBackupLeftoversIn(folder);
 }
 
-bool TQozFile::MakeBackup()
+bool TQozFile::MakeBackup(bool Async)
 {
     const PhraseFileServices &s = FileServices();
     if (s.BackupCount <= 0)
@@ -204,18 +210,148 @@ bool TQozFile::MakeBackup()
                            .arg(old.at(i).absoluteFilePath()),
                        1);
     const QString path = GetBackupFileName(fallback);
-    if (fFileType == ftSQL)
-        return BackupSQL(path, true);
-    QString error;
-    const QString source =
-        fCacheLoaded && QFileInfo::exists(CachePath()) ? CachePath() : LocalLocation();
-    if (!CopyWhole(source, path, error)) {
+    // A failed copy is offered again as long as the user answers Retry.
+    const auto retry = [&] {
+        return s.AskRetry &&
+               s.AskRetry(TranslateStr(825), FormatText(2991, path + QStringLiteral(": ") + fLastBackupError));
+    };
+    if (fFileType == ftSQL) {
+        if (Async)
+            return BackupSQLAsync(path);
+        while (!BackupSQL(path, true))
+            if (!retry())
+                return false;
+        return true;
+    }
+    for (;;) {
+        QString error;
+        const QString source =
+            fCacheLoaded && QFileInfo::exists(CachePath()) ? CachePath() : LocalLocation();
+        if (CopyWhole(source, path, error))
+            break;
         fLastBackupError = error;
         LogMessage(QStringLiteral("Backup failed: %1: %2").arg(path, error), 1);
-        return false;
+        if (!retry())
+            return false;
     }
     LogMessage(QStringLiteral("Backup written: ") + path, 0);
     return true;
+}
+
+// The event of the background copy (set when a copy ended) and its thread.
+struct TQozFile::TAsyncBackup {
+    std::mutex Lock;
+    std::condition_variable Done;
+    bool Signalled = false;
+    std::thread Worker;
+    TQozFile *Owner = nullptr; // read and cleared on the main thread only
+};
+
+bool TQozFile::AsyncBackupRunning() const
+{
+    if (!fAsyncBackup)
+        return false;
+    std::lock_guard<std::mutex> l(fAsyncBackup->Lock);
+    return !fAsyncBackup->Signalled;
+}
+
+bool TQozFile::BackupSQLAsync(const QString &BackupPath)
+{
+    if (!DBData)
+        return true;
+    const QString where = GetCurrentFile(false);
+    if (fAsyncBackup) {
+        std::unique_lock<std::mutex> l(fAsyncBackup->Lock);
+        if (!fAsyncBackup->Done.wait_for(l, std::chrono::milliseconds(200),
+                                         [this] { return fAsyncBackup->Signalled; })) {
+            LogMessage(QStringLiteral("Backup is still running: ") + where, 0);
+            return true;
+        }
+        LogMessage(QStringLiteral("Reset async event: ") + where, 0);
+        fAsyncBackup->Signalled = false;
+        l.unlock();
+        if (fAsyncBackup->Worker.joinable())
+            fAsyncBackup->Worker.join();
+    } else {
+        fAsyncBackup = std::make_shared<TAsyncBackup>();
+        fAsyncBackup->Owner = this;
+        LogMessage(QStringLiteral("New async event: ") + where, 0);
+    }
+    // What the trees hold but the database not yet goes into the copy too.
+    if (fModified && !fSaving && !fLoading)
+        SaveFile();
+    const QString password = Password();
+    StartDBFileOperations();
+    const std::shared_ptr<TAsyncBackup> state = fAsyncBackup;
+    const std::function<void()> gate = FileServices().AsyncBackupGate;
+    try {
+        state->Worker = std::thread([state, gate, where, BackupPath, password] {
+            bool ok = false;
+            QString error;
+            try {
+                if (gate)
+                    gate();
+                // Not read-only: the copy is written through an attachment,
+                // which a read-only connection would refuse.
+                TAnyDBData db;
+                const int r = db.OpenPhrasesDatabase(where, QString(), kBackupRole, false, dtSQLite, false,
+                                                     false, nullptr, password, QString(), QString(), false);
+                ok = r == 0 && db.Database.Connected() && db.Backup(BackupPath, QString(), password);
+                if (!ok)
+                    error = !db.LastDBError.isEmpty() ? db.LastDBError
+                            : r != 0 ? QStringLiteral("The database could not be opened (%1)").arg(r)
+                                     : QStringLiteral("The copy could not be written");
+                db.Database.Close();
+            } catch (const std::exception &e) {
+                ok = false;
+                error = QString::fromUtf8(e.what());
+            }
+            {
+                std::lock_guard<std::mutex> l(state->Lock);
+                state->Signalled = true;
+            }
+            state->Done.notify_all();
+            // The file's own connection opens again on the main thread.
+            if (QCoreApplication *app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app,
+                    [state, ok, error, BackupPath] {
+                        if (TQozFile *file = state->Owner)
+                            file->AsyncBackupEnded(ok, error, BackupPath);
+                    },
+                    Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &e) {
+        {
+            std::lock_guard<std::mutex> l(state->Lock);
+            state->Signalled = true;
+        }
+        AsyncBackupEnded(false, QString::fromUtf8(e.what()), BackupPath);
+        return false;
+    }
+    return true;
+}
+
+void TQozFile::AsyncBackupEnded(bool Ok, const QString &Error, const QString &BackupPath)
+{
+    StopDBFileOperations();
+    if (!Ok) {
+        fLastBackupError = Error;
+        LogMessage(QStringLiteral("Backup failed: %1: %2").arg(BackupPath, Error), 1);
+        return;
+    }
+    fSQLModified = false;
+    LogMessage(QStringLiteral("Backup written: ") + BackupPath, 0);
+}
+
+void TQozFile::EndAsyncBackup()
+{
+    if (!fAsyncBackup)
+        return;
+    fAsyncBackup->Owner = nullptr;
+    if (fAsyncBackup->Worker.joinable())
+        fAsyncBackup->Worker.join();
+    fAsyncBackup.reset();
 }
 
 bool TQozFile::MigrateBackups()

@@ -64,6 +64,12 @@ struct PhraseFileServices {
     // non-empty file there; false keeps the file unwritten. Without: true.
     std::function<bool(TQozFile *)> OverwriteHook;
     std::function<bool(TQozFile *, bool async)> MakeBackup;  // without: nothing
+    // A backup that failed: an error box with Retry and Cancel; true for
+    // Retry. Without: Cancel (the failure is logged).
+    std::function<bool(const QString &caption, const QString &text)> AskRetry;
+    // Passed by the background copy of a database backup on its thread just
+    // before it copies (a test holds the copy there). Without: nothing.
+    std::function<void()> AsyncBackupGate;
     std::function<void(TQozFile *)> CheckMergeFile;          // without: nothing
     // The shared configuration of a shared database (its text, empty when the
     // master's file is missing) and who published it. Without: nothing.

@@ -149,6 +149,27 @@ int TMainFile::SyncFilesCount() const
     return n;
 }
 
+bool TMainFile::SaveSyncConfig(const QString &FileName)
+{
+    for (TCustomQozFile *f : fFileList)
+        if (TQozFile *q = AsPhraseFile(f); q && IsOrdinary(f) && q->HasSyncFolder() && q->SaveSyncConfig(FileName))
+            return true;
+    return false;
+}
+
+bool TMainFile::LoadSyncConfig()
+{
+    bool loaded = false;
+    const std::vector<TCustomQozFile *> files = fFileList;
+    for (TCustomQozFile *f : files)
+        if (TQozFile *q = AsPhraseFile(f); q && IsOrdinary(f) && q->HasSyncFolder() && q->LoadSyncConfig()) {
+            loaded = true;
+            break;
+        }
+    ReportPolicies();
+    return loaded;
+}
+
 bool TMainFile::CheckFilesRefresh(bool ForceReload)
 {
     // A refresh may reload the file list's members: walk a copy.

@@ -47,6 +47,12 @@ public:
     bool AllFilesReadOnly() const;
     // The files, special ones included, shared through a cloud folder.
     int SyncFilesCount() const;
+    // The shared settings of the shared files: FileName is published by the
+    // first shared file whose configuration master this participant is
+    // (true when one did); loading stops at the first shared file that
+    // handed a configuration over, then the permissions are reported.
+    bool SaveSyncConfig(const QString &FileName);
+    bool LoadSyncConfig();
     // Refreshes the database files that are blocked (and not shown from a
     // lasting cache copy) or, with ForceReload, wait for a reload; stops
     // refreshing after the first failure. False when a refresh failed.

@@ -143,6 +143,7 @@ TQozFile::~TQozFile()
     TQozFile *self = this;
     gLastFailedFile.compare_exchange_strong(self, nullptr);
     TFileCheckThread::ForgetFile(this);
+    EndAsyncBackup();
     FreeResources();
     fContext.reset();
     if (TMainFile *main = Main()) {

@@ -266,8 +266,16 @@ public:
     // The file's backups, newest first.
     QStringList ListBackups() const;
     // The automatic backup: prunes the folder to the backup count and writes
-    // the new backup; false when it could not be written.
-    bool MakeBackup();
+    // the new backup; false when it could not be written (after the user
+    // gave up retrying). Async: a database is copied on a background thread.
+    bool MakeBackup(bool Async = false);
+    // Copies the SQLite database to BackupPath on a background thread; the
+    // file's connection stays closed until the copy ends and is reopened on
+    // the main thread. A copy still running after 200 ms skips this one.
+    // True unless the copy could not be started.
+    bool BackupSQLAsync(const QString &BackupPath);
+    // A background copy runs (the file's connection is closed meanwhile).
+    bool AsyncBackupRunning() const;
     // Removes what backups cut short by a sudden end left in the backup folders.
     void RemoveBackupLeftovers();
     // Writes a complete copy of the SQLite database to BackupPath (replaced
@@ -748,6 +756,13 @@ protected:
     qint64 fUID = -1, fDID = -1, fLocalUID = -1, fAllUID = -1, fAllDID = -1, fAllWID = -1;
     qint64 fCHID = 0, fHUBCHID = 0;
     QString fSyncPath, fPathBeforeSync, fConfigUUID;
+    // The background copy of BackupSQLAsync: its event and thread, shared
+    // with the thread so that the file may go first.
+    struct TAsyncBackup;
+    std::shared_ptr<TAsyncBackup> fAsyncBackup;
+    void AsyncBackupEnded(bool Ok, const QString &Error, const QString &BackupPath);
+    // Waits for a background copy and forgets it (the file goes).
+    void EndAsyncBackup();
     bool fNeedSyncRefresh = false, fNewSyncConnect = false;
     qint64 fLastSyncLogStartID = 0;
     int fChangeCount = 0;

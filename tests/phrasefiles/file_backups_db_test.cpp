@@ -14,6 +14,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
+
+#include <functional>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,89 @@ TEST_F(SQLiteBackups, TheAutomaticBackupKeepsTheBackupCountAndWritesAWholeCopy)
     FileServices().BackupCount = 0;
     ASSERT_TRUE(file->MakeBackup());
     EXPECT_EQ(file->ListBackups().size(), 3);
+}
+
+// A backup that fails is offered again: Retry writes it once the database
+// is reachable again, Cancel gives up with the error kept.
+TEST_F(SQLiteBackups, AFailedBackupIsTriedAgainWhileTheUserAnswersRetry)
+{
+    Add(QStringLiteral("dear"));
+    QStringList asked;
+    bool retry = true;
+    FileServices().AskRetry = [&](const QString &, const QString &) {
+        asked << file->LastBackupError();
+        // The connection the copy needs is back before the second attempt.
+        file->StopDBFileOperations();
+        return retry;
+    };
+    file->StartDBFileOperations(); // the connection is away
+    ASSERT_FALSE(file->SQLConnected());
+    EXPECT_TRUE(file->MakeBackup()) << file->LastBackupError().toStdString();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("Only an open local database can be backed up")))
+        << asked[0].toStdString();
+    EXPECT_EQ(file->ListBackups().size(), 1);
+
+    retry = false;
+    file->StartDBFileOperations();
+    EXPECT_FALSE(file->MakeBackup());
+    EXPECT_EQ(asked.size(), 2);
+    EXPECT_FALSE(file->LastBackupError().isEmpty());
+    EXPECT_EQ(file->ListBackups().size(), 1);
+    FileServices().AskRetry = nullptr;
+}
+
+// The background copy: the file's connection is closed while it runs and
+// opens again when it ends; a second request while it runs is skipped.
+TEST_F(SQLiteBackups, ABackgroundBackupSkipsASecondRequestAndReopensTheConnection)
+{
+    Add(QStringLiteral("dear"));
+    QStringList log;
+    std::promise<void> release;
+    bool released = false;
+    // Whatever fails below, the copy is let go and the hooks are taken back.
+    struct TAfter {
+        std::function<void()> Run;
+        ~TAfter() { Run(); }
+    } after{[&] {
+        if (!released)
+            release.set_value();
+        FileServices().AsyncBackupGate = nullptr;
+        fx.main->Events.OnLog = nullptr;
+    }};
+    fx.main->Events.OnLog = [&](const QString &Text, int) { log << Text; };
+    std::shared_future<void> held = release.get_future().share();
+    FileServices().AsyncBackupGate = [held] { held.wait(); };
+
+    ASSERT_TRUE(file->MakeBackup(true));
+    EXPECT_TRUE(file->AsyncBackupRunning());
+    EXPECT_FALSE(file->SQLConnected());
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("New async event: ")));
+    ASSERT_TRUE(file->MakeBackup(true));
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Backup is still running: ")))
+        << log.join(u'\n').toStdString();
+
+    release.set_value();
+    released = true;
+    QTRY_VERIFY_WITH_TIMEOUT(file->SQLConnected(), 20000);
+    EXPECT_FALSE(file->AsyncBackupRunning());
+    const QStringList backups = file->ListBackups();
+    ASSERT_EQ(backups.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Backup written: ") + backups.first()));
+    // The copy is the file's database with its phrase, under its password.
+    TQozFile *copy = fx.NewFile(QStringLiteral("Copy"));
+    copy->SetLocation(QStringLiteral("12|") + backups.first(), ftSQL, true, false);
+    ASSERT_TRUE(copy->SQLConnected()) << copy->LastDBError().toStdString();
+    EXPECT_EQ(Descriptions(copy), QStringList{QStringLiteral("dear")});
+    // The file still works on its reopened connection.
+    Add(QStringLiteral("after"));
+    EXPECT_TRUE(Descriptions(file).contains(QStringLiteral("after")));
+
+    // The next request finds the event set and copies again.
+    FileServices().AsyncBackupGate = nullptr;
+    ASSERT_TRUE(file->MakeBackup(true));
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Reset async event: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(file->SQLConnected() && !file->AsyncBackupRunning(), 20000);
 }
 
 TEST_F(SQLiteBackups, OptimizingCompactsTheDatabaseAndKeepsItOpen)

@@ -62,6 +62,10 @@ public:
     std::function<void(int BubbleHelp, int SwitchToTab)> OpenSettings;
     std::function<void(TCustomQozData *Item, int Kind)> ShowNodeHint;
     std::function<void(const QString &Text)> ShowMessage;
+    // A notice on the status line (plain text).
+    std::function<void(const QString &Text)> ShowStatusNotice;
+    // The participant whose shared settings are in force (empty: none).
+    std::function<void(const QString &GlobalUser)> SetGlobalConfigUser;
     std::function<void(const QString &Url)> OpenWebPage;
     std::function<bool(const QString &Path)> OpenLocalPhraseFile;
     // A joining file's own phrases come in as a folder of the active tree
@@ -84,6 +88,9 @@ public:
     std::function<QString(const QString &Title, const QString &Start)> AskSyncFolder;
     std::function<QString(const QString &Title, const QString &Prompt, const QString &Default)>
         AskSyncName;
+    // One of several shared files of Folder to join, FileName preselected;
+    // empty: none. Replaced by tests; unless set an open dialog asks.
+    std::function<QString(const QString &Folder, const QString &FileName)> ChooseHubFile;
     // The folders searched; the cloud services' local folders unless set.
     std::function<QStringList()> CloudScanRoots;
 
@@ -136,6 +143,17 @@ public:
     int SyncState() const { return fLastSyncResult; }
     // The counts of the last run's log of the last notified file.
     QString SyncSummaryText();
+
+    // ------------------------------------------------------------ shared settings
+    // Settings another participant of a shared file published (ConfigData,
+    // a settings document; empty: that participant's file is missing): only
+    // the shareable keys are taken, each checked for type and range; the log
+    // and a status-line notice name GlobalUser, who is recorded as the one
+    // whose settings are in force.
+    void HubSetConfig(const QString &ConfigData, const QString &GlobalUser);
+    // Publishes the shareable settings for the shared files whose
+    // configuration master this participant is; true when one took them.
+    bool PublishSharedSettings();
 
     // ------------------------------------------------------------ cloud scan
     // The scan of the local cloud folders for shared phrase files: one at a

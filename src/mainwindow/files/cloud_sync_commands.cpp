@@ -200,12 +200,14 @@ bool TCloudSyncCommands::DoSyncUsersDlg(TCustomQozData *File)
         dlg.Ask = [this](const QString &Caption, const QString &Text, bool) {
             return AskSyncChoice(Caption, Text, {SyncText(0, "Yes"), SyncText(0, "No")}) == 0;
         };
-    // Settings are not shared between participants yet: the window offers no
-    // configuration master.
-    dlg.ConfigSharing = false;
+    // The main participant may choose whose shareable settings the others take.
+    dlg.ConfigSharing = true;
     dlg.SetSyncFile(file);
     const int result = RunModal(dlg);
     fSyncUsersDlg = nullptr;
+    // This computer became the configuration master: its settings go out now.
+    if (!file->ConfigUUID().isEmpty() && file->ConfigUUID() == file->GetFileGUID())
+        PublishSharedSettings();
     // The user removed this computer: the file leaves the synchronisation
     // without a further question.
     if (result == TSyncUsersDlg::ResultStopSync) {
@@ -457,9 +459,14 @@ void TCloudSyncCommands::SyncPhraseFile(TQozFile *File, const QString &HubPath, 
             } else if (hubs.size() == 1) {
                 hubPath = QDir(folder).filePath(hubs.first());
             } else if (hubs.size() > 1) {
-                hubPath = QFileDialog::getOpenFileName(
-                    DialogParent(), SyncText(3929, "Shared phrase file"),
-                    QDir(folder).filePath(hubs.first()), QStringLiteral("*") + kHubExt);
+                // Several shared files: the user picks one, the first preselected.
+                hubPath = ChooseHubFile
+                              ? ChooseHubFile(folder, hubs.first())
+                              : QFileDialog::getOpenFileName(
+                                    DialogParent(), SyncText(3929, "Shared phrase file"),
+                                    QDir(folder).filePath(hubs.first()),
+                                    SyncText(3929, "Shared phrase file") + QStringLiteral(" (*") +
+                                        kHubExt + u')');
                 if (hubPath.isEmpty())
                     return;
             } else {

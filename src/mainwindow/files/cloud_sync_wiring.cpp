@@ -3,6 +3,8 @@
 // and the phrase files they work on, the window's notices and lock, and the
 // ribbon that points out the sync buttons of a newly shared file.
 #include "mainwindow/files/cloud_sync.h"
+#include "foundation/value_codec.h"
+#include "mainwindow/dialogs/window_dialogs.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/items/new_items.h"
@@ -47,6 +49,10 @@ void TqozMWnd4::CreateCloudSync()
     };
     c.ShowNodeHint = [this](TCustomQozData *Item, int Kind) { HelpBubbles().ShowNodeHint(Item, Kind); };
     c.ShowMessage = [this](const QString &Text) { ShowMessage(Text); };
+    c.ShowStatusNotice = [this](const QString &Text) {
+        StatusBar().ShowStatusNotice(1, XMLEscape(Text), false, QString(), QString());
+    };
+    c.SetGlobalConfigUser = [this](const QString &GlobalUser) { Dialogs().GlobalCfgUser = GlobalUser; };
     c.OpenWebPage = [this](const QString &Url) { HelpBubbles().OpenWebPage(Url); };
     c.OpenLocalPhraseFile = [this](const QString &Path) { return OpenLocalPhraseFile(Path); };
     c.ImportIntoFolder = [this](const QString &Database, TQozFile *File) {

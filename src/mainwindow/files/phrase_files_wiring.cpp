@@ -78,7 +78,10 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     f.DataFolder = fOptions.UserDataFolder;
     f.StoreSecret = fOptions.StoreSecret;
     f.LookupSecret = fOptions.LookupSecret;
-    f.MakeBackup = [](TQozFile *File, bool) { return File->MakeBackup(); };
+    f.MakeBackup = [](TQozFile *File, bool Async) { return File->MakeBackup(Async); };
+    f.AskRetry = [](const QString &Caption, const QString &Text) {
+        return ShowMessageBox(nullptr, Text, Caption, MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY;
+    };
     f.ShowError = [this](const QString &Caption, const QString &Text) {
         Log(Caption + QStringLiteral(": ") + Text, 8);
         if (fOptions.ShowError)
@@ -124,6 +127,8 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
         FileServices().database = nullptr;
     FileServices().AskPassword = nullptr;
     FileServices().MakeBackup = nullptr;
+    FileServices().SharedConfig = nullptr;
+    FileServices().AskRetry = nullptr;
     FileServices().StoreSecret = nullptr;
     FileServices().LookupSecret = nullptr;
     WindowFactory().Unregister<TPassDlg>();

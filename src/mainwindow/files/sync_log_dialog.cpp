@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,8 @@
 #include <QTimeZone>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace bvx
 {
@@ -73,31 +76,30 @@ class TLogRow : public QTreeWidgetItem
 {
 public:
     using QTreeWidgetItem::QTreeWidgetItem;
+    // The sort keys beside the item's data, compared without unpacking it.
+    qint64 WhenMSecs = 0, RowId = 0;
+    int Act = 0;
     bool operator<(const QTreeWidgetItem &Other) const override
     {
+        const auto &o = static_cast<const TLogRow &>(Other); // the list holds only log rows
         const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
         int c = 0;
         switch (col) {
-        case TSyncLogDlg::colDate: {
-            const QDateTime a = data(0, Qt::UserRole).toDateTime();
-            const QDateTime b = Other.data(0, Qt::UserRole).toDateTime();
-            c = a < b ? -1 : (b < a ? 1 : 0);
+        case TSyncLogDlg::colDate:
+            c = WhenMSecs < o.WhenMSecs ? -1 : (o.WhenMSecs < WhenMSecs ? 1 : 0);
             break;
-        }
         case TSyncLogDlg::colAction:
-            c = data(0, TSyncLogDlg::ActRole).toInt() - Other.data(0, TSyncLogDlg::ActRole).toInt();
+            c = Act - o.Act;
             break;
         default:
             c = text(col).compare(Other.text(col), Qt::CaseInsensitive);
         }
         if (c != 0)
             return c < 0;
-        const qint64 a = data(0, TSyncLogDlg::RowIdRole).toLongLong();
-        const qint64 b = Other.data(0, TSyncLogDlg::RowIdRole).toLongLong();
         // Descending sorts reverse the comparison: keep row-id order either way.
         const bool descending = treeWidget() && treeWidget()->header()->sortIndicatorOrder() ==
                                                     Qt::DescendingOrder;
-        return descending ? a > b : a < b;
+        return descending ? RowId > o.RowId : RowId < o.RowId;
     }
 };
 
@@ -345,6 +347,11 @@ void TSyncLogDlg::LoadLog(qint64 FromRowID)
             q->SetParam(it.key(), it.value());
         q->Open(sql);
         QList<QTreeWidgetItem *> rows;
+        const QLocale locale;
+        QString lastStamp, lastWhenText;
+        QDateTime lastWhen;
+        bool lastStampRead = false;
+        QHash<int, QString> actionTexts;
         for (; !q->Eof(); q->Next()) {
             const int act = int(q->AsInteger(1, 0));
             if (act == -1) {
@@ -353,15 +360,29 @@ void TSyncLogDlg::LoadLog(qint64 FromRowID)
                 continue;
             }
             auto *row = new TLogRow;
-            const QDateTime when = SyncDateOf(q->Field(5));
+            // Rows of one run mostly share their time: it is read once for them.
+            const QString stamp = q->AsString(5);
+            if (stamp != lastStamp || !lastStampRead) {
+                lastStamp = stamp;
+                lastStampRead = true;
+                lastWhen = SyncDateOf(q->Field(5));
+                lastWhenText = locale.toString(lastWhen, QLocale::ShortFormat);
+            }
+            const QDateTime &when = lastWhen;
+            row->WhenMSecs = when.isValid() ? when.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+            row->RowId = q->AsInteger(0, 0);
+            row->Act = act;
             row->setData(0, Qt::UserRole, when);
-            row->setData(0, RowIdRole, q->AsInteger(0, 0));
+            row->setData(0, RowIdRole, row->RowId);
             row->setData(0, ActRole, act);
             row->setData(0, RunRole, run);
             row->setData(0, KeyRole, q->AsString(2));
-            row->setText(colDate, QLocale().toString(when, QLocale::ShortFormat));
+            row->setText(colDate, lastWhenText);
             row->setText(colDesc, q->AsString(3));
-            row->setText(colAction, ActionText(act));
+            auto text = actionTexts.find(act);
+            if (text == actionTexts.end())
+                text = actionTexts.insert(act, ActionText(act));
+            row->setText(colAction, *text);
             row->setText(colUser, q->AsString(4));
             if (run)
                 for (int c = 0; c < 4; ++c)

@@ -1,5 +1,6 @@
 // Settings load and save of the main window, the client password and
 // saving a file under another name.
+#include "mainwindow/files/cloud_sync.h"
 #include "mainwindow/files/migration_wiring.h"
 #include "mainwindow/frame/optional_flags.h"
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -123,6 +124,14 @@ void TqozMWnd4::SaveSettings(const QString &FileName, bool Force)
         DoLog(msg + QStringLiteral("\r\nErrorCode: #33"), 8);
         if (!fPaths.DoPortable && ShowMessage)
             ShowMessage(QStringLiteral("Could not save Settings:\r") + msg);
+    }
+    // The shareable settings go to the participants of the shared files this
+    // computer configures.
+    try {
+        if (fCloudSync)
+            fCloudSync->PublishSharedSettings();
+    } catch (const std::exception &e) {
+        DoLog(QString::fromUtf8(e.what()) + QStringLiteral("\r\nErrorCode: #35"), 8);
     }
     SaveClientPwd();
     fMainServices->SaveDirectoryCredentials();

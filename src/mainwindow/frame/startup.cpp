@@ -1,6 +1,7 @@
 // Start-up of the main window, in its fixed order.
 #include "mainwindow/items/learning_wiring.h"
 #include "mainwindow/files/cloud_sync.h"
+#include "phrasefiles/file_hooks.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/frame/window_session.h"
@@ -340,6 +341,11 @@ void TqozMWnd4::FormCreate()
         o.DirTree = fPhraseViews->DirTreeAdapter();
         o.PhraseTree = fPhraseViews->PhraseTreeAdapter();
         fPhraseFiles = std::make_unique<TPhraseFilesWiring>(EventMonitor(), std::move(o));
+        // Settings published by another participant of a shared file.
+        FileServices().SharedConfig = [this](TQozFile *, const QString &Text, const QString &GlobalUser) {
+            if (fCloudSync)
+                fCloudSync->HubSetConfig(Text, GlobalUser);
+        };
         fPhraseViews->SetMainFile(&fPhraseFiles->MainFile());
         RoadPorts().InstallRoadPorts();
         FileCommands().InstallFileEvents();
@@ -398,6 +404,15 @@ void TqozMWnd4::FormCreate()
             fPhraseFiles->MainFile(), fSettings, [this](const QString &Q) { return Confirm(Q); },
             [this](const QString &Line) { DoLog(Line, 0); }))
         SaveSettings(QString(), true);
+    // 24. The shared settings of the shared files.
+    if (fPhraseFiles) {
+        DoLog(QStringLiteral("Checking sync config"), 0);
+        try {
+            fPhraseFiles->MainFile().LoadSyncConfig();
+        } catch (const std::exception &e) {
+            DoLog(QStringLiteral("Failed loading sync config file: \r") + QString::fromUtf8(e.what()), 8);
+        }
+    }
     // A new user (the first-start balloon was never shown) or a first start
     // asked for again: the wizard is offered at the first opening.
     fFirstStartPending = fCmd.doFirstStart &&

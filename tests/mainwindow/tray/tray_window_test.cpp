@@ -2,6 +2,9 @@
 // meets them: the real window offscreen, its icon's mouse events, the
 // notification service on a private bus, the status bar's widgets.
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/dialogs/window_dialogs.h"
+#include "settings/settings.h"
+#include <QDirIterator>
 #include "mainwindow/frame/window_language.h"
 #include "mainwindow/frame/window_session.h"
 #include "mainwindow/items/new_items.h"
@@ -1031,6 +1034,89 @@ TEST_F(TrayWindow, SyncRunsTellTheirResultInTheStatusLine)
     EXPECT_EQ(asked.size(), 1);
 }
 
+// The configuration master's shareable settings go beside the hub when the
+// settings are saved, with no secret among them; settings another
+// participant published are taken key by key, named in the log and on the
+// status line, and kept in this user's settings file.
+TEST_F(TrayWindow, SharedSettingsTravelWithoutSecretsAndAreCheckedWhenTaken)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(file, nullptr);
+    fWnd->CloudSync().AskSyncChoice = [](const QString &, const QString &, const QStringList &) { return 0; };
+    const QString hub = fHome.Home.filePath(QStringLiteral("Team/phrases.qozdbhub"));
+    ASSERT_NO_FATAL_FAILURE(SaveAndWaitForTheNextSecond(file));
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+
+    TSettings &settings = fWnd->Settings();
+    settings.SetValue("Popup", "PopupDelay", 1234);
+    settings.SetValue("General", "DoProxy", 1);
+    settings.SetValue("General", "ProxyServer", QStringLiteral("proxy.example.test"));
+    settings.SetValue("General", "ProxyPassword", QStringLiteral("proxy-secret-1"));
+    const QString published = fHome.Home.filePath(QStringLiteral("Team/phrases_config_%1.xml").arg(file->GetFileGUID()));
+    // Not the configuration master yet: nothing is published.
+    fWnd->SaveSettings(QString(), true);
+    EXPECT_FALSE(QFileInfo::exists(published));
+    // In "Users" this computer's row is named the configuration master: its
+    // settings go out when the window closes.
+    bool offered = false;
+    QTimer::singleShot(0, [&] {
+        TSyncUsersDlg *dlg = fWnd->CloudSync().SyncUsersWindow();
+        if (!dlg)
+            return;
+        dlg->UsersTree->setCurrentItem(dlg->RowOf(file->FileGUID()));
+        offered = dlg->SetConfigItem->isVisible();
+        dlg->SetConfigItem->trigger();
+        dlg->reject();
+    });
+    fWnd->CloudSync().DoSyncUsersDlg(file);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(file->ConfigUUID(), file->GetFileGUID());
+    ASSERT_TRUE(QFileInfo::exists(published));
+    {
+        QFile f(published);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(text.contains(QStringLiteral("<PopupDelay>1234</PopupDelay>"))) << text.toStdString();
+        for (const char *never : {"proxy", "Proxy", "Password", "BackupPath", "Data"})
+            EXPECT_FALSE(text.contains(QLatin1String(never))) << never;
+    }
+
+    // What another participant published: a valid delay, a delay beyond its
+    // range and a proxy server that is not shared.
+    fWnd->CloudSync().HubSetConfig(
+        QStringLiteral("<?xml version=\"1.0\"?><xml><qozconfig><Popup><PopupDelay>950</PopupDelay>"
+                       "<HintDelay>99999999</HintDelay></Popup><General><ProxyServer>evil.test"
+                       "</ProxyServer></General></qozconfig></xml>"),
+        QStringLiteral("PC-B\\ben"));
+    EXPECT_EQ(settings.Int("Popup", "PopupDelay"), 950);
+    EXPECT_EQ(settings.Int("Popup", "HintDelay"), 500);
+    EXPECT_EQ(settings.Str("General", "ProxyServer"), QStringLiteral("proxy.example.test"));
+    EXPECT_EQ(fWnd->Dialogs().GlobalCfgUser, QStringLiteral("PC-B\\ben"));
+    const QString log = OwnLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Loading settings from sync user: PC-B\\ben")));
+    EXPECT_TRUE(log.contains(QStringLiteral("General/ProxyServer: not shared")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Popup/HintDelay: out of range")));
+    EXPECT_FALSE(log.contains(QStringLiteral("proxy-secret-1")));
+    EXPECT_TRUE(fWnd->StatusBar().StatusBarText().contains(
+        QStringLiteral("Settings taken over from the sync participant PC-B\\ben.")))
+        << fWnd->StatusBar().StatusBarText().toStdString();
+    fWnd->grab().save(qEnvironmentVariable("BVX_SHOTS", fHome.Home.path()) +
+                      QStringLiteral("/shared_settings_taken.png"));
+    // Kept: the settings file written after the handover holds the new delay.
+    QCoreApplication::processEvents();
+    QString stored;
+    for (QDirIterator it(fHome.Home.path(), {QStringLiteral("config.xml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            stored += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(stored.contains(QStringLiteral("<PopupDelay>950</PopupDelay>")));
+}
+
 namespace
 {
 // The descriptions of the items of a file, folders and phrases alike.
@@ -1436,6 +1522,54 @@ TEST_F(TrayWindow, AnOlderProgramSharingTheFolderIsNoticedApartFromTheSummary)
     EXPECT_NE(warning, summary);
     EXPECT_GT(warning.red(), warning.blue());
     EXPECT_LE(summary.red(), summary.blue());
+}
+
+// Joining a folder: its one shared file is joined without a question;
+// among several the user picks one, the first preselected, and no pick
+// joins nothing.
+TEST_F(TrayWindow, JoiningAFolderTakesItsSharedFileOrOffersTheChoiceAmongSeveral)
+{
+    fWnd->show();
+    TQozFile *file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->IsLocalSQLite());
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    const QString team = fHome.Home.filePath(QStringLiteral("Team"));
+    const QString hub = team + QStringLiteral("/phrases.qozdbhub");
+    fWnd->CloudSync().AskSyncChoice = [](const QString &, const QString &Text, const QStringList &) {
+        return Text.contains(QStringLiteral("You want to")) ? 1 : 0; // join
+    };
+    fWnd->CloudSync().AskSyncFolder = [&](const QString &, const QString &) { return team; };
+    QStringList offered;
+    QString pick;
+    fWnd->CloudSync().ChooseHubFile = [&](const QString &Folder, const QString &FileName) {
+        offered << Folder + u'|' + FileName;
+        return pick;
+    };
+
+    // A shared file to join, made by this file and left again.
+    ASSERT_NO_FATAL_FAILURE(SaveAndWaitForTheNextSecond(file));
+    fWnd->CloudSync().SyncPhraseFile(file, hub, true, false, false, false);
+    ASSERT_EQ(fWnd->CloudSync().SyncState(), 3);
+    fWnd->CloudSync().StopSyncOf(file, true);
+    file = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_TRUE(file && file->SyncPath().isEmpty());
+
+    // Two shared files in the folder: the list, the first by name preselected;
+    // no pick, no join.
+    QFile(team + QStringLiteral("/archive.qozdbhub")).open(QIODevice::WriteOnly);
+    fWnd->PhraseViews()->SelectDataNode(file, true, true, false);
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(offered, QStringList{team + QStringLiteral("|archive.qozdbhub")});
+    EXPECT_TRUE(file->SyncPath().isEmpty());
+
+    // The one left is joined without the list.
+    QFile::remove(team + QStringLiteral("/archive.qozdbhub"));
+    fWnd->CloudSync().SyncCloudDBActExecute();
+    EXPECT_EQ(offered.size(), 1);
+    TQozFile *joined = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(QDir::cleanPath(joined->SyncPath()), QDir::cleanPath(hub));
+    EXPECT_EQ(fWnd->CloudSync().SyncState(), 3);
 }
 
 TEST_F(TrayWindow, ANewSharedFileGetsAFolderOfItsOwn)
@@ -1928,7 +2062,7 @@ TEST_F(TrayWindow, TheUsersWindowListsTheParticipantsAndRemovesThem)
     EXPECT_FALSE(benBold);
     EXPECT_TRUE(delOnBen);
     EXPECT_TRUE(masterOnBen);
-    EXPECT_FALSE(configOffered); // settings are not shared between participants
+    EXPECT_TRUE(configOffered); // the main participant may name the configuration master
     EXPECT_FALSE(masterOnOwn);
     EXPECT_TRUE(benGone);
     EXPECT_FALSE(QFileInfo::exists(benFile));
