@@ -286,12 +286,12 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
     for (const char *name : {"OpenFTPFileAct", "OpenTE5FileAct", "ImportAct", "OfflineAct",
-                             "TranslateItem", "ExtendedFunctionsItem"})
+                             "TranslateItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     for (const char *name :
          {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct",
           "SettingsMenu", "SyncLogAct", "SyncUsersAct", "ImportAHKAct", "ImportDirAct", "CSVAct",
-          "ExcelExportAct"})
+          "ExcelExportAct", "ExtendedFunctionsItem", "TextAddAct", "TemplateFolderAct"})
         EXPECT_FALSE(IsUnbuiltCommand(QLatin1String(name))) << name;
     // Showing one again (a state refresh would) leaves it hidden.
     Act("ImportAct")->setVisible(true);

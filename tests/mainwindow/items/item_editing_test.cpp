@@ -14,6 +14,7 @@
 #include "database/db_connection.h"
 #include "database/row_helpers.h"
 #include "dialogs/properties_dialog.h"
+#include "dialogs/remove_by_length.h"
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
 #include "expansion/expert_dialog.h"
@@ -57,6 +58,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -1010,6 +1012,152 @@ TEST_F(ItemEditing, TrimCommandsStripTheBlanksOfDescriptionsAndPlainTextsOfTheSe
     EXPECT_EQ(stored(direct), QStringLiteral("  dear"));
     for (const QString &f : fWnd->ForwardedActions())
         EXPECT_FALSE(f.startsWith(QStringLiteral("DoTrimText"))) << f.toStdString();
+}
+
+// Every entry of "More functions" over a folder of the new user's database:
+// each case starts from the same texts, answers the questions it raises and
+// checks the items in memory and their stored rows.
+TEST_F(ItemEditing, MoreFunctionsChangeTheTextsOfTheSelectedFoldersItems)
+{
+    auto stored = [&](TCustomQozData *P, const char *Column, const char *Table) {
+        TDBQuery *q = fFile->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("id"), P->IDStr());
+        q->Open(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(QLatin1String(Column), QLatin1String(Table)));
+        const QString v = q->Eof() ? QStringLiteral("(none)") : q->AsString(0);
+        q->Close();
+        return v;
+    };
+    auto autotexts = [](TQozData *N) {
+        QStringList out;
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                out << a->AValue;
+        return out.join(u'|');
+    };
+    const struct TCase {
+        const char *Name;
+        const char *Command;
+        const char *Input;    // typed into the input box; null: none is shown
+        int From, End;        // the length dialog's limits
+        int Confirm;          // the answer to "Change the selected items?"
+        const char *Plain[3]; // the texts of hello, lorem and formatted after it
+        const char *Desc[2];  // the descriptions of hello and lorem after it
+        const char *Autotext; // the autotexts of hello after it
+        int Phrases;          // phrases left in the folder
+    } cases[] = {
+        {"first letter upper of the phrase texts", "ExtFirstUp1", nullptr, 0, 0, IDYES,
+         {"Hello world", "Lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"whole text upper of the descriptions", "ExtUp0", nullptr, 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"ALPHA ONE", "BETA"}, "abc|xyz", 3},
+        {"first letter lower of the autotexts", "ExtFirstLow2", nullptr, 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"lower case of the autotexts", "ExtLow2", nullptr, 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"text before each autotext", "ExtInsBefore2", "#", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "#abc|#xyz", 3},
+        {"text after each autotext", "ExtInsAfter2", "!", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc!|xyz!", 3},
+        {"quotes and a dialect section are text like any other", "ExtInsAfter1", "'{IF MSSQL}x", 0, 0,
+         IDYES, {"hello world'{IF MSSQL}x", "lorem ipsum dolet'{IF MSSQL}x", "hello"}, {"alpha one", "beta"},
+         "abc|xyz", 3},
+        {"text before each description", "ExtInsBefore0", "- ", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"- alpha one", "- beta"}, "abc|xyz", 3},
+        {"first characters of the phrase texts", "ExtDelFirst1", "6", 0, 0, IDYES,
+         {"world", "ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"a text not longer than the count stays", "ExtDelLast0", "4", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha", "beta"}, "abc|xyz", 3},
+        {"last characters of the autotexts", "ExtDelLast2", "1", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "ab|xy", 3},
+        {"a count of 0 asks nothing and changes nothing", "ExtDelFirst1", "0", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"a negative count changes nothing", "ExtDelLast1", "-3", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"a count that is no number changes nothing", "ExtDelLast1", "two", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"a NUL in the text to insert changes nothing", "ExtInsBefore1", "a<NUL>b", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"No keeps every text", "ExtUp1", nullptr, 0, 0, IDNO,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"the autotexts go", "ExtClear2", nullptr, 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "", 3},
+        {"phrase texts from 11 to 17 characters long go, limits included", "ExtDelPhMax1", nullptr, 11, 17,
+         IDYES, {"(gone)", "(gone)", "hello"}, {"", ""}, "", 1},
+        {"descriptions of exactly 4 characters: beta goes", "ExtDelPhMax0", nullptr, 4, 4, IDYES,
+         {"hello world", "(gone)", "hello"}, {"alpha one", ""}, "abc|xyz", 2},
+        {"limits that make no range change nothing", "ExtDelPhMax0", nullptr, 9, 4, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+    };
+    int run = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozData *folder = Add(fFile, dtFolder, qPrintable(QStringLiteral("Bulk %1").arg(++run)));
+        auto *hello = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "alpha one"));
+        auto *lorem = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "beta"));
+        auto *formatted = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "gamma"));
+        for (const auto &[p, text] : {std::pair{hello, "hello world"}, std::pair{lorem, "lorem ipsum dolet"},
+                                      std::pair{formatted, "hello"}}) {
+            p->SetData(QLatin1String(text), {}, false, false, {}, {}, nullptr, nullptr, {});
+            p->SaveAllSQL(true);
+        }
+        formatted->SetViewMode(1);
+        formatted->SaveAllSQL(true);
+        hello->AddAutotextTrigger(QStringLiteral("abc"), 0);
+        hello->AddAutotextTrigger(QStringLiteral("xyz"), 0);
+        hello->SaveAllSQL(true);
+        Focus(folder);
+        int inputs = 0;
+        SetModalRunner([&](QDialog &D) {
+            if (auto *input = dynamic_cast<TInputExDlg *>(&D)) {
+                ++inputs;
+                input->Edit->setText(QString::fromUtf8(c.Input).replace(QStringLiteral("<NUL>"), QChar(0)));
+                return int(mrOk);
+            }
+            if (auto *length = dynamic_cast<TRemPhDlg *>(&D)) {
+                length->FromEdit->setValue(c.From);
+                length->EndEdit->setValue(c.End);
+                return int(mrOk);
+            }
+            return int(c.Confirm == IDYES ? mrYes : mrNo);
+        });
+        fAnswer = c.Confirm;
+        fQuestions.clear();
+        QAction *a = fWnd->NamedAction(QLatin1String(c.Command));
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        Settle();
+        EXPECT_EQ(inputs, c.Input ? 1 : 0);
+        int phrases = 0;
+        for (TCustomQozData *ch = folder->AsFolder()->FirstChild(); ch; ch = ch->NextData())
+            ++phrases;
+        EXPECT_EQ(phrases, c.Phrases);
+        const bool helloLeft = std::string(c.Plain[0]) != "(gone)", loremLeft = std::string(c.Plain[1]) != "(gone)";
+        if (helloLeft) {
+            EXPECT_EQ(hello->GetPlainText(false), QString::fromUtf8(c.Plain[0]));
+            EXPECT_EQ(stored(hello, "plain", "phrases"), QString::fromUtf8(c.Plain[0]));
+            EXPECT_EQ(hello->Description(), QString::fromUtf8(c.Desc[0]));
+            EXPECT_EQ(stored(hello, "\"desc\"", "data"), QString::fromUtf8(c.Desc[0]));
+            EXPECT_EQ(autotexts(hello), QString::fromUtf8(c.Autotext));
+        }
+        if (loremLeft) {
+            EXPECT_EQ(lorem->GetPlainText(false), QString::fromUtf8(c.Plain[1]));
+            EXPECT_EQ(stored(lorem, "plain", "phrases"), QString::fromUtf8(c.Plain[1]));
+            EXPECT_EQ(lorem->Description(), QString::fromUtf8(c.Desc[1]));
+        }
+        // A phrase in formatted view keeps its text.
+        EXPECT_EQ(formatted->GetPlainText(false), QString::fromUtf8(c.Plain[2]));
+        EXPECT_EQ(stored(formatted, "plain", "phrases"), QString::fromUtf8(c.Plain[2]));
+        // Deleted phrases have left the folder's rows too.
+        TDBQuery *q = fFile->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("pid"), folder->IDStr());
+        q->Open(QStringLiteral("SELECT count(*) FROM data WHERE pid = :pid"));
+        const int rows = int(q->AsInteger(0));
+        q->Close();
+        EXPECT_EQ(rows, c.Phrases);
+    }
 }
 
 TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion)
