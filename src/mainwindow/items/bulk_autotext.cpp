@@ -10,6 +10,7 @@
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/ribbon/action_states.h"
 
+#include "dialogs/generate_text.h"
 #include "dialogs/remove_by_length.h"
 #include "macrodialogs/embed_sections.h"
 #include "ui/dialog_windows.h"
@@ -22,6 +23,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_menus.h"
+#include "phrasedata/data_utils.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasedata/sql_rows.h"
@@ -391,16 +393,29 @@ int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChang
             return;
         bool changed = false;
         if (AMode == 0) {
-            const QString text = Change(Item->Description(), changed);
+            const QString text = Change(Item, Item->Description(), changed);
             if (!changed || text == Item->Description())
                 return;
             hold(Item);
             Item->SetDescription(text);
+        } else if (AMode == 2) {
+            // A new autotext replaces those of the item's trigger level.
+            auto *node = dynamic_cast<TQozData *>(Item);
+            TriggerSink *sink = Services().triggers;
+            if (!node || !sink)
+                return;
+            const QString text = Change(Item, QString(), changed);
+            if (!changed || text.isEmpty())
+                return;
+            hold(Item);
+            sink->DeleteEvents(node, TriggerKind(etAutotext), node->CurrentTriggerLevel());
+            node->AddDefaultAutotextTriggerWithText(text);
+            node->SetTriggersModified(true);
         } else {
             QString plain;
             if (!PlainTextOf(Item, plain))
                 return;
-            const QString text = Change(plain, changed);
+            const QString text = Change(Item, plain, changed);
             if (!changed || text == plain)
                 return;
             hold(Item);
@@ -416,7 +431,7 @@ int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChang
         Folder->CheckSQLLoaded(true);
         for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
             TCustomQozFolder *sub = c->AsFolder();
-            if (!sub || AMode == 0)
+            if (!sub || AMode != 1)
                 change(c);
             if (sub && Recurse)
                 walk(sub);
@@ -426,7 +441,7 @@ int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChang
         for (TCustomQozData *d : selection) {
             if (TCustomQozFolder *folder = d->AsFolder()) {
                 walk(folder);
-                if (AMode == 0)
+                if (AMode != 1)
                     change(d);
             } else {
                 change(d);
@@ -526,7 +541,7 @@ void TItemCommands::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
         ModifySelectedAutotexts(mode, QString(), 0, recurse);
         return;
     }
-    ChangeSelectedTexts(AMode, recurse, [mode](const QString &S, bool &Changed) {
+    ChangeSelectedTexts(AMode, recurse, [mode](TCustomQozData *, const QString &S, bool &Changed) {
         return ModifiedAutotext(S, mode, {}, 0, Changed);
     });
 }
@@ -541,7 +556,7 @@ void TItemCommands::DoTrimText(int AMode, int TrimMode)
         ModifySelectedAutotexts(mode, QString(), 0, recurse);
         return;
     }
-    ChangeSelectedTexts(AMode, recurse, [mode](const QString &S, bool &Changed) {
+    ChangeSelectedTexts(AMode, recurse, [mode](TCustomQozData *, const QString &S, bool &Changed) {
         return ModifiedAutotext(S, mode, {}, 0, Changed);
     });
 }
@@ -573,7 +588,7 @@ void TItemCommands::DoDeleteText(int AMode, int Position)
         ModifySelectedAutotexts(mode, QString(), count, recurse);
         return;
     }
-    ChangeSelectedTexts(AMode, recurse, [mode, count](const QString &S, bool &Changed) {
+    ChangeSelectedTexts(AMode, recurse, [mode, count](TCustomQozData *, const QString &S, bool &Changed) {
         return ModifiedAutotext(S, mode, {}, count, Changed);
     });
 }
@@ -598,7 +613,7 @@ void TItemCommands::DoInsertText(int AMode, int Position)
     if (AMode == 2)
         ModifySelectedAutotexts(mode, text, 0, recurse);
     else
-        ChangeSelectedTexts(AMode, recurse, [mode, text](const QString &S, bool &Changed) {
+        ChangeSelectedTexts(AMode, recurse, [mode, text](TCustomQozData *, const QString &S, bool &Changed) {
             return ModifiedAutotext(S, mode, text, 0, Changed);
         });
     W.DoLog(QStringLiteral("Insert Text Time: %1 ms").arg(timer.elapsed()), 0);
@@ -690,6 +705,46 @@ int TItemCommands::DoDeletePhraseLengthMinMax(int AMode)
     return count;
 }
 
+bool TItemCommands::DoGenerateText(int AMode)
+{
+    if (AMode < 0 || AMode > 2 || !W.PhraseViews())
+        return false;
+    TGenAtextDlg dlg(&W);
+    AppLanguage().Translate(&dlg);
+    if (TCustomQozData *current = W.PhraseViews()->GetCurrentData())
+        dlg.CurrentDescription = current->Description();
+    dlg.SetMode(AMode);
+    if (RunModal(dlg) != mrOk)
+        return false;
+    const int first = dlg.FirstChars(), last = dlg.LastChars(), source = dlg.Source();
+    const int wordMode = dlg.WordMode(), placement = dlg.Placement();
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return false;
+    if (wordMode < 0 || source < 0 || first + last <= 0)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    ChangeSelectedTexts(AMode, recurse, [=](TCustomQozData *Item, const QString &Target, bool &Changed) {
+        Changed = false;
+        QString from;
+        if (source == 0) {
+            from = Item->Description();
+        } else if (auto *phrase = dynamic_cast<TQozPhrase *>(Item)) {
+            phrase->CheckSQLLoaded(true);
+            from = phrase->GetPlainText(false);
+        }
+        // Nothing is made of an empty source.
+        if (from.isEmpty())
+            return Target;
+        const QString made = GenerateAutotext(from, Target, first, last, wordMode, placement, false);
+        Changed = made != Target;
+        return made;
+    });
+    W.DoLog(QStringLiteral("GenText Time: %1 ms").arg(timer.elapsed()), 0);
+    return true;
+}
+
 void TItemCommands::CreateBulkAutotextActions()
 {
     // "More functions": one group per text field; the group of an entry is
@@ -733,6 +788,8 @@ void TItemCommands::CreateBulkAutotextActions()
          [](TItemCommands *C, int M) { C->DoDeleteText(M, -1); }},
         {"ExtClear", {220, 220, 220}, "Delete Autotext definitions",
          [](TItemCommands *C, int M) { C->DoDeleteText(M, 0); }, false, true},
+        {"ExtGen", {275, 217, 274}, "Generate text",
+         [](TItemCommands *C, int M) { C->DoGenerateText(M); }},
         {"ExtDelPhMax", {321, 323, 325}, "Delete phrases by length",
          [](TItemCommands *C, int M) { C->DoDeletePhraseLengthMinMax(M); }, true},
     };

@@ -80,9 +80,10 @@ public:
     // as the limits asked or between them are deleted; the count.
     int DoDeletePhraseLengthMinMax(int AMode);
     // A change of one text; Changed false when it stays as it was.
-    using TTextChange = std::function<QString(const QString &Text, bool &Changed)>;
-    // Change applied to the descriptions (AMode 0) or the plain texts of
-    // plain phrases (1) of the active tree's selection: selected items, the
+    using TTextChange = std::function<QString(TCustomQozData *Item, const QString &Text, bool &Changed)>;
+    // Change applied to the descriptions (AMode 0), the plain texts of
+    // plain phrases (1) or the autotexts (2: the text made replaces them;
+    // the change is given no text) of the active tree's selection: selected items, the
     // children of selected folders, with Recurse everything below them.
     // Each selected node is stored in one transaction per database; a
     // cancel keeps what earlier nodes got. The count of changed items.
@@ -90,6 +91,10 @@ public:
     // Every autotext of the selection removed (below selected folders also
     // in databases); the count of items that had some.
     int ClearSelectedAutotexts(bool Recurse);
+    // "Generate ...": the options of the generate dialog, then the field
+    // AMode of the selection made from the chosen source field; false when
+    // the dialog or the question ended it.
+    bool DoGenerateText(int AMode);
     // "Template folder": the current folder's template switch.
     void TemplateFolderActExecute();
     // "Add text": the output adjustments of the current folder, given to

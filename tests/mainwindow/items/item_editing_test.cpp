@@ -14,6 +14,7 @@
 #include "database/db_connection.h"
 #include "database/row_helpers.h"
 #include "dialogs/properties_dialog.h"
+#include "dialogs/generate_text.h"
 #include "dialogs/remove_by_length.h"
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
@@ -44,7 +45,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -1157,6 +1160,76 @@ TEST_F(ItemEditing, MoreFunctionsChangeTheTextsOfTheSelectedFoldersItems)
         const int rows = int(q->AsInteger(0));
         q->Close();
         EXPECT_EQ(rows, c.Phrases);
+    }
+}
+
+// "Generate ..." of "More functions": the dialog's choices make the target
+// field of each selected item from its source field.
+TEST_F(ItemEditing, GeneratedTextsComeFromTheSourceFieldOfEachItem)
+{
+    auto autotexts = [](TQozData *N) {
+        QStringList out;
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                out << a->AValue;
+        return out.join(u'|');
+    };
+    const struct {
+        const char *Name;
+        const char *Command;
+        int Position, Count, Placement; // Placement -1: the dialog's own
+        const char *Autotext[2];        // of lorem and of the empty one after it
+        const char *Desc[2];
+    } cases[] = {
+        {"the first 3 characters of the description as autotext", "ExtGen2", 0, 3, -1, {"Lor", "old"},
+         {"Lorem ipsum dolet", ""}},
+        {"the last 5 characters of the description as autotext", "ExtGen2", 1, 5, -1, {"dolet", "old"},
+         {"Lorem ipsum dolet", ""}},
+        {"the start of the phrase text after the description", "ExtGen0", 0, 4, 1, {"old", "old"},
+         {"Lorem ipsum doletsome", "text"}},
+        {"a count of 0 makes nothing", "ExtGen2", 0, 0, -1, {"old", "old"}, {"Lorem ipsum dolet", ""}},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozData *folder = Add(fFile, dtFolder, qPrintable(QStringLiteral("Generated %1").arg(++run)));
+        auto *lorem = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "Lorem ipsum dolet"));
+        auto *empty = static_cast<TQozPhrase *>(Add(folder, dtPhrase, ""));
+        empty->SetDescription(QString());
+        lorem->SetData(QStringLiteral("some text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        empty->SetData(QStringLiteral("text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        for (TQozPhrase *p : {lorem, empty}) {
+            p->AddAutotextTrigger(QStringLiteral("old"), 0);
+            p->SaveAllSQL(true);
+        }
+        Focus(folder);
+        int dialogs = 0;
+        SetModalRunner([&](QDialog &D) {
+            if (auto *gen = dynamic_cast<TGenAtextDlg *>(&D)) {
+                ++dialogs;
+                gen->show();
+                gen->PosCombo->setCurrentIndex(c.Position);
+                gen->CountEdit->setValue(c.Count);
+                if (c.Placement >= 0)
+                    gen->ModeButtons->button(c.Placement)->setChecked(true);
+                gen->hide();
+                return int(mrOk);
+            }
+            return int(mrYes);
+        });
+        fAnswer = IDYES;
+        fWnd->NamedAction(QLatin1String(c.Command))->trigger();
+        Settle();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(autotexts(lorem), QLatin1String(c.Autotext[0]));
+        EXPECT_EQ(autotexts(empty), QLatin1String(c.Autotext[1])) << "an empty source changes nothing";
+        EXPECT_EQ(lorem->Description(), QLatin1String(c.Desc[0]));
+        EXPECT_EQ(empty->Description(), QLatin1String(c.Desc[1]));
+        // The made autotext is what the registry finds.
+        if (QLatin1String(c.Autotext[0]) != QLatin1String("old"))
+            EXPECT_NE(EventMonitor().FindAutotextValueIgnore(QLatin1String(c.Autotext[0]), nullptr), nullptr);
     }
 }
 
