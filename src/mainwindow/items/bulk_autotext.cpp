@@ -819,6 +819,17 @@ void TItemCommands::CreateBulkAutotextActions()
     }
     if (W.TreeMenus())
         W.TreeMenus()->TreePopup()->addAction(item);
+    // The entries the keyboard walks, in their order, for the debug log.
+    QList<QMenu *> menus = more->findChildren<QMenu *>();
+    menus.prepend(more);
+    for (QMenu *m : std::as_const(menus))
+        connect(m, &QMenu::aboutToShow, this, [this, m] {
+            QStringList entries;
+            for (QAction *a : m->actions())
+                if (!a->isSeparator() && a->isVisible() && a->isEnabled())
+                    entries << QString(a->text()).remove(u'&');
+            W.DoLog(QStringLiteral("Menu %1: %2").arg(m->objectName(), entries.join(QStringLiteral(" | "))), 3);
+        });
     ConnectNamedCommand(W, "TemplateFolderAct", TranslateStrOr(6053, "Template folder"),
                         [this] { TemplateFolderActExecute(); });
     W.NamedAction(QStringLiteral("TemplateFolderAct"))->setCheckable(true);
