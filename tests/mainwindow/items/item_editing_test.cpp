@@ -15,6 +15,7 @@
 #include "database/row_helpers.h"
 #include "dialogs/properties_dialog.h"
 #include "dialogs/generate_text.h"
+#include "macrodialogs/embed_sections.h"
 #include "dialogs/remove_by_length.h"
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
@@ -1231,6 +1232,73 @@ TEST_F(ItemEditing, GeneratedTextsComeFromTheSourceFieldOfEachItem)
         if (QLatin1String(c.Autotext[0]) != QLatin1String("old"))
             EXPECT_NE(EventMonitor().FindAutotextValueIgnore(QLatin1String(c.Autotext[0]), nullptr), nullptr);
     }
+}
+
+// "Template folder" switches the current folder's template state back and
+// forth; "Add text" gives the output adjustments of the dialog to every
+// selected folder; both are stored.
+TEST_F(ItemEditing, TemplateFolderAndAddTextChangeTheSelectedFolders)
+{
+    auto stored = [&](TCustomQozData *F, const char *Column) {
+        TDBQuery *q = fFile->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("id"), F->IDStr());
+        q->Open(QStringLiteral("SELECT %1 FROM folders WHERE id = :id").arg(QLatin1String(Column)));
+        const QString v = q->Eof() ? QStringLiteral("(none)") : q->AsString(0);
+        q->Close();
+        return v;
+    };
+    TCustomQozData *first = Add(fFile, dtFolder, "First");
+    TCustomQozData *second = Add(fFile, dtFolder, "Second");
+    Add(first, dtPhrase, "inside");
+    Focus(first);
+    QAction *toggle = fWnd->NamedAction(QStringLiteral("TemplateFolderAct"));
+    for (bool expected : {true, false}) {
+        SCOPED_TRACE(expected);
+        fWnd->ActionStates().UpdateMenuStatesFocused();
+        ASSERT_TRUE(toggle->isEnabled());
+        toggle->trigger();
+        Settle();
+        EXPECT_EQ(first->AsFolder()->Template(), expected);
+        EXPECT_EQ(toggle->isChecked(), expected);
+        EXPECT_EQ(stored(first, "istemplate"), expected ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_FALSE(second->AsFolder()->Template());
+    }
+
+    // Both folders picked in the folder tree, "Add text" on them.
+    Focus(first);
+    QTreeView *tree = fWnd->PhraseViews()->DirTree();
+    tree->selectionModel()->select(fWnd->PhraseViews()->DirModel().IndexOfNode(second),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Settle();
+    ASSERT_EQ(fWnd->PhraseViews()->SelectedItems(fWnd->PhraseViews()->ActiveTree()).size(), 2);
+    QString given;
+    int dialogs = 0;
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = dynamic_cast<TEmbedDlg *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        ++dialogs;
+        dlg->Frame->SetParameters(QStringLiteral("Kind regards"));
+        given = dlg->Frame->GetParameters();
+        return int(mrOk);
+    });
+    QAction *add = fWnd->NamedAction(QStringLiteral("TextAddAct"));
+    fWnd->ActionStates().UpdateMenuStatesFocused();
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    Settle();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_FALSE(given.isEmpty());
+    for (TCustomQozData *f : {first, second}) {
+        SCOPED_TRACE(f->Description().toStdString());
+        EXPECT_EQ(f->AsFolder()->EmbedParams(), given);
+        EXPECT_EQ(stored(f, "ltextadd"), given);
+    }
+    // Cancel keeps them.
+    SetModalRunner([](QDialog &) { return int(mrCancel); });
+    add->trigger();
+    EXPECT_EQ(second->AsFolder()->EmbedParams(), given);
 }
 
 TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion)
