@@ -9,6 +9,7 @@
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/popups/popup_commands.h"
 
 #include "dialogs/generate_text.h"
 #include "dialogs/remove_by_length.h"
@@ -817,8 +818,10 @@ void TItemCommands::CreateBulkAutotextActions()
             groupMenu->addAction(a);
         }
     }
-    if (W.TreeMenus())
+    if (W.TreeMenus()) {
         W.TreeMenus()->TreePopup()->addAction(item);
+        W.PopupCommands().AttachPhraseLevelsMenu(W.TreeMenus()->TreePopup());
+    }
     // The entries the keyboard walks, in their order, for the debug log.
     QList<QMenu *> menus = more->findChildren<QMenu *>();
     menus.prepend(more);

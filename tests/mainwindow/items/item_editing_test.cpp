@@ -34,9 +34,11 @@
 #include "mainwindow/items/perm_test.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/trees/tree_menus.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/file_queries.h"
+#include "phrasefiles/levels.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/button_edit.h"
@@ -1299,6 +1301,51 @@ TEST_F(ItemEditing, TemplateFolderAndAddTextChangeTheSelectedFolders)
     SetModalRunner([](QDialog &) { return int(mrCancel); });
     add->trigger();
     EXPECT_EQ(second->AsFolder()->EmbedParams(), given);
+}
+
+// The levels submenu of a phrase lists its file's levels once there are two;
+// an entry outputs the phrase in that level.
+TEST_F(ItemEditing, ThePhrasesLevelsSubmenuOffersTheLevelsOfItsFile)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Levels");
+    auto *phrase = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "Greeting"));
+    Focus(phrase);
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    QMenu menu;
+    const auto captions = [&] {
+        QStringList out;
+        for (QAction *a : menu.actions())
+            out << a->text();
+        return out;
+    };
+    // One level: nothing to choose.
+    int own = 0;
+    for (int i = 0; i < main.LevelsCount(); ++i)
+        own += main.Level(i) && main.Level(i)->ParentFile() == fFile;
+    ASSERT_LE(own, 1);
+    if (own == 0)
+        main.RegisterLevel(std::make_unique<TQozLevel>(QStringLiteral("English"), QStringLiteral("EN"), 1, 0, fFile));
+    fWnd->PopupCommands().FillLevelsMenu(phrase, &menu);
+    EXPECT_TRUE(menu.isEmpty());
+    // A second level: one entry each, named after the levels.
+    main.RegisterLevel(std::make_unique<TQozLevel>(QStringLiteral("Deutsch"), QStringLiteral("DE"), 2, 0, fFile));
+    fWnd->PopupCommands().FillLevelsMenu(phrase, &menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(captions().last(), QStringLiteral("Deutsch"));
+    // A folder leaves the entries as they are.
+    fWnd->PopupCommands().FillLevelsMenu(folder, &menu);
+    EXPECT_EQ(menu.actions().size(), 2);
+    // The tree menu shows the submenu for the phrase.
+    QMenu *tree = fWnd->TreeMenus()->TreePopup();
+    emit tree->aboutToShow();
+    auto *sub = tree->findChild<QMenu *>(QStringLiteral("PhraseLevelsMenu"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->menuAction()->isVisible());
+    emit tree->aboutToHide();
+    // The entry of level 2 makes it the phrase's output level.
+    menu.findChild<QAction *>(QStringLiteral("PhraseLevel2"))->trigger();
+    EXPECT_EQ(phrase->ExecLevelID(), 2);
+    main.UnRegisterLevel(fFile, 2);
 }
 
 TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion)
