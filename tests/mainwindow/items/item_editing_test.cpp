@@ -1348,6 +1348,39 @@ TEST_F(ItemEditing, ThePhrasesLevelsSubmenuOffersTheLevelsOfItsFile)
     main.UnRegisterLevel(fFile, 2);
 }
 
+// Cancel in the progress of a text change stops it after the selected node
+// in progress: the folders changed before keep their new texts, stored.
+TEST_F(ItemEditing, CancelKeepsWhatTheEarlierSelectedFoldersGot)
+{
+    TCustomQozData *first = Add(fFile, dtFolder, "Cancel first");
+    TCustomQozData *second = Add(fFile, dtFolder, "Cancel second");
+    auto *a = static_cast<TQozPhrase *>(Add(first, dtPhrase, "a"));
+    auto *b = static_cast<TQozPhrase *>(Add(second, dtPhrase, "b"));
+    for (const auto &[p, text] : {std::pair{a, "abc"}, std::pair{b, "def"}}) {
+        p->SetData(QLatin1String(text), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+    }
+    Focus(first);
+    QTreeView *tree = fWnd->PhraseViews()->DirTree();
+    tree->selectionModel()->select(fWnd->PhraseViews()->DirModel().IndexOfNode(second),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Settle();
+    ASSERT_EQ(fWnd->PhraseViews()->SelectedItems(fWnd->PhraseViews()->ActiveTree()).size(), 2);
+    fAnswer = IDYES;
+    // Handled with the first events after the change started: after the first folder.
+    QTimer::singleShot(0, fWnd.get(), [this] { fWnd->StatusBar().SetCancelRequested(); });
+    fWnd->NamedAction(QStringLiteral("ExtUp1"))->trigger();
+    Settle();
+    EXPECT_EQ(a->GetPlainText(false), QStringLiteral("ABC"));
+    EXPECT_EQ(b->GetPlainText(false), QStringLiteral("def"));
+    TDBQuery *q = fFile->Query();
+    q->ClearParams();
+    q->SetParam(QStringLiteral("id"), a->IDStr());
+    q->Open(QStringLiteral("SELECT plain FROM phrases WHERE id = :id"));
+    EXPECT_EQ(q->AsString(0), QStringLiteral("ABC"));
+    q->Close();
+}
+
 TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion)
 {
     TCustomQozData *folder = Add(fFile, dtFolder, "Several");
