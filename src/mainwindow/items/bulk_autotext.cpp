@@ -384,9 +384,14 @@ int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChang
     // The rows of one selected node go to a database in one transaction:
     // a node is changed whole or not at all, and the earlier ones stay.
     std::map<TDBQuery *, std::unique_ptr<sqlrows::TNodeTransaction>> transactions;
+    // The database items changed for the node in progress.
+    QList<TCustomQozData *> inProgress;
     const auto hold = [&](TCustomQozData *Item) {
-        if (TDBQuery *q = Item->IsSQL() ? Item->NodeQuery() : nullptr; q && !transactions.count(q))
-            transactions.emplace(q, std::make_unique<sqlrows::TNodeTransaction>(q, false));
+        if (TDBQuery *q = Item->IsSQL() ? Item->NodeQuery() : nullptr) {
+            if (!transactions.count(q))
+                transactions.emplace(q, std::make_unique<sqlrows::TNodeTransaction>(q, false));
+            inProgress << Item;
+        }
     };
     // One item's description (mode 0) or plain text (mode 1, plain phrases only).
     const auto change = [&](TCustomQozData *Item) {
@@ -450,15 +455,24 @@ int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChang
             for (auto &[q, tx] : transactions)
                 tx->Commit();
             transactions.clear();
+            inProgress.clear();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             if (W.StatusBar().ProgressCancelRequested)
                 break;
         }
     } catch (const std::exception &e) {
-        // The node in progress is rolled back; its items are read again so
-        // that the tree shows what the database holds.
-        transactions.clear();
         W.DoLog(QStringLiteral("Text change failed: ") + QString::fromUtf8(e.what()), 8);
+        // The node in progress is rolled back and its items are read again,
+        // so that the tree shows what the database holds.
+        try {
+            for (auto &[q, tx] : transactions)
+                tx->Rollback();
+            transactions.clear();
+            for (TCustomQozData *d : std::as_const(inProgress))
+                d->LoadSQL();
+        } catch (const std::exception &again) {
+            W.DoLog(QStringLiteral("Text change not taken back: ") + QString::fromUtf8(again.what()), 8);
+        }
     }
     main.EndUpdate();
     W.EnableProgram(true);
