@@ -2,8 +2,10 @@
 // walks every autotext trigger and EnumModifyAutotext changes those whose
 // item belongs to the selection (selected items, the contents of selected
 // folders, with Recurse everything below them); the changed items are saved
-// once at the end. Descriptions and phrase texts are trimmed item by item
-// through the data model.
+// once at the end. Descriptions and phrase texts ("More functions": case,
+// trimming, text added, characters cut, generated from another field,
+// phrases deleted by length) are changed item by item through the data
+// model, each selected node in one transaction per database.
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"

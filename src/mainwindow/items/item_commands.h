@@ -1,7 +1,7 @@
 #pragma once
 // Commands on the selected items of the trees: the properties and history
 // windows, the access test of hidden mode, the application restrictions,
-// bulk changes of autotexts and texts (case, trimming), the small item
+// bulk changes of autotexts and texts ("More functions"), the small item
 // commands (active folders, special files, the last output again, the
 // clipboard history), the format commands and the paste target. The window
 // owns it (ItemCommands()) and its menus and actions reach it.

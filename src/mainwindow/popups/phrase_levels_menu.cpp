@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPointer>
 
 namespace bvx
 {
@@ -42,7 +41,6 @@ void TPopupCommands::FillLevelsMenu(TCustomQozData *Item, QMenu *Menu)
         a->setObjectName(QStringLiteral("PhraseLevel%1").arg(lv->LID()));
         a->setData(index);
         const int lid = lv->LID();
-        QPointer<QMenu> guard(Menu);
         connect(a, &QAction::triggered, this, [this, phrase, lid] {
             // The item may have gone while the menu was open.
             TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
