@@ -592,3 +592,89 @@ TEST(ItemEditingOnDisplay, CopiesInARowOpenTheClipboardHistoryAsAFloatingToolbar
         o->waitForFinished(3000);
     }
 }
+
+// "More functions" on three selected phrases of a new user's database: the
+// first letters of their texts become capitals, the editor shows it and a
+// restart keeps it.
+TEST(ItemEditingOnDisplay, MoreFunctionsCapitalisesTheTextsOfTheSelectedPhrases)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString data = run.Folder(QStringLiteral("XDG_CONFIG_HOME/Brevantix/"));
+    const QStringList names = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")};
+    ASSERT_TRUE(FirstStartThenAdd(run, data, [&](TQozFile *f) {
+        for (const QString &name : names) {
+            auto *p = static_cast<TQozPhrase *>(f->InsertNew(f->LastChild(), dtPhrase, name, QString(), false));
+            p->SetData(QStringLiteral("hello ") + name, {}, false, false, {}, {}, nullptr, nullptr, {});
+            p->SaveAllSQL(true);
+        }
+    }));
+    const QString window = RestartWithWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(300);
+    // The three phrases picked in the list: the first, then Shift+Down.
+    PressKeys(window, {"Tab", "Home"});
+    bool shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/one"), 1500);
+    for (int i = 0; i < 10 && !shown; ++i) {
+        PressKeys(window, {"Down"});
+        shown = run.WaitLog(QStringLiteral("LoadFrame: phrases/one"), 1500);
+    }
+    ASSERT_TRUE(shown) << run.LogText().right(3000).toStdString();
+    PressKeys(window, {"shift+Down", "shift+Down"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/three"), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    // Walks a menu that just opened to the entry Caption and opens it.
+    const auto pick = [&](const QString &Head, const QString &Caption, const char *Open) {
+        if (!run.WaitLog(Head, 10000))
+            return ::testing::AssertionFailure() << "no menu " << Head.toStdString();
+        const QString entries = LastLogLine(run, Head).mid(Head.size());
+        const int at = int(entries.split(QStringLiteral(" | ")).indexOf(Caption));
+        if (at < 0)
+            return ::testing::AssertionFailure() << entries.toStdString();
+        QThread::msleep(300);
+        for (int i = 0; i < at + (Head.contains(QLatin1String("Tree menu")) ? 1 : 0); ++i) {
+            Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+            QThread::msleep(120);
+        }
+        Xdotool({QStringLiteral("key"), QLatin1String(Open)});
+        return ::testing::AssertionSuccess();
+    };
+    PressKeys(window, {"Menu"});
+    ASSERT_TRUE(pick(QStringLiteral("Tree menu TreePopup: "), QStringLiteral("More functions"), "Right"));
+    ASSERT_TRUE(pick(QStringLiteral("Menu ExtendedFunctionsMenu: "), QStringLiteral("Phrase text"), "Right"));
+    ASSERT_TRUE(pick(QStringLiteral("Menu PhraseTextBulkMenu: "), QStringLiteral("Set first letter to UPPERCASE"),
+                     "Return"));
+    // "Change the selected items?": Yes.
+    QThread::msleep(800);
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Texts changed: 3"), 10000)) << run.LogText().right(3000).toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_more_functions.png"));
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+    // The stored texts after the program ended.
+    QStringList texts;
+    ASSERT_TRUE(WriteDatabaseWith(data + QStringLiteral("phrases.qozdb"), data, [&](TQozFile *f) {
+        for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData())
+            if (auto *p = dynamic_cast<TQozPhrase *>(c)) {
+                p->CheckSQLLoaded(true);
+                texts << p->GetPlainText(false);
+            }
+    }));
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Hello one"), QStringLiteral("Hello three"),
+                                  QStringLiteral("Hello two")}));
+    // A new start shows them.
+    const QString again = RestartWithWindow(run);
+    ASSERT_FALSE(again.isEmpty()) << run.LogText().right(3000).toStdString();
+    ASSERT_TRUE(ClickIntoPhrase(run, again, QStringLiteral("two")));
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Text counts: Characters: 9   Words: 2"), 10000))
+        << run.LogText().right(3000).toStdString();
+    SaveScreen(QStringLiteral("brevantix_more_functions_restart.png"));
+    ASSERT_EQ(run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(run.Process().waitForFinished(30000));
+}

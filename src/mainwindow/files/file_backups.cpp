@@ -1,6 +1,7 @@
 // "Back up", "Restore", "Restore Backup" and "Optimize" of the file commands:
 // database copies under a path the user gives, the backup list of a phrase
 // file with restore and delete, and the compaction of a local database.
+#include "phrasedata/data_utils.h"
 #include "foundation/text_shortening.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
@@ -83,14 +84,32 @@ public:
         List->setObjectName(QStringLiteral("BackupList"));
         List->setRootIsDecorated(false);
         List->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        List->setHeaderLabels(
-            {ItemText(3312, QStringLiteral("Timestamp")), QStringLiteral("Size")});
+        List->setHeaderLabels({ItemText(3312, QStringLiteral("Timestamp")),
+                               ItemText(3313, QStringLiteral("Editor")),
+                               ItemText(3314, QStringLiteral("Items")), QStringLiteral("Size")});
         List->header()->setStretchLastSection(false);
         List->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        // A database's backups carry no archive comment: no editor, no count.
+        const bool fileProperties = !File->IsSQL();
+        List->setColumnHidden(1, !fileProperties);
+        List->setColumnHidden(2, !fileProperties);
         for (const QString &path : Backups) {
             const QFileInfo fi(path);
             const QDateTime born = fi.lastModified();
-            auto *row = new QTreeWidgetItem(List, {QLocale().toString(born, QLocale::ShortFormat),
+            // The archive comment's line 9 names the user who saved it and
+            // line 10 counts its items; an unreadable archive leaves both empty.
+            QString editor, items;
+            if (fileProperties) {
+                const QStringList comment = ReadArchiveComment(path);
+                if (comment.size() >= 11) {
+                    editor = comment.at(8);
+                    bool ok = false;
+                    const int count = comment.at(9).trimmed().toInt(&ok);
+                    if (ok && count >= 0)
+                        items = QString::number(count);
+                }
+            }
+            auto *row = new QTreeWidgetItem(List, {QLocale().toString(born, QLocale::ShortFormat), editor, items,
                                                    QLocale().formattedDataSize(fi.size())});
             row->setData(0, Qt::UserRole, path);
             row->setToolTip(0, path);
@@ -300,7 +319,7 @@ bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
         dlg.Ask = [this](const QString &Text) {
             return W.ItemMoves() && W.ItemMoves()->AskYesNo && W.ItemMoves()->AskYesNo(840, Text);
         };
-        if (dlg.exec() == 14)
+        if (RunModal(dlg) == 14)
             chosen = dlg.GetSelectedFile();
     }
     if (chosen.isEmpty())

@@ -2,12 +2,22 @@
 // walks every autotext trigger and EnumModifyAutotext changes those whose
 // item belongs to the selection (selected items, the contents of selected
 // folders, with Recurse everything below them); the changed items are saved
-// once at the end. Descriptions and phrase texts are trimmed item by item
-// through the data model.
+// once at the end. Descriptions and phrase texts ("More functions": case,
+// trimming, text added, characters cut, generated from another field,
+// phrases deleted by length) are changed item by item through the data
+// model, each selected node in one transaction per database.
 #include "mainwindow/items/item_commands.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/tray/main_status_bar.h"
+#include "mainwindow/ribbon/action_states.h"
+#include "mainwindow/popups/popup_commands.h"
+
+#include "dialogs/generate_text.h"
+#include "dialogs/remove_by_length.h"
+#include "macrodialogs/embed_sections.h"
+#include "ui/dialog_windows.h"
+#include "ui/input_dialogs.h"
 
 #include "expansion/event_monitor.h"
 #include "expansion/trigger_events.h"
@@ -16,6 +26,7 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_menus.h"
+#include "phrasedata/data_utils.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasedata/sql_rows.h"
@@ -28,6 +39,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <map>
@@ -333,17 +345,222 @@ int TItemCommands::DoZovizErivivazSelected(int Tree, const TAutotextEvent *Trigg
     return count;
 }
 
+namespace
+{
+
+// The plain text of a phrase in plain view; false for every other item.
+bool PlainTextOf(TCustomQozData *Item, QString &Text)
+{
+    auto *phrase = dynamic_cast<TQozPhrase *>(Item);
+    if (!phrase)
+        return false;
+    phrase->CheckSQLLoaded(true);
+    if (phrase->ViewMode() != 0)
+        return false;
+    Text = phrase->GetPlainText(false);
+    return true;
+}
+
+} // namespace
+
+int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChange &Change)
+{
+    if (CheckSelectionTreeLocked(Recurse)) {
+        W.ShowErrorMessage(TranslateStrOr(
+            4493, "Some of these items are locked by other users or may not be changed "
+                  "by you: nothing was changed."));
+        return 0;
+    }
+    TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
+    if (!current || !W.PhraseFiles())
+        return 0;
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    const QList<TCustomQozData *> selection =
+        W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree());
+    TMainFile &main = W.PhraseFiles()->MainFile();
+    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+    W.EnableProgram(false);
+    main.BeginUpdate();
+    int count = 0;
+    // The rows of one selected node go to a database in one transaction:
+    // a node is changed whole or not at all, and the earlier ones stay.
+    std::map<TDBQuery *, std::unique_ptr<sqlrows::TNodeTransaction>> transactions;
+    // The database items changed for the node in progress.
+    QList<TCustomQozData *> inProgress;
+    const auto hold = [&](TCustomQozData *Item) {
+        if (TDBQuery *q = Item->IsSQL() ? Item->NodeQuery() : nullptr) {
+            if (!transactions.count(q))
+                transactions.emplace(q, std::make_unique<sqlrows::TNodeTransaction>(q, false));
+            inProgress << Item;
+        }
+    };
+    // One item's description (mode 0) or plain text (mode 1, plain phrases only).
+    const auto change = [&](TCustomQozData *Item) {
+        if (!Item->CheckCanChange(false, false))
+            return;
+        bool changed = false;
+        if (AMode == 0) {
+            const QString text = Change(Item, Item->Description(), changed);
+            if (!changed || text == Item->Description())
+                return;
+            hold(Item);
+            Item->SetDescription(text);
+        } else if (AMode == 2) {
+            // A new autotext replaces those of the item's trigger level.
+            auto *node = dynamic_cast<TQozData *>(Item);
+            TriggerSink *sink = Services().triggers;
+            if (!node || !sink)
+                return;
+            const QString text = Change(Item, QString(), changed);
+            if (!changed || text.isEmpty())
+                return;
+            hold(Item);
+            sink->DeleteEvents(node, TriggerKind(etAutotext), node->CurrentTriggerLevel());
+            node->AddDefaultAutotextTriggerWithText(text);
+            node->SetTriggersModified(true);
+        } else {
+            QString plain;
+            if (!PlainTextOf(Item, plain))
+                return;
+            const QString text = Change(Item, plain, changed);
+            if (!changed || text == plain)
+                return;
+            hold(Item);
+            static_cast<TQozPhrase *>(Item)->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
+        }
+        Item->SaveAllSQL(false);
+        ++count;
+    };
+    // A folder's children, its sub-folders' only with Recurse; folders are
+    // items of their own for descriptions.
+    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *Folder) {
+        // A database folder's rows may not be read yet.
+        Folder->CheckSQLLoaded(true);
+        for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+            TCustomQozFolder *sub = c->AsFolder();
+            if (!sub || AMode != 1)
+                change(c);
+            if (sub && Recurse)
+                walk(sub);
+        }
+    };
+    try {
+        for (TCustomQozData *d : selection) {
+            if (TCustomQozFolder *folder = d->AsFolder()) {
+                walk(folder);
+                if (AMode != 1)
+                    change(d);
+            } else {
+                change(d);
+            }
+            for (auto &[q, tx] : transactions)
+                tx->Commit();
+            transactions.clear();
+            inProgress.clear();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (W.StatusBar().ProgressCancelRequested)
+                break;
+        }
+    } catch (const std::exception &e) {
+        W.DoLog(QStringLiteral("Text change failed: ") + QString::fromUtf8(e.what()), 8);
+        // The node in progress is rolled back and its items are read again,
+        // so that the tree shows what the database holds.
+        try {
+            for (auto &[q, tx] : transactions)
+                tx->Rollback();
+            transactions.clear();
+            for (TCustomQozData *d : std::as_const(inProgress))
+                d->LoadSQL();
+        } catch (const std::exception &again) {
+            W.DoLog(QStringLiteral("Text change not taken back: ") + QString::fromUtf8(again.what()), 8);
+        }
+    }
+    main.EndUpdate();
+    W.EnableProgram(true);
+    W.StatusBar().StopWaitProgress();
+    W.DoLog(QStringLiteral("Texts changed: %1").arg(count), 0);
+    if (W.FrameHost() && W.PhraseViews())
+        if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
+            W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
+    return count;
+}
+
+int TItemCommands::ClearSelectedAutotexts(bool Recurse)
+{
+    if (!W.PhraseViews() || !W.PhraseFiles())
+        return 0;
+    if (CheckSelectionTreeLocked(Recurse)) {
+        W.ShowErrorMessage(TranslateStrOr(
+            4493, "Some of these items are locked by other users or may not be changed "
+                  "by you: nothing was changed."));
+        return 0;
+    }
+    TriggerSink *sink = Services().triggers;
+    if (!sink || !W.PhraseViews()->GetCurrentData())
+        return 0;
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    const QList<TCustomQozData *> selection =
+        W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree());
+    TMainFile &main = W.PhraseFiles()->MainFile();
+    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+    W.EnableProgram(false);
+    main.BeginUpdate();
+    int count = 0;
+    const auto clear = [&](TCustomQozData *Item) {
+        auto *node = dynamic_cast<TQozData *>(Item);
+        if (!node || !node->CheckCanChange(false, false) || node->FirstAutotext().isEmpty())
+            return;
+        sink->DeleteEvents(node, TriggerKind(etAutotext), node->CurrentTriggerLevel());
+        node->SetTriggersModified(true);
+        node->SaveMainSQL();
+        ++count;
+    };
+    // Autotexts are cleared below selected folders also in databases.
+    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *Folder) {
+        Folder->CheckSQLLoaded(true);
+        for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+            clear(c);
+            if (TCustomQozFolder *sub = c->AsFolder(); sub && Recurse)
+                walk(sub);
+        }
+    };
+    try {
+        for (TCustomQozData *d : selection) {
+            clear(d);
+            if (TCustomQozFolder *folder = d->AsFolder())
+                walk(folder);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (W.StatusBar().ProgressCancelRequested)
+                break;
+        }
+    } catch (const std::exception &e) {
+        W.DoLog(QStringLiteral("Autotext removal failed: ") + QString::fromUtf8(e.what()), 8);
+    }
+    main.EndUpdate();
+    W.EnableProgram(true);
+    W.StatusBar().StopWaitProgress();
+    W.DoLog(QStringLiteral("Autotexts removed from %1 items").arg(count), 0);
+    if (W.FrameHost())
+        if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
+            W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
+    return count;
+}
+
 void TItemCommands::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
 {
-    // Descriptions and phrase texts belong to the data tools.
-    if (AMode != 2) {
-        W.Forward(QStringLiteral("DoCaseText %1").arg(AMode));
-        return;
-    }
+    const int mode = DoUpper ? (DoFirst ? 8 : 6) : (DoFirst ? 9 : 7);
     bool recurse = false;
     if (!AskRecurse(recurse))
         return;
-    ModifySelectedAutotexts(DoUpper ? (DoFirst ? 8 : 6) : (DoFirst ? 9 : 7), QString(), 0, recurse);
+    if (AMode == 2) {
+        ModifySelectedAutotexts(mode, QString(), 0, recurse);
+        return;
+    }
+    ChangeSelectedTexts(AMode, recurse, [mode](TCustomQozData *, const QString &S, bool &Changed) {
+        return ModifiedAutotext(S, mode, {}, 0, Changed);
+    });
 }
 
 void TItemCommands::DoTrimText(int AMode, int TrimMode)
@@ -356,142 +573,335 @@ void TItemCommands::DoTrimText(int AMode, int TrimMode)
         ModifySelectedAutotexts(mode, QString(), 0, recurse);
         return;
     }
+    ChangeSelectedTexts(AMode, recurse, [mode](TCustomQozData *, const QString &S, bool &Changed) {
+        return ModifiedAutotext(S, mode, {}, 0, Changed);
+    });
+}
+
+void TItemCommands::DoDeleteText(int AMode, int Position)
+{
+    if (Position == 0) {
+        // Clearing is offered for autotexts only.
+        if (AMode != 2)
+            return;
+        bool recurse = false;
+        if (AskRecurse(recurse))
+            ClearSelectedAutotexts(recurse);
+        return;
+    }
+    bool ok = false;
+    const int count = InputExBox(TranslateStrOr(845, "Delete characters"),
+                                 TranslateStrOr(842, "Number of characters to delete:"),
+                                 QStringLiteral("5"))
+                          .trimmed()
+                          .toInt(&ok);
+    if (!ok || count < 1)
+        return;
+    const int mode = Position > 0 ? 2 : 3;
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return;
+    if (AMode == 2) {
+        ModifySelectedAutotexts(mode, QString(), count, recurse);
+        return;
+    }
+    ChangeSelectedTexts(AMode, recurse, [mode, count](TCustomQozData *, const QString &S, bool &Changed) {
+        return ModifiedAutotext(S, mode, {}, count, Changed);
+    });
+}
+
+void TItemCommands::DoInsertText(int AMode, int Position)
+{
+    const QString text = InputExBox(TranslateStrOr(280, "Text to insert"),
+                                    TranslateStrOr(280, "Text to insert"), QString());
+    if (text.isEmpty())
+        return;
+    // A NUL ends a text in the database and in the trigger registry.
+    if (text.contains(QChar(0))) {
+        W.ShowErrorMessage(TranslateStrOr(6051, "The text to insert holds a character that can't be stored."));
+        return;
+    }
+    const int mode = Position > 0 ? 0 : 1;
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    if (AMode == 2)
+        ModifySelectedAutotexts(mode, text, 0, recurse);
+    else
+        ChangeSelectedTexts(AMode, recurse, [mode, text](TCustomQozData *, const QString &S, bool &Changed) {
+            return ModifiedAutotext(S, mode, text, 0, Changed);
+        });
+    W.DoLog(QStringLiteral("Insert Text Time: %1 ms").arg(timer.elapsed()), 0);
+}
+
+int TItemCommands::DoDeletePhraseLengthMinMax(int AMode)
+{
+    if (AMode != 0 && AMode != 1)
+        return 0;
+    TRemPhDlg dlg(&W);
+    if (RunModal(dlg) != mrOk)
+        return 0;
+    const int from = dlg.FromEdit->value(), end = dlg.EndEdit->value();
+    if (from < 1 || from > end) {
+        W.ShowErrorMessage(
+            TranslateStrOr(6052, "The lower limit must be at least 1 and not above the upper limit."));
+        return 0;
+    }
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return 0;
     if (CheckSelectionTreeLocked(recurse)) {
         W.ShowErrorMessage(TranslateStrOr(
             4493, "Some of these items are locked by other users or may not be changed "
                   "by you: nothing was changed."));
-        return;
+        return 0;
     }
-    TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
-    if (!current || !W.PhraseFiles())
-        return;
+    if (!W.PhraseViews() || !W.PhraseViews()->GetCurrentData() || !W.PhraseFiles())
+        return 0;
     if (W.FrameHost())
         W.FrameHost()->SaveCurrentData(false, false);
+    // The phrases go after the walk, so that it never meets a freed node.
+    QList<TCustomQozData *> doomed;
+    const auto measure = [&](TCustomQozData *Item) {
+        if (Item->DataType() != dtPhrase || !Item->CheckCanChange(false, false))
+            return;
+        qsizetype length = -1;
+        if (AMode == 0) {
+            length = Item->Description().size();
+        } else {
+            QString plain;
+            if (PlainTextOf(Item, plain))
+                length = plain.size();
+        }
+        if (length >= from && length <= end)
+            doomed << Item;
+    };
+    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *Folder) {
+        Folder->CheckSQLLoaded(true);
+        for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
+            if (TCustomQozFolder *sub = c->AsFolder()) {
+                if (recurse)
+                    walk(sub);
+            } else {
+                measure(c);
+            }
+        }
+    };
     const QList<TCustomQozData *> selection =
         W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree());
+    for (TCustomQozData *d : selection) {
+        if (TCustomQozFolder *folder = d->AsFolder())
+            walk(folder);
+        else
+            measure(d);
+    }
     TMainFile &main = W.PhraseFiles()->MainFile();
     W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
     W.EnableProgram(false);
     main.BeginUpdate();
     int count = 0;
-    // One item's description (mode 0) or plain text (mode 1, plain phrases only).
-    const auto trim = [&](TCustomQozData *Item) {
-        if (!Item->CheckCanChange(false, false))
-            return;
-        bool changed = false;
-        if (AMode == 0) {
-            const QString text = ModifiedAutotext(Item->Description(), mode, {}, 0, changed);
-            if (text == Item->Description())
-                return;
-            Item->SetDescription(text);
-        } else {
-            auto *phrase = dynamic_cast<TQozPhrase *>(Item);
-            if (!phrase)
-                return;
-            phrase->CheckSQLLoaded(true);
-            if (phrase->ViewMode() != 0)
-                return;
-            const QString plain = phrase->GetPlainText(false);
-            const QString text = ModifiedAutotext(plain, mode, {}, 0, changed);
-            if (text == plain)
-                return;
-            phrase->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
-        }
-        Item->SaveAllSQL(false);
-        ++count;
-    };
-    // A folder's children, its sub-folders' only with Recurse; folders are
-    // items of their own for descriptions.
-    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *Folder) {
-        // A database folder's rows may not be read yet.
-        Folder->CheckSQLLoaded(true);
-        for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
-            TCustomQozFolder *sub = c->AsFolder();
-            if (!sub || AMode == 0)
-                trim(c);
-            if (sub && recurse)
-                walk(sub);
-        }
-    };
     try {
-        for (TCustomQozData *d : selection) {
-            if (TCustomQozFolder *folder = d->AsFolder()) {
-                walk(folder);
-                if (AMode == 0)
-                    trim(d);
-            } else {
-                trim(d);
-            }
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (W.StatusBar().ProgressCancelRequested)
-                break;
+        for (TCustomQozData *d : std::as_const(doomed)) {
+            if (!doomed.contains(d))
+                continue;
+            d->Delete(false);
+            ++count;
         }
     } catch (const std::exception &e) {
-        W.DoLog(QStringLiteral("Trim failed: ") + QString::fromUtf8(e.what()), 8);
+        W.DoLog(QStringLiteral("Deleting by length failed: ") + QString::fromUtf8(e.what()), 8);
     }
     main.EndUpdate();
     W.EnableProgram(true);
     W.StatusBar().StopWaitProgress();
-    W.DoLog(QStringLiteral("Texts trimmed: %1").arg(count), 0);
-    if (W.FrameHost() && W.PhraseViews())
+    W.DoLog(QStringLiteral("Phrases deleted by length: %1").arg(count), 0);
+    if (W.FrameHost())
         if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
             W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
+    return count;
+}
+
+bool TItemCommands::DoGenerateText(int AMode)
+{
+    if (AMode < 0 || AMode > 2 || !W.PhraseViews())
+        return false;
+    TGenAtextDlg dlg(&W);
+    AppLanguage().Translate(&dlg);
+    if (TCustomQozData *current = W.PhraseViews()->GetCurrentData())
+        dlg.CurrentDescription = current->Description();
+    dlg.SetMode(AMode);
+    if (RunModal(dlg) != mrOk)
+        return false;
+    const int first = dlg.FirstChars(), last = dlg.LastChars(), source = dlg.Source();
+    const int wordMode = dlg.WordMode(), placement = dlg.Placement();
+    bool recurse = false;
+    if (!AskRecurse(recurse))
+        return false;
+    if (wordMode < 0 || source < 0 || first + last <= 0)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    ChangeSelectedTexts(AMode, recurse, [=](TCustomQozData *Item, const QString &Target, bool &Changed) {
+        Changed = false;
+        QString from;
+        if (source == 0) {
+            from = Item->Description();
+        } else if (auto *phrase = dynamic_cast<TQozPhrase *>(Item)) {
+            phrase->CheckSQLLoaded(true);
+            from = phrase->GetPlainText(false);
+        }
+        // Nothing is made of an empty source.
+        if (from.isEmpty())
+            return Target;
+        const QString made = GenerateAutotext(from, Target, first, last, wordMode, placement, false);
+        Changed = made != Target;
+        return made;
+    });
+    W.DoLog(QStringLiteral("GenText Time: %1 ms").arg(timer.elapsed()), 0);
+    return true;
 }
 
 void TItemCommands::CreateBulkAutotextActions()
 {
-    struct TDef {
+    // "More functions": one group per text field; the group of an entry is
+    // the last digit of its name.
+    auto *more = new QMenu(&W);
+    more->setObjectName(QStringLiteral("ExtendedFunctionsMenu"));
+    QAction *item = W.NamedAction(QStringLiteral("ExtendedFunctionsItem"));
+    item->setText(TranslateStrOr(265, "More functions"));
+    item->setMenu(more);
+    if (QAction *dups = W.NamedAction(QStringLiteral("DelDuplicatesAct")))
+        more->addAction(dups);
+    struct TEntry {
         const char *Name;
-        const char *Caption;
-        std::function<void()> Run;
+        int Caption[3];
+        const char *English;
+        // Mode (0 description, 1 phrase text, 2 autotext) to the call.
+        std::function<void(TItemCommands *, int)> Run;
+        bool NotForAutotext = false;
+        bool AutotextOnly = false;
     };
-    const TDef defs[] = {
-        {"ExtFirstUp2", "Set first letter to UPPERCASE", [this] { DoCaseText(2, true, true); }},
-        {"ExtUp2", "Set to UPPERCASE", [this] { DoCaseText(2, true, false); }},
-        {"ExtFirstLow2", "Set first letter to lowercase", [this] { DoCaseText(2, false, true); }},
-        {"ExtLow2", "Set to lowercase", [this] { DoCaseText(2, false, false); }},
-        {"ExtTrimLeft2", "Strip leading spaces", [this] { DoTrimText(2, 1); }},
-        {"ExtTrimRight2", "Strip trailing spaces", [this] { DoTrimText(2, 2); }},
+    const TEntry entries[] = {
+        {"ExtInsBefore", {246, 270, 239}, "Insert chars before each text",
+         [](TItemCommands *C, int M) { C->DoInsertText(M, 1); }},
+        {"ExtInsAfter", {247, 271, 240}, "Insert chars after each text",
+         [](TItemCommands *C, int M) { C->DoInsertText(M, -1); }},
+        {"ExtTrimRight", {222, 222, 276}, "Strip trailing spaces",
+         [](TItemCommands *C, int M) { C->DoTrimText(M, 2); }},
+        {"ExtTrimLeft", {223, 223, 277}, "Strip leading spaces",
+         [](TItemCommands *C, int M) { C->DoTrimText(M, 1); }},
+        {"ExtFirstUp", {224, 224, 278}, "Set first letter to UPPERCASE",
+         [](TItemCommands *C, int M) { C->DoCaseText(M, true, true); }},
+        {"ExtFirstLow", {225, 225, 279}, "Set first letter to lowercase",
+         [](TItemCommands *C, int M) { C->DoCaseText(M, false, true); }},
+        {"ExtUp", {218, 218, 218}, "Set to UPPERCASE",
+         [](TItemCommands *C, int M) { C->DoCaseText(M, true, false); }},
+        {"ExtLow", {219, 219, 219}, "Set to lowercase",
+         [](TItemCommands *C, int M) { C->DoCaseText(M, false, false); }},
+        {"ExtDelFirst", {226, 226, 226}, "Delete x first characters",
+         [](TItemCommands *C, int M) { C->DoDeleteText(M, 1); }},
+        {"ExtDelLast", {320, 320, 320}, "Delete x last characters",
+         [](TItemCommands *C, int M) { C->DoDeleteText(M, -1); }},
+        {"ExtClear", {220, 220, 220}, "Delete Autotext definitions",
+         [](TItemCommands *C, int M) { C->DoDeleteText(M, 0); }, false, true},
+        {"ExtGen", {275, 217, 274}, "Generate text",
+         [](TItemCommands *C, int M) { C->DoGenerateText(M); }},
+        {"ExtDelPhMax", {321, 323, 325}, "Delete phrases by length",
+         [](TItemCommands *C, int M) { C->DoDeletePhraseLengthMinMax(M); }, true},
     };
-    QMenu *menu =
-        W.TreeMenus() ? W.TreeMenus()->TreePopup()->addMenu(TranslateStrOr(3990, "Autotexts")) : nullptr;
-    if (menu)
-        menu->setObjectName(QStringLiteral("AutotextBulkMenu"));
-    for (const TDef &d : defs) {
-        QAction *a = ConnectNamedCommand(W, d.Name, QString::fromUtf8(d.Caption), d.Run);
-        if (menu)
-            menu->addAction(a);
-    }
-    // The trims of descriptions and phrase texts; the group is the last
-    // digit of the entry's name.
     struct TGroup {
-        int Mode;
         int Caption;
         const char *English;
         const char *Menu;
     };
-    for (const TGroup &g : {TGroup{0, 245, "Description", "DescriptionBulkMenu"},
-                            TGroup{1, 221, "Phrase text", "PhraseTextBulkMenu"}}) {
-        QMenu *groupMenu =
-            W.TreeMenus() ? W.TreeMenus()->TreePopup()->addMenu(TranslateStrOr(g.Caption, g.English))
-                       : nullptr;
-        if (groupMenu)
-            groupMenu->setObjectName(QLatin1String(g.Menu));
-        for (const auto &[name, caption, trimMode] :
-             {std::tuple{"ExtTrimLeft", 223, 1}, std::tuple{"ExtTrimRight", 222, 2}}) {
-            const QString full = QLatin1String(name) + QString::number(g.Mode);
-            QAction *a = ConnectNamedCommand(
-                W, full.toLatin1().constData(),
-                TranslateStrOr(caption,
-                               trimMode == 1 ? "Strip leading spaces" : "Strip trailing spaces"),
-                [this, full, trimMode] {
-                    const QChar digit = full.back();
-                    DoTrimText(digit.isDigit() ? digit.digitValue() : 0, trimMode);
-                });
-            if (groupMenu)
-                groupMenu->addAction(a);
+    const TGroup groups[] = {{245, "Description", "DescriptionBulkMenu"},
+                             {221, "Phrase text", "PhraseTextBulkMenu"},
+                             {273, "Autotext", "AutotextBulkMenu"}};
+    for (int mode = 0; mode < 3; ++mode) {
+        QMenu *groupMenu = more->addMenu(TranslateStrOr(groups[mode].Caption, groups[mode].English));
+        groupMenu->setObjectName(QLatin1String(groups[mode].Menu));
+        for (const TEntry &e : entries) {
+            if ((mode == 2 && e.NotForAutotext) || (mode != 2 && e.AutotextOnly))
+                continue;
+            const QString full = QLatin1String(e.Name) + QString::number(mode);
+            const auto run = e.Run;
+            QAction *a = ConnectNamedCommand(W, full.toLatin1().constData(),
+                                             TranslateStrOr(e.Caption[mode], e.English), [this, full, run] {
+                                                 const QChar digit = full.back();
+                                                 run(this, digit.isDigit() ? digit.digitValue() : 0);
+                                             });
+            groupMenu->addAction(a);
         }
     }
+    if (W.TreeMenus()) {
+        W.TreeMenus()->TreePopup()->addAction(item);
+        W.PopupCommands().AttachPhraseLevelsMenu(W.TreeMenus()->TreePopup());
+    }
+    // The entries the keyboard walks, in their order, for the debug log.
+    QList<QMenu *> menus = more->findChildren<QMenu *>();
+    menus.prepend(more);
+    for (QMenu *m : std::as_const(menus))
+        connect(m, &QMenu::aboutToShow, this, [this, m] {
+            QStringList entries;
+            for (QAction *a : m->actions())
+                if (!a->isSeparator() && a->isVisible() && a->isEnabled())
+                    entries << QString(a->text()).remove(u'&');
+            W.DoLog(QStringLiteral("Menu %1: %2").arg(m->objectName(), entries.join(QStringLiteral(" | "))), 3);
+        });
+    ConnectNamedCommand(W, "TemplateFolderAct", TranslateStrOr(6053, "Template folder"),
+                        [this] { TemplateFolderActExecute(); });
+    W.NamedAction(QStringLiteral("TemplateFolderAct"))->setCheckable(true);
+    ConnectNamedCommand(W, "TextAddAct", TranslateStrOr(3455, "Add text"), [this] { TextAddActExecute(); });
+}
+
+void TItemCommands::TemplateFolderActExecute()
+{
+    if (!W.PhraseViews())
+        return;
+    TPhraseViews &views = *W.PhraseViews();
+    TCustomQozData *item = nullptr;
+    if (views.ListSubfolders()) {
+        item = views.GetCurrentData(int(TPhraseViews::ttDirTree));
+        views.SetListSubfolders(false);
+    } else {
+        item = views.GetCurrentData();
+    }
+    TCustomQozFolder *folder = item ? item->AsFolder() : nullptr;
+    if (!folder || !folder->CheckCanChange(false, false))
+        return;
+    folder->SetTemplate(!folder->Template());
+    folder->SaveAllSQL(false);
+    W.NamedAction(QStringLiteral("TemplateFolderAct"))->setChecked(folder->Template());
+    W.ActionStates().UpdateMenuStatesFocused();
+}
+
+void TItemCommands::TextAddActExecute()
+{
+    if (!W.PhraseViews())
+        return;
+    TCustomQozData *current = W.PhraseViews()->GetCurrentData();
+    TCustomQozFolder *folder = current ? current->AsFolder() : nullptr;
+    if (!folder)
+        return;
+    TEmbedDlg dlg(&W);
+    dlg.setProperty("Tag", 3455);
+    dlg.setWindowTitle(TranslateStrOr(3455, "Add text"));
+    AppLanguage().Translate(&dlg);
+    dlg.Frame->SetParameters(folder->EmbedParams());
+    if (RunModal(dlg) != mrOk)
+        return;
+    if (W.FrameHost())
+        W.FrameHost()->SaveCurrentData(false, false);
+    const QString params = dlg.Frame->GetParameters();
+    for (TCustomQozData *d : W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree()))
+        if (TCustomQozFolder *f = d->AsFolder(); f && f->CheckCanChange(false, false)) {
+            f->SetEmbedParams(params);
+            f->SaveAllSQL(false);
+        }
+    if (W.FrameHost())
+        if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
+            W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
 }
 
 } // namespace bvx

@@ -18,9 +18,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPair>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace bvx
@@ -57,6 +59,122 @@ bool TItemMoves::IsDuplicatePhrase(TQozPhrase *Kept, TQozPhrase *Other)
         Other->CheckSQLLoaded(true);
     return Kept->GetPlainText(false) == Other->GetPlainText(false) && Kept->RichText() == Other->RichText() &&
            Kept->HTMLText() == Other->HTMLText() && Kept->SameOptions(Other);
+}
+
+namespace
+{
+
+bool IsSpecialFileNode(const TCustomQozData *D)
+{
+    return D && D->DataType() == dtExtendedFile;
+}
+
+// Phrases with equal texts share a key; SameOptions decides among them.
+QString ContentKey(TQozPhrase *P)
+{
+    if (P->IsSQL())
+        P->CheckSQLLoaded(true);
+    return P->GetPlainText(false) + QChar(0x1f) + QString::fromLatin1(P->RichText().toHex()) + QChar(0x1f) +
+           P->HTMLText();
+}
+
+} // namespace
+
+int TItemMoves::DeleteDuplicatePhrases(TCustomQozFolder *Folder, TCustomQozFolder *Excluded, bool Tidy,
+                                       bool SameFolderOnly, bool Recurse, TCustomQozFolder *Root)
+{
+    if (!Folder || IsSpecialFileNode(Folder) || IsSpecialFileNode(Folder->ParentFile()))
+        return 0;
+    if (!Root)
+        Root = MainFile ? dynamic_cast<TCustomQozFolder *>(MainFile()) : nullptr;
+    TCustomQozFolder *scope = SameFolderOnly || !Root ? Folder : Root;
+    QElapsedTimer tick;
+    tick.start();
+    if (EnableProgram)
+        EnableProgram(false);
+    TMainFile *main = MainFile ? MainFile() : nullptr;
+    if (main)
+        main->BeginUpdate();
+    // Every comparable phrase of the scope by its texts, with its place in
+    // tree order. Trash folders, special files and (unless the scope is one
+    // folder) the excluded folder hold no candidates.
+    QHash<QString, QList<TQozPhrase *>> byContent;
+    QHash<TCustomQozData *, int> order;
+    int next = 0;
+    std::function<void(TCustomQozFolder *)> index = [&](TCustomQozFolder *F) {
+        if (F->IsSQL())
+            F->CheckSQLLoaded(false);
+        for (TCustomQozData *c = F->FirstChild(); c; c = c->NextData()) {
+            if (TCustomQozFolder *sub = c->AsFolder()) {
+                if (!sub->IsTrashFolder() && !IsSpecialFileNode(sub) && (SameFolderOnly ? Recurse : sub != Excluded))
+                    index(sub);
+            } else if (auto *p = dynamic_cast<TQozPhrase *>(c); p && ComparableContent(p)) {
+                order.insert(p, next++);
+                byContent[ContentKey(p)] << p;
+            }
+        }
+    };
+    index(scope);
+    QSet<TCustomQozData *> gone;
+    // The first phrase before P in tree order that equals it; nil: none.
+    const auto earlierCopy = [&](TQozPhrase *P) -> TQozPhrase * {
+        const auto at = order.constFind(P);
+        if (at == order.constEnd())
+            return nullptr;
+        for (TQozPhrase *c : byContent.value(ContentKey(P))) {
+            if (order.value(c) >= *at)
+                break;
+            if (gone.contains(c) || (SameFolderOnly && c->ParentData() != P->ParentData()))
+                continue;
+            if (IsDuplicatePhrase(c, P))
+                return c;
+        }
+        return nullptr;
+    };
+    int removed = 0;
+    bool cancelled = false;
+    std::function<void(TCustomQozFolder *)> walk = [&](TCustomQozFolder *F) {
+        TCustomQozData *prev = nullptr;
+        for (TCustomQozData *c = F->LastChild(); c && !cancelled; c = prev) {
+            prev = c->PrevData();
+            if (TCustomQozFolder *sub = c->AsFolder()) {
+                if (!Recurse || sub->IsTrashFolder() || IsSpecialFileNode(sub) || !sub->FirstChild())
+                    continue;
+                walk(sub);
+                if (!sub->FirstChild() && MoveItemToTrash(sub))
+                    gone.insert(sub);
+            } else if (auto *p = dynamic_cast<TQozPhrase *>(c)) {
+                if (TQozPhrase *kept = earlierCopy(p); kept && p->CheckCanMove()) {
+                    if ((Tidy || SameFolderOnly) && kept->MergeTriggersWithData(p) > 0) {
+                        ++DupMerged;
+                        if (Tidy)
+                            DupMerged += RemoveDuplicateAutotexts(kept);
+                        kept->SaveMainSQL();
+                    }
+                    if (MoveItemToTrash(p)) {
+                        gone.insert(p);
+                        ++removed;
+                        ++DupRemoved;
+                    }
+                } else if (Tidy && RemoveDuplicateAutotexts(p) > 0) {
+                    p->SaveMainSQL();
+                }
+            }
+            if (UpdateWaitProgress)
+                UpdateWaitProgress(1);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            cancelled = ProgressCancelled && ProgressCancelled();
+        }
+    };
+    walk(Folder);
+    if (main)
+        main->EndUpdate();
+    DoLog(QStringLiteral("Optimizing finished in %1 ms").arg(tick.elapsed()), 0);
+    if (EnableProgram)
+        EnableProgram(true);
+    fViews.DirModel().Flush();
+    fViews.ListModel().Flush();
+    return removed;
 }
 
 int TItemMoves::RemoveDuplicateAutotexts(TQozData *Item)

@@ -1,7 +1,7 @@
 #pragma once
 // Commands on the selected items of the trees: the properties and history
 // windows, the access test of hidden mode, the application restrictions,
-// bulk changes of autotexts and texts (case, trimming), the small item
+// bulk changes of autotexts and texts ("More functions"), the small item
 // commands (active folders, special files, the last output again, the
 // clipboard history), the format commands and the paste target. The window
 // owns it (ItemCommands()) and its menus and actions reach it.
@@ -71,6 +71,35 @@ public:
     // Case and trimming of the selected items' texts (AMode 2: autotexts).
     void DoCaseText(int AMode, bool DoUpper, bool DoFirst);
     void DoTrimText(int AMode, int TrimMode);
+    // Position 1 deletes the first N characters, -1 the last N (N asked;
+    // texts not longer than N stay); 0 removes the autotexts (AMode 2 only).
+    void DoDeleteText(int AMode, int Position);
+    // A text asked of the user goes before (Position 1) or after (-1) each text.
+    void DoInsertText(int AMode, int Position);
+    // The phrases whose description (AMode 0) or plain text (1) is as long
+    // as the limits asked or between them are deleted; the count.
+    int DoDeletePhraseLengthMinMax(int AMode);
+    // A change of one text; Changed false when it stays as it was.
+    using TTextChange = std::function<QString(TCustomQozData *Item, const QString &Text, bool &Changed)>;
+    // Change applied to the descriptions (AMode 0), the plain texts of
+    // plain phrases (1) or the autotexts (2: the text made replaces them;
+    // the change is given no text) of the active tree's selection: selected items, the
+    // children of selected folders, with Recurse everything below them.
+    // Each selected node is stored in one transaction per database; a
+    // cancel keeps what earlier nodes got. The count of changed items.
+    int ChangeSelectedTexts(int AMode, bool Recurse, const TTextChange &Change);
+    // Every autotext of the selection removed (below selected folders also
+    // in databases); the count of items that had some.
+    int ClearSelectedAutotexts(bool Recurse);
+    // "Generate ...": the options of the generate dialog, then the field
+    // AMode of the selection made from the chosen source field; false when
+    // the dialog or the question ended it.
+    bool DoGenerateText(int AMode);
+    // "Template folder": the current folder's template switch.
+    void TemplateFolderActExecute();
+    // "Add text": the output adjustments of the current folder, given to
+    // every selected folder after OK.
+    void TextAddActExecute();
     bool AskRecurse(bool &Recurse, int Tree = -1);
     void CreateBulkAutotextActions();
     // An autotext trigger's options to the autotexts of Tree's selected

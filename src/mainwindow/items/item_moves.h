@@ -242,6 +242,17 @@ public:
     // trash, so the oldest phrase stays.
     void DeleteFolderDuplicatesSQL(TCustomQozFolder *Folder, bool Subfolders);
     static bool IsDuplicatePhrase(TQozPhrase *Kept, TQozPhrase *Other);
+    // The phrases of Folder (with Recurse, of its sub-folders too) that equal
+    // a phrase before them in tree order go into the trash: with
+    // SameFolderOnly an earlier sibling, else an earlier phrase anywhere
+    // below Root (nil: the main file) outside Excluded. With Tidy or
+    // SameFolderOnly the kept phrase takes the autotexts of the one that
+    // goes; with Tidy every kept phrase's autotext list loses its repeated
+    // entries. A folder emptied by the removal goes too; special files are
+    // never touched. Equal contents are found through a table keyed by the
+    // texts, so a large tree costs one walk. The count removed.
+    int DeleteDuplicatePhrases(TCustomQozFolder *Folder, TCustomQozFolder *Excluded, bool Tidy,
+                               bool SameFolderOnly, bool Recurse, TCustomQozFolder *Root = nullptr);
     // Drops repeated entries of an autotext list ("a|b|a"); how many.
     static int RemoveDuplicateAutotexts(TQozData *Item);
     int DupRemoved = 0, DupMerged = 0;

@@ -107,6 +107,14 @@ public:
     void SetLevelsOfHotkey(TExShortcut Code);
     void FocusPopupQuickSearch();
     void SetCurrentLevel(TQozLevel *Level, bool RebuildRibbon);
+    // The levels submenu of a phrase (phrase_levels_menu.cpp): for a phrase
+    // of a file with more than one level, one entry per level of that file
+    // (its description shortened, level 1 without one "Standard"); a click
+    // outputs the phrase in that level. Other items leave Menu as it is.
+    void FillLevelsMenu(TCustomQozData *Item, QMenu *Menu);
+    // The tree menu's "Output in level" submenu, filled for the current item
+    // each time the tree menu opens, shown only with entries.
+    void AttachPhraseLevelsMenu(QMenu *TreeMenu);
     void PopupItemClick(TExPopupMenu *Sender, TCustomQozData *Data, TExCustomMenuItem *Item);
     // The context menu of a pop-up entry (popup_item_menu.cpp); X, Y on the screen.
     void PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem *Item, int X, int Y, int Shift,

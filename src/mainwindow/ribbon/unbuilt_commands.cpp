@@ -19,15 +19,12 @@ namespace
 
 // What is not built, hidden: the network, FTP and snippet-folder files,
 // import, export and print, working offline on a server database's copy,
-// translation, the extended functions,
-// bulk "Add text", the template-folder switch, and the sync users and
-// options windows.
+// translation, and the sync users and options windows.
 // Sorted, for the binary search.
 constexpr const char *kUnbuilt[] = {
     "ExcelImportAct",
     "Export1",
     "Export3",
-    "ExtendedFunctionsItem",
     "GhostAct",
     "ImpWizAct",
     "ImportDAAct",
@@ -39,8 +36,6 @@ constexpr const char *kUnbuilt[] = {
     "OpenFTPFileAct",
     "OpenTE5FileAct",
     "SyncOptsAct",
-    "TemplateFolderAct",
-    "TextAddAct",
     "TextExpImportAct",
     "TranslateItem",
 };

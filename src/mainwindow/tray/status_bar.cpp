@@ -860,14 +860,6 @@ QStringList SpellingDictionaries()
     return dicts;
 }
 
-// The user's languages, most wanted first, for the dictionary a user starts with.
-QStringList UserLanguages()
-{
-    const QLocale system = QLocale::system();
-    QStringList languages = system.uiLanguages();
-    languages << system.name();
-    return languages;
-}
 
 } // namespace
 
@@ -885,7 +877,7 @@ void TMainStatusBar::UpdateDictionaryPanel()
     const int selected =
         dicts.indexOf(Settings->Str(QStringLiteral("Edit"), QStringLiteral("SelectedDict")));
     // None chosen yet: the one of the user's language.
-    fSelectedDict = selected >= 0 ? selected : DefaultDictionaryIndex(dicts, UserLanguages());
+    fSelectedDict = selected >= 0 ? selected : DefaultDictionaryIndex(dicts, SpellingLanguages());
     QString text = DictionaryLanguageName(dicts[fSelectedDict]).toHtmlEscaped();
     // While the spelling is checked, its picture stands before the language.
     if (Settings->Bool(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"))) {
@@ -977,7 +969,7 @@ void TMainStatusBar::SyntaxActExecute(bool On)
     }
     Settings->SetValue(QStringLiteral("Edit"), QStringLiteral("CheckSyntax"), On);
     if (On && (fSelectedDict < 0 || fSelectedDict >= DictList.size()))
-        fSelectedDict = DefaultDictionaryIndex(DictList, UserLanguages());
+        fSelectedDict = DefaultDictionaryIndex(DictList, SpellingLanguages());
     const QString dict = On && fSelectedDict >= 0 && fSelectedDict < DictList.size()
                              ? DictList[fSelectedDict]
                              : QString();

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 namespace bvx
 {
@@ -92,6 +93,37 @@ QString DictionaryLanguageName(const QString &Dict)
         return QString();
     return QStringLiteral("%1 (%2)").arg(QLocale::languageToString(l.language()),
                                         QLocale::territoryToString(l.territory()));
+}
+
+QString LanguageLocaleOfId(int Id)
+{
+    // The primary language numbers of the language data's languages.
+    static const std::pair<int, const char *> known[] = {
+        {1, "ar"},  {2, "bg"},  {3, "ca"},  {4, "zh"},  {5, "cs"},  {6, "da"},  {7, "de"},
+        {8, "el"},  {9, "en"},  {10, "es"}, {11, "fi"}, {12, "fr"}, {13, "he"}, {14, "hu"},
+        {16, "it"}, {17, "ja"}, {18, "ko"}, {19, "nl"}, {20, "nb"}, {21, "pl"}, {22, "pt"},
+        {24, "ro"}, {25, "ru"}, {26, "hr"}, {27, "sk"}, {29, "sv"}, {31, "tr"}, {34, "uk"},
+    };
+    const int primary = Id & 0x3ff;
+    for (const auto &[id, name] : known)
+        if (id == primary)
+            return QLatin1String(name);
+    return {};
+}
+
+QStringList SpellingLanguages()
+{
+    QStringList languages;
+    // Without language data the interface shows its own English texts.
+    const TFTLanguage &ui = AppLanguage();
+    if (ui.CurrentLanguage() < 0 || ui.CurrentLanguage() >= ui.LanguageCount())
+        languages << QStringLiteral("en");
+    else if (const QString own = LanguageLocaleOfId(ui.CurLanguageID()); !own.isEmpty())
+        languages << own;
+    const QLocale system = QLocale::system();
+    languages << system.uiLanguages();
+    languages << system.name();
+    return languages;
 }
 
 int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Languages)

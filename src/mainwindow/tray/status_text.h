@@ -35,6 +35,12 @@ QString DictionaryLanguageName(const QString &Dict);
 // language; without one for any of them English the same way; else 0.
 // -1 for no dictionaries.
 int DefaultDictionaryIndex(const QStringList &Dicts, const QStringList &Languages);
+// The locale name ("en", "de") of a language of the language data by its
+// primary language number (9 English, 7 German); empty for one not known.
+QString LanguageLocaleOfId(int Id);
+// The languages a user's first dictionary is chosen by: the interface
+// language first, then the system's.
+QStringList SpellingLanguages();
 
 // "1 item", "3 items": the count of the phrase list's rows.
 QString ItemCountText(int Count);

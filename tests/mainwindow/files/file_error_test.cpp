@@ -5,6 +5,7 @@
 #include "mainwindow/files/file_commands.h"
 #include "mainwindow/window_home.h"
 
+#include "phrasedata/data_utils.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/main_file.h"
@@ -12,6 +13,7 @@
 #include "ui/dialog_windows.h"
 
 #include <QFile>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +184,39 @@ TEST_F(FileErrors, AMessageAboutAFileThatIsGoneShowsNothing)
     fWnd->FileCommands().WMFileError(ftLocal, gone);
     fWnd->FileCommands().WMFileError(ftLocal, 0);
     EXPECT_TRUE(fBoxes.empty());
+}
+
+// The backup list of a local file shows who saved each backup and how many
+// items it holds, read from the backup's archive comment.
+TEST_F(FileErrors, TheBackupListShowsTheEditorAndTheItemCountOfEachBackup)
+{
+    TQozFile *file = SavedFileWithBackup();
+    ASSERT_TRUE(file);
+    const QStringList backups = file->ListBackups();
+    ASSERT_FALSE(backups.isEmpty());
+    QStringList row, headers, comment;
+    QList<bool> hidden;
+    SetModalRunner([&](QDialog &D) {
+        auto *list = D.findChild<QTreeWidget *>(QStringLiteral("BackupList"));
+        if (!list || list->topLevelItemCount() == 0)
+            return int(mrCancel);
+        for (int c = 0; c < list->columnCount(); ++c) {
+            headers << list->headerItem()->text(c);
+            hidden << list->isColumnHidden(c);
+            row << list->topLevelItem(0)->text(c);
+        }
+        comment = ReadArchiveComment(list->topLevelItem(0)->data(0, Qt::UserRole).toString());
+        return int(mrCancel);
+    });
+    EXPECT_FALSE(fWnd->FileCommands().RestoreFileBackup(file, false));
+    SetModalRunner({});
+    ASSERT_EQ(headers.size(), 4);
+    EXPECT_EQ(headers.mid(0, 3), QStringList({QStringLiteral("Timestamp"), QStringLiteral("Editor"),
+                                              QStringLiteral("Items")}));
+    EXPECT_EQ(hidden.mid(0, 3), QList<bool>({false, false, false}));
+    ASSERT_GE(comment.size(), 11);
+    EXPECT_FALSE(row.value(1).isEmpty());
+    EXPECT_EQ(row.value(1), comment.at(8));
+    EXPECT_EQ(row.value(2), comment.at(9));
+    EXPECT_EQ(row.value(2), QStringLiteral("1")) << "the state with the one phrase";
 }

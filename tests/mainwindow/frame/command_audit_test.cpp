@@ -64,10 +64,8 @@ const std::set<QString> kHiddenUntilBuilt = {
     "ImportMenu", "ImportFileAct", "ImportDAAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct",
     "ExcelImportAct", "Export1", "Export3",
-    // Translation, extended functions, bulk "Add text", the template-folder
-    // switch, the sync options.
-    "TranslateItem", "ExtendedFunctionsItem", "TextAddAct", "OfflineAct", "OfflineRibbonAct",
-    "TemplateFolderAct", "SyncOptsAct"};
+    // Translation, the sync options.
+    "TranslateItem", "OfflineAct", "OfflineRibbonAct", "SyncOptsAct"};
 // clang-format on
 
 // Commands the walk leaves out, each shown to work elsewhere: Exit ends the

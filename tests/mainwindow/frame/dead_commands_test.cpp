@@ -287,12 +287,13 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
     for (const char *name : {"OpenFTPFileAct", "OpenTE5FileAct", "ImpWizAct", "OfflineAct",
-                             "TranslateItem", "ExtendedFunctionsItem"})
+                             "TranslateItem"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     for (const char *name :
          {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct",
           "SettingsMenu", "SyncLogAct", "SyncUsersAct", "ImportAHKAct", "ImportDirAct", "CSVAct",
-          "ExcelExportAct", "ImportAct", "BreevyImportAct", "ImportShortKeysAct"})
+          "ExcelExportAct", "ImportAct", "BreevyImportAct", "ImportShortKeysAct",
+          "ExtendedFunctionsItem", "TextAddAct", "TemplateFolderAct"})
         EXPECT_FALSE(IsUnbuiltCommand(QLatin1String(name))) << name;
     // Showing one again (a state refresh would) leaves it hidden.
     Act("ImpWizAct")->setVisible(true);

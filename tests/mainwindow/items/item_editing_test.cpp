@@ -14,6 +14,9 @@
 #include "database/db_connection.h"
 #include "database/row_helpers.h"
 #include "dialogs/properties_dialog.h"
+#include "dialogs/generate_text.h"
+#include "macrodialogs/embed_sections.h"
+#include "dialogs/remove_by_length.h"
 #include "editors/phrase_frame.h"
 #include "expansion/event_monitor.h"
 #include "expansion/expert_dialog.h"
@@ -31,9 +34,11 @@
 #include "mainwindow/items/perm_test.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/trees/tree_menus.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/file_queries.h"
+#include "phrasefiles/levels.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/button_edit.h"
@@ -43,7 +48,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -57,6 +64,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -1010,6 +1018,367 @@ TEST_F(ItemEditing, TrimCommandsStripTheBlanksOfDescriptionsAndPlainTextsOfTheSe
     EXPECT_EQ(stored(direct), QStringLiteral("  dear"));
     for (const QString &f : fWnd->ForwardedActions())
         EXPECT_FALSE(f.startsWith(QStringLiteral("DoTrimText"))) << f.toStdString();
+}
+
+// Every entry of "More functions" over a folder of the new user's database:
+// each case starts from the same texts, answers the questions it raises and
+// checks the items in memory and their stored rows.
+TEST_F(ItemEditing, MoreFunctionsChangeTheTextsOfTheSelectedFoldersItems)
+{
+    auto stored = [&](TCustomQozData *P, const char *Column, const char *Table) {
+        TDBQuery *q = fFile->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("id"), P->IDStr());
+        q->Open(QStringLiteral("SELECT %1 FROM %2 WHERE id = :id").arg(QLatin1String(Column), QLatin1String(Table)));
+        const QString v = q->Eof() ? QStringLiteral("(none)") : q->AsString(0);
+        q->Close();
+        return v;
+    };
+    auto autotexts = [](TQozData *N) {
+        QStringList out;
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                out << a->AValue;
+        return out.join(u'|');
+    };
+    const struct TCase {
+        const char *Name;
+        const char *Command;
+        const char *Input;    // typed into the input box; null: none is shown
+        int From, End;        // the length dialog's limits
+        int Confirm;          // the answer to "Change the selected items?"
+        const char *Plain[3]; // the texts of hello, lorem and formatted after it
+        const char *Desc[2];  // the descriptions of hello and lorem after it
+        const char *Autotext; // the autotexts of hello after it
+        int Phrases;          // phrases left in the folder
+    } cases[] = {
+        {"first letter upper of the phrase texts", "ExtFirstUp1", nullptr, 0, 0, IDYES,
+         {"Hello world", "Lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"whole text upper of the descriptions", "ExtUp0", nullptr, 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"ALPHA ONE", "BETA"}, "abc|xyz", 3},
+        {"first letter lower of the autotexts", "ExtFirstLow2", nullptr, 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"lower case of the autotexts", "ExtLow2", nullptr, 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"text before each autotext", "ExtInsBefore2", "#", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "#abc|#xyz", 3},
+        {"text after each autotext", "ExtInsAfter2", "!", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc!|xyz!", 3},
+        {"quotes and a dialect section are text like any other", "ExtInsAfter1", "'{IF MSSQL}x", 0, 0,
+         IDYES, {"hello world'{IF MSSQL}x", "lorem ipsum dolet'{IF MSSQL}x", "hello"}, {"alpha one", "beta"},
+         "abc|xyz", 3},
+        {"text before each description", "ExtInsBefore0", "- ", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"- alpha one", "- beta"}, "abc|xyz", 3},
+        {"first characters of the phrase texts", "ExtDelFirst1", "6", 0, 0, IDYES,
+         {"world", "ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"a text not longer than the count stays", "ExtDelLast0", "4", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha", "beta"}, "abc|xyz", 3},
+        {"last characters of the autotexts", "ExtDelLast2", "1", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "ab|xy", 3},
+        {"a count of 0 asks nothing and changes nothing", "ExtDelFirst1", "0", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"a negative count changes nothing", "ExtDelLast1", "-3", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"a count that is no number changes nothing", "ExtDelLast1", "two", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"a NUL in the text to insert changes nothing", "ExtInsBefore1", "a<NUL>b", 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"No keeps every text", "ExtUp1", nullptr, 0, 0, IDNO,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+        {"the autotexts go", "ExtClear2", nullptr, 0, 0, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "", 3},
+        {"phrase texts from 11 to 17 characters long go, limits included", "ExtDelPhMax1", nullptr, 11, 17,
+         IDYES, {"(gone)", "(gone)", "hello"}, {"", ""}, "", 1},
+        {"descriptions of exactly 4 characters: beta goes", "ExtDelPhMax0", nullptr, 4, 4, IDYES,
+         {"hello world", "(gone)", "hello"}, {"alpha one", ""}, "abc|xyz", 2},
+        {"limits that make no range change nothing", "ExtDelPhMax0", nullptr, 9, 4, IDYES,
+         {"hello world", "lorem ipsum dolet", "hello"}, {"alpha one", "beta"}, "abc|xyz", 3},
+    };
+    int run = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozData *folder = Add(fFile, dtFolder, qPrintable(QStringLiteral("Bulk %1").arg(++run)));
+        auto *hello = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "alpha one"));
+        auto *lorem = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "beta"));
+        auto *formatted = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "gamma"));
+        for (const auto &[p, text] : {std::pair{hello, "hello world"}, std::pair{lorem, "lorem ipsum dolet"},
+                                      std::pair{formatted, "hello"}}) {
+            p->SetData(QLatin1String(text), {}, false, false, {}, {}, nullptr, nullptr, {});
+            p->SaveAllSQL(true);
+        }
+        formatted->SetViewMode(1);
+        formatted->SaveAllSQL(true);
+        hello->AddAutotextTrigger(QStringLiteral("abc"), 0);
+        hello->AddAutotextTrigger(QStringLiteral("xyz"), 0);
+        hello->SaveAllSQL(true);
+        Focus(folder);
+        int inputs = 0;
+        SetModalRunner([&](QDialog &D) {
+            if (auto *input = dynamic_cast<TInputExDlg *>(&D)) {
+                ++inputs;
+                input->Edit->setText(QString::fromUtf8(c.Input).replace(QStringLiteral("<NUL>"), QChar(0)));
+                return int(mrOk);
+            }
+            if (auto *length = dynamic_cast<TRemPhDlg *>(&D)) {
+                length->FromEdit->setValue(c.From);
+                length->EndEdit->setValue(c.End);
+                return int(mrOk);
+            }
+            return int(c.Confirm == IDYES ? mrYes : mrNo);
+        });
+        fAnswer = c.Confirm;
+        fQuestions.clear();
+        QAction *a = fWnd->NamedAction(QLatin1String(c.Command));
+        ASSERT_TRUE(a->isEnabled());
+        a->trigger();
+        Settle();
+        EXPECT_EQ(inputs, c.Input ? 1 : 0);
+        int phrases = 0;
+        for (TCustomQozData *ch = folder->AsFolder()->FirstChild(); ch; ch = ch->NextData())
+            ++phrases;
+        EXPECT_EQ(phrases, c.Phrases);
+        const bool helloLeft = std::string(c.Plain[0]) != "(gone)", loremLeft = std::string(c.Plain[1]) != "(gone)";
+        if (helloLeft) {
+            EXPECT_EQ(hello->GetPlainText(false), QString::fromUtf8(c.Plain[0]));
+            EXPECT_EQ(stored(hello, "plain", "phrases"), QString::fromUtf8(c.Plain[0]));
+            EXPECT_EQ(hello->Description(), QString::fromUtf8(c.Desc[0]));
+            EXPECT_EQ(stored(hello, "\"desc\"", "data"), QString::fromUtf8(c.Desc[0]));
+            EXPECT_EQ(autotexts(hello), QString::fromUtf8(c.Autotext));
+        }
+        if (loremLeft) {
+            EXPECT_EQ(lorem->GetPlainText(false), QString::fromUtf8(c.Plain[1]));
+            EXPECT_EQ(stored(lorem, "plain", "phrases"), QString::fromUtf8(c.Plain[1]));
+            EXPECT_EQ(lorem->Description(), QString::fromUtf8(c.Desc[1]));
+        }
+        // A phrase in formatted view keeps its text.
+        EXPECT_EQ(formatted->GetPlainText(false), QString::fromUtf8(c.Plain[2]));
+        EXPECT_EQ(stored(formatted, "plain", "phrases"), QString::fromUtf8(c.Plain[2]));
+        // Deleted phrases have left the folder's rows too.
+        TDBQuery *q = fFile->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("pid"), folder->IDStr());
+        q->Open(QStringLiteral("SELECT count(*) FROM data WHERE pid = :pid"));
+        const int rows = int(q->AsInteger(0));
+        q->Close();
+        EXPECT_EQ(rows, c.Phrases);
+    }
+}
+
+// "Generate ..." of "More functions": the dialog's choices make the target
+// field of each selected item from its source field.
+TEST_F(ItemEditing, GeneratedTextsComeFromTheSourceFieldOfEachItem)
+{
+    auto autotexts = [](TQozData *N) {
+        QStringList out;
+        QList<TTriggerEvent *> events;
+        EventMonitor().EventsForData(N, N->CurrentTriggerLevel(), events);
+        for (TTriggerEvent *e : events)
+            if (auto *a = dynamic_cast<TAutotextEvent *>(e))
+                out << a->AValue;
+        return out.join(u'|');
+    };
+    const struct {
+        const char *Name;
+        const char *Command;
+        int Position, Count, Placement; // Placement -1: the dialog's own
+        const char *Autotext[2];        // of lorem and of the empty one after it
+        const char *Desc[2];
+    } cases[] = {
+        {"the first 3 characters of the description as autotext", "ExtGen2", 0, 3, -1, {"Lor", "old"},
+         {"Lorem ipsum dolet", ""}},
+        {"the last 5 characters of the description as autotext", "ExtGen2", 1, 5, -1, {"dolet", "old"},
+         {"Lorem ipsum dolet", ""}},
+        {"the start of the phrase text after the description", "ExtGen0", 0, 4, 1, {"old", "old"},
+         {"Lorem ipsum doletsome", "text"}},
+        {"a count of 0 makes nothing", "ExtGen2", 0, 0, -1, {"old", "old"}, {"Lorem ipsum dolet", ""}},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozData *folder = Add(fFile, dtFolder, qPrintable(QStringLiteral("Generated %1").arg(++run)));
+        auto *lorem = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "Lorem ipsum dolet"));
+        auto *empty = static_cast<TQozPhrase *>(Add(folder, dtPhrase, ""));
+        empty->SetDescription(QString());
+        lorem->SetData(QStringLiteral("some text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        empty->SetData(QStringLiteral("text"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        for (TQozPhrase *p : {lorem, empty}) {
+            p->AddAutotextTrigger(QStringLiteral("old"), 0);
+            p->SaveAllSQL(true);
+        }
+        Focus(folder);
+        int dialogs = 0;
+        SetModalRunner([&](QDialog &D) {
+            if (auto *gen = dynamic_cast<TGenAtextDlg *>(&D)) {
+                ++dialogs;
+                gen->show();
+                gen->PosCombo->setCurrentIndex(c.Position);
+                gen->CountEdit->setValue(c.Count);
+                if (c.Placement >= 0)
+                    gen->ModeButtons->button(c.Placement)->setChecked(true);
+                gen->hide();
+                return int(mrOk);
+            }
+            return int(mrYes);
+        });
+        fAnswer = IDYES;
+        fWnd->NamedAction(QLatin1String(c.Command))->trigger();
+        Settle();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(autotexts(lorem), QLatin1String(c.Autotext[0]));
+        EXPECT_EQ(autotexts(empty), QLatin1String(c.Autotext[1])) << "an empty source changes nothing";
+        EXPECT_EQ(lorem->Description(), QLatin1String(c.Desc[0]));
+        EXPECT_EQ(empty->Description(), QLatin1String(c.Desc[1]));
+        // The made autotext is what the registry finds.
+        if (QLatin1String(c.Autotext[0]) != QLatin1String("old"))
+            EXPECT_NE(EventMonitor().FindAutotextValueIgnore(QLatin1String(c.Autotext[0]), nullptr), nullptr);
+    }
+}
+
+// "Template folder" switches the current folder's template state back and
+// forth; "Add text" gives the output adjustments of the dialog to every
+// selected folder; both are stored.
+TEST_F(ItemEditing, TemplateFolderAndAddTextChangeTheSelectedFolders)
+{
+    auto stored = [&](TCustomQozData *F, const char *Column) {
+        TDBQuery *q = fFile->Query();
+        q->ClearParams();
+        q->SetParam(QStringLiteral("id"), F->IDStr());
+        q->Open(QStringLiteral("SELECT %1 FROM folders WHERE id = :id").arg(QLatin1String(Column)));
+        const QString v = q->Eof() ? QStringLiteral("(none)") : q->AsString(0);
+        q->Close();
+        return v;
+    };
+    TCustomQozData *first = Add(fFile, dtFolder, "First");
+    TCustomQozData *second = Add(fFile, dtFolder, "Second");
+    Add(first, dtPhrase, "inside");
+    Focus(first);
+    QAction *toggle = fWnd->NamedAction(QStringLiteral("TemplateFolderAct"));
+    for (bool expected : {true, false}) {
+        SCOPED_TRACE(expected);
+        fWnd->ActionStates().UpdateMenuStatesFocused();
+        ASSERT_TRUE(toggle->isEnabled());
+        toggle->trigger();
+        Settle();
+        EXPECT_EQ(first->AsFolder()->Template(), expected);
+        EXPECT_EQ(toggle->isChecked(), expected);
+        EXPECT_EQ(stored(first, "istemplate"), expected ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_FALSE(second->AsFolder()->Template());
+    }
+
+    // Both folders picked in the folder tree, "Add text" on them.
+    Focus(first);
+    QTreeView *tree = fWnd->PhraseViews()->DirTree();
+    tree->selectionModel()->select(fWnd->PhraseViews()->DirModel().IndexOfNode(second),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Settle();
+    ASSERT_EQ(fWnd->PhraseViews()->SelectedItems(fWnd->PhraseViews()->ActiveTree()).size(), 2);
+    QString given;
+    int dialogs = 0;
+    SetModalRunner([&](QDialog &D) {
+        auto *dlg = dynamic_cast<TEmbedDlg *>(&D);
+        if (!dlg)
+            return int(mrCancel);
+        ++dialogs;
+        dlg->Frame->SetParameters(QStringLiteral("Kind regards"));
+        given = dlg->Frame->GetParameters();
+        return int(mrOk);
+    });
+    QAction *add = fWnd->NamedAction(QStringLiteral("TextAddAct"));
+    fWnd->ActionStates().UpdateMenuStatesFocused();
+    ASSERT_TRUE(add->isEnabled());
+    add->trigger();
+    Settle();
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_FALSE(given.isEmpty());
+    for (TCustomQozData *f : {first, second}) {
+        SCOPED_TRACE(f->Description().toStdString());
+        EXPECT_EQ(f->AsFolder()->EmbedParams(), given);
+        EXPECT_EQ(stored(f, "ltextadd"), given);
+    }
+    // Cancel keeps them.
+    SetModalRunner([](QDialog &) { return int(mrCancel); });
+    add->trigger();
+    EXPECT_EQ(second->AsFolder()->EmbedParams(), given);
+}
+
+// The levels submenu of a phrase lists its file's levels once there are two;
+// an entry outputs the phrase in that level.
+TEST_F(ItemEditing, ThePhrasesLevelsSubmenuOffersTheLevelsOfItsFile)
+{
+    TCustomQozData *folder = Add(fFile, dtFolder, "Levels");
+    auto *phrase = static_cast<TQozPhrase *>(Add(folder, dtPhrase, "Greeting"));
+    Focus(phrase);
+    TMainFile &main = fWnd->PhraseFiles()->MainFile();
+    QMenu menu;
+    const auto captions = [&] {
+        QStringList out;
+        for (QAction *a : menu.actions())
+            out << a->text();
+        return out;
+    };
+    // One level: nothing to choose.
+    int own = 0;
+    for (int i = 0; i < main.LevelsCount(); ++i)
+        own += main.Level(i) && main.Level(i)->ParentFile() == fFile;
+    ASSERT_LE(own, 1);
+    if (own == 0)
+        main.RegisterLevel(std::make_unique<TQozLevel>(QStringLiteral("English"), QStringLiteral("EN"), 1, 0, fFile));
+    fWnd->PopupCommands().FillLevelsMenu(phrase, &menu);
+    EXPECT_TRUE(menu.isEmpty());
+    // A second level: one entry each, named after the levels.
+    main.RegisterLevel(std::make_unique<TQozLevel>(QStringLiteral("Deutsch"), QStringLiteral("DE"), 2, 0, fFile));
+    fWnd->PopupCommands().FillLevelsMenu(phrase, &menu);
+    ASSERT_EQ(menu.actions().size(), 2);
+    EXPECT_EQ(captions().last(), QStringLiteral("Deutsch"));
+    // A folder leaves the entries as they are.
+    fWnd->PopupCommands().FillLevelsMenu(folder, &menu);
+    EXPECT_EQ(menu.actions().size(), 2);
+    // The tree menu shows the submenu for the phrase.
+    QMenu *tree = fWnd->TreeMenus()->TreePopup();
+    emit tree->aboutToShow();
+    auto *sub = tree->findChild<QMenu *>(QStringLiteral("PhraseLevelsMenu"));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->menuAction()->isVisible());
+    emit tree->aboutToHide();
+    // The entry of level 2 makes it the phrase's output level.
+    menu.findChild<QAction *>(QStringLiteral("PhraseLevel2"))->trigger();
+    EXPECT_EQ(phrase->ExecLevelID(), 2);
+    main.UnRegisterLevel(fFile, 2);
+}
+
+// Cancel in the progress of a text change stops it after the selected node
+// in progress: the folders changed before keep their new texts, stored.
+TEST_F(ItemEditing, CancelKeepsWhatTheEarlierSelectedFoldersGot)
+{
+    TCustomQozData *first = Add(fFile, dtFolder, "Cancel first");
+    TCustomQozData *second = Add(fFile, dtFolder, "Cancel second");
+    auto *a = static_cast<TQozPhrase *>(Add(first, dtPhrase, "a"));
+    auto *b = static_cast<TQozPhrase *>(Add(second, dtPhrase, "b"));
+    for (const auto &[p, text] : {std::pair{a, "abc"}, std::pair{b, "def"}}) {
+        p->SetData(QLatin1String(text), {}, false, false, {}, {}, nullptr, nullptr, {});
+        p->SaveAllSQL(true);
+    }
+    Focus(first);
+    QTreeView *tree = fWnd->PhraseViews()->DirTree();
+    tree->selectionModel()->select(fWnd->PhraseViews()->DirModel().IndexOfNode(second),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Settle();
+    ASSERT_EQ(fWnd->PhraseViews()->SelectedItems(fWnd->PhraseViews()->ActiveTree()).size(), 2);
+    fAnswer = IDYES;
+    // Handled with the first events after the change started: after the first folder.
+    QTimer::singleShot(0, fWnd.get(), [this] { fWnd->StatusBar().SetCancelRequested(); });
+    fWnd->NamedAction(QStringLiteral("ExtUp1"))->trigger();
+    Settle();
+    EXPECT_EQ(a->GetPlainText(false), QStringLiteral("ABC"));
+    EXPECT_EQ(b->GetPlainText(false), QStringLiteral("def"));
+    TDBQuery *q = fFile->Query();
+    q->ClearParams();
+    q->SetParam(QStringLiteral("id"), a->IDStr());
+    q->Open(QStringLiteral("SELECT plain FROM phrases WHERE id = :id"));
+    EXPECT_EQ(q->AsString(0), QStringLiteral("ABC"));
+    q->Close();
 }
 
 TEST_F(ItemEditing, AnAutotextRowsOptionsGoToEverySelectedPhraseAfterTheQuestion)

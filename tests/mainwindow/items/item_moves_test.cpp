@@ -17,6 +17,7 @@
 #include "phrasefiles/qzp_archive.h"
 #include "popupmenu/find_box.h"
 
+#include <QMap>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -983,6 +984,79 @@ TEST_F(ItemMoves, DuplicatePhrasesGoToTheTrashAndTheFirstKeepsTheirTriggers)
         Settle();
     }
     EXPECT_EQ(TItemMoves::RemoveDuplicateAutotexts(static_cast<TQozPhrase *>(fDear)), 0);
+}
+
+// Duplicates over a tree: A {a1}, B {b1 b2 b3}, C {c1}, Pictures {p1 p2};
+// a1, b1 and c1 hold the same text, b2 and b3 another; p2 has the text of
+// p1 but shows a picture.
+TEST_F(ItemMoves, DuplicatesAcrossFoldersLeaveTheEarliestCopyInTreeOrder)
+{
+    struct TCase {
+        const char *Name;
+        char Folder;   // 'T' the top folder, else the folder's letter
+        char Excluded; // 0: none
+        bool Tidy, SameFolderOnly, Recurse;
+        int Removed;
+        const char *Left; // the tree afterwards, "folder:children;"
+        const char *B2Autotexts;
+    };
+    const TCase cases[] = {
+        {"in one folder the later of two equal goes, its autotext goes over", 'B', 0, true, true, false, 1,
+         "A:a1;B:b1,b2;C:c1;Pictures:p1,p2;", "three|two"},
+        {"with the top as scope a copy in an earlier sibling folder goes too", 'B', 0, false, false, false, 2,
+         "A:a1;B:b2;C:c1;Pictures:p1,p2;", "two"},
+        {"the excluded folder holds no originals", 'B', 'A', false, false, false, 1,
+         "A:a1;B:b1,b2;C:c1;Pictures:p1,p2;", "two"},
+        {"over the whole tree an emptied folder goes, a picture is no copy", 'T', 0, false, false, true, 3,
+         "A:a1;B:b2;Pictures:p1,p2;", "two"},
+        {"same folder only over the tree keeps the copies of other folders", 'T', 0, false, true, true, 1,
+         "A:a1;B:b1,b2;C:c1;Pictures:p1,p2;", "three|two"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozData *top = Add(fFile, dtFolder, QStringLiteral("Top"));
+        QMap<char, TCustomQozData *> folders;
+        auto phrase = [&](TCustomQozData *In, const char *Desc, const char *Text) {
+            auto *p = static_cast<TQozPhrase *>(Add(In, dtPhrase, QLatin1String(Desc)));
+            p->SetData(QLatin1String(Text), {}, false, false, {}, {}, nullptr, nullptr, {});
+            return p;
+        };
+        for (char f : {'A', 'B', 'C'})
+            folders[f] = Add(top, dtFolder, QString(QLatin1Char(f)));
+        folders['P'] = Add(top, dtFolder, QStringLiteral("Pictures"));
+        phrase(folders['A'], "a1", "same");
+        phrase(folders['B'], "b1", "same");
+        TQozPhrase *b2 = phrase(folders['B'], "b2", "own");
+        b2->AddDefaultAutotextTriggerWithText(QStringLiteral("two"));
+        TQozPhrase *b3 = phrase(folders['B'], "b3", "own");
+        b3->AddDefaultAutotextTriggerWithText(QStringLiteral("three"));
+        phrase(folders['C'], "c1", "same");
+        phrase(folders['P'], "p1", "pic");
+        phrase(folders['P'], "p2", "pic")->SetViewMode(2);
+        Settle();
+        fMoves->DupRemoved = fMoves->DupMerged = 0;
+        TCustomQozFolder *folder = (c.Folder == 'T' ? top : folders[c.Folder])->AsFolder();
+        TCustomQozFolder *excluded = c.Excluded ? folders[c.Excluded]->AsFolder() : nullptr;
+        EXPECT_EQ(fMoves->DeleteDuplicatePhrases(folder, excluded, c.Tidy, c.SameFolderOnly, c.Recurse,
+                                                 top->AsFolder()),
+                  c.Removed);
+        EXPECT_EQ(fMoves->DupRemoved, c.Removed);
+        QString tree;
+        for (TCustomQozData *f = top->AsFolder()->FirstChild(); f; f = f->NextData())
+            tree += f->Description() + u':' + Names(f).join(u',') + u';';
+        EXPECT_EQ(tree, QLatin1String(c.Left));
+        QStringList autotexts;
+        for (const TriggerEntry &t : b2->GetTriggersForSearch())
+            if (!t.settings.AValue.isEmpty())
+                autotexts << t.settings.AValue;
+        autotexts.sort();
+        EXPECT_EQ(autotexts.join(u'|'), QLatin1String(c.B2Autotexts));
+        Trash(fFile)->DeleteChildren();
+        top->Delete(false);
+        Settle();
+    }
+    // Special files are never searched.
+    EXPECT_EQ(fMoves->DeleteDuplicatePhrases(nullptr, nullptr, true, false, true), 0);
 }
 
 TEST_F(ItemMoves, UnusedVariablesGoAlsoWhenOnlyAnUnusedOneUsedThem)

@@ -51,6 +51,7 @@
 #include "ui/dialog_windows.h"
 #include "ui/session_notification.h"
 #include "ui/tray_icon.h"
+#include "ui/language.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -144,6 +145,30 @@ protected:
 };
 
 } // namespace
+
+// The first dictionary follows the interface language before the system's.
+TEST(SpellingDictionary, TheInterfaceLanguageChoosesTheFirstDictionary)
+{
+    const QStringList dicts = {QStringLiteral("de_BE"), QStringLiteral("de_DE"), QStringLiteral("en_GB"),
+                               QStringLiteral("en_US"), QStringLiteral("fr_FR")};
+    const struct {
+        int LanguageId;
+        const char *System;
+        const char *Dict;
+    } cases[] = {
+        {9, "de_BE", "en_US"}, {7, "en_US", "de_DE"}, {12, "C", "fr_FR"}, {0x409, "de_DE", "en_US"},
+        // A language without a known locale leaves the system's.
+        {99, "de_BE", "de_BE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.LanguageId);
+        QStringList languages;
+        if (const QString own = LanguageLocaleOfId(c.LanguageId); !own.isEmpty())
+            languages << own;
+        languages << QLatin1String(c.System);
+        EXPECT_EQ(dicts.value(DefaultDictionaryIndex(dicts, languages)), QLatin1String(c.Dict));
+    }
+}
 
 TEST_F(TrayWindow, TheFirstRefreshThatIsNotBusyPostsTheFirstReadyOnce)
 {
@@ -573,14 +598,15 @@ TEST_F(TrayWindow, SyntaxCheckTakesTheDictionaryOfTheUsersLanguageWithoutOneInUs
     EXPECT_FALSE(syntax->isChecked());
     EXPECT_FALSE(panel->text().contains(QLatin1String("<img")));
     EXPECT_FALSE(frame->IsLiveSpelling());
-    // The dictionary of the user's language, not the first by name.
-    QStringList languages = QLocale::system().uiLanguages();
-    languages << QLocale::system().name();
-    const QString expected =
-        fWnd->StatusBar().DictList[DefaultDictionaryIndex(fWnd->StatusBar().DictList, languages)];
-    const QString system = QLocale::system().name();
-    if ((system == QLatin1String("C") || system.startsWith(QLatin1String("en"))) &&
-        fWnd->StatusBar().DictList.contains(QStringLiteral("en_US")))
+    // The dictionary of the interface language, not the first by name.
+    const QString expected = fWnd->StatusBar().DictList[DefaultDictionaryIndex(
+        fWnd->StatusBar().DictList, SpellingLanguages())];
+    // Without language data the interface shows its English texts.
+    const bool loaded = AppLanguage().CurrentLanguage() >= 0 &&
+                        AppLanguage().CurrentLanguage() < AppLanguage().LanguageCount();
+    const QString ui = loaded ? LanguageLocaleOfId(AppLanguage().CurLanguageID()) : QStringLiteral("en");
+    EXPECT_EQ(SpellingLanguages().value(0), ui);
+    if (ui == QLatin1String("en") && fWnd->StatusBar().DictList.contains(QStringLiteral("en_US")))
         EXPECT_EQ(expected, QStringLiteral("en_US"));
     EXPECT_EQ(panel->text(), DictionaryLanguageName(expected).toHtmlEscaped());
     syntax->trigger();
