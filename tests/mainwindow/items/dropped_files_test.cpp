@@ -764,8 +764,12 @@ TEST_F(DroppedFiles, ManyFilesTakenForAllShowHowFarTheDropIs)
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             const QString t = fWnd->StatusBar().StatusBarText();
-            if (t.contains(QLatin1String(" of ")) && !progress.contains(t))
+            if (t.contains(QLatin1String(" of ")) && !progress.contains(t)) {
+                if (progress.isEmpty())
+                    fWnd->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                                          .filePath(QStringLiteral("drop_progress.png")));
                 progress << t;
+            }
         });
         watch.start(0);
         TCustomQozFolder *folder = nullptr;
