@@ -48,7 +48,7 @@ struct TDropBench {
     QStringList Files, Texts;
     TDropBench()
     {
-        OffscreenApp();
+        bench::OffscreenApp();
         Home.Prepare();
         Wnd = Home.StartWindow();
         File = Home.AddFile(*Wnd, QStringLiteral("Drops"), QStringLiteral("drops.qzp"));
@@ -64,11 +64,15 @@ struct TDropBench {
         // The drop question: the content, the same for all files.
         SetModalRunner([](QDialog &d) {
             auto *a = qobject_cast<TDDActDlg *>(&d);
-            if (!a)
+            if (!a) {
+                fprintf(stderr, "unexpected dialog %s\n", d.metaObject()->className());
                 return int(mrCancel);
+            }
+            d.show();
             a->ContentBtn->setChecked(true);
             a->SameActCheck->setChecked(true);
             a->OKBtn->click();
+            d.hide();
             return d.result();
         });
     }
@@ -94,9 +98,15 @@ void BM_DropTextFilesForAll(benchmark::State &State)
         State.ResumeTiming();
         const QList<TCustomQozData *> made = b.Wnd->NewItems().ProcDroppedFiles(b.Files, folder, nullptr);
         State.PauseTiming();
-        if (made.size() != kDropFiles)
-            State.SkipWithError("the drop did not make a phrase of every file");
         folder->Delete(false);
+        if (made.size() != kDropFiles) {
+            State.SkipWithError(QStringLiteral("the drop made %1 phrases of %2 files")
+                                    .arg(made.size())
+                                    .arg(kDropFiles)
+                                    .toStdString()
+                                    .c_str());
+            break;
+        }
         State.ResumeTiming();
     }
     State.SetItemsProcessed(State.iterations() * kDropFiles);
@@ -140,7 +150,7 @@ struct TStatsBench {
     int Loaded = 0;
     explicit TStatsBench(int Rows)
     {
-        OffscreenApp();
+        bench::OffscreenApp();
         Home.Prepare();
         Wnd = Home.StartWindow();
         File = Home.AddFile(*Wnd, QStringLiteral("Counted"), QStringLiteral("counted.qzp"));

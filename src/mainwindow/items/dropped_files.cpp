@@ -229,6 +229,7 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
     fDropUnreadable.clear();
     // Many files taken by one answer for all show how far the drop is.
     bool progress = false;
+    const int progressStep = std::max(1, int(Files.size()) / 100);
     // Settings files and refused files end with a word of their own.
     bool cancelled = false, toldOf = false;
     // Files only the import takes: named to the user once the drop is over.
@@ -244,8 +245,13 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
                 cancelled = true;
                 break;
             }
-            W.StatusBar().UpdateWaitText(DropProgressText(name, i + 1, int(Files.size())));
-            W.StatusBar().UpdateWaitProgress(i + 1);
+            // Shown again every 1/100 of the drop and with its last file: a
+            // redraw for every one of a thousand files would cost more than
+            // the files themselves.
+            if ((i + 1) % progressStep == 0 || i + 1 == Files.size()) {
+                W.StatusBar().UpdateWaitText(DropProgressText(name, i + 1, int(Files.size())));
+                W.StatusBar().UpdateWaitProgress(i + 1);
+            }
         }
         const QFileInfo info(name);
         if (!info.exists())

@@ -39,6 +39,14 @@ bool IsPictureExt(const QString &Ext)
     return pictures.contains(Ext);
 }
 
+// The bytes of an open file, at most kMaxFileContent: read by its size, as a
+// buffer of the limit for every small file costs more than reading it.
+QByteArray ReadContent(QFile &F)
+{
+    const qint64 size = F.size();
+    return size > 0 ? F.read(qMin(size, kMaxFileContent)) : F.readAll().left(kMaxFileContent);
+}
+
 bool OfficePresent()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty();
@@ -76,7 +84,7 @@ bool TNewItems::IsWordDocumentFile(const QString &FileName)
         return false;
     // The part names of a package stand in its local headers and its directory.
     f.seek(0);
-    const QByteArray all = f.read(kMaxFileContent);
+    const QByteArray all = ReadContent(f);
     return all.contains("[Content_Types].xml") && all.contains("word/");
 }
 
@@ -113,12 +121,12 @@ TNewItems::TFileContent TNewItems::PhraseDataFromFile(const QString &FileName, T
             return TFileContent::Unreadable;
         }
         if (ext == u"htm" || ext == u"html") {
-            const QString html = DecodeFileText(f.read(kMaxFileContent));
+            const QString html = DecodeFileText(ReadContent(f));
             Phrase->SetData(QTextDocumentFragment::fromHtml(html).toPlainText(), {}, false, false,
                             {}, {}, nullptr, nullptr, html);
             Phrase->SetViewMode(3);
         } else if (ext == u"rtf") {
-            const QByteArray bytes = f.read(kMaxFileContent);
+            const QByteArray bytes = ReadContent(f);
             RichDocument doc;
             if (ReadRTF(doc, bytes).Ok) {
                 Phrase->SetData(doc.Document()->toPlainText(), bytes, true, false, {}, {}, nullptr,
@@ -135,7 +143,7 @@ TNewItems::TFileContent TNewItems::PhraseDataFromFile(const QString &FileName, T
             // name gets no content.
             result = TFileContent::None;
             if (IsWordDocumentFile(FileName)) {
-                const QByteArray object = f.read(kMaxFileContent);
+                const QByteArray object = ReadContent(f);
                 QString text;
                 QByteArray out;
                 QString error;
@@ -160,7 +168,7 @@ TNewItems::TFileContent TNewItems::PhraseDataFromFile(const QString &FileName, T
             if (!name.isEmpty())
                 setPlain(BuildMacroText(133, name, QString()));
         } else {
-            setPlain(DecodeFileText(f.read(kMaxFileContent)));
+            setPlain(DecodeFileText(ReadContent(f)));
         }
     } else {
         // A large picture asks once per operation; the answer serves its
