@@ -192,6 +192,15 @@ TCustomQozData *TNewItems::AddDroppedFilePhrase(const QString &FileName, int Act
         Action = 0;
     if (Action == 0 && !info.isFile())
         Action = 2;
+    // A large picture asks before its phrase is made: Cancel leaves nothing
+    // behind, not even for the time of the question.
+    const bool largePicture = Action == 7 &&
+                              ExtIn(ext, {"bmp", "jpg", "jpeg", "gif", "png", "tif", "tiff"}) &&
+                              info.size() > kReducePictureAbove;
+    if (largePicture && fDropPictureAnswer < 2)
+        fDropPictureAnswer = ShowImageSizeDlg(FileName, info.size(), &W);
+    if (largePicture && fDropPictureAnswer == isCancel)
+        return nullptr;
     TMainFile &main = W.PhraseFiles()->MainFile();
     auto *phrase = dynamic_cast<TQozPhrase *>(
         Folder->InsertNew(After, dtPhrase, desc, main.GetUserName(), true));
