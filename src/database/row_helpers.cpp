@@ -777,6 +777,30 @@ qint64 GetStatsFileId(TDBQuery &Query, const QString &FileGUID)
     return StatsKeyOrInsert(Query, FileGUID, "files", "fid", "guid");
 }
 
+qint64 ReadStatsOfFile(TDBQuery &Query, const QString &FileGUID,
+                       const std::function<void(TDBQuery &Row)> &EachRow)
+{
+    if (FileGUID.isEmpty())
+        return 0;
+    Query.ClearParams();
+    Query.SetParam(QStringLiteral("guid"), Cut(FileGUID).toLower());
+    Query.Open(QStringLiteral("SELECT fid FROM files WHERE guid = :guid"));
+    const qint64 fid = Query.Eof() ? 0 : Query.AsInteger(0, 0);
+    if (fid <= 0)
+        return 0;
+    // Runs of an item: executed (5), executed from a hotkey (11) or an autotext (12).
+    Query.ClearParams();
+    Query.SetParam(QStringLiteral("fid"), fid);
+    Query.Open(QStringLiteral(
+        "SELECT dataid, COUNT(*) AS exec, MAX({iif MSSQL, \"date\", FB, \"date\", SQLite, \"date\", "
+        "MySQL, `date`}) AS lastexec FROM actions WHERE fid = :fid AND datatype > 3 AND "
+        "{iif MSSQL, \"action\", FB, \"action\", SQLite, \"action\", MySQL, `action`} IN (5, 11, 12) "
+        "GROUP BY dataid ORDER BY dataid"));
+    for (; !Query.Eof(); Query.Next())
+        EachRow(Query);
+    return fid;
+}
+
 qint64 GetStatsDomainId(TDBQuery &Query, const QString &Name)
 {
     return StatsKeyOrInsert(Query, Name, "domains", "did", "name");

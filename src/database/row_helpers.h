@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Bookkeeping rows of the phrase and statistics databases, written on a query
 // handed in by the caller. Every value is bound as a parameter; new surrogate
 // keys come from the server's own last-insert value, never from max().
@@ -57,6 +58,12 @@ qint64 GetVariableIdOrInsert(TDBQuery &Query, const QString &Name, bool OwnTrans
 
 // Statistics database.
 qint64 GetStatsFileId(TDBQuery &Query, const QString &FileGUID);
+// The statistics of one phrase file: the file's id by its GUID (0 when the
+// database has none), then for each of its items that was run, a row of
+// (dataid, exec count, last execution date as text), ordered by dataid.
+// Throws on database errors.
+qint64 ReadStatsOfFile(TDBQuery &Query, const QString &FileGUID,
+                       const std::function<void(TDBQuery &Row)> &EachRow);
 qint64 GetStatsDomainId(TDBQuery &Query, const QString &Name);
 qint64 GetStatsUserId(TDBQuery &Query, const QString &Name, const QString &Domain, const QString &Groups);
 

@@ -106,6 +106,38 @@ void TSQLStatsThread::AddDescEntry(const QString &FileGUID, const QString &DataD
     DescCmdList.push_back(std::move(e));
 }
 
+void TSQLStatsThread::RequestFileStats(const QString &FileGUID, TFileStatsDone Done)
+{
+    std::lock_guard l(fLock);
+    StatsRequests.emplace_back(FileGUID, std::move(Done));
+    fWork = true;
+    fWake.notify_all();
+}
+
+void TSQLStatsThread::ReadRequestedStats(std::vector<std::pair<QString, TFileStatsDone>> &Requests)
+{
+    for (auto &[guid, done] : Requests) {
+        std::vector<TFileStatsRow> rows;
+        QString error;
+        qint64 fid = 0;
+        try {
+            fid = ReadStatsOfFile(DBData->Query, guid, [&rows](TDBQuery &Row) {
+                rows.push_back({Row.AsString(0), Row.AsInteger(1, 0), Row.AsString(2)});
+            });
+            if (DBData->Transaction.Active())
+                DBData->Transaction.Commit();
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+            if (error.isEmpty())
+                error = DBData->LastDBError;
+        }
+        Post([done = std::move(done), fid, rows = std::move(rows), error](ISQLStatsOwner &) {
+            done(fid, rows, error);
+        });
+    }
+    Requests.clear();
+}
+
 qint64 TSQLStatsThread::FileId(const QString &GUID)
 {
     const auto it = FileList.constFind(GUID);
@@ -245,6 +277,7 @@ bool TSQLStatsThread::RunCycle(QString &LogText)
                  {QStringLiteral("uid"), uid}});
             run(mark, {{QStringLiteral("uid"), uid}, {QStringLiteral("act"), 0}});
             std::vector<TStatsEntry> actions, descriptions;
+            std::vector<std::pair<QString, TFileStatsDone>> requests;
             while (!Terminated()) {
                 if (!DBData->Database.Connected())
                     break;
@@ -256,11 +289,14 @@ bool TSQLStatsThread::RunCycle(QString &LogText)
                     if (signalled && !Terminated()) {
                         actions.swap(CmdList);
                         descriptions.swap(DescCmdList);
+                        requests.swap(StatsRequests);
                         fWork = false;
                     }
                 }
                 if (Terminated())
                     break;
+                if (!requests.empty())
+                    ReadRequestedStats(requests);
                 if (!actions.empty() || !descriptions.empty())
                     SendBatch(UID, actions, descriptions);
             }

@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -59,6 +61,22 @@ public:
                        const QString &ActionDataStr2);
     void AddDescEntry(const QString &FileGUID, const QString &DataDesc, const QString &DataID);
 
+    // One item's runs in the statistics of a phrase file: its id, the count
+    // of its runs and the date of the last one (database text).
+    struct TFileStatsRow {
+        QString DataId;
+        qint64 Exec = 0;
+        QString LastExec;
+    };
+    // Done gets the file's id in the statistics (0: none), its rows and an
+    // error text (empty: none), on the main thread.
+    using TFileStatsDone =
+        std::function<void(qint64 Fid, const std::vector<TFileStatsRow> &Rows, const QString &Error)>;
+    // The statistics of a phrase file, read on the worker's own connection
+    // (a SQLite statistics file is held by it alone). Main thread; never
+    // waits for the database.
+    void RequestFileStats(const QString &FileGUID, TFileStatsDone Done);
+
     // Asks the worker to stop; both of its waits end at once.
     void Stop();
 
@@ -94,6 +112,8 @@ private:
     std::condition_variable_any fWake;
     bool fWork = false;
     std::vector<TStatsEntry> CmdList, DescCmdList;
+    std::vector<std::pair<QString, TFileStatsDone>> StatsRequests;
+    void ReadRequestedStats(std::vector<std::pair<QString, TFileStatsDone>> &Requests);
     std::shared_ptr<std::atomic<bool>> fAlive = std::make_shared<std::atomic<bool>>(true);
 };
 

@@ -427,8 +427,12 @@ public:
     void IncExecStats();
     // Takes the current user's count and last execution from a statistics row.
     void LoadSQLStats(TDBQuery &q);
+    // The same from the values: the count and the date as the database gives it (UTC).
+    void SetSQLStats(int ExecCount, const QString &LastExecText);
     // Forgets the counted executions (the file's statistics were deleted).
     void ClearExecStats() { fExecCount = fAllExecCount = 0; }
+    // The last execution the statistics know of (local time; null: none).
+    QDateTime LastExecTime() const { return fLastExec; }
     // The copy of the current version that a save on SQLite leaves behind.
     void SaveSQLHistory();
     int HistoryCount();

@@ -345,10 +345,14 @@ void TQozData::LoadSQLStats(TDBQuery &q)
 {
     if (q.Columns().size() < 3)
         return;
-    fExecCount = int(q.AsInteger(1, 0));
+    SetSQLStats(int(q.AsInteger(1, 0)), q.AsString(2));
+}
+
+void TQozData::SetSQLStats(int ExecCount, const QString &LastExecText)
+{
+    fExecCount = ExecCount;
     try {
-        const QString text = q.AsString(2);
-        const QDateTime t = SQLStrToDateTime(text);
+        const QDateTime t = SQLStrToDateTime(LastExecText);
         fLastExec = QDateTime(t.date(), t.time(), QTimeZone::utc()).toLocalTime();
     } catch (const std::exception &) {
     }

@@ -10,6 +10,7 @@
 #include <QDrag>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -310,4 +311,75 @@ TEST(DroppedFilesOnDisplay, AFileCopiedInTheFileManagerIsPastedAsADroppedOne)
     SaveScreen(QStringLiteral("brevantix_pasted_file.png"));
     owner.kill();
     owner.waitForFinished(3000);
+}
+
+// A picture above the size limit dropped on the phrase list: after the drop
+// question the picture question comes once, and its Cancel leaves no phrase.
+TEST(DroppedFilesOnDisplay, ALargePictureAsksOnceAndCancelLeavesNoPhrase)
+{
+    QTemporaryDir data;
+    const QString list = DearAndBye(data, QStringLiteral("pictures.qzp"));
+    ASSERT_FALSE(list.isEmpty());
+    // Noise does not pack below the limit.
+    const QString file = data.filePath(QStringLiteral("holiday.png"));
+    {
+        QImage img(800, 400, QImage::Format_RGB32);
+        quint32 seed = 3;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                img.setPixel(x, y, seed >> 8);
+            }
+        ASSERT_TRUE(img.save(file, "PNG", 100));
+        ASSERT_GT(QFileInfo(file).size(), 512000);
+    }
+    TProgramSession session(list, QString());
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().toStdString();
+    const int ribbon = RibbonHeight(session);
+    ASSERT_GT(ribbon, 0);
+    EXPECT_TRUE(DragFileOnto(
+        file, window,
+        {{250, ribbon + 150}, {250, ribbon + 200}, {250, ribbon + 220}, {250, ribbon + 222}}))
+        << session.LogText().toStdString();
+    // The program's windows other than the main one, newest last.
+    const auto question = [&] {
+        QString q;
+        WaitFor(
+            [&] {
+                Pump(100);
+                q = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--pid"), QString::number(session.Process().processId())})
+                        .section(u'\n', -1);
+                return !q.isEmpty() && q != window;
+            },
+            10000);
+        return q;
+    };
+    // How to take it: its content.
+    const QString drop = question();
+    ASSERT_FALSE(drop.isEmpty()) << session.LogText().toStdString();
+    Pump(400);
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), drop});
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), drop, QStringLiteral("Return")});
+    // Up at once: a held key would repeat into the next question.
+    Xdotool({QStringLiteral("keyup"), QStringLiteral("Return")});
+    // Then the size of the picture, named with the file.
+    Pump(600);
+    const QString size = question();
+    ASSERT_FALSE(size.isEmpty()) << session.LogText().toStdString();
+    EXPECT_NE(size, drop);
+    Pump(400);
+    SaveScreen(QStringLiteral("brevantix_drop_large_picture.png"));
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), size});
+    Xdotool({QStringLiteral("key"), QStringLiteral("--window"), size, QStringLiteral("Escape")});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Nothing added by the drop"), 10000))
+        << session.LogText().toStdString();
+    EXPECT_FALSE(session.LogText().contains(QStringLiteral("Dropped file as a phrase")));
+    Pump(400);
+    // Asked once: no second picture question stands on the screen.
+    EXPECT_EQ(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                       QString::number(session.Process().processId())})
+                  .section(u'\n', -1),
+              window);
 }

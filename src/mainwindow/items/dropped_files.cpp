@@ -7,6 +7,7 @@
 #include "datatools/main_data_tools.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/help_bubbles.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
 #include "editors/dyn_source_dialog.h"
 #include "editors/item_dialogs.h"
@@ -51,6 +52,23 @@ constexpr qint64 kMaxDroppedContent = 64LL * 1024 * 1024;
 // Index of the drop question in the optional messages.
 constexpr int kDropQuestion = 42;
 
+// More files than this left after an answer for all show the progress.
+constexpr int kDropProgressAbove = 10;
+
+// The progress of a drop: the file's name, its number and the count.
+QString DropProgressText(const QString &FileName, int Number, int Count)
+{
+    QString t = AppTextOr(6200, "Adding %s (%d of %d)...");
+    const auto put = [&t](QLatin1String Mark, const QString &Value) {
+        if (const qsizetype at = t.indexOf(Mark); at >= 0)
+            t.replace(at, Mark.size(), Value);
+    };
+    put(QLatin1String("%s"), QFileInfo(FileName).fileName());
+    put(QLatin1String("%d"), QString::number(Number));
+    put(QLatin1String("%d"), QString::number(Count));
+    return t;
+}
+
 bool ExtIn(const QString &Ext, std::initializer_list<const char *> List)
 {
     for (const char *e : List)
@@ -78,11 +96,6 @@ bool TextDocumentExt(const QString &Ext)
     return ExtIn(Ext, {"txt", "doc", "docx"});
 }
 
-bool PictureExt(const QString &Ext)
-{
-    return ExtIn(Ext, {"bmp", "jpg", "jpeg", "gif", "png", "tif", "tiff"});
-}
-
 // A settings file: the program's own "config.xml" or one the settings
 // window exported.
 bool SettingsDropFile(const QFileInfo &Info)
@@ -97,19 +110,6 @@ bool SpecialDropFile(const QFileInfo &Info)
     const QString ext = Info.suffix().toLower();
     return TNewItems::IsPhraseFileExt(ext) || TNewItems::IsForeignSnippetExt(ext) ||
            TNewItems::IsMigrationFile(Info.fileName());
-}
-
-// A text file: by its byte-order mark, else UTF-8 when it reads as such,
-// else Latin-1.
-QString DecodeText(const QByteArray &Bytes)
-{
-    if (auto enc = QStringConverter::encodingForData(Bytes)) {
-        QStringDecoder d(*enc);
-        return d.decode(Bytes);
-    }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(Bytes);
-    return utf8.hasError() ? QString::fromLatin1(Bytes) : text;
 }
 
 } // namespace
@@ -192,89 +192,37 @@ TCustomQozData *TNewItems::AddDroppedFilePhrase(const QString &FileName, int Act
         Action = 0;
     if (Action == 0 && !info.isFile())
         Action = 2;
-    QString text;
-    QByteArray rtf;
-    QString html;
-    QImage picture;
-    QString pictureExt;
-    if (Action == 7) {
-        QFile f(FileName);
-        if (!f.open(QIODevice::ReadOnly)) {
-            W.DoLog(QStringLiteral("Dropped file not readable: ") + FileName, 1);
-            return nullptr;
-        }
-        const QByteArray bytes = f.read(kMaxDroppedContent);
-        if (PictureExt(ext)) {
-            // A picture above the size limit asks first; the answer serves
-            // the rest of the drop.
-            int choice = isFullSize;
-            if (info.size() > kReducePictureAbove) {
-                if (fDropPictureAnswer < 2)
-                    fDropPictureAnswer = ShowImageSizeDlg(FileName, info.size(), &W);
-                choice = fDropPictureAnswer;
-            }
-            if (choice == isCancel)
-                return nullptr;
-            if (choice == isOpenFile) {
-                desktop::OpenWithDesktop(FileName);
-                Action = -1;
-            } else {
-                const TLoadedPicture loaded =
-                    LoadReducedPicture(FileName, choice == isReduce ? info.size() : 0);
-                picture = loaded.Image;
-                // The phrase keeps JPEG pictures as JPEG, all others as PNG.
-                pictureExt = loaded.Format == u"jpeg" ? QStringLiteral(".jpeg") : QStringLiteral(".png");
-                if (picture.isNull()) {
-                    // Not the picture its name says: the file itself.
-                    Action = 0;
-                }
-            }
-        } else if (ext == u"rtf") {
-            RichDocument doc;
-            if (ReadRTF(doc, bytes).Ok) {
-                rtf = bytes;
-                text = doc.Document()->toPlainText();
-            } else {
-                Action = 0;
-            }
-        } else if (ext == u"htm" || ext == u"html") {
-            html = DecodeText(bytes);
-            text = QTextDocumentFragment::fromHtml(html).toPlainText();
-        } else {
-            text = DecodeText(bytes);
-        }
-    }
+    // A large picture asks before its phrase is made: Cancel leaves nothing
+    // behind, not even for the time of the question.
+    const bool largePicture = Action == 7 &&
+                              ExtIn(ext, {"bmp", "jpg", "jpeg", "gif", "png", "tif", "tiff"}) &&
+                              info.size() > kReducePictureAbove;
+    if (largePicture && fDropPictureAnswer < 2)
+        fDropPictureAnswer = ShowImageSizeDlg(FileName, info.size(), &W);
+    if (largePicture && fDropPictureAnswer == isCancel)
+        return nullptr;
     TMainFile &main = W.PhraseFiles()->MainFile();
     auto *phrase = dynamic_cast<TQozPhrase *>(
         Folder->InsertNew(After, dtPhrase, desc, main.GetUserName(), true));
     if (!phrase)
         return nullptr;
-    switch (Action) {
-    case 0:
-        phrase->SetViewMode(6);
-        phrase->SetEmbeddedFile(FileName);
-        break;
-    case 1:
+    if (Action == 7 || Action == 0) {
+        switch (PhraseDataFromFile(FileName, phrase, Action == 0)) {
+        case TFileContent::Unreadable:
+            fDropUnreadable << QDir::toNativeSeparators(FileName);
+            [[fallthrough]];
+        case TFileContent::Cancelled:
+            phrase->Delete(false);
+            return nullptr;
+        default:
+            return phrase;
+        }
+    }
+    if (Action == 1)
         phrase->SetData(GetInsertFileMacro(FileName), {}, false, false, {}, {}, nullptr, nullptr,
                         {});
-        break;
-    case 7:
-        phrase->SetData(text, rtf, !rtf.isEmpty(), false, {},
-                        picture.isNull() ? QString() : pictureExt, nullptr,
-                        picture.isNull() ? nullptr : &picture, html);
-        if (!rtf.isEmpty())
-            phrase->SetViewMode(1);
-        else if (!html.isEmpty())
-            phrase->SetViewMode(3);
-        else if (!picture.isNull())
-            phrase->SetViewMode(2);
-        break;
-    case -1: // a picture opened with its program instead: no content
-        break;
-    default:
+    else
         phrase->SetData(GetOpenFileMacro(FileName), {}, false, false, {}, {}, nullptr, nullptr, {});
-        break;
-    }
     phrase->SaveAllSQL(false);
     return phrase;
 }
@@ -287,6 +235,10 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
         return placed;
     bool forAll = false;
     fDropPictureAnswer = 0;
+    fDropUnreadable.clear();
+    // Many files taken by one answer for all show how far the drop is.
+    bool progress = false;
+    const int progressStep = std::max(1, int(Files.size()) / 100);
     // Settings files and refused files end with a word of their own.
     bool cancelled = false, toldOf = false;
     // Files only the import takes: named to the user once the drop is over.
@@ -296,6 +248,20 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
         const QString &name = Files.at(i);
         if (name.isEmpty())
             continue;
+        if (progress) {
+            if (W.StatusBar().ProgressCancelRequested) {
+                W.DoLog(QStringLiteral("Drop cancelled at: ") + name, 0);
+                cancelled = true;
+                break;
+            }
+            // Shown again every 1/100 of the drop and with its last file: a
+            // redraw for every one of a thousand files would cost more than
+            // the files themselves.
+            if ((i + 1) % progressStep == 0 || i + 1 == Files.size()) {
+                W.StatusBar().UpdateWaitText(DropProgressText(name, i + 1, int(Files.size())));
+                W.StatusBar().UpdateWaitProgress(i + 1);
+            }
+        }
         const QFileInfo info(name);
         if (!info.exists())
             continue;
@@ -364,6 +330,12 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
                 }
                 fLastDDAct = answer;
                 action = answer;
+                if (forAll && Files.size() - i - 1 > kDropProgressAbove && !progress) {
+                    progress = true;
+                    W.StatusBar().StartWaitProgress(
+                        DropProgressText(name, i + 1, int(Files.size())), true, int(Files.size()));
+                    W.StatusBar().UpdateWaitProgress(i + 1);
+                }
             }
             // A table file feeds a new data-fed folder.
             if (action == 6 && TableFileExt(ext)) {
@@ -387,6 +359,8 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
             after = phrase;
         }
     }
+    if (progress)
+        W.StatusBar().StopWaitProgress();
     if (!placed.isEmpty()) {
         // The first new item is pointed out once the trees show it: a drop
         // adds its items inside one change of the file, and the phrase list
@@ -412,6 +386,12 @@ QList<TCustomQozData *> TNewItems::ProcDroppedFiles(const QStringList &Files,
             AppTextOr(5450, "These files are phrase files or other programs' snippet files and "
                             "were not added as phrases:\n%s")
                 .replace(QLatin1String("%s"), notTaken.join(u'\n')));
+    if (!fDropUnreadable.isEmpty()) {
+        toldOf = true;
+        W.ShowErrorMessage(AppTextOr(6201, "These files could not be read and were not added:\n%s")
+                               .replace(QLatin1String("%s"), fDropUnreadable.join(u'\n')));
+        fDropUnreadable.clear();
+    }
     if (placed.isEmpty() && !cancelled && !toldOf) {
         W.DoLog(QStringLiteral("Nothing added by the drop"), 0);
         W.Tray().ShowBubble(AppTextOr(887, "Nothing was added."), 0, false);

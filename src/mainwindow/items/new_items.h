@@ -140,6 +140,26 @@ public:
                                          TCustomQozFolder *Folder, TCustomQozData *After);
     // The answer about oversized pictures that serves the rest of one drop (0 none yet).
     int fDropPictureAnswer = 0;
+    // The files of one drop that could not be read, named once it is over.
+    QStringList fDropUnreadable;
+    // Content of Phrase from the file FileName by its kind (items/phrase_from_file.cpp):
+    // a folder the macro opening it, a web shortcut its bare address, with
+    // Embed the embedded file, web pages, formatted text, word-processor
+    // documents (their text, when the office program reads them), recordings
+    // and text files their content, pictures the picture (a large one asks
+    // first, fDropPictureAnswer). The phrase is stored unless the picture
+    // question was cancelled. True when content was set.
+    bool SetPhraseDataFromFile(const QString &FileName, TQozPhrase *Phrase, bool Embed);
+    enum class TFileContent { Cancelled, Unreadable, None, Set };
+    TFileContent PhraseDataFromFile(const QString &FileName, TQozPhrase *Phrase, bool Embed);
+    // The address of a web shortcut (InternetShortcut/URL of the INI file).
+    static QString GetURLFromShortcut(const QString &FileName);
+    // A word-processor document by its first bytes (an OLE compound file or
+    // an Office Open XML package with a "word/" part).
+    static bool IsWordDocumentFile(const QString &FileName);
+    // A text file's bytes: by its byte-order mark, else UTF-8 when they read
+    // as such, else Latin-1.
+    static QString DecodeFileText(const QByteArray &Bytes);
     // A phrase of what is selected in the window that had the focus, made in
     // Parent (the main file: the last chosen target); with nothing selected
     // the new-phrase wizard starts there (editor_routines.cpp).

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace bvx
@@ -13,6 +14,7 @@ namespace bvx
 
 class TqozMWnd4;
 class TCustomQozData;
+class TQozFile;
 class TSQLStatsThread;
 class ISQLStatsOwner;
 
@@ -30,6 +32,14 @@ public:
                         int ActionData2 = 0, const QString &ActionDataStr2 = {});
     TSQLStatsThread *StatsWriter() const { return StatsSQLConnection.get(); }
     bool SQLStatsConnected = false;
+    // The shared statistics of a phrase file that is no database file
+    // (file_stats_load.cpp): while the statistics database is connected, the
+    // execution counts and last runs stored there for its items become
+    // theirs. LoadOpenFilesSQLStats does it for every such open file.
+    void LoadFileSQLStats(TQozFile *File);
+    void LoadOpenFilesSQLStats();
+    // Runs when a file's statistics were taken (tests and benchmarks wait for it).
+    std::function<void()> OnFileStatsLoaded;
 
     // The error report: the debug log attached to a mail for the address
     // Hidden/BugReportAddress, shown in the mail program before it goes.

@@ -36,7 +36,14 @@ public:
     {
         fW.DoLog(QStringLiteral("SQL Stats Error: %1").arg(M), 0, true);
     }
-    void SetSQLStatsConnected(bool Value) override { fConnected = Value; }
+    void SetSQLStatsConnected(bool Value) override
+    {
+        const bool was = fConnected;
+        fConnected = Value;
+        // The files opened before the connection get their shared counts now.
+        if (Value && !was)
+            fW.Stats().LoadOpenFilesSQLStats();
+    }
     void SQLStatsDisconnect() override { fConnected = false; }
 
 private:

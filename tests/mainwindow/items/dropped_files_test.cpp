@@ -9,6 +9,8 @@
 #include "editors/item_dialogs.h"
 #include "editors/phrase_frame.h"
 #include "foundation/logger.h"
+#include "macros/macro_syntax.h"
+#include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/trees/phrase_views.h"
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTreeView>
 #include <QUrl>
 
@@ -642,4 +645,147 @@ TEST_F(DroppedFiles, FilesOnlyTheImportTakesAreNamedInAMessage)
     EXPECT_TRUE(fShown.first().contains(snippets)) << fShown.first().toStdString();
     EXPECT_FALSE(fShown.first().contains(a));
     EXPECT_FALSE(fShown.first().contains(QLatin1String("%s")));
+}
+
+// The content a phrase takes from one file, by the file's kind, and whether
+// the phrase was stored with it.
+TEST_F(DroppedFiles, APhraseTakesItsContentFromAFileByTheFilesKind)
+{
+    const QString folder = fFiles.filePath(QStringLiteral("Odd}{#run x}"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString address = QStringLiteral("https://example.org/{#run z}?a=1|2");
+    const QString url = Write(QStringLiteral("site.url"),
+                              "[InternetShortcut]\r\nURL=" + address.toUtf8() + "\r\n");
+    const QString latin = Write(QStringLiteral("old.txt"), "Gr\xFC\xDF" "e");
+    const QString page = Write(QStringLiteral("page.htm"), "<p>Hello <b>world</b></p>");
+    const QString fake = Write(QStringLiteral("fake.docx"), "PK\x03\x04 only a name");
+    const QString notes = Write(QStringLiteral("notes.txt"), "Dear Sir");
+    // A real document the installed office program makes.
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    ASSERT_FALSE(office.isEmpty()) << "LibreOffice belongs to the packages the tests need";
+    const QString source = Write(QStringLiteral("minutes.txt"), "Minutes of the meeting\n");
+    QProcess make;
+    make.setWorkingDirectory(fFiles.path());
+    make.start(office, {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                        QStringLiteral("-env:UserInstallation=") +
+                            QUrl::fromLocalFile(fFiles.filePath(QStringLiteral("profile"))).toString(),
+                        QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+                        QStringLiteral("--outdir"), fFiles.path(), source});
+    ASSERT_TRUE(make.waitForFinished(60000)) << "the office program took too long";
+    const QString docx = fFiles.filePath(QStringLiteral("minutes.docx"));
+    ASSERT_TRUE(QFileInfo(docx).isFile()) << make.readAllStandardError().toStdString();
+    EXPECT_TRUE(TNewItems::IsWordDocumentFile(docx));
+    EXPECT_FALSE(TNewItems::IsWordDocumentFile(fake));
+
+    const struct {
+        const char *Name;
+        QString File;
+        bool Embed;
+        bool Result;
+        QString Plain;
+        int ViewMode;
+    } cases[] = {
+        {"a folder: the macro opening it", folder, false, true, TNewItems::GetOpenFileMacro(folder), 0},
+        {"a web shortcut: its bare address as text", url, false, true, QString(), 0},
+        {"a text file in Latin-1", latin, false, true, QStringLiteral("Grüße"), 0},
+        {"a web page keeps its markup", page, false, true, QStringLiteral("Hello world"), 3},
+        {"a document by name only: no content, stored all the same", fake, false, false, QString(), 0},
+        {"a real document: object data with its text", docx, false, true,
+         QStringLiteral("Minutes of the meeting"), 4},
+        {"embedded", notes, true, true, QString(), 6},
+    };
+    TCustomQozData *home = test::AddItem(fFile, dtFolder, "From files");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto *phrase = static_cast<TQozPhrase *>(test::AddItem(home, dtPhrase, c.Name));
+        phrase->SetData(QStringLiteral("before"), {}, false, false, {}, {}, nullptr, nullptr, {});
+        if (c.File == fake)
+            phrase->SetData(QString(), {}, false, false, {}, {}, nullptr, nullptr, {});
+        EXPECT_EQ(fWnd->NewItems().SetPhraseDataFromFile(c.File, phrase, c.Embed), c.Result);
+        EXPECT_FALSE(phrase->IsDataModified()) << "stored";
+        EXPECT_EQ(phrase->ViewMode(), c.ViewMode);
+        const QString plain = phrase->GetPlainText(false);
+        if (c.File == url) {
+            EXPECT_FALSE(plain.startsWith(QLatin1String("{#"))) << plain.toStdString();
+            EXPECT_TRUE(HasNoMacros(plain)) << plain.toStdString();
+            EXPECT_EQ(UnescapeMacroTextAll(plain), address);
+        } else if (c.ViewMode != 6) {
+            EXPECT_EQ(plain.trimmed(), c.Plain);
+        }
+    }
+    EXPECT_TRUE(fShown.isEmpty()) << fShown.join(u'|').toStdString();
+}
+
+// A large picture asks once for the whole operation; Cancel sets nothing.
+TEST_F(DroppedFiles, ALargePictureAsksOnceAndCancelSetsNothing)
+{
+    QImage img(800, 400, QImage::Format_RGB32);
+    quint32 seed = 5;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            img.setPixel(x, y, seed >> 8);
+        }
+    const QString png = fFiles.filePath(QStringLiteral("large.png"));
+    ASSERT_TRUE(img.save(png, "PNG", 100));
+    ASSERT_GT(QFileInfo(png).size(), 512000);
+    DropQuestions q; // Cancel
+    TCustomQozData *home = test::AddItem(fFile, dtFolder, "Pictures");
+    fWnd->NewItems().fDropPictureAnswer = 0;
+    for (const char *name : {"first", "second"}) {
+        auto *phrase = static_cast<TQozPhrase *>(test::AddItem(home, dtPhrase, name));
+        EXPECT_FALSE(fWnd->NewItems().SetPhraseDataFromFile(png, phrase, false));
+        EXPECT_EQ(phrase->ViewMode(), 0);
+        EXPECT_TRUE(phrase->GraphicStream().isEmpty());
+    }
+    ASSERT_EQ(q.Pictures.size(), 1);
+    EXPECT_TRUE(q.Pictures.first().contains(QStringLiteral("large.png")));
+}
+
+// Text files taken by one answer for all: a phrase each in drop order,
+// asked once; with more than ten files left after the answer the status
+// bar shows which file of how many is being added.
+TEST_F(DroppedFiles, ManyFilesTakenForAllShowHowFarTheDropIs)
+{
+    for (const int count : {12, 11}) {
+        SCOPED_TRACE(count);
+        QStringList files, texts;
+        for (int i = 1; i <= count; ++i) {
+            const QString text = QStringLiteral("Text %1").arg(i);
+            files << Write(QStringLiteral("t%1-%2.txt").arg(count).arg(i, 2, 10, QChar(u'0')),
+                           text.toUtf8());
+            texts << text;
+        }
+        ClearExtActions();
+        DropQuestions q;
+        q.Choice = [](TDDActDlg &a) { return a.ContentBtn; };
+        q.Same = [](TDDActDlg &a) { return a.SameActCheck; };
+        QStringList progress;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QString t = fWnd->StatusBar().StatusBarText();
+            if (t.contains(QLatin1String(" of ")) && !progress.contains(t)) {
+                if (progress.isEmpty())
+                    fWnd->grab().save(QDir(qEnvironmentVariable("BVX_SHOT_DIR", fHome.Home.path()))
+                                          .filePath(QStringLiteral("drop_progress.png")));
+                progress << t;
+            }
+        });
+        watch.start(0);
+        TCustomQozFolder *folder = nullptr;
+        const QList<TCustomQozData *> placed = Drop(files, folder);
+        watch.stop();
+        EXPECT_EQ(Texts(placed), texts);
+        EXPECT_EQ(q.Files.size(), 1);
+        if (count == 12) {
+            ASSERT_FALSE(progress.isEmpty());
+            EXPECT_TRUE(progress.first().contains(QStringLiteral("t12-01.txt (1 of 12)")))
+                << progress.first().toStdString();
+            EXPECT_TRUE(progress.last().contains(QStringLiteral("t12-12.txt (12 of 12)")))
+                << progress.last().toStdString();
+            EXPECT_FALSE(fWnd->StatusBar().WaitWindowStarted) << "the progress ends with the drop";
+        } else {
+            EXPECT_TRUE(progress.isEmpty()) << progress.join(u'|').toStdString();
+        }
+    }
 }
