@@ -4,6 +4,7 @@
 
 #include "phrasedata/file_services.h"
 #include "phrasefiles/cloud_sync.h"
+#include "phrasefiles/file_merge.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/node_id_index.h"
@@ -150,6 +151,21 @@ public:
     bool LoadFromArchiveBytes(const QByteArray &bytes, bool untrusted);
     void ReadDocument(const QByteArray &document);
     static int GetMaxHeaderLength();
+
+    // ------------------------------------------------------------ merging copies
+    // Merges another copy of this file into it: without SecondFile the copy
+    // on disk (AFileDate, when valid, is its known last-write time), else the
+    // file SecondFile. Internal stage 0 only compares and keeps the result,
+    // stage 1 applies the kept result. True when differences were applied
+    // (stage 0: found).
+    bool CheckMergeFile(const QDateTime &AFileDate = QDateTime(), const QString &SecondFile = QString(),
+                        bool Internal = false, int InternalStage = 0);
+    // The two steps of a restore: the differences to SecondFile (null when
+    // nothing could be compared), then applying them, or closing the
+    // comparison without applying.
+    TFileCompareList *GetFileChanges(const QString &SecondFile);
+    bool ApplyFileChanges();
+    void CloseFileCompare();
 
     // ------------------------------------------------------------ state
     int BlockReason() const { return fBlockReason; }
@@ -767,8 +783,14 @@ protected:
     bool fServerWantsStats = false;
     QByteArray fPendingUpload; // packed by the last save, until the client takes it
 
+    // A comparison kept between GetFileChanges and its end.
+    std::unique_ptr<TQozFile> fInternalMergeFile;
+    std::unique_ptr<TFileCompareList> fInternalMergeList;
+    bool fMergeCopy = false; // read only to be compared with the open file
+
     friend class TGlobalVariable;
     friend class TFileCheckThread;
+    friend class TFileMerger;
 };
 
 // Registers kind 2 with the node factory.
