@@ -71,6 +71,14 @@ void CollectNodes(TCustomQozFolder *folder, std::vector<std::pair<int, TCustomQo
     }
 }
 
+// A node takes the other's content in place of its own (its triggers too).
+void TakeContent(TCustomQozData *To, TCustomQozData *From)
+{
+    if (TriggerSink *sink = Services().triggers)
+        sink->DeleteEvents(To, ~TriggerKinds(0), -1);
+    To->Assign(From);
+}
+
 struct TOrderKey {
     int Class = 0;
     int Kind = 0;
@@ -326,8 +334,11 @@ TCustomQozData *TFileMerger::CopyIn(TCustomQozData *Src, bool KeepID, bool Updat
     TCustomQozData *result = nullptr;
     if (Update) {
         if (TCustomQozData *existing = F->GetDataByID(Src->RawID()); existing && !existing->IsFileNode()) {
-            existing->Assign(Src);
+            TakeContent(existing, Src);
             result = existing;
+            // An item this file moved to the trash comes back to its place.
+            if (existing->IsInTrash() && !Src->IsInTrash())
+                MoveToOthersPlace(existing, Src);
         }
     }
     if (!result) {
@@ -434,7 +445,7 @@ void TFileMerger::ApplyNode(TFileCompareItem &It)
         break;
     case fckChanged:
         if (It.Action == fcaTakeOther) {
-            It.Data1->Assign(It.Data2);
+            TakeContent(It.Data1, It.Data2);
             Log(QStringLiteral("Merge: Item modified: %1 [%2]")
                     .arg(It.Data1->Description())
                     .arg(It.Data1->RawID()));
@@ -628,7 +639,7 @@ bool TQozFile::CheckMergeFile(const QDateTime &AFileDate, const QString &SecondF
     const bool stage1 = Internal && InternalStage == 1;
     if (stage1 && (!fInternalMergeFile || !fInternalMergeList))
         return false;
-    if (!stage1 && (IsSpecialFile() || IsMainFile()))
+    if (!stage1 && (IsSpecialFile() || !Main()))
         return false;
     TMainFile *main = Main();
     const DataModelFlags savedFlags = Flags();

@@ -166,6 +166,8 @@ public:
     TFileCompareList *GetFileChanges(const QString &SecondFile);
     bool ApplyFileChanges();
     void CloseFileCompare();
+    // The other copy of a comparison kept by GetFileChanges (null: none).
+    TQozFile *FileCompareCopy() const { return fInternalMergeFile.get(); }
 
     // ------------------------------------------------------------ state
     int BlockReason() const { return fBlockReason; }

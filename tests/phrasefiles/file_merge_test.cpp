@@ -61,7 +61,6 @@ struct TwoPrograms {
     TwoPrograms()
     {
         FileServices().CheckMergeFile = [](TQozFile *F) { F->CheckMergeFile(); };
-        fx.NewFile(QStringLiteral("Own phrases")); // the program's main phrase file
         TQozFile *w = fx.NewFile(QStringLiteral("Shared"));
         w->SetLocationPath(path);
         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-3600);
@@ -338,6 +337,8 @@ TEST(FileMerge, TwoStepRestoreTakesTheBackupsVersion)
     auto *one = static_cast<TQozPhrase *>(FindByDesc(t.A, QStringLiteral("one")));
     one->SetData(QStringLiteral("changed"), {}, false, false, {}, {}, nullptr, nullptr, {});
     FindByDesc(t.A, QStringLiteral("two"))->Delete(false);
+    ASSERT_TRUE(FindByDesc(t.A, QStringLiteral("three"))->MoveToTrash(false));
+    ASSERT_TRUE(FindByDesc(t.A, QStringLiteral("three"))->IsInTrash());
     ASSERT_TRUE(TwoPrograms::Save(t.A));
     int endSyncs = 0;
     t.fx.main->Events.OnEndSync = [&](TCustomQozFile *) { ++endSyncs; };
@@ -356,5 +357,8 @@ TEST(FileMerge, TwoStepRestoreTakesTheBackupsVersion)
     EXPECT_EQ(static_cast<TQozPhrase *>(FindByDesc(t.A, QStringLiteral("one")))->GetPlainText(false),
               QStringLiteral("text of one"));
     EXPECT_NE(FindByDesc(t.A, QStringLiteral("two")), nullptr);
+    EXPECT_FALSE(FindByDesc(t.A, QStringLiteral("three"))->IsInTrash());
+    EXPECT_EQ(Descriptions(t.Letters(t.A)), QStringList({QStringLiteral("one"), QStringLiteral("two"),
+                                                         QStringLiteral("three")}));
     EXPECT_TRUE(t.A->Modified());
 }

@@ -76,6 +76,8 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     f.StoreSecret = fOptions.StoreSecret;
     f.LookupSecret = fOptions.LookupSecret;
     f.MakeBackup = [](TQozFile *File, bool) { return File->MakeBackup(); };
+    // What another program saved into a shared file meanwhile comes in first.
+    f.CheckMergeFile = [](TQozFile *File) { File->CheckMergeFile(); };
     f.ShowError = [this](const QString &Caption, const QString &Text) {
         Log(Caption + QStringLiteral(": ") + Text, 8);
         if (fOptions.ShowError)
@@ -120,6 +122,7 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
         FileServices().database = nullptr;
     FileServices().AskPassword = nullptr;
     FileServices().MakeBackup = nullptr;
+    FileServices().CheckMergeFile = nullptr;
     FileServices().StoreSecret = nullptr;
     FileServices().LookupSecret = nullptr;
     WindowFactory().Unregister<TPassDlg>();
