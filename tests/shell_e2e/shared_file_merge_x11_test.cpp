@@ -70,6 +70,34 @@ bool AddAndSave(TProgramSession &Run, const QString &Window, const QString &Name
            WaitFor([&] { return Run.LogText().count(QStringLiteral("Saving file: ")) > saved; }, 10000);
 }
 
+// Renames the third phrase of the list ("hello") to Name and saves the file.
+// (Name holds no abbreviation of the file: the program would expand it.)
+bool RenameHelloAndSave(TProgramSession &Run, const QString &Window, const QString &Name)
+{
+    Activate(Window);
+    const int ribbon = RibbonHeight(Run);
+    Click(Window, QPoint(270, ribbon + 39));
+    QThread::msleep(400);
+    const qsizetype shown = Run.LogText().count(QStringLiteral("LoadFrame: Test phrases/hello"));
+    PressKeys(Window, {"Down", "Down"});
+    if (!WaitFor([&] { return Run.LogText().count(QStringLiteral("LoadFrame: Test phrases/hello")) > shown; },
+                 10000))
+        return false;
+    if (!ClickRibbonCommand(Run, Window, QStringLiteral("RenameAct")))
+        return false;
+    QThread::msleep(400);
+    for (const char *k : {"End", "shift+Home", "BackSpace"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(150);
+    }
+    Type(Name);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QThread::msleep(500);
+    const qsizetype saved = Run.LogText().count(QStringLiteral("Saving file: "));
+    return ClickRibbonCommand(Run, Window, QStringLiteral("SaveAct")) &&
+           WaitFor([&] { return Run.LogText().count(QStringLiteral("Saving file: ")) > saved; }, 10000);
+}
+
 } // namespace
 
 TEST(SharedFileOnDisplay, TwoProgramsSavingOneFileKeepBothPhrases)
@@ -121,4 +149,28 @@ TEST(SharedFileOnDisplay, TwoProgramsSavingOneFileKeepBothPhrases)
     SaveScreen(QStringLiteral("brevantix_shared_b_refreshed.png"));
     EXPECT_EQ(PhrasesIn(path).count(QStringLiteral("from B")), 1);
     EXPECT_EQ(PhrasesIn(path).count(QStringLiteral("hello")), 1);
+
+    // Both change the same phrase, B first: A's version stays and B's comes
+    // beside it under its name, B's editor and the date.
+    ASSERT_TRUE(RenameHelloAndSave(b, windowB, QStringLiteral("Greet B")))
+        << b.LogText().right(3000).toStdString();
+    SaveScreen(QStringLiteral("brevantix_shared_b_renamed.png"));
+    ASSERT_TRUE(WaitFor([&] { return PhrasesIn(path).contains(QStringLiteral("Greet B")); }, 10000))
+        << PhrasesIn(path).join(u',').toStdString() << "\n"
+        << b.LogText().split(u'\n').filter(QRegularExpression(QStringLiteral("Sav|Rename|LoadFrame|New|Ribbon menu"))).join(u'\n').right(2000).toStdString();
+    QThread::msleep(1100); // the two changes lie more than a second apart
+    ASSERT_TRUE(RenameHelloAndSave(a, windowA, QStringLiteral("Greet A")))
+        << a.LogText().right(3000).toStdString();
+    EXPECT_TRUE(a.WaitLog(QStringLiteral("Merge: both versions kept: Greet B_"), 10000))
+        << a.LogText().split(u'\n').filter(QStringLiteral("Merge")).join(u'\n').toStdString();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QStringList held = PhrasesIn(path);
+            return held.contains(QStringLiteral("Greet A")) &&
+                   !held.filter(QRegularExpression(QStringLiteral("^Greet B_.+_.+"))).isEmpty();
+        },
+        10000))
+        << PhrasesIn(path).join(u',').toStdString();
+    QThread::msleep(500);
+    SaveScreen(QStringLiteral("brevantix_shared_conflict_kept.png"));
 }
