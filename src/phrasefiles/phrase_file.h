@@ -627,7 +627,26 @@ public:
     // Old integer ids of imported nodes, for the imported levels' content.
     void AddImportID(int id, TCustomQozData *node) override;
     void ClearImportIDs() override;
-    void AddImportUID(const QString &, TCustomQozData *) override {}
+    void AddImportUID(const QString &uuid, TCustomQozData *node) override
+    {
+        if (fImportMaps && node && !uuid.isEmpty())
+            fImportUIDs[uuid] = node;
+    }
+    // Imports that keep their references: between StartImport(true) and
+    // StopImport the old ids, UUIDs and variable ids of the read items are
+    // kept; StopImport points links and macros of the imported items at the
+    // new items and forgets them.
+    void StartImport(bool NeedConvertIDs) override;
+    void AddImportVID(int OldVID, TGlobalVariable *Variable);
+    void StopImport() override;
+    // References "<ImportGUID>|<id>" in Text become the new item's unique
+    // path (an id not imported: removed; not a number: left).
+    bool RemapImportGUIDRefs(QString &Text) const;
+    // UUIDs after the id parameters of macros that name phrases become the
+    // new item's unique path (UUIDs not imported are left).
+    bool RemapImportUIDRefs(QString &Text) const;
+    // The same for "-id " of "insert" macros, looked up among this file's items.
+    bool RemapInsertIdRefs(QString &Text);
     void SetImportGUID(const QString &guid) override { fImportGUID = guid; }
     QString GetFileGUID() override;
     QString GetExportGUID() override;
@@ -734,6 +753,9 @@ protected:
     TQozLevel *fNewImportLevel = nullptr;
     TCustomQozData *fCurLevelData = nullptr;
     std::map<int, TCustomQozData *> fImportIDs;
+    std::map<QString, TCustomQozData *> fImportUIDs;
+    std::map<int, int> fImportVIDs; // old variable id -> new one
+    bool fImportMaps = false;       // between StartImport(true) and StopImport
 
     int DeleteVarChecked(TGlobalVariable *v, bool withRow);
     void FreeVariable(TGlobalVariable *v);
