@@ -316,7 +316,9 @@ bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
         TWaitCursor wait;
         if (file->QozFileType() == ftSQL) {
             ok = file->RestoreSQL(chosen, true);
-        } else if (TFileCompareList *changes = file->GetFileChanges(chosen)) {
+        } else if (TFileCompareList *changes = file->GetBlockWrite() || file->Count() == 0
+                                                   ? nullptr // damaged or empty: copied back whole
+                                                   : file->GetFileChanges(chosen)) {
             // A backup of this file: its differences are compared first and
             // only they are applied.
             changedItems = int(changes->size());
