@@ -56,6 +56,9 @@ public:
     // Forgets the import ids: the items they point at may go after the read.
     virtual void ClearImportIDs() = 0;
     virtual void AddImportUID(const QString &uuid, TCustomQozData *node) = 0;
+    // Around a read of imported items: references among them are kept.
+    virtual void StartImport(bool /*NeedConvertIDs*/) {}
+    virtual void StopImport() {}
     virtual void SetImportGUID(const QString &guid) = 0;
     virtual QString GetFileGUID() = 0;
     virtual QString GetExportGUID() = 0;

@@ -229,13 +229,17 @@ void ReadNodeXML(QIODevice &stream, TCustomQozFolder *folder)
         TCustomQozFile *file;
         explicit TForget(TCustomQozFile *f) : file(f)
         {
-            if (file)
+            if (file) {
                 file->ClearImportIDs();
+                file->StartImport(true);
+            }
         }
         ~TForget()
         {
-            if (file)
+            if (file) {
+                file->StopImport();
                 file->ClearImportIDs();
+            }
         }
     } forget(file);
     NodeXMLContexts contexts;

@@ -5,8 +5,10 @@
 // installs them; until then the neutral answer noted beside each is used.
 
 #include "foundation/http_options.h"
+#include "phrasefiles/file_merge.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -71,6 +73,15 @@ struct PhraseFileServices {
     // before it copies (a test holds the copy there). Without: nothing.
     std::function<void()> AsyncBackupGate;
     std::function<void(TQozFile *)> CheckMergeFile;          // without: nothing
+    // The comparison window of a merge: shown the differences, the other
+    // copy, the reference date and the open file's session start; it turns
+    // the conflicts it shows into kept-both items and answers whether to
+    // apply. Without: every difference is applied and conflicts keep both.
+    std::function<bool(TFileCompareList &, TQozFile *other, const QDateTime &reference,
+                       const QDateTime &session)>
+        CompareDialogHook;
+    // After a merge applied differences: the main window shows the node again.
+    std::function<void(TQozFile *)> AfterMergeHook;
     // The shared configuration of a shared database (its text, empty when the
     // master's file is missing) and who published it. Without: nothing.
     std::function<void(TQozFile *, const QString &text, const QString &globalUser)>

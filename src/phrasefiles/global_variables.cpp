@@ -676,8 +676,10 @@ void TQozFile::OnDataTagVarImport()
         v->fName = candidate;
     }
     if (importing) {
+        const int oldVID = v->fID;
         v->fID = -1;
         v->ID();
+        AddImportVID(oldVID, v.get());
         fImportVarList.push_back(v.get());
     }
     auto pos = std::lower_bound(fVars.begin(), fVars.end(), FoldName(v->Name()), VarLess);

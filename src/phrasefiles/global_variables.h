@@ -96,6 +96,7 @@ public:
 
 private:
     friend class TQozFile;
+    friend class TFileMerger;
     friend bool RenameVariableRefsIn(TGlobalVariable *, const std::vector<std::pair<QString, QString>> &);
     void ReportModified();
     void ResolveVarList();

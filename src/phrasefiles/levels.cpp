@@ -106,7 +106,7 @@ void TQozFile::AddImportID(int id, TCustomQozData *node)
 {
     // Only a database reads the levels block that looks these up; other
     // files would keep an entry per read item for nothing.
-    if (id > 0 && node && fFileType == ftSQL)
+    if (id > 0 && node && (fFileType == ftSQL || fImportMaps))
         fImportIDs[id] = node;
 }
 

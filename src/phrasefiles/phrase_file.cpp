@@ -626,7 +626,8 @@ void TQozFile::SetLoading(bool loading)
     }
     ProcTrashFolder(true);
     // Global variables are a stored form of old files: they become phrases.
-    const bool converted = !fVars.empty() && ConvertVariablesToPhrases();
+    // A copy read for a merge is compared as it is stored.
+    const bool converted = !fMergeCopy && !fVars.empty() && ConvertVariablesToPhrases();
     fModified = converted && !IsSQL();
     if (main)
         main->DoFileLoaded(this);

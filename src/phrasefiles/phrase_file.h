@@ -4,6 +4,7 @@
 
 #include "phrasedata/file_services.h"
 #include "phrasefiles/cloud_sync.h"
+#include "phrasefiles/file_merge.h"
 #include "phrasefiles/file_hooks.h"
 #include "phrasefiles/global_variables.h"
 #include "phrasefiles/node_id_index.h"
@@ -150,6 +151,23 @@ public:
     bool LoadFromArchiveBytes(const QByteArray &bytes, bool untrusted);
     void ReadDocument(const QByteArray &document);
     static int GetMaxHeaderLength();
+
+    // ------------------------------------------------------------ merging copies
+    // Merges another copy of this file into it: without SecondFile the copy
+    // on disk (AFileDate, when valid, is its known last-write time), else the
+    // file SecondFile. Internal stage 0 only compares and keeps the result,
+    // stage 1 applies the kept result. True when differences were applied
+    // (stage 0: found).
+    bool CheckMergeFile(const QDateTime &AFileDate = QDateTime(), const QString &SecondFile = QString(),
+                        bool Internal = false, int InternalStage = 0);
+    // The two steps of a restore: the differences to SecondFile (null when
+    // nothing could be compared), then applying them, or closing the
+    // comparison without applying.
+    TFileCompareList *GetFileChanges(const QString &SecondFile);
+    bool ApplyFileChanges();
+    void CloseFileCompare();
+    // The other copy of a comparison kept by GetFileChanges (null: none).
+    TQozFile *FileCompareCopy() const { return fInternalMergeFile.get(); }
 
     // ------------------------------------------------------------ state
     int BlockReason() const { return fBlockReason; }
@@ -617,7 +635,26 @@ public:
     // Old integer ids of imported nodes, for the imported levels' content.
     void AddImportID(int id, TCustomQozData *node) override;
     void ClearImportIDs() override;
-    void AddImportUID(const QString &, TCustomQozData *) override {}
+    void AddImportUID(const QString &uuid, TCustomQozData *node) override
+    {
+        if (fImportMaps && node && !uuid.isEmpty())
+            fImportUIDs[uuid] = node;
+    }
+    // Imports that keep their references: between StartImport(true) and
+    // StopImport the old ids, UUIDs and variable ids of the read items are
+    // kept; StopImport points links and macros of the imported items at the
+    // new items and forgets them.
+    void StartImport(bool NeedConvertIDs) override;
+    void AddImportVID(int OldVID, TGlobalVariable *Variable);
+    void StopImport() override;
+    // References "<ImportGUID>|<id>" in Text become the new item's unique
+    // path (an id not imported: removed; not a number: left).
+    bool RemapImportGUIDRefs(QString &Text) const;
+    // UUIDs after the id parameters of macros that name phrases become the
+    // new item's unique path (UUIDs not imported are left).
+    bool RemapImportUIDRefs(QString &Text) const;
+    // The same for "-id " of "insert" macros, looked up among this file's items.
+    bool RemapInsertIdRefs(QString &Text);
     void SetImportGUID(const QString &guid) override { fImportGUID = guid; }
     QString GetFileGUID() override;
     QString GetExportGUID() override;
@@ -724,6 +761,9 @@ protected:
     TQozLevel *fNewImportLevel = nullptr;
     TCustomQozData *fCurLevelData = nullptr;
     std::map<int, TCustomQozData *> fImportIDs;
+    std::map<QString, TCustomQozData *> fImportUIDs;
+    std::map<int, int> fImportVIDs; // old variable id -> new one
+    bool fImportMaps = false;       // between StartImport(true) and StopImport
 
     int DeleteVarChecked(TGlobalVariable *v, bool withRow);
     void FreeVariable(TGlobalVariable *v);
@@ -782,8 +822,14 @@ protected:
     bool fServerWantsStats = false;
     QByteArray fPendingUpload; // packed by the last save, until the client takes it
 
+    // A comparison kept between GetFileChanges and its end.
+    std::unique_ptr<TQozFile> fInternalMergeFile;
+    std::unique_ptr<TFileCompareList> fInternalMergeList;
+    bool fMergeCopy = false; // read only to be compared with the open file
+
     friend class TGlobalVariable;
     friend class TFileCheckThread;
+    friend class TFileMerger;
 };
 
 // Registers kind 2 with the node factory.

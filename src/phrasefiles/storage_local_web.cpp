@@ -294,6 +294,8 @@ bool TQozFile::SaveLocalFile()
         fSaveFailed = false;
         SetCacheLoaded(false);
         fModified = false;
+        // What is changed from now on is this session's work for the next merge.
+        fLastSessionDate = QDateTime::currentDateTimeUtc();
     }
     fSaving = false;
     if (main)

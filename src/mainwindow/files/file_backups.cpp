@@ -3,6 +3,7 @@
 // file with restore and delete, and the compaction of a local database.
 #include "phrasedata/data_utils.h"
 #include "foundation/text_shortening.h"
+#include "foundation/value_codec.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/ribbon/action_states.h"
@@ -329,10 +330,34 @@ bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
                                         ShortenText(file->GetCurrentFile(false), 60, 8, 6, u"/\\")),
                                     false, 0);
     bool ok = false;
+    int changedItems = -1; // items the restore changed; -1: the whole file was copied back
     {
         TWaitCursor wait;
-        ok = file->QozFileType() == ftSQL ? file->RestoreSQL(chosen, true)
-                                          : file->RestoreBackupFile(chosen);
+        if (file->QozFileType() == ftSQL) {
+            ok = file->RestoreSQL(chosen, true);
+        } else if (TFileCompareList *changes = file->GetBlockWrite() || file->Count() == 0
+                                                   ? nullptr // damaged or empty: copied back whole
+                                                   : file->GetFileChanges(chosen)) {
+            // A backup of this file: its differences are compared first and
+            // only they are applied.
+            changedItems = int(changes->size());
+            const auto &hook = FileServices().CompareDialogHook;
+            const bool apply = changes->empty() || !hook ||
+                               hook(*changes, file->FileCompareCopy(), file->LastFileDate(),
+                                    QDateTime::currentDateTimeUtc());
+            if (!apply) {
+                file->CloseFileCompare();
+                W.StatusBar().StopWaitProgress();
+                return false;
+            }
+            if (changes->empty())
+                file->CloseFileCompare();
+            else
+                file->ApplyFileChanges();
+            ok = !file->Modified() || file->SaveFile();
+        } else {
+            ok = file->RestoreBackupFile(chosen);
+        }
     }
     W.StatusBar().StopWaitProgress();
     if (!ok) {
@@ -342,6 +367,13 @@ bool TFileCommands::RestoreFileBackup(TCustomQozFile *AFile, bool Latest)
         return false;
     }
     W.DoLog(QStringLiteral("Backup restored: ") + file->Description(), 3);
+    if (changedItems >= 0) {
+        // Told without a box: the restored file is in view at once.
+        const QString told = Fmt(6001, QStringLiteral("The backup was restored: %s items changed."),
+                                 QString::number(changedItems));
+        W.DoLog(told, 3);
+        W.StatusBar().ShowStatusNotice(1, XMLEscape(told), false, QString(), QString());
+    }
     // The file's rows were read anew: the file itself is shown.
     if (W.PhraseViews()) {
         W.PhraseViews()->DirModel().Flush();

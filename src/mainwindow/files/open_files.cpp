@@ -61,8 +61,10 @@ TFileCommands::TFileCommands(TqozMWnd4 &Window) : W(Window) {}
 TFileCommands::~TFileCommands()
 {
     // The phrase files ask nobody once the window is gone.
-    if (fOverwriteHookSet)
+    if (fOverwriteHookSet) {
         FileServices().OverwriteHook = nullptr;
+        FileServices().AfterMergeHook = nullptr;
+    }
 }
 
 namespace
@@ -905,6 +907,14 @@ void TFileCommands::InstallFileEvents()
     W.fFileEvents->Install(W.PhraseFiles()->MainFile().Events);
     // A file that never read its place asks before it replaces what is there.
     FileServices().OverwriteHook = [this](TQozFile *File) { return ConfirmOverwriteUnloadedFile(File); };
+    // After a merge the item shown in the detail area is shown anew.
+    FileServices().AfterMergeHook = [this](TQozFile *) {
+        TPhraseViews *views = W.PhraseViews();
+        if (W.Closing() || !views || !views->FrameHost())
+            return;
+        if (TCustomQozData *shown = views->GetCurrentData())
+            views->FrameHost()->LoadFrame(shown, int(views->ActiveTree()));
+    };
     fOverwriteHookSet = true;
     InstallNetworkEvents();
 }

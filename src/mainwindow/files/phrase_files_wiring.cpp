@@ -82,6 +82,8 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     f.AskRetry = [](const QString &Caption, const QString &Text) {
         return ShowMessageBox(nullptr, Text, Caption, MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY;
     };
+    // What another program saved into a shared file meanwhile comes in first.
+    f.CheckMergeFile = [](TQozFile *File) { File->CheckMergeFile(); };
     f.ShowError = [this](const QString &Caption, const QString &Text) {
         Log(Caption + QStringLiteral(": ") + Text, 8);
         if (fOptions.ShowError)
@@ -129,6 +131,7 @@ TPhraseFilesWiring::~TPhraseFilesWiring()
     FileServices().MakeBackup = nullptr;
     FileServices().SharedConfig = nullptr;
     FileServices().AskRetry = nullptr;
+    FileServices().CheckMergeFile = nullptr;
     FileServices().StoreSecret = nullptr;
     FileServices().LookupSecret = nullptr;
     WindowFactory().Unregister<TPassDlg>();

@@ -1,6 +1,7 @@
 // The small menus of a pop-up's buttons: a right click on an entry's extra
 // (content-level) button or on a scroll button; and the floating toolbars
 // that an entry's menu shows or folds.
+#include "platform/x11/window_info.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/popups/popup_commands.h"
 #include "mainwindow/tray/target_watch.h"
@@ -325,7 +326,12 @@ void TPopupCommands::ShowFolderToolbarAtFreePlace(TCustomQozFolder *f)
     for (TCustomQozFolder *t : W.PhraseFiles()->MainFile().Toolbars())
         if (auto *bar = dynamic_cast<TQtPopupMenu *>(t->Toolbar()); bar && bar->Window())
             shown.push_back(bar->Window()->frameGeometry());
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    // The screen under the middle of the active window (the desktop's own
+    // record of it), else the primary screen.
+    QScreen *screen = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    if (const x11::TWindowId active = x11::ActiveWindow(); active && x11::WindowScreenRect(active, x, y, width, height))
+        screen = QGuiApplication::screenAt(QPoint(x + width / 2, y + height / 2));
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QPoint at = NextFreeFloatPos(shown, screen ? screen->availableGeometry() : QRect());
