@@ -218,9 +218,10 @@ void TGenOAIDlg::GenBtnClick()
     // The worker keeps what it needs; the dialog may be gone when it answers.
     const std::shared_ptr<bool> alive = fAlive;
     QPointer<TGenOAIDlg> self(this);
-    std::thread([engine, base, prompt, preset, alive, self] {
+    const TAICustomInstructions custom = CurrentCustomInstructions();
+    std::thread([engine, base, prompt, preset, custom, alive, self] {
         QString answer;
-        const bool ok = AIGenerateText(engine, prompt, preset, answer);
+        const bool ok = AIGenerateText(engine, prompt, preset, answer, custom);
         const QString error = ok ? QString() : base->GetLastEngineError();
         const int code = ok ? 0 : base->GetLastEngineErrorCode();
         QMetaObject::invokeMethod(

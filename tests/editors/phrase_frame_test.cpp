@@ -2657,6 +2657,60 @@ TEST_F(PhraseAITest, APresetRewritesTheSelectionAsCharactersAndTheWholeTextWitho
     EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
 }
 
+// The user's custom instructions go out with every generation from the
+// editor, the context-menu presets as well as the generation dialog; a
+// preset that ignores them sends none.
+TEST_F(PhraseAITest, CustomInstructionsReachEveryGeneration)
+{
+    AITextSettings().TextInfoInstruction = QStringLiteral("I write for a bakery");
+    AITextSettings().AnswerInstruction = QStringLiteral("Answer in rhymes");
+    struct Restore {
+        ~Restore()
+        {
+            AITextSettings().TextInfoInstruction.clear();
+            AITextSettings().AnswerInstruction.clear();
+        }
+    } restore;
+    fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"Fresh bread"}));
+    TQozPhrase *p = Add(QStringLiteral("Custom"), QStringLiteral("old text"));
+    Load(p);
+    SelectRange(fFrame.RichMemo, 0, 3);
+    ASSERT_TRUE(RunPresetFromMenu());
+    EXPECT_NE(fServer.Last().Body.find("I write for a bakery"), std::string::npos) << fServer.Last().Body;
+    EXPECT_NE(fServer.Last().Body.find("Answer in rhymes"), std::string::npos);
+
+    AITextPreset ignoring = BuiltInAITextPresets()[1];
+    ignoring.IgnoreCustomInstructions = true;
+    qsizetype before = fAnswers.size();
+    ASSERT_TRUE(fFrame.ExecOpenAIPreset(QString(), ignoring));
+    ASSERT_TRUE(WaitAnswer(before));
+    EXPECT_EQ(fServer.Last().Body.find("I write for a bakery"), std::string::npos) << fServer.Last().Body;
+    EXPECT_EQ(fServer.Last().Body.find("Answer in rhymes"), std::string::npos);
+
+    // The generation dialog: the instructions are taken when Generate is
+    // clicked, on the window's thread.
+    fFrame.RunGenAIDialog = [&](TGenOAIDlg &D) {
+        D.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
+        QTest::keyClicks(D.PromtMemo, QStringLiteral("a line about rye"));
+        bool answered = false;
+        D.OnAnswer = [&](bool) { answered = true; };
+        QTest::mouseClick(D.GenBtn, Qt::LeftButton);
+        for (int i = 0; i < 3000 && !answered; ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(answered);
+        QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
+        return D.result();
+    };
+    QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+    QAction *gen = Entry(menu, QStringLiteral("InsertOpenAIGenItem"));
+    ASSERT_NE(gen, nullptr);
+    gen->trigger();
+    EXPECT_NE(fServer.Last().Body.find("a line about rye"), std::string::npos) << fServer.Last().Body;
+    EXPECT_NE(fServer.Last().Body.find("I write for a bakery"), std::string::npos);
+    EXPECT_NE(fServer.Last().Body.find("Answer in rhymes"), std::string::npos);
+}
+
 TEST_F(PhraseAITest, MacrosAreNeverSentAndFailuresLeaveTheTextAsItWas)
 {
     // A selection with a macro: the message, and no request at all.
