@@ -1,5 +1,6 @@
 #include "macrodialogs/frame_registration.h"
 
+#include "macrodialogs/ai_frames.h"
 #include "macrodialogs/calc_frames.h"
 #include "macrodialogs/calendar_msgbox_frames.h"
 #include "macrodialogs/check_frames.h"
@@ -62,6 +63,8 @@ const std::vector<TFrameMaker> &FrameMakers()
 {
     static const std::vector<TFrameMaker> makers = {
         {"TDateTimeForm", [] { return new TDateTimeForm; }},
+        {"TMacroDlgTranslate", [] { return new TMacroDlgTranslate; }},
+        {"TMacroDlgOpenAI", [] { return new TMacroDlgOpenAI; }},
         {"TCalcDlg", [] { return new TCalcDlg; }},
         {"TMacroDlgDateCalc", [] { return new TMacroDlgDateCalc; }},
         {"TMacroDlgNumList", [] { return new TMacroDlgNumList; }},
