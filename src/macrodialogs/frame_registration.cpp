@@ -19,6 +19,7 @@
 #include "macrodialogs/output_loop_frames.h"
 #include "macrodialogs/program_frames.h"
 #include "macrodialogs/recorder_dialog.h"
+#include "macrodialogs/section_list_frames.h"
 #include "macrodialogs/sheet_frames.h"
 #include "macrodialogs/source_frames.h"
 #include "macrodialogs/temp_value_frames.h"
@@ -65,6 +66,8 @@ const std::vector<TFrameMaker> &FrameMakers()
         {"TDateTimeForm", [] { return new TDateTimeForm; }},
         {"TMacroDlgTranslate", [] { return new TMacroDlgTranslate; }},
         {"TMacroDlgOpenAI", [] { return new TMacroDlgOpenAI; }},
+        {"TMacroDlgCheckText", [] { return new TMacroDlgCheckText; }},
+        {"TMacroDlgRndText", [] { return new TMacroDlgRndText; }},
         {"TCalcDlg", [] { return new TCalcDlg; }},
         {"TMacroDlgDateCalc", [] { return new TMacroDlgDateCalc; }},
         {"TMacroDlgNumList", [] { return new TMacroDlgNumList; }},

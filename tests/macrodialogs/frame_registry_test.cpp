@@ -24,12 +24,10 @@ using namespace bvx;
 
 namespace
 {
-// The frame classes still built elsewhere (text tests and random text, the
-// super form); every other row must have its frame.
+// The frame classes still built elsewhere (the super form); every other row must have its frame.
 const QSet<QString> &FramesStillLeft()
 {
     static const QSet<QString> left = {
-        QStringLiteral("TMacroDlgCheckText"), QStringLiteral("TMacroDlgRndText"),
         QStringLiteral("TMacroDlgSuperForm"),
     };
     return left;
