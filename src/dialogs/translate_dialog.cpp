@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -370,8 +371,10 @@ void TTranslateDlg::FillModelCombo()
         disconnect(ModelCombo->lineEdit(), &QLineEdit::textEdited, this, nullptr);
         connect(ModelCombo->lineEdit(), &QLineEdit::textEdited, this, &TTranslateDlg::ModelComboTextChange);
     }
+    ModelCombo->addItems(MODEL_NAMES);
+    fFilterIndex.clear();
     for (int i = 0; i < MODEL_NAMES.size(); ++i)
-        ModelCombo->addItem(MODEL_NAMES[i], i);
+        fFilterIndex << i;
     if (ModelCombo->count() > 0) {
         const int at = ModelCombo->findText(show);
         ModelCombo->setCurrentIndex(at >= 0 ? at : 0);
@@ -393,13 +396,19 @@ void TTranslateDlg::FilterModelCombo()
     QLineEdit *edit = ModelCombo->lineEdit();
     const QString text = edit ? edit->text() : ModelFilter;
     const int caret = edit ? edit->cursorPosition() : 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     fFilling = true;
     ModelCombo->blockSignals(true);
     ModelCombo->clear();
+    // The names go in at once; the index of each in the whole list is kept
+    // beside the combo.
+    QStringList shown;
+    fFilterIndex.clear();
     for (int i = 0; i < MODEL_NAMES.size(); ++i)
-        if (ModelFilter.isEmpty() || MODEL_NAMES[i].contains(ModelFilter, Qt::CaseInsensitive))
-            ModelCombo->addItem(MODEL_NAMES[i], i);
+        if (ModelFilter.isEmpty() || MODEL_NAMES[i].contains(ModelFilter, Qt::CaseInsensitive)) {
+            shown << MODEL_NAMES[i];
+            fFilterIndex << i;
+        }
+    ModelCombo->addItems(shown);
     ModelCombo->setCurrentIndex(-1);
     ModelCombo->blockSignals(false);
     if (edit) {
@@ -407,9 +416,15 @@ void TTranslateDlg::FilterModelCombo()
         edit->setCursorPosition(caret);
     }
     fFilling = false;
-    QApplication::restoreOverrideCursor();
-    if (ModelCombo->count() > 0 && ModelCombo->isVisible())
+    // The list is dropped down, and dropped again only when it needs another
+    // number of rows: showing it anew costs more than the filter.
+    const int rows = std::min(ModelCombo->count(), ModelRows);
+    if (ModelCombo->count() > 0 && ModelCombo->isVisible() &&
+        (!ModelCombo->view()->isVisible() || rows != fPopupRows)) {
+        ModelCombo->hidePopup();
         ModelCombo->showPopup();
+    }
+    fPopupRows = rows;
 }
 
 bool TTranslateDlg::eventFilter(QObject *Watched, QEvent *Event)
@@ -460,7 +475,7 @@ QString TTranslateDlg::SelectedModel()
     if (ModelCombo->isHidden() || idx < 0 || idx >= MODEL_IDS.size())
         return {};
     if (!ModelFilter.isEmpty())
-        return MODEL_IDS.value(ModelCombo->itemData(idx).toInt());
+        return MODEL_IDS.value(fFilterIndex.value(idx, -1));
     return MODEL_IDS.value(idx);
 }
 

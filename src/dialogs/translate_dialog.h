@@ -115,6 +115,9 @@ private:
     void ModelComboTextChange(const QString &Text);
 
     TQozLevel *fTargetLevel = nullptr;
+    // Per item of the model combo: its index in MODEL_NAMES.
+    QList<int> fFilterIndex;
+    int fPopupRows = 0;
     int fGeneration = 0;
     bool fFilling = false;
     std::shared_ptr<int> fAlive;

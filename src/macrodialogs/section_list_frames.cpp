@@ -431,6 +431,9 @@ void TRndTextSection::SetOneAndOnly(bool Value)
 
 void TRndTextSection::SetAiVisible(bool Value)
 {
+    // Every change of a row sets all rows: only a real change costs.
+    if (fAiVisible == Value && AiBtn->isHidden() == !Value)
+        return;
     fAiVisible = Value;
     AiBtn->setVisible(Value);
 }
