@@ -97,7 +97,10 @@ bool DoOpenAI(const QString &Params)
         preset.SetDefaults();
     TAITask r;
     if (!RunAITask(
-            base, [engine, input, preset](TAITask &t) { t.Ok = AIGenerateText(engine, input, preset, t.Output); },
+            base,
+            [engine, input, preset, custom = CurrentCustomInstructions()](TAITask &t) {
+                t.Ok = AIGenerateText(engine, input, preset, t.Output, custom);
+            },
             r))
         return true;
     if (r.Ok) {

@@ -147,20 +147,31 @@ TAITextSettings &AITextSettings()
     return s;
 }
 
+TAICustomInstructions CurrentCustomInstructions()
+{
+    const TAITextSettings &s = AITextSettings();
+    return {s.TextInfoInstruction, s.AnswerInstruction};
+}
+
 bool AIGenerateText(std::shared_ptr<IAIEngineText> AEngine, const QString &Text, const AITextPreset &Preset,
                     QString &Output)
 {
-    const TAITextSettings &s = AITextSettings();
+    return AIGenerateText(std::move(AEngine), Text, Preset, Output, CurrentCustomInstructions());
+}
+
+bool AIGenerateText(std::shared_ptr<IAIEngineText> AEngine, const QString &Text, const AITextPreset &Preset,
+                    QString &Output, const TAICustomInstructions &Custom)
+{
     if (!AEngine)
-        AEngine = GetTextEngine(s.DefAITextEngine);
+        AEngine = GetTextEngine(AITextSettings().DefAITextEngine);
     if (!AEngine)
         return false;
     try {
         const QString params = Preset.ToParamString();
-        if (!s.TextInfoInstruction.isEmpty() || !s.AnswerInstruction.isEmpty()) {
+        if (!Custom.IsEmpty() && !Preset.IgnoreCustomInstructions) {
             AEngine->StartComplexAction(params);
-            AEngine->AddSystemInput(s.TextInfoInstruction, QString());
-            AEngine->AddSystemInput(s.AnswerInstruction, QString());
+            AEngine->AddSystemInput(Custom.TextInfo, QString());
+            AEngine->AddSystemInput(Custom.Answer, QString());
             if (!Preset.Instruction.isEmpty())
                 AEngine->AddInput(Preset.Instruction, QString());
             AEngine->AddInput(Text, QString());

@@ -59,10 +59,22 @@ struct TAITextSettings {
 };
 TAITextSettings &AITextSettings();
 
+// The user's two custom instructions. The settings window writes them on
+// the main thread: a worker gets the copy its starter took there.
+struct TAICustomInstructions {
+    QString TextInfo;
+    QString Answer;
+    bool IsEmpty() const { return TextInfo.isEmpty() && Answer.isEmpty(); }
+};
+TAICustomInstructions CurrentCustomInstructions();
+
 // Sends Text with Preset to AEngine (none: the configured text engine),
-// adding the custom instructions when one is set. False when there is no
-// engine (Output untouched) or the engine fails.
+// adding the custom instructions when one is set and the preset does not
+// ignore them. False when there is no engine (Output untouched) or the
+// engine fails. The form without Custom reads the settings: main thread only.
 bool AIGenerateText(std::shared_ptr<IAIEngineText> AEngine, const QString &Text, const AITextPreset &Preset,
                     QString &Output);
+bool AIGenerateText(std::shared_ptr<IAIEngineText> AEngine, const QString &Text, const AITextPreset &Preset,
+                    QString &Output, const TAICustomInstructions &Custom);
 
 } // namespace bvx

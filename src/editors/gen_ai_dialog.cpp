@@ -6,7 +6,11 @@
 #include "phrasedata/services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -162,12 +166,62 @@ void TGenOAIDlg::SetIsEditMode(bool Value)
     fPreset.Assign(last);
     if (Value && !last.Instruction.isEmpty())
         InstEdit->setEditText(last.Instruction);
-    // Generate mode: what to write about, hinted while the box is empty.
-    PromtMemo->setPlaceholderText(
-        Value ? QString()
-              : TranslateStrOr(4190, "For example: a friendly reminder that the "
-                                     "invoice is due next week"));
     UpdateButtons();
+}
+
+QString TGenOAIDlg::HintText()
+{
+    return TranslateStrOr(4190, "For example: a friendly reminder that the invoice is due next week");
+}
+
+bool TGenOAIDlg::PromptIsHint() const
+{
+    return !fIsEditMode && PromtMemo->toPlainText() == HintText();
+}
+
+void TGenOAIDlg::showEvent(QShowEvent *Event)
+{
+    if (!Event->spontaneous() && PromtMemo->toPlainText().isEmpty()) {
+        if (fIsEditMode) {
+            // Edit mode: the text to rework is what was copied last.
+            PromtMemo->setPlainText(QGuiApplication::clipboard()->text());
+        } else {
+            // Generate mode: the hint stands in the box, selected, so that
+            // typing replaces it.
+            PromtMemo->setPlainText(HintText());
+            PromtMemo->selectAll();
+        }
+    }
+    QDialog::showEvent(Event);
+}
+
+void TGenOAIDlg::UpdatePromptColor()
+{
+    QPalette pal = PromtMemo->palette();
+    pal.setColor(QPalette::Text, PromptIsHint() ? palette().color(QPalette::Disabled, QPalette::Text)
+                                                : palette().color(QPalette::Active, QPalette::Text));
+    PromtMemo->setPalette(pal);
+}
+
+void TGenOAIDlg::GrowForFirstAnswer()
+{
+    setMinimumHeight(height() + 50);
+    setMaximumHeight(QWIDGETSIZE_MAX);
+    int grow = 205 * logicalDpiY() / 144;
+    QScreen *screen = QGuiApplication::screenAt(frameGeometry().center());
+    if (!screen)
+        screen = this->screen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    QRect frame = frameGeometry();
+    if (work.isValid() && frame.top() + frame.height() + grow > work.bottom() + 1) {
+        if (work.height() < frame.height() + grow)
+            grow = std::max(work.height() - frame.height(), 50);
+        const int up = frame.top() + frame.height() + grow - (work.bottom() + 1);
+        if (up > 0)
+            move(x(), y() - up);
+    }
+    resize(width(), height() + grow);
+    fGrown = true;
 }
 
 QString TGenOAIDlg::GetGeneratedText() const
@@ -177,7 +231,8 @@ QString TGenOAIDlg::GetGeneratedText() const
 
 void TGenOAIDlg::UpdateButtons()
 {
-    const bool prompt = !PromtMemo->toPlainText().trimmed().isEmpty();
+    const bool prompt = !PromtMemo->toPlainText().trimmed().isEmpty() && !PromptIsHint();
+    UpdatePromptColor();
     const bool instruction = !fIsEditMode || !InstEdit->currentText().trimmed().isEmpty();
     GenBtn->setEnabled(!fGenerating && prompt && instruction);
     OKBtn->setEnabled(!ResMemo->toPlainText().isEmpty());
@@ -218,9 +273,10 @@ void TGenOAIDlg::GenBtnClick()
     // The worker keeps what it needs; the dialog may be gone when it answers.
     const std::shared_ptr<bool> alive = fAlive;
     QPointer<TGenOAIDlg> self(this);
-    std::thread([engine, base, prompt, preset, alive, self] {
+    const TAICustomInstructions custom = CurrentCustomInstructions();
+    std::thread([engine, base, prompt, preset, custom, alive, self] {
         QString answer;
-        const bool ok = AIGenerateText(engine, prompt, preset, answer);
+        const bool ok = AIGenerateText(engine, prompt, preset, answer, custom);
         const QString error = ok ? QString() : base->GetLastEngineError();
         const int code = ok ? 0 : base->GetLastEngineErrorCode();
         QMetaObject::invokeMethod(
@@ -241,6 +297,8 @@ void TGenOAIDlg::TakeAnswer(bool Ok, const QString &Answer, const QString &Error
     text.replace(QLatin1String("\n\r"), QLatin1String("\r"));
     if (Ok && !text.isEmpty()) {
         ResMemo->setPlainText(text);
+        if (!fGrown && ResultLbl->isHidden() && isVisible())
+            GrowForFirstAnswer();
         ResultLbl->show();
         ResMemo->show();
     }

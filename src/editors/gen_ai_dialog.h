@@ -59,7 +59,18 @@ public:
     // An answer arrived (tests wait for it).
     std::function<void(bool Ok)> OnAnswer;
 
+    // The grey example that stands in an empty prompt in generate mode.
+    static QString HintText();
+    bool PromptIsHint() const;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+
 private:
+    void UpdatePromptColor();
+    // The first answer makes room for the result box and keeps the dialog
+    // inside the work area.
+    void GrowForFirstAnswer();
     void FillInstructions();
     void InstructionChosen(int Index);
     void UpdateButtons();
@@ -68,6 +79,7 @@ private:
     std::function<std::shared_ptr<IAIEngineText>()> fEngine;
     bool fIsEditMode = true;
     bool fGenerating = false;
+    bool fGrown = false;
     // The settings of the preset last picked (sliders, model).
     AITextPreset fPreset;
     int fBuiltInCount = 0, fPresetCount = 0;

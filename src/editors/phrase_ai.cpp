@@ -62,6 +62,7 @@ struct TAIRequest {
     int ErrorCode = 0;
     bool Ok = false;
     QPointer<TPhraseFrame> Frame;
+    TAICustomInstructions Custom;
 };
 
 // The text-to-macro entries: text id, English caption, command row, and
@@ -185,11 +186,12 @@ bool TPhraseFrame::ExecOpenAIPreset(const QString &Text, const AITextPreset &Pre
     if (RefuseMacroText(r->Text, this, ShowMessage))
         return false;
     r->Frame = this;
+    r->Custom = CurrentCustomInstructions();
     ++fAIRequests;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     Log.Add(QStringLiteral("AI preset sent: %1 characters").arg(r->Text.size()), true, 0);
     std::thread([r] {
-        r->Ok = AIGenerateText(r->Engine, r->Text, r->Preset, r->Output);
+        r->Ok = AIGenerateText(r->Engine, r->Text, r->Preset, r->Output, r->Custom);
         if (!r->Ok)
             if (const std::shared_ptr<TAIEngine> e = EngineOf(r->Engine)) {
                 r->Error = e->GetLastEngineError();

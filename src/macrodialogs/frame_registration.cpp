@@ -1,5 +1,6 @@
 #include "macrodialogs/frame_registration.h"
 
+#include "macrodialogs/ai_frames.h"
 #include "macrodialogs/calc_frames.h"
 #include "macrodialogs/calendar_msgbox_frames.h"
 #include "macrodialogs/check_frames.h"
@@ -18,6 +19,7 @@
 #include "macrodialogs/output_loop_frames.h"
 #include "macrodialogs/program_frames.h"
 #include "macrodialogs/recorder_dialog.h"
+#include "macrodialogs/section_list_frames.h"
 #include "macrodialogs/sheet_frames.h"
 #include "macrodialogs/source_frames.h"
 #include "macrodialogs/temp_value_frames.h"
@@ -62,6 +64,10 @@ const std::vector<TFrameMaker> &FrameMakers()
 {
     static const std::vector<TFrameMaker> makers = {
         {"TDateTimeForm", [] { return new TDateTimeForm; }},
+        {"TMacroDlgTranslate", [] { return new TMacroDlgTranslate; }},
+        {"TMacroDlgOpenAI", [] { return new TMacroDlgOpenAI; }},
+        {"TMacroDlgCheckText", [] { return new TMacroDlgCheckText; }},
+        {"TMacroDlgRndText", [] { return new TMacroDlgRndText; }},
         {"TCalcDlg", [] { return new TCalcDlg; }},
         {"TMacroDlgDateCalc", [] { return new TMacroDlgDateCalc; }},
         {"TMacroDlgNumList", [] { return new TMacroDlgNumList; }},

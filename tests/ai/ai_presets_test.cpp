@@ -90,6 +90,22 @@ TEST_F(GenerateHelper, CustomInstructionsMakeAComplexAction)
                                            u"AddInput(teh text)"_qs, u"Exec"_qs}));
 }
 
+// The instructions a worker was given are the ones sent, whatever the
+// settings hold meanwhile; a preset that ignores them makes one plain call.
+TEST_F(GenerateHelper, GivenInstructionsAndPresetsThatIgnoreThem)
+{
+    AITextSettings().AnswerInstruction = u"changed meanwhile"_qs;
+    AITextPreset p;
+    QString out;
+    EXPECT_TRUE(AIGenerateText(fEngine, u"t"_qs, p, out, TAICustomInstructions{u"About me"_qs, QString()}));
+    EXPECT_EQ(fEngine->Calls, (QStringList{u"Start(%1)"_qs.arg(p.ToParamString()), u"AddSystemInput(About me)"_qs,
+                                           u"AddSystemInput()"_qs, u"AddInput(t)"_qs, u"Exec"_qs}));
+    fEngine->Calls.clear();
+    p.IgnoreCustomInstructions = true;
+    EXPECT_TRUE(AIGenerateText(fEngine, u"t"_qs, p, out));
+    EXPECT_EQ(fEngine->Calls, QStringList{u"GenerateText(t|%1)"_qs.arg(p.ToParamString())});
+}
+
 TEST_F(GenerateHelper, WithoutInstructionsOneCall)
 {
     AITextPreset p;

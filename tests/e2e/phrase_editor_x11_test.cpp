@@ -783,7 +783,7 @@ TEST(PhraseEditorOnDisplay, ADoubleClickedExplodeMacroGetsItsFolderFromThePicker
 
 // A user who set up the translation service finds the translate macro in the
 // editor's context menu (a new user's menu leaves it out) and inserts it
-// without being asked about the service.
+// through its dialog without being asked about the service.
 TEST(PhraseEditorOnDisplay, TheTranslateMacroIsOfferedAndInsertedOnceItsServiceIsSetUp)
 {
     QTemporaryDir data;
@@ -814,6 +814,12 @@ TEST(PhraseEditorOnDisplay, TheTranslateMacroIsOfferedAndInsertedOnceItsServiceI
         key("Right", 1);
         ScreenShot("brevantix_translate_macro_menu");
         key("Return", 1);
+        ASSERT_TRUE(WaitForDialog(session, QStringLiteral("^Translate$")));
+        // From the name of the result to the text to translate; OK by its key.
+        key("Tab", 1);
+        TypeText(QStringLiteral("Hallo"), 30);
+        ScreenShot("brevantix_translate_macro_dialog");
+        key("alt+o", 1);
         QThread::msleep(500);
         ScreenShot("brevantix_translate_macro_inserted");
         EXPECT_TRUE(Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -827,7 +833,7 @@ TEST(PhraseEditorOnDisplay, TheTranslateMacroIsOfferedAndInsertedOnceItsServiceI
     }
     const TStoredPhrase stored = ReadPhrase(path, data.path() + u'/', QStringLiteral("Abroad"));
     ASSERT_TRUE(stored.Found);
-    EXPECT_TRUE(stored.Plain.startsWith(QStringLiteral("Hello{#translate ")) &&
+    EXPECT_TRUE(stored.Plain.startsWith(QStringLiteral("Hello{#translate -text Hallo")) &&
                 stored.Plain.endsWith(u'}'))
         << stored.Plain.toStdString();
 }

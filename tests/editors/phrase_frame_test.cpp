@@ -46,6 +46,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QFontDialog>
@@ -2655,6 +2656,112 @@ TEST_F(PhraseAITest, APresetRewritesTheSelectionAsCharactersAndTheWholeTextWitho
     fFrame.SaveData();
     EXPECT_EQ(q->GetPlainText(false), QStringLiteral("All new"));
     EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+}
+
+// The user's custom instructions go out with every generation from the
+// editor, the context-menu presets as well as the generation dialog; a
+// preset that ignores them sends none.
+TEST_F(PhraseAITest, CustomInstructionsReachEveryGeneration)
+{
+    AITextSettings().TextInfoInstruction = QStringLiteral("I write for a bakery");
+    AITextSettings().AnswerInstruction = QStringLiteral("Answer in rhymes");
+    struct Restore {
+        ~Restore()
+        {
+            AITextSettings().TextInfoInstruction.clear();
+            AITextSettings().AnswerInstruction.clear();
+        }
+    } restore;
+    fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"Fresh bread"}));
+    TQozPhrase *p = Add(QStringLiteral("Custom"), QStringLiteral("old text"));
+    Load(p);
+    SelectRange(fFrame.RichMemo, 0, 3);
+    ASSERT_TRUE(RunPresetFromMenu());
+    EXPECT_NE(fServer.Last().Body.find("I write for a bakery"), std::string::npos) << fServer.Last().Body;
+    EXPECT_NE(fServer.Last().Body.find("Answer in rhymes"), std::string::npos);
+
+    AITextPreset ignoring = BuiltInAITextPresets()[1];
+    ignoring.IgnoreCustomInstructions = true;
+    qsizetype before = fAnswers.size();
+    ASSERT_TRUE(fFrame.ExecOpenAIPreset(QString(), ignoring));
+    ASSERT_TRUE(WaitAnswer(before));
+    EXPECT_EQ(fServer.Last().Body.find("I write for a bakery"), std::string::npos) << fServer.Last().Body;
+    EXPECT_EQ(fServer.Last().Body.find("Answer in rhymes"), std::string::npos);
+
+    // The generation dialog: the instructions are taken when Generate is
+    // clicked, on the window's thread.
+    fFrame.RunGenAIDialog = [&](TGenOAIDlg &D) {
+        D.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&D));
+        QTest::keyClicks(D.PromtMemo, QStringLiteral("a line about rye"));
+        bool answered = false;
+        D.OnAnswer = [&](bool) { answered = true; };
+        QTest::mouseClick(D.GenBtn, Qt::LeftButton);
+        for (int i = 0; i < 3000 && !answered; ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(answered);
+        QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
+        return D.result();
+    };
+    QMenu *menu = fFrame.PhrasePopupPopup(fFrame.RichMemo->cursorRect().center());
+    QAction *gen = Entry(menu, QStringLiteral("InsertOpenAIGenItem"));
+    ASSERT_NE(gen, nullptr);
+    gen->trigger();
+    EXPECT_NE(fServer.Last().Body.find("a line about rye"), std::string::npos) << fServer.Last().Body;
+    EXPECT_NE(fServer.Last().Body.find("I write for a bakery"), std::string::npos);
+    EXPECT_NE(fServer.Last().Body.find("Answer in rhymes"), std::string::npos);
+}
+
+// The generation dialog as it opens: generate mode shows the grey example
+// in the prompt (Generate stays off until something real is typed), edit
+// mode takes the copied text; the first answer makes the dialog taller and
+// keeps it inside the work area.
+TEST_F(PhraseAITest, TheGenerationDialogsPromptAndItsGrowthOnTheFirstAnswer)
+{
+    auto engine = [this] { return std::static_pointer_cast<IAIEngineText>(fEngine); };
+    {
+        TGenOAIDlg d(engine);
+        d.SetIsEditMode(false);
+        d.show();
+        EXPECT_EQ(d.PromtMemo->toPlainText(), TGenOAIDlg::HintText());
+        EXPECT_TRUE(d.PromtMemo->textCursor().hasSelection());
+        EXPECT_FALSE(d.GenBtn->isEnabled());
+        const QColor grey = d.PromtMemo->palette().color(QPalette::Text);
+        EXPECT_EQ(grey, d.palette().color(QPalette::Disabled, QPalette::Text));
+        d.PromtMemo->setFocus();
+        QTest::keyClicks(d.PromtMemo, QStringLiteral("a poem"));
+        EXPECT_EQ(d.PromtMemo->toPlainText(), QStringLiteral("a poem"));
+        EXPECT_TRUE(d.GenBtn->isEnabled());
+        EXPECT_NE(d.PromtMemo->palette().color(QPalette::Text), grey);
+
+        // The first answer, with the dialog at the bottom of the work area.
+        fServer.Answer("/v1/chat/completions", 200, ChatAnswer({"Roses are red"}));
+        const QRect work = d.screen()->availableGeometry();
+        d.move(d.x(), work.bottom() + 1 - d.frameGeometry().height());
+        QCoreApplication::processEvents();
+        const int before = d.height();
+        bool answered = false;
+        d.OnAnswer = [&](bool) { answered = true; };
+        QTest::mouseClick(d.GenBtn, Qt::LeftButton);
+        for (int i = 0; i < 3000 && !answered; ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(answered);
+        QCoreApplication::processEvents();
+        const int grow = 205 * d.logicalDpiY() / 144;
+        if (work.height() >= before + grow)
+            EXPECT_GE(d.height(), before + grow);
+        EXPECT_LE(d.frameGeometry().bottom(), work.bottom());
+        EXPECT_TRUE(d.ResMemo->isVisible());
+        d.grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                      QStringLiteral("/gen_ai_dialog_grown.png"));
+    }
+    {
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied words"));
+        TGenOAIDlg d(engine);
+        d.SetIsEditMode(true);
+        d.show();
+        EXPECT_EQ(d.PromtMemo->toPlainText(), QStringLiteral("copied words"));
+    }
 }
 
 TEST_F(PhraseAITest, MacrosAreNeverSentAndFailuresLeaveTheTextAsItWas)

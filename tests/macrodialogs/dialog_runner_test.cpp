@@ -74,5 +74,5 @@ TEST(MacroDialogRunner, SlotsHoldTheFramesBuiltHere)
     std::unique_ptr<QWidget> f(CreateMacroFrame(11));
     EXPECT_NE(qobject_cast<TDateTimeForm *>(f.get()), nullptr);
     // A row whose frame is not built here gets none.
-    EXPECT_EQ(CreateMacroFrame(147), nullptr);
+    EXPECT_EQ(CreateMacroFrame(134), nullptr);
 }

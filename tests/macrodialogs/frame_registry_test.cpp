@@ -24,14 +24,11 @@ using namespace bvx;
 
 namespace
 {
-// The frame classes still built elsewhere (text tests, the AI frames, the
-// super form); every other row must have its frame.
+// The frame classes still built elsewhere (the super form); every other row must have its frame.
 const QSet<QString> &FramesStillLeft()
 {
     static const QSet<QString> left = {
-        QStringLiteral("TMacroDlgCheckText"), QStringLiteral("TMacroDlgRndText"),
-        QStringLiteral("TMacroDlgTranslate"), QStringLiteral("TMacroDlgSuperForm"),
-        QStringLiteral("TMacroDlgOpenAI"),
+        QStringLiteral("TMacroDlgSuperForm"),
     };
     return left;
 }
