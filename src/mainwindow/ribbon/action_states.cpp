@@ -244,21 +244,20 @@ void TWindowActionStates::CreateActionCatalogue()
         });
     };
     connect(W.Ribbon(), &TRibbon::GroupsFitted, this, [logButtons](int Index) { logButtons(Index); });
-    // Where the entries of a group's drop-down are once its menu shows: the
-    // centre of each and its size.
-    for (TRibbonGroup *g : W.Ribbon()->findChildren<TRibbonGroup *>()) {
-        QMenu *menu = g->DropButton()->menu();
-        connect(menu, &QMenu::aboutToShow, this, [this, g, menu] {
-            QTimer::singleShot(0, this, [this, g, menu] {
-                if (!menu->isVisible())
+    // Where the entries of a group's drop-down, and of its "More" button's
+    // menu, are once the menu shows: the centre of each and its size.
+    const auto logMenu = [this](QMenu *Menu, const QString &Name) {
+        connect(Menu, &QMenu::aboutToShow, this, [this, Menu, Name] {
+            QTimer::singleShot(0, this, [this, Menu, Name] {
+                if (!Menu->isVisible())
                     return;
                 QStringList where;
-                for (QAction *a : menu->actions()) {
+                for (QAction *a : Menu->actions()) {
                     const QString name = DropEntryName(a);
                     if (name.isEmpty() || !a->isVisible())
                         continue;
-                    const QRect r = menu->actionGeometry(a);
-                    const QPoint c = W.mapFromGlobal(menu->mapToGlobal(r.center()));
+                    const QRect r = Menu->actionGeometry(a);
+                    const QPoint c = W.mapFromGlobal(Menu->mapToGlobal(r.center()));
                     where << QStringLiteral("%1 %2,%3 %4x%5")
                                  .arg(name)
                                  .arg(c.x())
@@ -266,11 +265,16 @@ void TWindowActionStates::CreateActionCatalogue()
                                  .arg(r.width())
                                  .arg(r.height());
                 }
-                W.DoLog(QStringLiteral("Ribbon menu %1: %2")
-                          .arg(g->DropButton()->objectName(), where.join(QStringLiteral("; "))),
-                      3);
+                W.DoLog(QStringLiteral("Ribbon menu %1: %2").arg(Name, where.join(QStringLiteral("; "))), 3);
             });
         });
+    };
+    for (TRibbonGroup *g : W.Ribbon()->findChildren<TRibbonGroup *>()) {
+        logMenu(g->DropButton()->menu(), g->DropButton()->objectName());
+        const QString more = g->objectName() + QStringLiteral("More");
+        for (QToolButton *b : g->findChildren<QToolButton *>(more))
+            if (b->menu())
+                logMenu(b->menu(), more);
     }
     connect(W.Ribbon(), &QTabWidget::currentChanged, this, [this, logButtons](int Index) {
         if (Index < 0)
