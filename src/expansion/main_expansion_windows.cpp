@@ -6,7 +6,7 @@
 #include "macros/macro_dispatch.h"
 #include "phrasedata/nodes.h"
 
-#include <vector>
+#include <QFileInfo>
 
 namespace bvx
 {
@@ -61,10 +61,14 @@ void TMainExpansion::WindowActivated(const TActivatedWindow &W, bool Foreground,
     fSink.ClearCaretRectCache();
     fReCheckWnd = W.Wnd != fSink.ForegroundWindow();
     if (reused) {
-        // Another program under the same id: what was typed there is not
-        // this program's, and its name and restrictions are looked up again.
+        // Another program under the same id: its name, and with it the
+        // restrictions that apply, are looked up again. The typed text
+        // stays: the report may come after the user typed in it already.
         fSink.Log(QStringLiteral("Window id of another program activated: %1").arg(Hex8(W.Wnd)), 10);
-        std::erase_if(fRoad.Buffers, [&](const AutoWordRec &B) { return B.MainWindow == W.Wnd; });
+        if (AutoWordRec *b = FindInputBuffer(W.Wnd)) {
+            b->AppExe = Windows().AppExe(W.Wnd);
+            b->AppName = QFileInfo(b->AppExe).completeBaseName().toLower();
+        }
     }
     fSink.SetWndBeforePopup(W.Wnd);
     if (DoDebug) {

@@ -139,8 +139,9 @@ TEST(AppRestrictionOnDisplay, ADeclinedProgramGetsNoExpansionWhileAnotherStillDo
         ASSERT_TRUE(TypeSeen(keys, target, QStringLiteral("qrs"))) << target.Line().toStdString();
         QThread::msleep(1500);
         EXPECT_EQ(target.Line(), QStringLiteral("qrs"));
+        // Another program still gets the phrase (started while the first
+        // one runs, so that its window is a window of its own).
+        EXPECT_TRUE(TypedExpands(run, other, QStringLiteral("qrs"), QStringLiteral("Kept away")))
+            << run.LogText().right(3000).toStdString();
     }
-    // Another program still gets the phrase.
-    EXPECT_TRUE(TypedExpands(run, other, QStringLiteral("qrs"), QStringLiteral("Kept away")))
-        << run.LogText().right(3000).toStdString();
 }

@@ -376,20 +376,22 @@ TEST_F(MainWindow, WindowActivationKeepsTheTarget)
     EXPECT_EQ(w.WndBeforePopup(), 0x400001u);
 
     // The display gives an ended program's window id to the next program:
-    // the same id of another process is another window, whose typing starts
-    // afresh; the same process again is the same window.
+    // the same id of another process is another window, whose program is
+    // looked up again; the same process again is the same window.
     TActivatedWindow first = editor, next = editor;
     first.Pid = 4001;
     next.Pid = 4002;
     x.WindowActivated(first, true, true);
-    x.AddInputBuffer(first.Wnd).Text = QStringLiteral("qrs");
+    x.AddInputBuffer(first.Wnd).AppExe = QStringLiteral("/usr/bin/ended-program");
     x.WindowActivated(first, true, true);
     EXPECT_TRUE(Log.LogStrings().last().endsWith("Same window activated: 00400001"));
     ASSERT_NE(x.FindInputBuffer(first.Wnd), nullptr);
     x.WindowActivated(next, true, true);
     EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(
         QStringLiteral("Window id of another program activated: 00400001")));
-    EXPECT_EQ(x.FindInputBuffer(next.Wnd), nullptr) << "what was typed in the other program is gone";
+    ASSERT_NE(x.FindInputBuffer(next.Wnd), nullptr);
+    EXPECT_NE(x.FindInputBuffer(next.Wnd)->AppExe, QStringLiteral("/usr/bin/ended-program"))
+        << "the buffer names the program that shows the window now";
     EXPECT_EQ(w.WndBeforePopup(), 0x400001u);
 }
 
