@@ -192,6 +192,9 @@ bool TMainLearning::SaveDictionary()
 {
     if (fEngine->Dictionary().isEmpty())
         return true;
+    // A cleared dictionary whose file was deleted is not written back empty.
+    if (!QFile::exists(fEngine->Dictionary()) && fEngine->WordWideStrings().isEmpty())
+        return true;
     return fEngine->SaveToFile();
 }
 
