@@ -18,6 +18,7 @@
 #include "ui/dialog_windows.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 
@@ -155,8 +156,12 @@ TEST_F(LearningCommands, OnlyALearnedSuggestionOffersBlockAndTurnOff)
         const QStringList shown = EntryMenu(c.Item);
         EXPECT_EQ(shown.contains(QStringLiteral("BlockItem")), c.Offered) << c.Name;
         EXPECT_EQ(shown.contains(QStringLiteral("NoLearnItem")), c.Offered) << c.Name;
-        if (QMenu *m = fWnd->PopupCommands().DataPopup())
+        if (QMenu *m = fWnd->PopupCommands().DataPopup()) {
+            if (c.Offered)
+                m->grab().save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) +
+                               QStringLiteral("/brevantix_suggestion_entry_menu.png"));
             m->close();
+        }
     }
 }
 
