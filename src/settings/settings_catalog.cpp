@@ -152,6 +152,8 @@ std::vector<TSettingKey> Build()
     b.B("AutoLearn", "SpecSentence", L::A, false);
     b.Add("AutoLearn", "CompareDate", T::Float, L::A, 0.0, sfRuntime);
     b.B("AutoLearn", "SingleContext", L::FOrU, false);
+    // The blocked learned texts, one a line.
+    b.S("AutoLearn", "IgnoreList", L::A);
     b.B("General", "DoStats", L::F, true);
     b.IR("Network", "SQLPingInterval", L::F, 20000, 0, kIntMax);
 

@@ -20,12 +20,15 @@
 #include "phrasefiles/extended_file.h"
 #include "phrasefiles/main_file.h"
 #include "settings/settings_catalog.h"
+#include "mainwindow/tray/main_tray.h"
+#include "ui/dialog_windows.h"
 #include "ui/input_dialogs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QEventLoop>
 
 #include <cmath>
@@ -37,6 +40,35 @@ namespace
 {
 
 const QString kLearn = QStringLiteral("AutoLearn");
+const QString kIgnoreList = QStringLiteral("IgnoreList");
+
+// D stands in Text as a whole word: at the start or after a blank, tab or
+// line break, and before the end or one of those; letters A to Z in any case.
+bool HoldsWholeWord(const QString &Text, const QString &D)
+{
+    if (D.isEmpty())
+        return false;
+    const auto edge = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    for (qsizetype at = Text.indexOf(D, 0, Qt::CaseInsensitive); at >= 0;
+         at = Text.indexOf(D, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + D.size();
+        if ((at == 0 || edge(Text[at - 1])) && (end == Text.size() || edge(Text[end])))
+            return true;
+    }
+    return false;
+}
+
+// The phrases below Folder, depth first.
+void CollectPhrases(TCustomQozData *Folder, QList<TCustomQozData *> &Out)
+{
+    TCustomQozFolder *f = Folder ? Folder->AsFolder() : nullptr;
+    for (TCustomQozData *c = f ? f->FirstChild() : nullptr; c; c = c->NextData()) {
+        if (c->IsFolder())
+            CollectPhrases(c, Out);
+        else
+            Out << c;
+    }
+}
 
 } // namespace
 
@@ -120,6 +152,8 @@ void TMainLearning::ApplySettings()
     e.SetAllowedApps(s.Str(QStringLiteral("Expert"), QStringLiteral("AllowedApps")));
     e.SetDeclinedApps(s.Str(QStringLiteral("Expert"), QStringLiteral("DeclinedApps")));
     e.SetGarbageTraceFolder(W.CommandLine().Garbage ? W.Paths().UserDataFolder : QString());
+    // The blocked texts, one a line.
+    e.SetIgnoreList(s.Str(kLearn, kIgnoreList).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
     const bool on = LearningOn();
     if (on != e.Active()) {
         e.SetActive(on);
@@ -157,6 +191,9 @@ void TMainLearning::LoadDictionary()
 bool TMainLearning::SaveDictionary()
 {
     if (fEngine->Dictionary().isEmpty())
+        return true;
+    // A cleared dictionary whose file was deleted is not written back empty.
+    if (!QFile::exists(fEngine->Dictionary()) && fEngine->WordWideStrings().isEmpty())
         return true;
     return fEngine->SaveToFile();
 }
@@ -214,13 +251,13 @@ bool TMainLearning::ActiveInApp(const QString &App, const QString &Title) const
 void TMainLearning::AutoLearnSentence()
 {
     // A sentence whose every link was used before (typed at least twice).
-    if (fEngine->CurrentMinimumConnectionScore() > 1)
+    if (fEngine->CurrentMinimumConnectionScore() > 1 && !fEngine->IsIgnoredText(fEngine->CurrentText()))
         W.NewItems().DoAddLastSentence(fEngine->CurrentText());
 }
 
 void TMainLearning::LearnedWordUpdated()
 {
-    if (fEngine->LastWordScore() > 1)
+    if (fEngine->LastWordScore() > 1 && !fEngine->IsIgnoredText(fEngine->LastWord()))
         W.NewItems().DoAddLastWords(fEngine->LastWord());
 }
 
@@ -231,7 +268,81 @@ void TMainLearning::SetWordVsSentecesProportion(int Value) { fEngine->SetWordsVs
 void TMainLearning::DoClearDict()
 {
     fEngine->Clear(true);
+    // The file in the user data folder goes also when it was never read.
+    const QString file = DictionaryFile();
+    if (QFile::exists(file) && !QFile::remove(file))
+        W.DoLog(QStringLiteral("Failed to delete the learned dictionary: ") + file, 8);
     W.DoLog(QStringLiteral("Learned dictionary cleared"), 0);
+}
+
+bool TMainLearning::AskClearDict()
+{
+    if (fEngine->WordWideStrings().isEmpty())
+        return false;
+    if (ShowMessageBox(&W, AppTextOr(884, "Clear the learned dictionary? All learned words and their file are deleted."),
+                       AppTextOr(840, "Question"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    DoClearDict();
+    return true;
+}
+
+bool TMainLearning::IsSuggestion(const TCustomQozData *Item) const
+{
+    TExtendedFile *learned = W.PhraseFiles() ? W.PhraseFiles()->MainFile().LastSentenceFolder() : nullptr;
+    if (!Item || !learned || Item->IsFolder())
+        return false;
+    for (const TCustomQozData *p = Item->ParentData(); p; p = p->ParentData())
+        if (p == learned)
+            return true;
+    return false;
+}
+
+void TMainLearning::BlockItemClick(TCustomQozData *Item)
+{
+    if (!Item)
+        return;
+    W.ClosePopups();
+    const QString d = Item->Description();
+    const bool sentence = FindSentenceBreak(d, 1, false) > 0;
+    if (sentence)
+        fEngine->IgnoreText(d);
+    else
+        fEngine->DeleteSingleWordSuggestion(d);
+    Item->Delete(false);
+    // A blocked word also takes the learned sentences that hold it.
+    TExtendedFile *learned = W.PhraseFiles() ? W.PhraseFiles()->MainFile().LastSentenceFolder() : nullptr;
+    if (!sentence && learned) {
+        const QString word = TrimWordSeparators(d);
+        QList<TCustomQozData *> phrases;
+        CollectPhrases(learned->FindFolderByTag(0), phrases);
+        for (TCustomQozData *p : phrases)
+            if (HoldsWholeWord(p->Description(), word))
+                p->Delete(false);
+    }
+    TSettings &s = W.Settings();
+    s.SetValue(kLearn, kIgnoreList, fEngine->IgnoreList().join(QLatin1Char('\n')));
+    W.SaveSettings();
+    W.DoLog(QStringLiteral("Suggestion blocked: ") + d, 0);
+    W.Tray().ShowBubble(sentence ? AppTextOr(2823, "The suggestion \"%s\" will not be offered again.")
+                                       .replace(QLatin1String("%s"), d)
+                                 : AppTextOr(2824, "The word will not be suggested again."),
+                        14, false);
+}
+
+bool TMainLearning::NoLearnItemClick()
+{
+    W.ClosePopups();
+    if (ShowMessageBox(&W, AppTextOr(2248, "The learned entries of this kind will be deleted. Switch it off?"),
+                       AppTextOr(840, "Question"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return false;
+    TSettings &s = W.Settings();
+    for (const char *kind : {"LastSentences", "LastWords", "AutoCorrect"})
+        s.SetValue(kLearn, QLatin1String(kind), false);
+    ApplySettings();
+    W.SaveSettings();
+    W.DoLog(QStringLiteral("Learning switched off"), 0);
+    W.Tray().ShowBubble(AppTextOr(2249, "The setting was changed."), 13, false);
+    return true;
 }
 
 void TMainLearning::InstallCommands()

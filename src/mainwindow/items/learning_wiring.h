@@ -50,6 +50,18 @@ public:
     void SetWordVsSentecesProportion(int Value);
     // Empties the dictionary and deletes its file.
     void DoClearDict();
+    // "Clear dictionary": asks first; only when the dictionary has words.
+    // True when it was cleared.
+    bool AskClearDict();
+    // The item is a learned suggestion: a phrase of the learned-sentences file.
+    bool IsSuggestion(const TCustomQozData *Item) const;
+    // "Block this suggestion": a sentence is ignored from then on, a word is
+    // removed from the dictionary and blocked, with the learned sentences
+    // that hold it; the suggestion's item goes. The blocked list is kept in
+    // the settings.
+    void BlockItemClick(TCustomQozData *Item);
+    // "Turn off suggestions": asks, then switches learning off.
+    bool NoLearnItemClick();
     // Learns a source through the learning dialog: 0 sent mail (its age is
     // asked first, MaxAgeDays below 0), 1 text or document files (FileName,
     // or chosen), 2 the phrases of the open files, 3 the clipboard. True when

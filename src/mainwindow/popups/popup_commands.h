@@ -171,6 +171,8 @@ public:
     // "Collapse/Expand" of a toolbar's own entry menu: the toolbar folds to
     // its title bar or opens again.
     void CollapseExpandItemClick();
+    // Clears every reference to the entry menu's item before it is deleted.
+    void ForgetEntryItem();
     // "Show as floating toolbar" of an entry menu: the folder (a phrase's
     // own folder) is shown as a floating toolbar, or its toolbar closes.
     void FloatDataMenuClick();
@@ -283,6 +285,7 @@ private:
             *ClearClbItem = nullptr;
     QMenu *PosItem = nullptr, *DelimPasteItem = nullptr, *PasteLevelsItem = nullptr;
     // A toolbar's fold, the folder as toolbar, the extra buttons always shown.
+    QAction *BlockItem = nullptr, *NoLearnItem = nullptr;
     QAction *CollapseExpandItem = nullptr, *FloatDataMenu = nullptr, *ShowExtraBtnsItem2 = nullptr;
     std::unique_ptr<QMenu> fExtraButtonPopup, fUpDownPopup, fHintPopup;
     QAction *CustomHintItem = nullptr, *ConfirmHkItem = nullptr;

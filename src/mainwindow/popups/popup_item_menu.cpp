@@ -2,8 +2,10 @@
 // or tray pop-up or of a folder toolbar opens it for the entry's item.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/items/learning_wiring.h"
 #include "mainwindow/popups/popup_commands.h"
 
+#include "expansion/main_expansion.h"
 #include "foundation/clipboard.h"
 #include "foundation/text_shortening.h"
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -41,6 +43,15 @@ void TPopupCommands::CreateDataPopup()
     };
     CollapseExpandItem = add("CollapseExpandItem", AppTextOr(2866, "Collapse/Expand"),
                              &TPopupCommands::CollapseExpandItemClick);
+    // A learned suggestion: blocked, or learning switched off.
+    BlockItem = add("BlockItem", AppTextOr(2110, "Block this suggestion"), [this] {
+        TCustomQozData *item = LastPopupPhrase;
+        ForgetEntryItem();
+        W.Learning().BlockItemClick(item);
+    });
+    NoLearnItem = add("NoLearnItem", AppTextOr(6500, "Turn off suggestions"), [this] {
+        W.Learning().NoLearnItemClick();
+    });
     EditDataMenu = add("EditDataMenu", TqozMWnd4::tr("Edit"), &TPopupCommands::EditDataMenuClick);
     fDataPopup->addSeparator();
     CopyDataMenu = add("CopyDataMenu", AppTextOr(2871, "Copy to clipboard"), &TPopupCommands::CopyDataMenuClick);
@@ -207,6 +218,9 @@ void TPopupCommands::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem
     CreateDataPopup();
     auto *phrase = dynamic_cast<TQozPhrase *>(Data);
     const bool content = Data && !Data->IsFolder();
+    const bool suggestion = W.Learning().IsSuggestion(Data);
+    BlockItem->setVisible(suggestion);
+    NoLearnItem->setVisible(suggestion);
     EditDataMenu->setVisible(Data != nullptr && !Data->IsFileNode());
     CopyDataMenu->setVisible(content);
     DataPasteMenu->setVisible(content);
@@ -237,7 +251,7 @@ void TPopupCommands::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem
     CollapseExpandItem->setVisible(Sender && Sender->ToolbarMode && entry == &Sender->Items());
     TCustomQozData *floated = Data && Data->IsFolder() ? Data : Data ? Data->ParentData() : nullptr;
     TCustomQozFolder *floatFolder = floated ? floated->AsFolder() : nullptr;
-    FloatDataMenu->setVisible(node != nullptr && floatFolder && !Data->IsTE());
+    FloatDataMenu->setVisible(node != nullptr && floatFolder && !Data->IsTE() && !suggestion);
     FloatDataMenu->setText(Data && Data->IsFolder()
                                ? AppTextOr(2875, "Show as floating toolbar")
                                : AppTextOr(2868, "Show its folder as floating toolbar"));
@@ -316,6 +330,18 @@ void TPopupCommands::PopupItemRightClick(TExPopupMenu *Sender, TExCustomMenuItem
                         .arg(r.height());
         }
     W.DoLog(QStringLiteral("Entry menu shows: ") + rows.join(QStringLiteral("; ")), 3);
+}
+
+void TPopupCommands::ForgetEntryItem()
+{
+    // The item is about to go: nothing keeps pointing at it.
+    LastPopupPhrase = nullptr;
+    W.Expansion().SetIgnoredPhrase(nullptr);
+    if (W.TreeMenus()) {
+        W.TreeMenus()->IgnoredPhrase = nullptr;
+        W.TreeMenus()->URLList.clear();
+        W.TreeMenus()->URLKinds.clear();
+    }
 }
 
 void TPopupCommands::FillLinkItems(TCustomQozData *Data)
