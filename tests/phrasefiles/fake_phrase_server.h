@@ -294,6 +294,35 @@ private:
     std::unique_ptr<QThread> fThread;
 };
 
+// Another program on the same server: a client of its own that asks for
+// the right to change the file and gives it back ("TRYFILEMOD",
+// "ENDFILEMOD"); Ask answers the code the server sent, -1 for none.
+class OtherProgram {
+public:
+    explicit OtherProgram(quint16 port)
+    {
+        s.connectToHost(QHostAddress::LocalHost, port);
+        fGreeted = s.waitForConnected(5000) && ReadCode() == 204;
+    }
+    bool Greeted() const { return fGreeted; }
+    int Ask(const QByteArray &command)
+    {
+        s.write(command + "\r\n");
+        s.waitForBytesWritten(2000);
+        return ReadCode();
+    }
+
+private:
+    int ReadCode()
+    {
+        for (int i = 0; i < 250 && !s.canReadLine(); ++i)
+            s.waitForReadyRead(20);
+        return s.canReadLine() ? s.readLine().left(3).toInt() : -1;
+    }
+    QTcpSocket s;
+    bool fGreeted = false;
+};
+
 // A free UDP port on the loopback interface.
 inline quint16 FreeUdpPort()
 {

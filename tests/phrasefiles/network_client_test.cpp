@@ -5,7 +5,6 @@
 #include "phrasefiles/server_discovery.h"
 
 #include <QFileInfo>
-#include <QTcpSocket>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -438,33 +437,6 @@ TEST(NetworkClient, RefusedUploadIsReported)
     f->Delete(true);
 }
 
-// Another program on the same server: a client of its own that asks for
-// the right to change the file and gives it back.
-class OtherProgram {
-public:
-    explicit OtherProgram(quint16 port)
-    {
-        s.connectToHost(QHostAddress::LocalHost, port);
-        EXPECT_TRUE(s.waitForConnected(5000));
-        EXPECT_EQ(ReadCode(), 204);
-    }
-    int Ask(const QByteArray &command)
-    {
-        s.write(command + "\r\n");
-        s.waitForBytesWritten(2000);
-        return ReadCode();
-    }
-
-private:
-    int ReadCode()
-    {
-        for (int i = 0; i < 250 && !s.canReadLine(); ++i)
-            s.waitForReadyRead(20);
-        return s.canReadLine() ? s.readLine().left(3).toInt() : -1;
-    }
-    QTcpSocket s;
-};
-
 TEST(NetworkClient, OneProgramAtATimeChangesTheFile)
 {
     FileFixture fx;
@@ -477,6 +449,7 @@ TEST(NetworkClient, OneProgramAtATimeChangesTheFile)
     ASSERT_TRUE(WaitUntil([&] { return f->FullyConnected(); }));
     ASSERT_EQ(server.LockHolder(), -1) << "nobody holds the file at the start";
     OtherProgram other(server.Port());
+    ASSERT_TRUE(other.Greeted());
     auto sentByUs = [&](const QString &line) { return server.LineCount(line); };
 
     // The other program holds the file: this one is refused, asks nothing
