@@ -14,7 +14,9 @@
 #include "phrasefiles/main_file.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 namespace bvx {
@@ -144,14 +146,54 @@ bool TQozFile::BeginChanges(bool shouldReloadIfChanged)
         return true;
     }
     if (fFileType == ftNetwork && !GetReadOnly(true))
-        return fFullyConnected;
+        return AskServerToChange();
     return true;
+}
+
+namespace {
+
+// How long a change waits for the server's answer.
+constexpr int kNetworkAnswerWaitMs = 4000;
+
+} // namespace
+
+bool TQozFile::AskServerToChange()
+{
+    if (!fConnected || !fFullyConnected || !fConnection)
+        return false;
+    // The server grants the change to one program at a time; its answer comes
+    // back as a status report on this thread, so the queue keeps moving while
+    // it is awaited.
+    CanChangeOK = ncsWaiting;
+    SendNetworkCommand(QStringLiteral("TRYFILEMOD"));
+    QElapsedTimer waited;
+    waited.start();
+    while (CanChangeOK == ncsWaiting && waited.elapsed() < kNetworkAnswerWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::msleep(1);
+    }
+    if (CanChangeOK == ncsOK)
+        return true;
+    if (CanChangeOK == ncsWaiting)
+        CanChangeOK = ncsBAD;
+    LogMessage(QStringLiteral("Network -> The server %1 did not let this program change the file: "
+                              "another program is changing it")
+                   .arg(ConnectionServer),
+               1);
+    return false;
 }
 
 void TQozFile::EndChanges()
 {
     if (fChangeCount > 0 && --fChangeCount > 0)
         return;
+    // The server's hold ends with the outermost bracket.
+    if (fFileType == ftNetwork) {
+        if (CanChangeOK == ncsOK && fConnection)
+            SendNetworkCommand(QStringLiteral("ENDFILEMOD"));
+        CanChangeOK = ncsBAD;
+        return;
+    }
     if (fFileType != ftSQL || !DBData)
         return;
     try {
@@ -375,6 +417,15 @@ void TQozFile::StartReloadTimer()
     }
     fReloadTimer->setInterval(FileServices().ReloadIntervalMs);
     fReloadTimer->start();
+}
+
+void TQozFile::StopReloadTimer()
+{
+    if (!fReloadTimer)
+        return;
+    LogMessage(QStringLiteral("Reload timer stop for the file: %1").arg(GetCurrentFile(true)), 0);
+    fReloadTimer->stop();
+    fReloadTimer.reset();
 }
 
 bool TQozFile::ReloadTimerActive() const

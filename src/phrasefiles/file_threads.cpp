@@ -249,6 +249,10 @@ void TQozFile::DoStatusMsg(int statusID, qintptr wParam, qintptr lParam)
     ApplyStatusReport(statusID, wParam, lParam);
     if (wasReadOnly != GetReadOnly(true)) {
         fShowInsertMenu = !GetReadOnly(true);
+        // A change under way asks again for the right to write, or gives it back.
+        if (fFileType == ftNetwork && fChangeCount > 0)
+            SendNetworkCommand(GetReadOnly(true) ? QStringLiteral("ENDFILEMOD")
+                                                 : QStringLiteral("TRYFILEMOD"));
         if (TMainFile *main = Main())
             Fire(main->Events.OnNetworkFileStateChange, this);
     }
@@ -267,6 +271,8 @@ void TQozFile::ApplyStatusReport(int statusID, qintptr wParam, qintptr lParam)
         fConnected = true;
         Fire(ev.OnNetworkConnected, this);
         main->DeleteFromWaitList(this);
+        if (fChangeCount > 0)
+            SendNetworkCommand(QStringLiteral("TRYFILEMOD"));
         break;
     case 1225:
         SetConnected(false);

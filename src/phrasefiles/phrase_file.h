@@ -542,6 +542,9 @@ public:
     bool DBPasswordCallback(const QString &fileName, QString &pwd, int &result);
     // Change brackets: nested brackets only count; the outermost end commits
     // the database's transactions. AcceptChanges writes what changed.
+    // A network file that may be written asks its server for the right to
+    // change it ("TRYFILEMOD", answered within 4 s); the outermost end gives
+    // the right back ("ENDFILEMOD").
     bool BeginChanges(bool shouldReloadIfChanged);
     void EndChanges();
     bool AcceptChanges(bool doSync, bool doBackup);
@@ -563,6 +566,8 @@ public:
     void ConnectionLost();
     bool Reconnect();
     void StartReloadTimer();
+    // Stops and frees the timer (logged); nothing without one.
+    void StopReloadTimer();
     bool ReloadTimerActive() const;
     int ReloadTimerInterval() const;
     void OnReloadTimer();
@@ -815,6 +820,9 @@ protected:
 
     // Network server
     bool FileBusyForNetwork() const;
+    // The server's answer to a change request; false when it refused, did
+    // not answer in time or the file is not connected.
+    bool AskServerToChange();
     bool WriteNetworkCache(const QByteArray &Bytes);
     std::unique_ptr<TTCPClientThread> fConnection;
     QString fCommands;

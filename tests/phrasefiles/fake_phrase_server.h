@@ -21,6 +21,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace bvx::test {
 
@@ -131,30 +132,79 @@ public:
     int PassMode = 242;
     int PassAnswer = 200;
     int CanWrite = 220, CanConfig = 230;
+    // With EditLock, connections are served side by side and the right to
+    // change the file ("TRYFILEMOD") goes to one connection at a time until
+    // it sends "ENDFILEMOD" or goes away; the others get LockRefused.
+    bool EditLock = false;
+    int LockRefused = 250;
+    // The connection holding the right to change, -1 for none.
+    int LockHolder() const
+    {
+        std::lock_guard<std::mutex> g(fLock);
+        return fHolder;
+    }
 
 private:
+    // Hands the accepted sockets over as descriptors, so that each one can
+    // be served on a thread of its own.
+    class DescriptorServer : public QTcpServer {
+    public:
+        std::vector<qintptr> Take()
+        {
+            std::vector<qintptr> out;
+            out.swap(pending);
+            return out;
+        }
+
+    protected:
+        void incomingConnection(qintptr d) override { pending.push_back(d); }
+
+    private:
+        std::vector<qintptr> pending;
+    };
+
     void Run(quint16 port)
     {
-        QTcpServer server;
+        DescriptorServer server;
         if (!server.listen(QHostAddress::LocalHost, port)) {
             fFailed = true;
             return;
         }
         fPort = server.serverPort();
         fListening = true;
+        std::vector<std::unique_ptr<QThread>> side;
         while (!fStop) {
-            if (!server.waitForNewConnection(20))
-                continue;
-            std::unique_ptr<QTcpSocket> s(server.nextPendingConnection());
-            if (!s)
-                continue;
-            const int index = fConnections++;
-            Serve(*s, index);
-            s->abort();
+            server.waitForNewConnection(20);
+            for (qintptr d : server.Take()) {
+                const int index = fConnections++;
+                auto serveOne = [this, d, index] {
+                    QTcpSocket s;
+                    if (!s.setSocketDescriptor(d))
+                        return;
+                    Serve(s, index);
+                    s.abort();
+                };
+                if (!EditLock) {
+                    serveOne();
+                    continue;
+                }
+                side.emplace_back(QThread::create(serveOne));
+                side.back()->start();
+            }
         }
+        for (auto &t : side)
+            t->wait();
     }
 
     void Serve(QTcpSocket &s, int connection)
+    {
+        ServeLines(s, connection);
+        std::lock_guard<std::mutex> g(fLock);
+        if (fHolder == connection)
+            fHolder = -1;
+    }
+
+    void ServeLines(QTcpSocket &s, int connection)
     {
         Conn c(s, fStop);
         c.Line("204 phrase server ready");
@@ -175,14 +225,28 @@ private:
             }
             if (h && h(c, line, connection))
                 continue;
-            Default(c, line);
+            Default(c, line, connection);
         }
     }
 
-    void Default(Conn &c, const QString &line)
+    void Default(Conn &c, const QString &line, int connection)
     {
         const QString word = line.section(u' ', 0, 0);
-        if (word == QLatin1String("VERSION")) {
+        if (EditLock && (line == QLatin1String("TRYFILEMOD") || line == QLatin1String("ENDFILEMOD"))) {
+            int answer = 200;
+            {
+                std::lock_guard<std::mutex> g(fLock);
+                if (line == QLatin1String("ENDFILEMOD")) {
+                    if (fHolder == connection)
+                        fHolder = -1;
+                } else if (fHolder == -1 || fHolder == connection) {
+                    fHolder = connection;
+                } else {
+                    answer = LockRefused;
+                }
+            }
+            c.Line(QByteArray::number(answer));
+        } else if (word == QLatin1String("VERSION")) {
             c.Line("200");
             c.Line(Version);
         } else if (word == QLatin1String("PASSMODE")) {
@@ -223,10 +287,40 @@ private:
     QStringList fLines;
     QList<QByteArray> fUploads;
     Handler fHandler;
+    int fHolder = -1;
     std::atomic<bool> fStop{false}, fListening{false}, fFailed{false};
     std::atomic<int> fConnections{0};
     std::atomic<quint16> fPort{0};
     std::unique_ptr<QThread> fThread;
+};
+
+// Another program on the same server: a client of its own that asks for
+// the right to change the file and gives it back ("TRYFILEMOD",
+// "ENDFILEMOD"); Ask answers the code the server sent, -1 for none.
+class OtherProgram {
+public:
+    explicit OtherProgram(quint16 port)
+    {
+        s.connectToHost(QHostAddress::LocalHost, port);
+        fGreeted = s.waitForConnected(5000) && ReadCode() == 204;
+    }
+    bool Greeted() const { return fGreeted; }
+    int Ask(const QByteArray &command)
+    {
+        s.write(command + "\r\n");
+        s.waitForBytesWritten(2000);
+        return ReadCode();
+    }
+
+private:
+    int ReadCode()
+    {
+        for (int i = 0; i < 250 && !s.canReadLine(); ++i)
+            s.waitForReadyRead(20);
+        return s.canReadLine() ? s.readLine().left(3).toInt() : -1;
+    }
+    QTcpSocket s;
+    bool fGreeted = false;
 };
 
 // A free UDP port on the loopback interface.

@@ -437,6 +437,88 @@ TEST(NetworkClient, RefusedUploadIsReported)
     f->Delete(true);
 }
 
+TEST(NetworkClient, OneProgramAtATimeChangesTheFile)
+{
+    FileFixture fx;
+    NetworkClock clock;
+    FakePhraseServer server(SampleArchive(fx, {QStringLiteral("Shared")}));
+    server.EditLock = true;
+    server.Start();
+    NetworkFile nf(fx);
+    TQozFile *f = nf.Open(server.Location());
+    ASSERT_TRUE(WaitUntil([&] { return f->FullyConnected(); }));
+    ASSERT_EQ(server.LockHolder(), -1) << "nobody holds the file at the start";
+    OtherProgram other(server.Port());
+    ASSERT_TRUE(other.Greeted());
+    auto sentByUs = [&](const QString &line) { return server.LineCount(line); };
+
+    // The other program holds the file: this one is refused, asks nothing
+    // back and uploads nothing.
+    ASSERT_EQ(other.Ask("TRYFILEMOD"), 200);
+    EXPECT_FALSE(f->BeginChanges(false));
+    EXPECT_FALSE(f->CanChangeOK == ncsOK);
+    EXPECT_TRUE(nf.LogHas(QStringLiteral("another program is changing it")));
+    f->EndChanges();
+    EXPECT_EQ(sentByUs(QStringLiteral("ENDFILEMOD")), 0);
+    FileFixture::AddPhrase(f, QStringLiteral("Refused"), QStringLiteral("not sent"));
+    f->SetModified(true);
+    EXPECT_FALSE(f->AcceptChanges(false, false));
+    EXPECT_EQ(f->ChangeCount(), 0);
+    EXPECT_TRUE(server.Uploads().isEmpty());
+
+    // The other program gives the file back: this one gets it, a nested
+    // bracket asks nothing more, and now the other one is refused.
+    ASSERT_EQ(other.Ask("ENDFILEMOD"), 200);
+    const int asked = sentByUs(QStringLiteral("TRYFILEMOD"));
+    ASSERT_TRUE(f->BeginChanges(false));
+    EXPECT_EQ(f->CanChangeOK, ncsOK);
+    ASSERT_TRUE(f->BeginChanges(false));
+    EXPECT_EQ(sentByUs(QStringLiteral("TRYFILEMOD")), asked + 1);
+    EXPECT_NE(server.LockHolder(), -1);
+    EXPECT_EQ(other.Ask("TRYFILEMOD"), server.LockRefused);
+
+    // Only the outermost end gives the file back.
+    const int ended = sentByUs(QStringLiteral("ENDFILEMOD"));
+    f->EndChanges();
+    EXPECT_EQ(sentByUs(QStringLiteral("ENDFILEMOD")), ended);
+    f->EndChanges();
+    ASSERT_TRUE(WaitUntil([&] { return server.LockHolder() == -1; }));
+    EXPECT_EQ(sentByUs(QStringLiteral("ENDFILEMOD")), ended + 1);
+    EXPECT_EQ(other.Ask("TRYFILEMOD"), 200);
+    EXPECT_EQ(other.Ask("ENDFILEMOD"), 200);
+
+    // A save opens its own bracket: asked, written, given back.
+    ASSERT_TRUE(f->AcceptChanges(false, false));
+    ASSERT_TRUE(WaitUntil([&] { return !server.Uploads().isEmpty() && server.LockHolder() == -1; }));
+
+    // Without its server nothing is asked: the file works from its copy.
+    server.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !f->Connected(); }));
+    f->BeginChanges(false);
+    f->EndChanges();
+    EXPECT_FALSE(f->QueuedCommands().contains(QLatin1String("TRYFILEMOD")));
+    f->Delete(true);
+}
+
+TEST(NetworkClient, ReloadTimerStartsAndStops)
+{
+    FileFixture fx;
+    NetworkClock clock;
+    NetworkFile nf(fx);
+    TQozFile *f = nf.Open(QStringLiteral("127.0.0.1:1"));
+    f->StopReloadTimer();
+    EXPECT_FALSE(nf.LogHas(QStringLiteral("Reload timer stop for the file")));
+    f->StartReloadTimer();
+    EXPECT_TRUE(f->ReloadTimerActive());
+    EXPECT_EQ(f->ReloadTimerInterval(), 60000);
+    EXPECT_TRUE(nf.LogHas(QStringLiteral("Reload timer started for the file")));
+    f->StopReloadTimer();
+    EXPECT_FALSE(f->ReloadTimerActive());
+    EXPECT_EQ(f->ReloadTimerInterval(), 0) << "the timer is freed";
+    EXPECT_TRUE(nf.LogHas(QStringLiteral("Reload timer stop for the file")));
+    f->Delete(true);
+}
+
 TEST(NetworkClient, BadStreamsLoseNothing)
 {
     struct Case {

@@ -8,6 +8,8 @@
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
 #include "e2e/e2e_xdotool.h"
+#include "phrasefiles/fake_phrase_server.h"
+#include "phrasefiles/file_fixture.h"
 #include "shell_e2e/program_window.h"
 #include "support/login_stand_in.h"
 #include "support/private_bus.h"
@@ -1468,6 +1470,66 @@ void FocusFolderTree(TRestartRun &R)
 }
 
 
+// The phrase server of the network file row, on a loopback port: started
+// once, it serves every start of the program.
+bvx::test::FakePhraseServer &RowServer()
+{
+    static bvx::test::FakePhraseServer server([] {
+        bvx::test::FileFixture fx;
+        TQozFile *f = fx.NewFile(QStringLiteral("Served"));
+        bvx::test::FileFixture::AddPhrase(f, QStringLiteral("Served phrase"),
+                                          QStringLiteral("from the server"));
+        const QByteArray bytes = f->SaveToArchiveBytes();
+        f->Delete(true);
+        return bytes;
+    }());
+    if (server.Port() == 0)
+        server.Start();
+    return server;
+}
+
+// "New network file" of the Files group's further commands (the backups,
+// the database pair, then the network pair), the server's address and port
+// typed in the server choice: the file loads from the server and the
+// settings file lists it.
+::testing::AssertionResult AddNetworkFile(TRestartRun &R)
+{
+    const QString location = RowServer().Location();
+    WidenForTheFilesGroup(R);
+    if (!ShowPhrasesTab(R))
+        return R.Fail(QStringLiteral("no ribbon tabs"));
+    const QPoint more = ButtonAt(R.Run, QStringLiteral("FileBarMore"));
+    if (more.isNull())
+        return R.Fail(QStringLiteral("no further commands of the Files group"));
+    Click(R.Window, more);
+    QThread::msleep(500);
+    for (const char *k : {"Down", "Down", "Down", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(250);
+    }
+    if (ProgramWindowNamed(R.Run, QStringLiteral("Select server")).isEmpty())
+        return R.Fail(QStringLiteral("no server choice"));
+    QThread::msleep(400);
+    Xdotool({QStringLiteral("key"), QStringLiteral("alt+i")});
+    QThread::msleep(250);
+    Type(QStringLiteral("127.0.0.1"));
+    for (const char *k : {"alt+p", "ctrl+a"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(250);
+    }
+    Type(QString::number(RowServer().Port()));
+    QThread::msleep(200);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    if (!R.WaitLog(QStringLiteral("Network phrase file added: ") + location))
+        return R.Fail(QStringLiteral("the network file was not added"));
+    if (!R.WaitLog(QStringLiteral("Network -> Loading file finished")))
+        return R.Fail(QStringLiteral("the network file did not load"));
+    if (!WaitFor([&] { return ReadText(R.Data() + QStringLiteral("config.xml")).contains(location); },
+                 10000))
+        return R.Fail(QStringLiteral("the settings file does not list the network file"));
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -1549,6 +1611,19 @@ const std::vector<TRestartRow> kRows = {
      [](TRestartRun &R) -> ::testing::AssertionResult {
          if (!ReadText(R.Data() + QStringLiteral("config.xml")).contains(kArchiveName))
              return ::testing::AssertionFailure() << "the file list lost the opened file";
+         return ::testing::AssertionSuccess();
+     }},
+    {"NetworkFile",
+     {},
+     AddNetworkFile,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!R.WaitLog(QStringLiteral("Network -> Loading file finished")))
+             return R.Fail(QStringLiteral("the network file did not load from its server again"));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!ReadText(R.Data() + QStringLiteral("config.xml")).contains(RowServer().Location()))
+             return ::testing::AssertionFailure() << "the file list lost the network file";
          return ::testing::AssertionSuccess();
      }},
     {"UsageStatistics",

@@ -8,12 +8,14 @@
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
+#include "mainwindow/items/new_items.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 #include "phrasefiles/fake_phrase_server.h"
 
 #include "foundation/logger.h"
 #include "settings/settings.h"
+#include "ui/optional_messages.h"
 #include "phrasedata/nodes.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/network_client.h"
@@ -269,6 +271,45 @@ TEST_F(NetworkFiles, StatusLineFollowsAConnectedFile)
                     .startsWith(QStringLiteral("Loaded from the offline copy")));
     EXPECT_TRUE(file->GetBlockWrite());
     EXPECT_EQ(Phrases(file), QStringList{QStringLiteral("Read only")});
+}
+
+// Another program holds the shared file: a new phrase is refused and
+// nothing is created or sent; once the file is given back the phrase is
+// added, reaches the server, and the window gives the file back in turn.
+TEST_F(NetworkFiles, ANewPhraseWaitsForTheOtherProgram)
+{
+    struct KeepDialogFlag {
+        bool saved = DlgFlags[0];
+        ~KeepDialogFlag() { DlgFlags[0] = saved; }
+    } keep;
+    DlgFlags[0] = false;
+    test::FakePhraseServer server(Served({QStringLiteral("Shared")}));
+    server.EditLock = true;
+    server.Start();
+    TQozFile *file = fWnd->FileCommands().AddNetworkPhraseFile(server.Location());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(test::WaitUntil([&] { return file->FullyConnected() && !file->GetReadOnly(true); }));
+    test::OtherProgram other(server.Port());
+    ASSERT_TRUE(other.Greeted());
+    ASSERT_EQ(other.Ask("TRYFILEMOD"), 200);
+
+    const QString refused = QStringLiteral("While the other one changes it");
+    fWnd->NewItems().AddNewPhrase(file, nullptr, refused, QStringLiteral("text"), {}, QString(), QString(),
+                                  nullptr, nullptr);
+    EXPECT_FALSE(Phrases(file).contains(refused));
+    EXPECT_EQ(file->ChangeCount(), 0);
+    EXPECT_TRUE(server.Uploads().isEmpty());
+    EXPECT_EQ(server.LineCount(QStringLiteral("ENDFILEMOD")), 0);
+
+    ASSERT_EQ(other.Ask("ENDFILEMOD"), 200);
+    const QString added = QStringLiteral("After the other one");
+    fWnd->NewItems().AddNewPhrase(file, nullptr, added, QStringLiteral("text"), {}, QString(), QString(),
+                                  nullptr, nullptr);
+    EXPECT_TRUE(Phrases(file).contains(added));
+    EXPECT_EQ(file->ChangeCount(), 0);
+    ASSERT_TRUE(test::WaitUntil([&] { return !server.Uploads().isEmpty(); }));
+    ASSERT_TRUE(test::WaitUntil([&] { return server.LockHolder() == -1; }));
+    EXPECT_EQ(other.Ask("TRYFILEMOD"), 200);
 }
 
 } // namespace
