@@ -233,7 +233,8 @@ void TExForm::closeEvent(QCloseEvent *e)
 
 void TExForm::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (e->mimeData()->hasUrls())
+    const QMimeData *m = e->mimeData();
+    if (m->hasUrls() || (OnDropText && (m->hasText() || m->hasHtml())))
         e->acceptProposedAction();
 }
 
@@ -246,8 +247,14 @@ void TExForm::dragMoveEvent(QDragMoveEvent *e)
 
 void TExForm::dropEvent(QDropEvent *e)
 {
-    if (auto h = OnDropUrls)
-        h(e->mimeData()->urls(), e->position().toPoint());
+    const QMimeData *m = e->mimeData();
+    if (m->hasUrls()) {
+        if (auto h = OnDropUrls)
+            h(m->urls(), e->position().toPoint());
+    } else if (m->hasText() || m->hasHtml()) {
+        if (auto h = OnDropText)
+            h(m->text(), m->hasHtml() ? m->html() : QString(), e->position().toPoint());
+    }
     e->acceptProposedAction();
 }
 
