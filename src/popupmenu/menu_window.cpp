@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace bvx {
 
 TExForm::TExForm(bool noFocus, bool bypassWindowManager)
@@ -248,13 +250,15 @@ void TExForm::dragMoveEvent(QDragMoveEvent *e)
 void TExForm::dropEvent(QDropEvent *e)
 {
     const QMimeData *m = e->mimeData();
-    if (m->hasUrls()) {
+    // Files go as files; a web address that comes with its text, as text.
+    const QList<QUrl> urls = m->urls();
+    const bool files =
+        std::any_of(urls.begin(), urls.end(), [](const QUrl &u) { return u.isLocalFile(); });
+    if (OnDropText && !files && (m->hasText() || m->hasHtml()))
+        OnDropText(m->text(), m->hasHtml() ? m->html() : QString(), e->position().toPoint());
+    else if (!urls.isEmpty())
         if (auto h = OnDropUrls)
-            h(m->urls(), e->position().toPoint());
-    } else if (m->hasText() || m->hasHtml()) {
-        if (auto h = OnDropText)
-            h(m->text(), m->hasHtml() ? m->html() : QString(), e->position().toPoint());
-    }
+            h(urls, e->position().toPoint());
     e->acceptProposedAction();
 }
 

@@ -174,6 +174,17 @@ TEST_F(ToolbarDrops, FilesAreImportedAndTextMakesAPhraseAfterTheEntryDroppedOn)
              ASSERT_NE(p, nullptr);
              EXPECT_EQ(p->GetPlainText(true), QStringLiteral("Dropped words here"));
          }},
+        {"web address with its text: the text, nothing fetched", "One",
+         [](QMimeData &M, ToolbarDrops &) {
+             M.setUrls({QUrl(QStringLiteral("https://example.com/page"))});
+             M.setText(QStringLiteral("https://example.com/page"));
+         },
+         {"One", "https://example.com/page", "Two", "Sub"}, "https://example.com/page",
+         [](TCustomQozData *Made) {
+             auto *p = dynamic_cast<TQozPhrase *>(Made);
+             ASSERT_NE(p, nullptr);
+             EXPECT_EQ(p->GetPlainText(true), QStringLiteral("https://example.com/page"));
+         }},
         {"web page text on a sub-folder: beside it, not into it", "Sub",
          [](QMimeData &M, ToolbarDrops &) {
              M.setText(QStringLiteral("Bold news"));
@@ -219,6 +230,41 @@ TEST_F(ToolbarDrops, FilesAreImportedAndTextMakesAPhraseAfterTheEntryDroppedOn)
         ASSERT_NE(made, nullptr);
         c.Check(made);
         EXPECT_TRUE(fShown.isEmpty()) << fShown.join(u'|').toStdString();
+        desk->CloseToolbar();
+        desk->Delete(false);
+    }
+}
+
+// A folder that may not change takes nothing from a drop on its toolbar,
+// neither files nor text, and nothing goes anywhere else instead.
+TEST_F(ToolbarDrops, NothingLandsWhereTheFolderMayNotChange)
+{
+    struct Case {
+        const char *Name;
+        std::function<void(QMimeData &, ToolbarDrops &)> Fill;
+    };
+    const QList<Case> cases{
+        {"snippet file",
+         [](QMimeData &M, ToolbarDrops &T) {
+             M.setUrls({QUrl::fromLocalFile(T.Write(QStringLiteral("mine.bvy"), kSnippets))});
+         }},
+        {"text", [](QMimeData &M, ToolbarDrops &) { M.setText(QStringLiteral("Words")); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozFolder *desk = Folder(fFile, QStringLiteral("Locked"));
+        TQozPhrase *one = Phrase(desk, QStringLiteral("One"));
+        fWnd->PhraseFiles()->MainFile().UpdateAppVisibility(QStringLiteral("/usr/bin/editor"), QStringLiteral("doc"));
+        fWnd->PopupCommands().ShowFolderToolbarAtFreePlace(desk);
+        ASSERT_NE(desk->Toolbar(), nullptr);
+        desk->SetForceReadOnly(true);
+        QMimeData data;
+        c.Fill(data, *this);
+        const QStringList before = Names(fFile);
+        DropOn(desk, one, data);
+        EXPECT_EQ(Names(desk), QStringList{QStringLiteral("One")});
+        EXPECT_EQ(Names(fFile), before);
+        desk->SetForceReadOnly(false);
         desk->CloseToolbar();
         desk->Delete(false);
     }
