@@ -1041,6 +1041,11 @@ void TCustomQozFolder::ReCreateToolbar()
         TQozMainFile *mf = ParentMainFile();
         return mf && mf->MenuEvents.OnToolDrop ? mf->MenuEvents.OnToolDrop(item, mime) : 0;
     };
+    m->OnDropText = [this](TExCustomMenuItem *item, const QString &text, const QString &html) {
+        TQozMainFile *mf = ParentMainFile();
+        if (mf && mf->MenuEvents.OnToolDropText)
+            mf->MenuEvents.OnToolDropText(item, text, html);
+    };
     m->OnDragEnd = [this](TExCustomMenuItem *item, int effect, int x, int y) {
         TQozMainFile *mf = ParentMainFile();
         if (effect == 1) {

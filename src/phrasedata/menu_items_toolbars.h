@@ -556,7 +556,11 @@ public:
     std::function<void()> OnToolbarMoved;
     std::function<bool(TExCustomMenuItem *)> OnDragStart;
     std::function<void(TExCustomMenuItem *, int effect, int x, int y)> OnDragEnd;
+    // Files dropped on an entry (the selected one, nil for none): their
+    // addresses, encoded, one a line.
     std::function<int(TExCustomMenuItem *, const QByteArray &mime)> OnDrop;
+    // Text without files dropped on an entry: plain text and HTML.
+    std::function<void(TExCustomMenuItem *, const QString &text, const QString &html)> OnDropText;
     std::function<QString(TExCustomMenuItem *)> OnQuickSearchText;
     std::function<void(TExMenuItem *)> OnSubMenuPopup;
     // The user moved in the menu: another level opened or closed, or the
@@ -661,6 +665,8 @@ struct TMainFileMenuEvents {
     std::function<void(TExCustomMenuItem *)> OnToolStartDrag;
     std::function<void(TExCustomMenuItem *, int effect, int x, int y)> OnToolEndDrag;
     std::function<int(TExCustomMenuItem *, const QByteArray &)> OnToolDrop;
+    std::function<void(TExCustomMenuItem *, const QString &text, const QString &html)>
+        OnToolDropText;
     TMenuPassThroughEvents PassThrough;
 };
 

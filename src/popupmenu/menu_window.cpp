@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace bvx {
 
 TExForm::TExForm(bool noFocus, bool bypassWindowManager)
@@ -233,7 +235,8 @@ void TExForm::closeEvent(QCloseEvent *e)
 
 void TExForm::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (e->mimeData()->hasUrls())
+    const QMimeData *m = e->mimeData();
+    if (m->hasUrls() || (OnDropText && (m->hasText() || m->hasHtml())))
         e->acceptProposedAction();
 }
 
@@ -246,8 +249,16 @@ void TExForm::dragMoveEvent(QDragMoveEvent *e)
 
 void TExForm::dropEvent(QDropEvent *e)
 {
-    if (auto h = OnDropUrls)
-        h(e->mimeData()->urls(), e->position().toPoint());
+    const QMimeData *m = e->mimeData();
+    // Files go as files; a web address that comes with its text, as text.
+    const QList<QUrl> urls = m->urls();
+    const bool files =
+        std::any_of(urls.begin(), urls.end(), [](const QUrl &u) { return u.isLocalFile(); });
+    if (OnDropText && !files && (m->hasText() || m->hasHtml()))
+        OnDropText(m->text(), m->hasHtml() ? m->html() : QString(), e->position().toPoint());
+    else if (!urls.isEmpty())
+        if (auto h = OnDropUrls)
+            h(urls, e->position().toPoint());
     e->acceptProposedAction();
 }
 

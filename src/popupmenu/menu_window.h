@@ -70,6 +70,8 @@ public:
     std::function<bool(QKeyEvent *)> OnKey;
     std::function<void()> OnLeave;
     std::function<void(const QList<QUrl> &, const QPoint &)> OnDropUrls;
+    // A drop of text without files: its plain text and its HTML (either may be empty).
+    std::function<void(const QString &Text, const QString &Html, const QPoint &)> OnDropText;
     std::function<void(const QPoint &)> OnDragMove;
     std::function<void()> OnDeactivate;
 

@@ -421,6 +421,7 @@ void TQtPopupMenu::Unwire(TLevelWindow &w)
     form->OnSizing = nullptr;
     form->OnGetTitlebarHeight = nullptr;
     form->OnDropUrls = nullptr;
+    form->OnDropText = nullptr;
     form->OnDragMove = nullptr;
     if (w.moveWatcher)
         static_cast<TMoveWatcher *>(w.moveWatcher.data())->Stop();
@@ -764,6 +765,12 @@ void TQtPopupMenu::WireForm(TLevelWindow &w)
             list += u.toEncoded() + "\r\n";
         OnDrop(SelectedItem(), list);
     };
+    // Only menus that take dropped text say so to the window system.
+    if (OnDropText)
+        f->OnDropText = [this](const QString &text, const QString &html, const QPoint &) {
+            if (OnDropText)
+                OnDropText(SelectedItem(), text, html);
+        };
     f->OnDragMove = [this, pw](const QPoint &p) {
         if (const TMenuRow *row = pw->layout.RowAt(p))
             if (TExMenuItem::Selectable(row->Item))

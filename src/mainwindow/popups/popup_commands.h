@@ -21,6 +21,7 @@
 class QAction;
 class QMenu;
 class QMimeData;
+class QUrl;
 
 namespace bvx
 {
@@ -133,6 +134,17 @@ public:
         bool Done = false; // false: a form was cancelled, nothing goes
     };
     bool CursorPopupDragStart(TExCustomMenuItem *Item);
+    // Files or text dropped on an entry of a floating toolbar
+    // (toolbar_drops.cpp), taken once the drop is over: files are imported
+    // into the folder that holds the entry, after it (the toolbar's own
+    // entry: into its folder at the default place), by their kind; text
+    // makes a phrase there. A place that cannot change takes nothing.
+    void ToolbarDrop(TExCustomMenuItem *DropItem, const QList<QUrl> &Files, const QString &Text,
+                     const QString &Html);
+    // The folder and the item after which a drop on DropItem goes; false
+    // for none.
+    static bool ToolbarDropTarget(TExCustomMenuItem *DropItem, TCustomQozFolder *&Folder,
+                                  TCustomQozData *&After);
     std::unique_ptr<QMimeData> DragMimeData(TCustomQozData *Item);
     TDragText RenderDragText();
     TCustomQozData *DragLaterData = nullptr;

@@ -41,6 +41,7 @@
 #include "ui/language.h"
 #include "ui/window_placement.h"
 
+#include <QUrl>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileDialog>
@@ -336,6 +337,19 @@ void TPopupCommands::ConnectPhraseMenus()
     };
     main.MenuEvents.PassThrough.OnExtraButtonMouse = fCursorPopup->PassThrough.OnExtraButtonMouse;
     main.MenuEvents.PassThrough.OnMenuUpDownMouse = fCursorPopup->PassThrough.OnMenuUpDownMouse;
+    // Files and text dropped on a floating toolbar.
+    main.MenuEvents.OnToolDrop = [this](TExCustomMenuItem *Item, const QByteArray &Mime) {
+        QList<QUrl> files;
+        for (const QByteArray &line : Mime.split('\n'))
+            if (const QByteArray u = line.trimmed(); !u.isEmpty())
+                files << QUrl::fromEncoded(u);
+        ToolbarDrop(Item, files, QString(), QString());
+        return 0;
+    };
+    main.MenuEvents.OnToolDropText = [this](TExCustomMenuItem *Item, const QString &Text,
+                                            const QString &Html) {
+        ToolbarDrop(Item, {}, Text, Html);
+    };
     // A plain phrase's hint shows its static macros done and without comments.
     main.MenuEvents.OnPopupItemHint = [](TCustomQozData *, QString &Text) {
         Text = ExpandMacrosStatic(Text);
@@ -358,6 +372,8 @@ void TPopupCommands::DisconnectPhraseMenus()
         W.PhraseFiles()->MainFile().MenuEvents.OnPopupItemClick = nullptr;
         W.PhraseFiles()->MainFile().MenuEvents.OnPopupItemRightClick = nullptr;
         W.PhraseFiles()->MainFile().MenuEvents.OnPopupItemHint = nullptr;
+        W.PhraseFiles()->MainFile().MenuEvents.OnToolDrop = nullptr;
+        W.PhraseFiles()->MainFile().MenuEvents.OnToolDropText = nullptr;
         W.PhraseFiles()->MainFile().MenuEvents.PassThrough.OnMenuLinkClick = nullptr;
         W.PhraseFiles()->MainFile().MenuEvents.PassThrough.OnHintCloseClick = nullptr;
         W.PhraseFiles()->MainFile().MenuEvents.PassThrough.OnExtraButtonMouse = nullptr;
