@@ -21,6 +21,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 namespace bvx
 {
 
@@ -92,6 +95,29 @@ QStringList SplitAtTopLevelBars(const QString &Text, bool KeepEmpty)
     if (KeepEmpty)
         parts.prepend(QString());
     return parts;
+}
+
+// A row's delete button: the only row is emptied; another goes once the
+// click on its own button has ended (DeleteAt gets its place then).
+template <class TRow>
+void DeleteRowAfterClick(QObject *Owner, const std::vector<TRow *> &Sections, TRow *Row,
+                         const std::function<void(int)> &DeleteAt)
+{
+    if (Sections.size() == 1) {
+        Row->Clear();
+        return;
+    }
+    QPointer<TRow> row(Row);
+    QMetaObject::invokeMethod(
+        Owner,
+        [&Sections, row, DeleteAt] {
+            if (!row)
+                return;
+            const auto it = std::find(Sections.begin(), Sections.end(), row.data());
+            if (it != Sections.end())
+                DeleteAt(int(it - Sections.begin()));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -274,22 +300,7 @@ TCheckTextSection *TMacroDlgCheckText::AddSection()
 
 void TMacroDlgCheckText::DelBtnClick(TCheckTextSection *Row)
 {
-    if (fSections.size() == 1) {
-        Row->Clear();
-        return;
-    }
-    // The row goes after its button's click has ended.
-    QPointer<TCheckTextSection> row(Row);
-    QMetaObject::invokeMethod(
-        this,
-        [this, row] {
-            if (!row)
-                return;
-            const auto it = std::find(fSections.begin(), fSections.end(), row.data());
-            if (it != fSections.end())
-                DeleteSection(int(it - fSections.begin()));
-        },
-        Qt::QueuedConnection);
+    DeleteRowAfterClick(this, fSections, Row, [this](int Index) { DeleteSection(Index); });
 }
 
 void TMacroDlgCheckText::DeleteSection(int Index)
@@ -570,21 +581,7 @@ TRndTextSection *TMacroDlgRndText::AddSection()
 
 void TMacroDlgRndText::DelBtnClick(TRndTextSection *Row)
 {
-    if (fSections.size() == 1) {
-        Row->Clear();
-        return;
-    }
-    QPointer<TRndTextSection> row(Row);
-    QMetaObject::invokeMethod(
-        this,
-        [this, row] {
-            if (!row)
-                return;
-            const auto it = std::find(fSections.begin(), fSections.end(), row.data());
-            if (it != fSections.end())
-                DeleteSection(int(it - fSections.begin()));
-        },
-        Qt::QueuedConnection);
+    DeleteRowAfterClick(this, fSections, Row, [this](int Index) { DeleteSection(Index); });
 }
 
 void TMacroDlgRndText::DeleteSection(int Index)

@@ -548,34 +548,30 @@ int TItemCommands::ClearSelectedAutotexts(bool Recurse)
     return count;
 }
 
-void TItemCommands::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
+// One change of the texts (field AMode: description, text or autotext) in
+// the mode the autotext modifier knows, with the question of the sub-folders.
+void TItemCommands::ChangeSelectedTextsInMode(int AMode, int Mode)
 {
-    const int mode = DoUpper ? (DoFirst ? 8 : 6) : (DoFirst ? 9 : 7);
     bool recurse = false;
     if (!AskRecurse(recurse))
         return;
     if (AMode == 2) {
-        ModifySelectedAutotexts(mode, QString(), 0, recurse);
+        ModifySelectedAutotexts(Mode, QString(), 0, recurse);
         return;
     }
-    ChangeSelectedTexts(AMode, recurse, [mode](TCustomQozData *, const QString &S, bool &Changed) {
-        return ModifiedAutotext(S, mode, {}, 0, Changed);
+    ChangeSelectedTexts(AMode, recurse, [Mode](TCustomQozData *, const QString &S, bool &Changed) {
+        return ModifiedAutotext(S, Mode, {}, 0, Changed);
     });
+}
+
+void TItemCommands::DoCaseText(int AMode, bool DoUpper, bool DoFirst)
+{
+    ChangeSelectedTextsInMode(AMode, DoUpper ? (DoFirst ? 8 : 6) : (DoFirst ? 9 : 7));
 }
 
 void TItemCommands::DoTrimText(int AMode, int TrimMode)
 {
-    const int mode = TrimMode == 1 ? 11 : TrimMode == 2 ? 12 : 10;
-    bool recurse = false;
-    if (!AskRecurse(recurse))
-        return;
-    if (AMode == 2) {
-        ModifySelectedAutotexts(mode, QString(), 0, recurse);
-        return;
-    }
-    ChangeSelectedTexts(AMode, recurse, [mode](TCustomQozData *, const QString &S, bool &Changed) {
-        return ModifiedAutotext(S, mode, {}, 0, Changed);
-    });
+    ChangeSelectedTextsInMode(AMode, TrimMode == 1 ? 11 : TrimMode == 2 ? 12 : 10);
 }
 
 void TItemCommands::DoDeleteText(int AMode, int Position)

@@ -88,6 +88,7 @@ public:
     // Each selected node is stored in one transaction per database; a
     // cancel keeps what earlier nodes got. The count of changed items.
     int ChangeSelectedTexts(int AMode, bool Recurse, const TTextChange &Change);
+    void ChangeSelectedTextsInMode(int AMode, int Mode);
     // Every autotext of the selection removed (below selected folders also
     // in databases); the count of items that had some.
     int ClearSelectedAutotexts(bool Recurse);
