@@ -24,6 +24,7 @@
 #include "platform/richtext/rich_document.h"
 
 #include <QTextDocumentFragment>
+#include <QTimer>
 
 #include <algorithm>
 
