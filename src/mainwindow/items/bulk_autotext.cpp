@@ -379,9 +379,7 @@ int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChang
     const QList<TCustomQozData *> selection =
         W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree());
     TMainFile &main = W.PhraseFiles()->MainFile();
-    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
-    W.EnableProgram(false);
-    main.BeginUpdate();
+    BeginBulkChange(main);
     int count = 0;
     // The rows of one selected node go to a database in one transaction:
     // a node is changed whole or not at all, and the earlier ones stay.
@@ -476,13 +474,7 @@ int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChang
             W.DoLog(QStringLiteral("Text change not taken back: ") + QString::fromUtf8(again.what()), 8);
         }
     }
-    main.EndUpdate();
-    W.EnableProgram(true);
-    W.StatusBar().StopWaitProgress();
-    W.DoLog(QStringLiteral("Texts changed: %1").arg(count), 0);
-    if (W.FrameHost() && W.PhraseViews())
-        if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
-            W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
+    EndBulkChange(main, QStringLiteral("Texts changed: %1").arg(count));
     return count;
 }
 
@@ -504,9 +496,7 @@ int TItemCommands::ClearSelectedAutotexts(bool Recurse)
     const QList<TCustomQozData *> selection =
         W.PhraseViews()->SelectedItems(W.PhraseViews()->ActiveTree());
     TMainFile &main = W.PhraseFiles()->MainFile();
-    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
-    W.EnableProgram(false);
-    main.BeginUpdate();
+    BeginBulkChange(main);
     int count = 0;
     const auto clear = [&](TCustomQozData *Item) {
         auto *node = dynamic_cast<TQozData *>(Item);
@@ -538,14 +528,34 @@ int TItemCommands::ClearSelectedAutotexts(bool Recurse)
     } catch (const std::exception &e) {
         W.DoLog(QStringLiteral("Autotext removal failed: ") + QString::fromUtf8(e.what()), 8);
     }
-    main.EndUpdate();
+    EndBulkChange(main, QStringLiteral("Autotexts removed from %1 items").arg(count));
+    return count;
+}
+
+// A change of many items: the window waits with its progress, the trees
+// take the whole change at its end.
+void TItemCommands::BeginBulkChange(TMainFile &Main)
+{
+    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
+    W.EnableProgram(false);
+    Main.BeginUpdate();
+}
+
+void TItemCommands::EndBulkChange(TMainFile &Main, const QString &Log)
+{
+    Main.EndUpdate();
     W.EnableProgram(true);
     W.StatusBar().StopWaitProgress();
-    W.DoLog(QStringLiteral("Autotexts removed from %1 items").arg(count), 0);
-    if (W.FrameHost())
+    W.DoLog(Log, 0);
+    ShowCurrentItemAgain();
+}
+
+// The detail area shows the current item as it is now.
+void TItemCommands::ShowCurrentItemAgain()
+{
+    if (W.FrameHost() && W.PhraseViews())
         if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
             W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
-    return count;
 }
 
 // One change of the texts (field AMode: description, text or autotext) in
@@ -694,9 +704,7 @@ int TItemCommands::DoDeletePhraseLengthMinMax(int AMode)
             measure(d);
     }
     TMainFile &main = W.PhraseFiles()->MainFile();
-    W.StatusBar().StartWaitProgress(TranslateStrOr(2949, "Please wait..."), false, 0);
-    W.EnableProgram(false);
-    main.BeginUpdate();
+    BeginBulkChange(main);
     int count = 0;
     try {
         for (TCustomQozData *d : std::as_const(doomed)) {
@@ -708,13 +716,7 @@ int TItemCommands::DoDeletePhraseLengthMinMax(int AMode)
     } catch (const std::exception &e) {
         W.DoLog(QStringLiteral("Deleting by length failed: ") + QString::fromUtf8(e.what()), 8);
     }
-    main.EndUpdate();
-    W.EnableProgram(true);
-    W.StatusBar().StopWaitProgress();
-    W.DoLog(QStringLiteral("Phrases deleted by length: %1").arg(count), 0);
-    if (W.FrameHost())
-        if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
-            W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
+    EndBulkChange(main, QStringLiteral("Phrases deleted by length: %1").arg(count));
     return count;
 }
 
@@ -895,9 +897,7 @@ void TItemCommands::TextAddActExecute()
             f->SetEmbedParams(params);
             f->SaveAllSQL(false);
         }
-    if (W.FrameHost())
-        if (TCustomQozData *shown = W.PhraseViews()->GetCurrentData())
-            W.FrameHost()->LoadFrame(shown, int(W.PhraseViews()->ActiveTree()));
+    ShowCurrentItemAgain();
 }
 
 } // namespace bvx

@@ -25,6 +25,7 @@ class TCustomQozFolder;
 class TQozData;
 class TQozPhrase;
 class TAutotextEvent;
+class TMainFile;
 
 class TItemCommands : public QObject
 {
@@ -195,6 +196,9 @@ public:
     std::function<bool(TMultAppsChoice &Choice, bool HasChildren, bool HasSubFolders)> ChooseMultAppsEdit;
 
 private:
+    void BeginBulkChange(TMainFile &Main);
+    void EndBulkChange(TMainFile &Main, const QString &Log);
+    void ShowCurrentItemAgain();
     TQozData *FirstSelectedTriggerItem() const;
     bool EditItemAppLists(TQozData *Item, QString &Allowed, QString &Declined, const QString &Exe,
                           const QString &Title);
