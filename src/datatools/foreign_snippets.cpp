@@ -234,6 +234,22 @@ namespace
 struct TSimplePlaceholder {
     const char *Text, *Macro;
 };
+
+// The macro of the first placeholder of List standing at At in S, added to
+// Out with At moved past the placeholder; false when none stands there.
+template <size_t N>
+bool TakePlaceholder(QStringView S, qsizetype &At, const TSimplePlaceholder (&List)[N], QString &Out)
+{
+    for (const TSimplePlaceholder &p : List) {
+        const QLatin1String ph(p.Text);
+        if (StartsAt(S, At, ph)) {
+            Out += QLatin1String(p.Macro);
+            At += ph.size();
+            return true;
+        }
+    }
+    return false;
+}
 constexpr TSimplePlaceholder kBreevySimple[] = {
     {"%(cursor)", "{#cursor}"},
     {"%(clipboard)", "{#insertclipboard}"},
@@ -296,17 +312,7 @@ QString ConvertBreevyMacros(const QString &Text)
             out += s[i++];
             continue;
         }
-        bool done = false;
-        for (const TSimplePlaceholder &p : kBreevySimple) {
-            const QLatin1String ph(p.Text);
-            if (StartsAt(s, i, ph)) {
-                out += QLatin1String(p.Macro);
-                i += ph.size();
-                done = true;
-                break;
-            }
-        }
-        if (done)
+        if (TakePlaceholder(s, i, kBreevySimple, out))
             continue;
         static const char *const kOpenings[] = {"%(AddYears ", "%(Abbreviation ", "%(Launch ", "%(Delay "};
         int which = -1;
@@ -823,26 +829,16 @@ QString ConvertTexterKey(QStringView S, qsizetype &At)
 
 QString ConvertTexterScript(const QString &Script)
 {
-    static const struct {
-        const char *Text, *Macro;
-    } kPlaceholders[] = {{"%c", "{#insertclipboard}"}, {"%|", "{#cursor}"},
-                         {"%ds", "{#date}"},           {"%dl", "{#datetime -f dddddd}"},
-                         {"%t", "{#time}"}};
+    static const TSimplePlaceholder kPlaceholders[] = {{"%c", "{#insertclipboard}"},
+                                                        {"%|", "{#cursor}"},
+                                                        {"%ds", "{#date}"},
+                                                        {"%dl", "{#datetime -f dddddd}"},
+                                                        {"%t", "{#time}"}};
     const QStringView s(Script);
     QString out;
     qsizetype i = 0;
     while (i < s.size()) {
-        bool done = false;
-        for (const auto &p : kPlaceholders) {
-            const QLatin1String ph(p.Text);
-            if (StartsAt(s, i, ph)) {
-                out += QLatin1String(p.Macro);
-                i += ph.size();
-                done = true;
-                break;
-            }
-        }
-        if (done)
+        if (TakePlaceholder(s, i, kPlaceholders, out))
             continue;
         if (!TexterModifier(s[i]).isEmpty()) {
             out += ConvertTexterKey(s, i);
