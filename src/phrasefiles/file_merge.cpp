@@ -137,6 +137,9 @@ private:
     void OfferVar(int Kind, TGlobalVariable *Open, TGlobalVariable *Other);
     bool DecideMode();
     bool ParentOnOtherSide(TCustomQozData *D, TQozFile *OtherSide) const;
+    // What a difference of nodes or of variables is, and what is done
+    // with it: the same rules for both.
+    template <class T> void Classify(TFileCompareItem &It, int Kind, T *Open, T *Other) const;
 
     void ApplyNode(TFileCompareItem &It);
     void ApplyVariable(TFileCompareItem &It);
@@ -163,6 +166,23 @@ bool TFileMerger::ParentOnOtherSide(TCustomQozData *D, TQozFile *OtherSide) cons
     return OtherSide->GetDataByID(p->RawID()) != nullptr;
 }
 
+template <class T> void TFileMerger::Classify(TFileCompareItem &It, int Kind, T *Open, T *Other) const
+{
+    if (Kind == fckOneSide) {
+        if (Other && (fInternal || After(Other->ModDate(), RefDate)))
+            It.Kind = After(Other->CreateDate(), RefDate) ? fckNewInOther : fckChangedInOther;
+        else if (Open && After(Open->ModDate(), F->fLastSessionDate))
+            It.Kind = After(Open->CreateDate(), F->fLastSessionDate) ? fckNewInOpen : fckChangedInOpen;
+        else
+            It.Action = Open ? fcaTakeOther : fcaKeepOpen;
+    } else if (Kind == fckChanged) {
+        It.Action = !fInternal && AtOrAfter(Open->ModDate(), F->fLastSessionDate) ? fcaKeepOpen
+                                                                                  : fcaTakeOther;
+        if (It.Action == fcaKeepOpen && AtOrAfter(Other->ModDate(), RefDate))
+            It.Action = fcaConflict;
+    }
+}
+
 void TFileMerger::Offer(int Kind, TCustomQozData *Open, TCustomQozData *Other)
 {
     if (Mode != MergeModeUndecided && Mode != MergeModeMerge)
@@ -176,27 +196,9 @@ void TFileMerger::Offer(int Kind, TCustomQozData *Open, TCustomQozData *Other)
     it->Kind = Kind;
     it->Data1 = Open;
     it->Data2 = Other;
-    if (Kind == fckOneSide) {
-        if (!fInternal && !ParentOnOtherSide(any, Open ? O : F))
-            return; // the parent's own item carries it
-        if (Other && (fInternal || After(Other->ModDate(), RefDate))) {
-            it->Kind = After(Other->CreateDate(), RefDate) ? fckNewInOther : fckChangedInOther;
-            it->Action = fcaNone;
-        } else if (Open && After(Open->ModDate(), F->fLastSessionDate)) {
-            it->Kind = After(Open->CreateDate(), F->fLastSessionDate) ? fckNewInOpen
-                                                                      : fckChangedInOpen;
-            it->Action = fcaNone;
-        } else {
-            it->Action = Open ? fcaTakeOther : fcaKeepOpen;
-        }
-    } else if (Kind == fckChanged) {
-        it->Action = !fInternal && AtOrAfter(Open->ModDate(), F->fLastSessionDate) ? fcaKeepOpen
-                                                                                   : fcaTakeOther;
-        if (it->Action == fcaKeepOpen && AtOrAfter(Other->ModDate(), RefDate))
-            it->Action = fcaConflict;
-    } else {
-        it->Action = fcaNone;
-    }
+    if (Kind == fckOneSide && !fInternal && !ParentOnOtherSide(any, Open ? O : F))
+        return; // the parent's own item carries it
+    Classify(*it, Kind, Open, Other);
     it->Decision = Mode;
     it->CanChange = !(Open && (Open->IsInTrash() || !Open->CheckCanChange(true, true))) &&
                     !(Other && Other->IsInTrash());
@@ -215,21 +217,7 @@ void TFileMerger::OfferVar(int Kind, TGlobalVariable *Open, TGlobalVariable *Oth
     it->Kind = Kind;
     it->Var1 = Open;
     it->Var2 = Other;
-    if (Kind == fckOneSide) {
-        if (Other && (fInternal || After(Other->ModDate(), RefDate))) {
-            it->Kind = After(Other->CreateDate(), RefDate) ? fckNewInOther : fckChangedInOther;
-        } else if (Open && After(Open->ModDate(), F->fLastSessionDate)) {
-            it->Kind = After(Open->CreateDate(), F->fLastSessionDate) ? fckNewInOpen
-                                                                      : fckChangedInOpen;
-        } else {
-            it->Action = Open ? fcaTakeOther : fcaKeepOpen;
-        }
-    } else if (Kind == fckChanged) {
-        it->Action = !fInternal && AtOrAfter(Open->ModDate(), F->fLastSessionDate) ? fcaKeepOpen
-                                                                                   : fcaTakeOther;
-        if (it->Action == fcaKeepOpen && AtOrAfter(Other->ModDate(), RefDate))
-            it->Action = fcaConflict;
-    }
+    Classify(*it, Kind, Open, Other);
     it->Decision = Mode;
     it->CanChange = true;
     it->IsVariable = true;
