@@ -62,6 +62,16 @@ void TEventMonitor::FreeTrigger(TTriggerEvent *T)
     delete T;
 }
 
+template <class F> void TEventMonitor::EachRegisteredTrigger(F &&Fn) const
+{
+    for (TTriggerEvent *t : EventList)
+        Fn(t);
+    for (int i = 0; i < AutoList.Count(); ++i)
+        Fn(TriggerOf(AutoList.GetItem(i)));
+    for (int i = 0; i < RegExList.Count(); ++i)
+        Fn(TriggerOf(RegExList.GetItem(i)));
+}
+
 void TEventMonitor::EnsureSorted()
 {
     if (!fAutoListUnsorted)
@@ -795,33 +805,15 @@ int TEventMonitor::EventsForData(void *AData, int LevelID, QList<TTriggerEvent *
     const TDataIndexStamp stamp{fChanges, EventList.size(), AutoList.Count(), RegExList.Count()};
     if (!(stamp == fByDataStamp) && !(stamp == fScanStamp)) {
         fScanStamp = stamp;
-        for (TTriggerEvent *t : std::as_const(EventList))
+        EachRegisteredTrigger([&](TTriggerEvent *t) {
             if (t->Data == AData && LevelMatches(t, LevelID))
                 DestList.append(t);
-        for (int i = 0; i < AutoList.Count(); ++i) {
-            TTriggerEvent *t = TriggerOf(AutoList.GetItem(i));
-            if (t->Data == AData && LevelMatches(t, LevelID))
-                DestList.append(t);
-        }
-        for (int i = 0; i < RegExList.Count(); ++i) {
-            TTriggerEvent *t = TriggerOf(RegExList.GetItem(i));
-            if (t->Data == AData && LevelMatches(t, LevelID))
-                DestList.append(t);
-        }
+        });
         return int(DestList.size());
     }
     if (!(stamp == fByDataStamp)) {
         fByData.clear();
-        for (TTriggerEvent *t : std::as_const(EventList))
-            fByData[t->Data].append(t);
-        for (int i = 0; i < AutoList.Count(); ++i) {
-            TTriggerEvent *t = TriggerOf(AutoList.GetItem(i));
-            fByData[t->Data].append(t);
-        }
-        for (int i = 0; i < RegExList.Count(); ++i) {
-            TTriggerEvent *t = TriggerOf(RegExList.GetItem(i));
-            fByData[t->Data].append(t);
-        }
+        EachRegisteredTrigger([this](TTriggerEvent *t) { fByData[t->Data].append(t); });
         fByDataStamp = stamp;
     }
     const auto found = fByData.constFind(AData);

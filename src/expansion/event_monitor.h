@@ -149,6 +149,9 @@ private:
     std::shared_ptr<TWaitEvent> AddWait(TTriggerEvent *Trigger);
     void FreeLevels(void *AData);
     void FreeTrigger(TTriggerEvent *T);
+    // Every registered trigger: the other kinds, then the autotexts in their
+    // order, then the regular expressions.
+    template <class F> void EachRegisteredTrigger(F &&Fn) const;
 
     QString fExeName;
     QString fWndName;
