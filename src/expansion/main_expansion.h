@@ -301,6 +301,8 @@ public:
     // Buffers and characters (main_expansion_buffers.cpp).
     AutoWordRec *FindInputBuffer(uint64_t Wnd);
     AutoWordRec &AddInputBuffer(uint64_t Wnd);
+    // The program showing the buffer's window, looked up now.
+    void NameBufferProgram(AutoWordRec &Buffer);
     AutoWordRec &GetInputBuffer();
     void RemoveInputBuffer();
     void ResetInputBuffer(AutoWordRec &Buffer);

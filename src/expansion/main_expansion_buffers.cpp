@@ -78,13 +78,18 @@ AutoWordRec *TMainExpansion::FindInputBuffer(uint64_t Wnd)
     return nullptr;
 }
 
+void TMainExpansion::NameBufferProgram(AutoWordRec &Buffer)
+{
+    Buffer.AppExe = Windows().AppExe(Buffer.MainWindow);
+    Buffer.AppName = QFileInfo(Buffer.AppExe).completeBaseName().toLower();
+}
+
 AutoWordRec &TMainExpansion::AddInputBuffer(uint64_t Wnd)
 {
     RemoveInputBuffer();
     AutoWordRec b;
     b.MainWindow = Wnd;
-    b.AppExe = Windows().AppExe(Wnd);
-    b.AppName = QFileInfo(b.AppExe).completeBaseName().toLower();
+    NameBufferProgram(b);
     fRoad.Buffers.push_back(std::move(b));
     return fRoad.Buffers.back();
 }

@@ -6,8 +6,6 @@
 #include "macros/macro_dispatch.h"
 #include "phrasedata/nodes.h"
 
-#include <QFileInfo>
-
 namespace bvx
 {
 
@@ -65,10 +63,8 @@ void TMainExpansion::WindowActivated(const TActivatedWindow &W, bool Foreground,
         // restrictions that apply, are looked up again. The typed text
         // stays: the report may come after the user typed in it already.
         fSink.Log(QStringLiteral("Window id of another program activated: %1").arg(Hex8(W.Wnd)), 10);
-        if (AutoWordRec *b = FindInputBuffer(W.Wnd)) {
-            b->AppExe = Windows().AppExe(W.Wnd);
-            b->AppName = QFileInfo(b->AppExe).completeBaseName().toLower();
-        }
+        if (AutoWordRec *b = FindInputBuffer(W.Wnd))
+            NameBufferProgram(*b);
     }
     fSink.SetWndBeforePopup(W.Wnd);
     if (DoDebug) {
