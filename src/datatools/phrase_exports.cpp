@@ -17,15 +17,85 @@ namespace
 
 const QByteArray kCRLF = QByteArrayLiteral("\r\n");
 
-void Line(QByteArray &Out, const QString &Text)
+void Line(QByteArray &Out, QByteArrayView Text)
 {
-    Out += Text.toUtf8();
+    Out += Text;
     Out += kCRLF;
 }
 
-QString Escaped(const QString &Text)
+// Appends Text as UTF-8 with the HTML marks escaped, straight into the page's
+// bytes (one pass, no string made per piece). With Breaks, each line end (CR,
+// LF or CR LF) becomes "<br/>". A lone surrogate becomes U+FFFD.
+void AppendEscaped(QByteArray &Out, QStringView Text, bool Breaks = false)
 {
-    return Text.toHtmlEscaped();
+    const char16_t *p = Text.utf16();
+    const char16_t *const end = p + Text.size();
+    while (p < end) {
+        // The run of ASCII characters that need nothing is copied as it is.
+        const char16_t *run = p;
+        while (p < end && *p < 0x80 && *p != u'&' && *p != u'<' && *p != u'>' && *p != u'"' && *p != u'\r' &&
+               *p != u'\n')
+            ++p;
+        if (p > run) {
+            const qsizetype n = p - run;
+            const qsizetype at = Out.size();
+            Out.resize(at + n);
+            char *d = Out.data() + at;
+            for (qsizetype i = 0; i < n; ++i)
+                d[i] = char(run[i]);
+        }
+        if (p == end)
+            break;
+        const char16_t c = *p++;
+        switch (c) {
+        case u'&': Out += "&amp;"; continue;
+        case u'<': Out += "&lt;"; continue;
+        case u'>': Out += "&gt;"; continue;
+        case u'"': Out += "&quot;"; continue;
+        case u'\r':
+        case u'\n':
+            if (!Breaks) {
+                Out += char(c);
+                continue;
+            }
+            if (c == u'\r' && p < end && *p == u'\n')
+                ++p;
+            Out += "<br/>";
+            continue;
+        default: break;
+        }
+        char32_t u = c;
+        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+            u = QChar::surrogateToUcs4(c, *p++);
+        else if (QChar::isSurrogate(c))
+            u = 0xFFFD;
+        if (u < 0x800) {
+            Out += char(0xC0 | (u >> 6));
+            Out += char(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            Out += char(0xE0 | (u >> 12));
+            Out += char(0x80 | ((u >> 6) & 0x3F));
+            Out += char(0x80 | (u & 0x3F));
+        } else {
+            Out += char(0xF0 | (u >> 18));
+            Out += char(0x80 | ((u >> 12) & 0x3F));
+            Out += char(0x80 | ((u >> 6) & 0x3F));
+            Out += char(0x80 | (u & 0x3F));
+        }
+    }
+}
+
+// <Tag>escaped text</Tag> and the line end.
+void Element(QByteArray &Out, const char *Tag, QStringView Text, bool Breaks = false)
+{
+    Out += '<';
+    Out += Tag;
+    Out += '>';
+    AppendEscaped(Out, Text, Breaks);
+    Out += "</";
+    Out += Tag;
+    Out += '>';
+    Out += kCRLF;
 }
 
 bool IsPhraseLike(const TCustomQozData *D)
@@ -39,12 +109,12 @@ void Section(QByteArray &Out, TCustomQozFolder *Folder)
 {
     if (!Folder || !Folder->CanExport() || !Folder->FirstChild())
         return;
-    Line(Out, QStringLiteral("<h2>%1</h2>").arg(Escaped(Folder->GetDataPath(QStringLiteral(" \\ "), false))));
+    Element(Out, "h2", Folder->GetDataPath(QStringLiteral(" \\ "), false));
     for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData()) {
         if (c->IsFolder()) {
             TCustomQozFolder *sub = c->AsFolder();
             if (sub && sub->CanExport() && !c->IsFileNode()) {
-                Line(Out, QStringLiteral("<hr size=\"6\">"));
+                Line(Out, "<hr size=\"6\">");
                 Section(Out, sub);
             }
             continue;
@@ -52,20 +122,17 @@ void Section(QByteArray &Out, TCustomQozFolder *Folder)
         if (!IsPhraseLike(c))
             continue;
         auto *data = static_cast<TQozData *>(c);
-        Line(Out, QStringLiteral("<h3>%1</h3>").arg(Escaped(c->Description())));
+        Element(Out, "h3", c->Description());
         QString autotext = data->FirstAutotext();
         if (autotext.isEmpty())
             autotext = data->Autotext();
-        Line(Out, QStringLiteral("<h4>%1</h4>").arg(Escaped(autotext)));
+        Element(Out, "h4", autotext);
         if (c->DataType() != dtVariable) {
-            QString text = static_cast<TCustomQozPhrase *>(c)->AsText();
-            if (!text.isEmpty()) {
-                text.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(u'\n', u'\r');
-                Line(Out, QStringLiteral("<p>%1</p>")
-                              .arg(Escaped(text).replace(u'\r', QLatin1String("<br/>"))));
-            }
+            const QString text = static_cast<TCustomQozPhrase *>(c)->AsText();
+            if (!text.isEmpty())
+                Element(Out, "p", text, true);
         }
-        Line(Out, QStringLiteral("<hr>"));
+        Line(Out, "<hr>");
     }
 }
 
@@ -80,16 +147,17 @@ QStringList TextLines(QString Text)
 QByteArray HTMLExportPage(TCustomQozData *Folder)
 {
     QByteArray out;
-    Line(out, QStringLiteral("<html>"));
-    Line(out, QStringLiteral("<head>"));
-    Line(out, QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf8\" />"));
-    Line(out, QStringLiteral("<title>%1</title>").arg(Escaped(Folder ? Folder->Description() : QString())));
-    Line(out, QStringLiteral("</head>"));
-    Line(out, QStringLiteral("<body>"));
+    out.reserve(64 * 1024);
+    Line(out, "<html>");
+    Line(out, "<head>");
+    Line(out, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf8\" />");
+    Element(out, "title", Folder ? Folder->Description() : QString());
+    Line(out, "</head>");
+    Line(out, "<body>");
     if (Folder && Folder->IsFolder())
         Section(out, Folder->AsFolder());
-    Line(out, QStringLiteral("</body>"));
-    Line(out, QStringLiteral("</html>"));
+    Line(out, "</body>");
+    Line(out, "</html>");
     return out;
 }
 

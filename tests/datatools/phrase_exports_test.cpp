@@ -67,6 +67,34 @@ TEST(HTMLExport, PhrasesAreEscapedAndLinesEndInCRLF)
     EXPECT_EQ(page, expected);
 }
 
+// Descriptions and texts beyond ASCII reach the page as UTF-8, line ends of
+// every kind become breaks in the text only.
+TEST(HTMLExport, TextsBeyondASCIIAndEveryLineEnd)
+{
+    struct TCase {
+        const char *Name;
+        QString Description, Text;
+        QByteArray H3, P;
+    } cases[] = {
+        {"letters with marks", QStringLiteral("Gr\u00FC\u00DFe"), QStringLiteral("caf\u00E9 & th\u00E9"),
+         "Gr\xC3\xBC\xC3\x9F" "e", "caf\xC3\xA9 &amp; th\xC3\xA9"},
+        {"three-byte and four-byte characters", QStringLiteral("\u20AC \U0001F600"), QStringLiteral("\u4E2D<\U0001F600>"),
+         "\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE4\xB8\xAD&lt;\xF0\x9F\x98\x80&gt;"},
+        {"CR LF, LF and CR", QStringLiteral("a\nb"), QStringLiteral("1\r\n2\n3\r4\r\n\r\n5"), "a\nb",
+         "1<br/>2<br/>3<br/>4<br/><br/>5"},
+        {"a lone surrogate", QString(QChar(0xD800)) + QStringLiteral("x"), QStringLiteral("y") + QChar(0xDC00),
+         "\xEF\xBF\xBDx", "y\xEF\xBF\xBD"},
+    };
+    for (const TCase &c : cases) {
+        TreeFixture t;
+        TQozFolder *f = t.Folder(t.file, QStringLiteral("f"));
+        t.Phrase(f, c.Description, c.Text);
+        const QByteArray page = HTMLExportPage(f);
+        EXPECT_TRUE(page.contains("<h3>" + c.H3 + "</h3>\r\n")) << c.Name << "\n" << page.toStdString();
+        EXPECT_TRUE(page.contains("<p>" + c.P + "</p>\r\n")) << c.Name << "\n" << page.toStdString();
+    }
+}
+
 TEST(HTMLExport, SubfoldersFollowTheirRuleAndSeparatorsAreLeftOut)
 {
     TreeFixture t;
