@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <cstring>
+
 namespace bvx
 {
 
@@ -28,41 +31,41 @@ void Line(QByteArray &Out, QByteArrayView Text)
 // LF or CR LF) becomes "<br/>". A lone surrogate becomes U+FFFD.
 void AppendEscaped(QByteArray &Out, QStringView Text, bool Breaks = false)
 {
+    // A UTF-16 unit takes at most six bytes here ("&quot;"; a character
+    // takes at most three per unit), so room for that is made once.
+    const qsizetype at = Out.size();
+    const qsizetype need = at + 6 * Text.size();
+    if (Out.capacity() < need)
+        Out.reserve(std::max(need, 2 * Out.capacity()));
+    Out.resize(need);
+    char *d = Out.data() + at;
+    const auto put = [&d](const char *Bytes, int N) {
+        std::memcpy(d, Bytes, size_t(N));
+        d += N;
+    };
     const char16_t *p = Text.utf16();
     const char16_t *const end = p + Text.size();
     while (p < end) {
-        // The run of ASCII characters that need nothing is copied as it is.
-        const char16_t *run = p;
-        while (p < end && *p < 0x80 && *p != u'&' && *p != u'<' && *p != u'>' && *p != u'"' && *p != u'\r' &&
-               *p != u'\n')
-            ++p;
-        if (p > run) {
-            const qsizetype n = p - run;
-            const qsizetype at = Out.size();
-            Out.resize(at + n);
-            char *d = Out.data() + at;
-            for (qsizetype i = 0; i < n; ++i)
-                d[i] = char(run[i]);
-        }
-        if (p == end)
-            break;
         const char16_t c = *p++;
-        switch (c) {
-        case u'&': Out += "&amp;"; continue;
-        case u'<': Out += "&lt;"; continue;
-        case u'>': Out += "&gt;"; continue;
-        case u'"': Out += "&quot;"; continue;
-        case u'\r':
-        case u'\n':
-            if (!Breaks) {
-                Out += char(c);
-                continue;
+        if (c < 0x80) {
+            switch (c) {
+            case u'&': put("&amp;", 5); break;
+            case u'<': put("&lt;", 4); break;
+            case u'>': put("&gt;", 4); break;
+            case u'"': put("&quot;", 6); break;
+            case u'\r':
+            case u'\n':
+                if (!Breaks) {
+                    *d++ = char(c);
+                    break;
+                }
+                if (c == u'\r' && p < end && *p == u'\n')
+                    ++p;
+                put("<br/>", 5);
+                break;
+            default: *d++ = char(c);
             }
-            if (c == u'\r' && p < end && *p == u'\n')
-                ++p;
-            Out += "<br/>";
             continue;
-        default: break;
         }
         char32_t u = c;
         if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
@@ -70,19 +73,19 @@ void AppendEscaped(QByteArray &Out, QStringView Text, bool Breaks = false)
         else if (QChar::isSurrogate(c))
             u = 0xFFFD;
         if (u < 0x800) {
-            Out += char(0xC0 | (u >> 6));
-            Out += char(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            Out += char(0xE0 | (u >> 12));
-            Out += char(0x80 | ((u >> 6) & 0x3F));
-            Out += char(0x80 | (u & 0x3F));
+            *d++ = char(0xC0 | (u >> 6));
         } else {
-            Out += char(0xF0 | (u >> 18));
-            Out += char(0x80 | ((u >> 12) & 0x3F));
-            Out += char(0x80 | ((u >> 6) & 0x3F));
-            Out += char(0x80 | (u & 0x3F));
+            if (u < 0x10000) {
+                *d++ = char(0xE0 | (u >> 12));
+            } else {
+                *d++ = char(0xF0 | (u >> 18));
+                *d++ = char(0x80 | ((u >> 12) & 0x3F));
+            }
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
         }
+        *d++ = char(0x80 | (u & 0x3F));
     }
+    Out.truncate(d - Out.constData());
 }
 
 // <Tag>escaped text</Tag> and the line end.
