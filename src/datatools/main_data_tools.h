@@ -134,6 +134,12 @@ public:
     // (the target then stays as it was).
     bool ExportFolderToHTML(TCustomQozData *Folder, const QString &FileName, QString &Error);
     bool ExportItemToFile(TCustomQozData *Item, const QString &FileName, QString &Error);
+    // The focused folder or phrase file as an XML document, or as the phone
+    // application's phrase file (".qza"), in a file the user names.
+    void ExportXMLActExecute();
+    void ExportAndroidXMLActExecute();
+    // The same without dialogs; each phone export gets an identifier of its own.
+    bool ExportFolderToXML(TCustomQozData *Folder, const QString &FileName, bool Phone, QString &Error);
 
     // ---- Word-processor entry imports (word_entries_import.cpp)
     // A new folder after the last child of Node (of its parent for a

@@ -1,9 +1,11 @@
 // The window's export commands that write phrases for reading elsewhere:
-// an HTML page of the focused folder and a text or RTF file of one item.
+// an HTML page or an XML document of the focused folder, the phone
+// application's phrase file, and a text or RTF file of one item.
 #include "datatools/main_data_tools.h"
 #include "datatools/phrase_exports.h"
 
 #include "foundation/system_shell.h"
+#include "foundation/text_encoding.h"
 #include "foundation/text_filenames.h"
 #include "integrations/document_builder.h"
 #include "phrasedata/nodes.h"
@@ -47,6 +49,22 @@ bool TMainDataTools::ExportFolderToHTML(TCustomQozData *Folder, const QString &F
 {
     TExporting busy(fHooks.EnableProgram);
     return SaveExportFile(FileName, HTMLExportPage(Folder), Error);
+}
+
+bool TMainDataTools::ExportFolderToXML(TCustomQozData *Folder, const QString &FileName, bool Phone,
+                                       QString &Error)
+{
+    TCustomQozFolder *folder = Folder ? Folder->AsFolder() : nullptr;
+    if (!folder) {
+        Error = QStringLiteral("Nothing to export");
+        return false;
+    }
+    if (fHooks.SaveCurrentData)
+        fHooks.SaveCurrentData();
+    TExporting busy(fHooks.EnableProgram);
+    // The identifier lives for this one export only: the next gets a new one.
+    const QString guid = Phone ? NewGUIDString() : QString();
+    return SaveExportFile(FileName, XMLExportDocument(folder, Phone, guid), Error);
 }
 
 bool TMainDataTools::ExportItemToFile(TCustomQozData *Item, const QString &FileName, QString &Error)
@@ -111,6 +129,38 @@ void TMainDataTools::HTMLExpActExecute()
         return;
     QString error;
     if (!ExportFolderToHTML(folder, file, error) && fHooks.ShowError)
+        fHooks.ShowError(error);
+}
+
+void TMainDataTools::ExportXMLActExecute()
+{
+    TCustomQozData *folder = fHooks.FocusedFolder ? fHooks.FocusedFolder() : nullptr;
+    if (!Exportable(folder))
+        return;
+    const QString file = AskSaveName(fHooks, TranslateStrOr(804, "Export"),
+                                     CleanFileName(folder->Description()) + QStringLiteral(".xml"),
+                                     QStringLiteral("XML Files|*.xml"), QStringLiteral("xml"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!ExportFolderToXML(folder, file, false, error) && fHooks.ShowError)
+        fHooks.ShowError(error);
+}
+
+void TMainDataTools::ExportAndroidXMLActExecute()
+{
+    TCustomQozData *folder = fHooks.FocusedFolder ? fHooks.FocusedFolder() : nullptr;
+    if (!Exportable(folder))
+        return;
+    const QString file = AskSaveName(fHooks, TranslateStrOr(804, "Export"),
+                                     CleanFileName(folder->Description()) + QStringLiteral(".qza"),
+                                     TranslateStrOr(578, "Phone phrase files (*.qza)") +
+                                         QStringLiteral("|*.qza"),
+                                     QStringLiteral("qza"));
+    if (file.isEmpty())
+        return;
+    QString error;
+    if (!ExportFolderToXML(folder, file, true, error) && fHooks.ShowError)
         fHooks.ShowError(error);
 }
 

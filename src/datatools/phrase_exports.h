@@ -1,6 +1,7 @@
 #pragma once
 // Exports of phrases into files meant for reading or for other programs:
-// an HTML page of a folder tree and a text or RTF file of one item. The
+// an HTML page or an XML document of a folder tree, the phone application's
+// phrase file, and a text or RTF file of one item. The
 // builders return the file's bytes; SaveExportFile writes them through a
 // temporary file in the target folder that replaces the target at the end.
 #include <QByteArray>
@@ -10,12 +11,21 @@ namespace bvx
 {
 
 class TCustomQozData;
+class TCustomQozFolder;
 
 // The HTML page of Folder: head, the folder's section and the closing lines,
 // every line ended by CR LF. A folder that may not be exported, or that has
 // no children, gives the head and the closing lines only. Descriptions,
 // autotexts and texts are HTML-escaped; a CR of a text becomes "<br/>".
 QByteArray HTMLExportPage(TCustomQozData *Folder);
+
+// The folder tree as an XML document for other programs, or with Phone the
+// phrase file of the phone application (".qza", its values enciphered and
+// its nodes in the phone form, carrying Guid as the file's identifier).
+// UTF-16LE after its byte-order mark; the declaration names UTF-8, as the
+// readers of these files expect. The writer modes and export flags are set
+// while it is built and restored afterwards, also when a writer throws.
+QByteArray XMLExportDocument(TCustomQozFolder *Folder, bool Phone, const QString &Guid = QString());
 
 // Text without macros ("{#" to its matching "}") and variables ("{{" to
 // "}}"), for exports outside the program.

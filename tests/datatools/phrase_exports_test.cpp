@@ -7,6 +7,8 @@
 #include "phrasedata/phrase.h"
 #include "phrasedata/test_doubles.h"
 #include "foundation/system_shell.h"
+#include "foundation/value_codec.h"
+#include "phrasedata/services.h"
 #include "integrations/docx_text.h"
 
 #include <QDir>
@@ -112,6 +114,76 @@ TEST(HTMLExport, SubfoldersFollowTheirRuleAndSeparatorsAreLeftOut)
     EXPECT_TRUE(page.contains(QLatin1String("<h3>inner</h3>")));
     EXPECT_FALSE(page.contains(QLatin1String("secret")));
     EXPECT_LT(page.indexOf(QLatin1String("inner")), page.indexOf(QLatin1String("outer")));
+}
+
+QString Utf16Text(const QByteArray &Bytes)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(Bytes.constData() + 2), (Bytes.size() - 2) / 2);
+}
+
+// The XML document and the phone file around the node writers: their head,
+// the folder's own elements with its permissions, the children, the end; the
+// writer modes back as they were afterwards.
+TEST(XMLExport, DocumentAndPhoneFileAroundTheFoldersNodes)
+{
+    TreeFixture t;
+    TQozFolder *f = t.Folder(t.file, QStringLiteral("Letters"));
+    t.Phrase(f, QStringLiteral("Tom & Jerry"), QStringLiteral("Hi <there>"));
+    TQozFolder *sub = t.Folder(f, QStringLiteral("Inner"));
+    t.Phrase(sub, QStringLiteral("deep"), QStringLiteral("down below"));
+    ASSERT_EQ(f->SetPermissions(QStringLiteral("anna"), {}, {}, {}, {}, {}, {}, QStringLiteral("*"),
+                                QStringLiteral("anna"), false),
+              ruOK);
+    ASSERT_TRUE(f->Permissions());
+    struct TCase {
+        const char *Name;
+        bool Phone;
+        const char *MinVer;
+    } cases[] = {{"XML document", false, "0"}, {"phone file", true, "16.0.103"}};
+    for (const TCase &c : cases) {
+        const QByteArray bytes = XMLExportDocument(f, c.Phone, QStringLiteral("0B1C2D3E-0000-4000-8000-00000000000A"));
+        ASSERT_TRUE(bytes.startsWith("\xFF\xFE")) << c.Name;
+        const QString text = Utf16Text(bytes);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n<min_ver>") +
+                                    QLatin1String(c.MinVer) + QStringLiteral("</min_ver>\r\n")))
+            << c.Name << "\n" << text.left(200).toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("</phrases>\r\n"))) << c.Name;
+        EXPECT_TRUE(text.contains(QStringLiteral("<permissions>"))) << c.Name;
+        EXPECT_EQ(text.count(QStringLiteral("<folder>")), 1) << c.Name << ": the sub-folder only";
+        EXPECT_EQ(text.contains(QStringLiteral("<guid")), c.Phone) << c.Name;
+        if (c.Phone) {
+            EXPECT_FALSE(text.contains(QStringLiteral("Jerry"))) << "values are enciphered";
+            EXPECT_FALSE(text.contains(QStringLiteral("0B1C2D3E"))) << "the identifier too";
+        } else {
+            EXPECT_TRUE(text.contains(QStringLiteral("Tom &amp; Jerry"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("Hi &lt;there&gt;"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral("down below")));
+        }
+        EXPECT_FALSE(EncryptedValueMode) << c.Name;
+        EXPECT_FALSE(EscapedValueMode) << c.Name;
+        EXPECT_FALSE(Flags().DataExporting) << c.Name;
+    }
+    // Each phone export carries an identifier of its own.
+    QTemporaryDir dir;
+    TMainDataTools tools;
+    QString error;
+    const QString a = dir.filePath(QStringLiteral("a.qza")), b = dir.filePath(QStringLiteral("b.qza"));
+    ASSERT_TRUE(tools.ExportFolderToXML(f, a, true, error)) << error.toStdString();
+    ASSERT_TRUE(tools.ExportFolderToXML(f, b, true, error)) << error.toStdString();
+    const auto guid = [](const QByteArray &Bytes) {
+        const QString text = Utf16Text(Bytes);
+        const qsizetype at = text.indexOf(QStringLiteral("<guid"));
+        return text.mid(at, text.indexOf(QStringLiteral("</guid>"), at) - at);
+    };
+    EXPECT_FALSE(guid(ReadAll(a)).isEmpty());
+    EXPECT_NE(guid(ReadAll(a)), guid(ReadAll(b)));
+    // A failed write: the error, expansion back on, the modes off.
+    QStringList calls;
+    tools.Hooks().EnableProgram = [&](bool On) { calls << (On ? QStringLiteral("on") : QStringLiteral("off")); };
+    EXPECT_FALSE(tools.ExportFolderToXML(f, QStringLiteral("/nonexistent-folder/x/f.xml"), false, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("off"), QStringLiteral("on")}));
+    EXPECT_FALSE(EscapedValueMode);
 }
 
 TEST(TextExport, WindowsCodePageAndLineEnds)

@@ -55,6 +55,8 @@ void TqozMWnd4::WireDocumentTools()
     };
     on("HTMLExpAct", "Export as HTML", [this] { DataTools().HTMLExpActExecute(); });
     on("ExportTextFileAct", "Export as text file", [this] { DataTools().ExportTextFileActExecute(); });
+    on("ExportXMLAct", "Export to XML", [this] { DataTools().ExportXMLActExecute(); });
+    on("ExportAndroidXMLAct", "Export to Android", [this] { DataTools().ExportAndroidXMLActExecute(); });
     on("ImportWordAct", "Import AutoCorrect", [this] {
         DataTools().DoImportWordAutoCorrect(fPhraseViews ? fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree)
                                                          : nullptr,

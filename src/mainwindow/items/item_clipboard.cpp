@@ -11,6 +11,7 @@
 #include "foundation/system_users.h"
 #include "foundation/system_versions.h"
 #include "foundation/text_chars.h"
+#include "foundation/value_codec.h"
 #include "phrasedata/file_services.h"
 #include "phrasedata/node_xml.h"
 #include "phrasedata/nodes.h"
@@ -221,6 +222,13 @@ QList<TCustomQozData *> TItemMoves::PasteArchive(const QByteArray &Archive, TCus
             *Error = ItemText(2854, QStringLiteral("The file is not a valid phrase file."));
         return pasted;
     }
+    return PasteDocument(contents.Document, Folder, After, Error);
+}
+
+QList<TCustomQozData *> TItemMoves::PasteDocument(const QByteArray &Document, TCustomQozFolder *Folder,
+                                                  TCustomQozData *After, QString *Error, bool Phone)
+{
+    QList<TCustomQozData *> pasted;
     QSet<TCustomQozData *> before;
     for (TCustomQozData *c = Folder->FirstChild(); c; c = c->NextData())
         before.insert(c);
@@ -236,7 +244,8 @@ QList<TCustomQozData *> TItemMoves::PasteArchive(const QByteArray &Archive, TCus
     Folder->SetAddAfter(after);
     try {
         TFlagScope importing(Flags().DataImporting, true);
-        ParseFolderXMLStream(contents.Document, Folder);
+        TFlagScope phone(EncryptedValueMode, Phone);
+        ParseFolderXMLStream(Document, Folder);
     } catch (const std::exception &e) {
         if (Error)
             *Error = QString::fromUtf8(e.what());

@@ -129,6 +129,10 @@ public:
     QByteArray ItemsArchive(const QList<TCustomQozData *> &Items, bool ForExport) const;
     QList<TCustomQozData *> PasteArchive(const QByteArray &Archive, TCustomQozFolder *Folder,
                                          TCustomQozData *After, QString *Error);
+    // The same for a phrase document that is no archive (an XML export, a
+    // phone file: Phone reads its enciphered values), given as its bytes.
+    QList<TCustomQozData *> PasteDocument(const QByteArray &Document, TCustomQozFolder *Folder,
+                                          TCustomQozData *After, QString *Error, bool Phone = false);
     // Longest description made from pasted text.
     int maxDescLength = 64;
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QImage>
 #include <QMimeData>
 #include <QTextDocumentFragment>
@@ -100,6 +101,26 @@ QString TItemMoves::RenderDragFile(const QList<TCustomQozData *> &Items)
     return path;
 }
 
+namespace
+{
+
+// A phrase document that is no archive: its "phrases" element near the start,
+// in UTF-16 (either byte order, the byte-order mark of the exports) or UTF-8.
+bool IsPhraseDocument(const QByteArray &Bytes)
+{
+    const QByteArray head = Bytes.left(4096);
+    QString text;
+    if (head.startsWith("\xFF\xFE"))
+        text = QString::fromUtf16(reinterpret_cast<const char16_t *>(head.constData() + 2), (head.size() - 2) / 2);
+    else if (head.startsWith("\xFE\xFF"))
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(head.mid(2));
+    else
+        text = QString::fromUtf8(head);
+    return text.contains(QLatin1String("<phrases>"));
+}
+
+} // namespace
+
 QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files,
                                                        TCustomQozFolder *Folder,
                                                        TCustomQozData *After, QStringList *Rest,
@@ -132,8 +153,13 @@ QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files,
             }
             continue;
         }
-        if (info.suffix().compare(QLatin1String("qzp"), Qt::CaseInsensitive) != 0 ||
-            !info.isFile()) {
+        // Phrase archives, and the phrase documents that are no archive: XML
+        // exports and the phone files (their values enciphered).
+        const QString suffix = info.suffix().toLower();
+        static const QStringList kDocumentKinds = {QStringLiteral("qzp"), QStringLiteral("qz3"),
+                                                   QStringLiteral("atx"), QStringLiteral("xml"),
+                                                   QStringLiteral("qza"), QStringLiteral("qzi")};
+        if (!kDocumentKinds.contains(suffix) || !info.isFile()) {
             if (Rest)
                 *Rest << name;
             continue;
@@ -144,8 +170,23 @@ QList<TCustomQozData *> TItemMoves::ImportArchiveFiles(const QStringList &Files,
             incomplete();
             continue;
         }
+        const QByteArray bytes = f.readAll();
         QString error;
-        const QList<TCustomQozData *> items = PasteArchive(f.readAll(), Folder, after, &error);
+        const bool archive = bytes.startsWith("PK");
+        const bool phone = suffix == QLatin1String("qza") || suffix == QLatin1String("qzi");
+        if (!archive && !IsPhraseDocument(bytes)) {
+            // Another program's XML (a settings file, say) is for the others.
+            if (suffix == QLatin1String("xml")) {
+                if (Rest)
+                    *Rest << name;
+                continue;
+            }
+            Error(2854, QStringLiteral("The file is not a valid phrase file."));
+            incomplete();
+            continue;
+        }
+        const QList<TCustomQozData *> items = archive ? PasteArchive(bytes, Folder, after, &error)
+                                                      : PasteDocument(bytes, Folder, after, &error, phone);
         if (!error.isEmpty()) {
             Error(2854, error);
             incomplete();

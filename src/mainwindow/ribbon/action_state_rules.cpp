@@ -90,8 +90,11 @@ void CSVFollowers(TStateWriter &W, bool Enabled, const TActionFacts &F)
     W.Vis("CSVAct", Enabled && F.doCSV);
     W.En("ExcelExportAct", Enabled);
     W.Vis("ExcelExportAct", Enabled && F.doCSV);
-    // The HTML page needs no office program: shown wherever it can run.
+    // The HTML page, the XML document and the phone file need no office
+    // program: shown wherever they can run.
     W.EnVis("HTMLExpAct", Enabled);
+    W.EnVis("ExportXMLAct", Enabled);
+    W.EnVis("ExportAndroidXMLAct", Enabled);
 }
 
 void PermissionFollowers(TStateWriter &W)

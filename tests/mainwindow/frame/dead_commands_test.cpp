@@ -276,7 +276,8 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
         EXPECT_TRUE(Act("ExportActRibbon")->isVisible());
     }
     // A group left without a command hides with them, and shows again with one.
-    for (const char *name : {"ImportSQLAct", "ExportActRibbon", "HTMLExpAct", "ExportTextFileAct", "ExportEmailAct",
+    for (const char *name : {"ImportSQLAct", "ExportActRibbon", "HTMLExpAct", "ExportXMLAct", "ExportAndroidXMLAct",
+                             "ExportTextFileAct", "ExportEmailAct",
                              "PrintAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct", "ImportAHKAct",
                              "ImportDirAct", "CSVAct", "ExcelExportAct", "ImportAct", "BreevyImportAct",
                              "TexterImpAct", "ImportInstAct", "ImportShortHandAct", "ImportShortKeysAct"})

@@ -9,6 +9,7 @@
 #include "mainwindow/trees/tree_models.h"
 #include "mainwindow/window_home.h"
 
+#include "datatools/main_data_tools.h"
 #include "integrations/document_generator.h"
 #include "macros/data/data_macros.h"
 #include "phrasedata/nodes.h"
@@ -199,6 +200,60 @@ TEST_F(DocumentExports, HTMLPageOfTheChosenFolderWithItsEntriesEscaped)
                              "<p>&quot;quoted&quot;</p>"})
         EXPECT_TRUE(page.contains(QLatin1String(line))) << line;
     EXPECT_TRUE(page.endsWith(QLatin1String("</body>\r\n</html>\r\n")));
+}
+
+// The XML document and the phone file of the chosen folder: written through
+// the save dialog, and read back by the program's own import.
+TEST_F(DocumentExports, XMLDocumentAndPhoneFileOfTheChosenFolderReadBack)
+{
+    TCustomQozData *folder = Folder("Letters", {{"Tom & Jerry", "Hi <there>"}, {"second", "line 1\rline 2"}});
+    const auto utf16 = [](const QByteArray &Bytes) {
+        return QString::fromUtf16(reinterpret_cast<const char16_t *>(Bytes.constData() + 2), (Bytes.size() - 2) / 2);
+    };
+    struct TCase {
+        const char *Command, *File;
+        bool Phone;
+    } cases[] = {{"ExportXMLAct", "letters.xml", false}, {"ExportAndroidXMLAct", "letters.qza", true}};
+    QStringList guids;
+    for (const TCase &c : cases) {
+        Choose(folder);
+        const QString target = fHome.Home.path() + u'/' + QLatin1String(c.File);
+        Click(QLatin1String(c.Command), [&](QWidget *D) { SaveAs(D, target); });
+        const QByteArray bytes = Read(target);
+        ASSERT_TRUE(bytes.startsWith("\xFF\xFE")) << c.Command << ": nothing written to " << target.toStdString();
+        const QString text = utf16(bytes);
+        EXPECT_TRUE(text.startsWith(QLatin1String("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n")))
+            << c.Command;
+        EXPECT_TRUE(text.endsWith(QLatin1String("</phrases>\r\n"))) << c.Command;
+        EXPECT_EQ(text.contains(QLatin1String("Tom &amp; Jerry")), !c.Phone) << c.Command << "\n"
+                                                                             << text.toStdString();
+        if (c.Phone)
+            guids << text.section(QLatin1String("<guid"), 1, 1).section(QLatin1String("</guid>"), 0, 0);
+        // The program reads its export back: the two phrases, their texts whole.
+        TCustomQozData *into = Folder(c.Phone ? "From phone file" : "From XML", {});
+        bool alreadyOpen = false;
+        TCustomQozData *made = fWnd->DataTools().DoImport(target, into->AsFolder(), nullptr, alreadyOpen, true,
+                                                          true, false, true);
+        ASSERT_TRUE(made && made->AsFolder()) << c.Command << ": the export did not import, outcome "
+                                              << fWnd->DataTools().LastImportOutcome() << "\n"
+                                              << Log.LogStrings().filter(QStringLiteral("mport")).join(u'\n').toStdString();
+        TCustomQozFolder *back = made->AsFolder();
+        ASSERT_EQ(back->Count(), 2) << c.Command;
+        auto *first = static_cast<TQozPhrase *>(back->FirstChild());
+        EXPECT_EQ(first->Description(), QStringLiteral("Tom & Jerry")) << c.Command;
+        EXPECT_EQ(first->GetPlainText(true), QStringLiteral("Hi <there>")) << c.Command;
+        EXPECT_EQ(static_cast<TQozPhrase *>(back->LastChild())->GetPlainText(true), QStringLiteral("line 1\rline 2"))
+            << c.Command;
+    }
+    // A second phone export gets an identifier of its own.
+    Choose(folder);
+    const QString again = fHome.Home.path() + QStringLiteral("/again.qza");
+    Click(QStringLiteral("ExportAndroidXMLAct"), [&](QWidget *D) { SaveAs(D, again); });
+    guids << utf16(Read(again)).section(QLatin1String("<guid"), 1, 1).section(QLatin1String("</guid>"), 0, 0);
+    ASSERT_EQ(guids.size(), 2);
+    EXPECT_FALSE(guids[0].isEmpty());
+    EXPECT_NE(guids[0], guids[1]);
+    Shot(QStringLiteral("xml-exports.png"));
 }
 
 TEST_F(DocumentExports, TextFileOfTheChosenPhraseWithoutItsMacros)
