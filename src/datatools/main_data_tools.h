@@ -138,6 +138,9 @@ public:
     // application's phrase file (".qza"), in a file the user names.
     void ExportXMLActExecute();
     void ExportAndroidXMLActExecute();
+    // The focused folder's phrases as one word-processor document (through
+    // the office program; offered where it is found).
+    void ExportWordActExecute();
     // The same without dialogs; each phone export gets an identifier of its own.
     bool ExportFolderToXML(TCustomQozData *Folder, const QString &FileName, bool Phone, QString &Error);
 

@@ -164,6 +164,28 @@ void TMainDataTools::ExportAndroidXMLActExecute()
         fHooks.ShowError(error);
 }
 
+void TMainDataTools::ExportWordActExecute()
+{
+    TCustomQozData *folder = fHooks.FocusedFolder ? fHooks.FocusedFolder() : nullptr;
+    if (!Exportable(folder))
+        return;
+    const QString file = AskSaveName(fHooks, TranslateStrOr(804, "Export"),
+                                     CleanFileName(folder->Description()) + QStringLiteral(".doc"),
+                                     QStringLiteral("MS Word Files|*.doc"), QStringLiteral("doc"));
+    if (file.isEmpty())
+        return;
+    if (fHooks.SaveCurrentData)
+        fHooks.SaveCurrentData();
+    QString error;
+    bool ok = false;
+    {
+        TExporting busy(fHooks.EnableProgram);
+        ok = ExportToWordDoc(file, folder, error);
+    }
+    if (!ok && fHooks.ShowError)
+        fHooks.ShowError(error);
+}
+
 void TMainDataTools::ExportTextFileActExecute()
 {
     TCustomQozData *item = fHooks.ShownItem ? fHooks.ShownItem() : nullptr;

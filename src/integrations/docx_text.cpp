@@ -1,7 +1,9 @@
 #include "integrations/docx_text.h"
 
+#include "integrations/office_convert.h"
 #include "integrations/zip_member.h"
 
+#include <QFileInfo>
 #include <QXmlStreamReader>
 
 namespace bvx
@@ -14,9 +16,34 @@ constexpr int kMaxDepth = 256;
 
 } // namespace
 
+namespace
+{
+
+// Documents of the kinds that are no zip of XML parts are read by the office
+// program as UTF-8 text; their lines become paragraphs ended by CR.
+bool OfficeDocumentText(const QString &FileName, QString &Text, QString &Error)
+{
+    QByteArray bytes;
+    if (!ConvertWithOffice(FileName, QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("txt"), bytes, Error))
+        return false;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    Text = QString::fromUtf8(bytes);
+    Text.replace(QLatin1String("\r\n"), QLatin1String("\r")).replace(u'\n', u'\r');
+    if (!Text.isEmpty() && !Text.endsWith(u'\r'))
+        Text += u'\r';
+    return true;
+}
+
+} // namespace
+
 bool GetWordDocText(const QString &FileName, QString &Text, QString &Error)
 {
     Text.clear();
+    static const QStringList kOfficeKinds = {QStringLiteral("doc"), QStringLiteral("dot"), QStringLiteral("odt"),
+                                             QStringLiteral("ott"), QStringLiteral("rtf")};
+    if (kOfficeKinds.contains(QFileInfo(FileName).suffix().toLower()))
+        return OfficeDocumentText(FileName, Text, Error);
     QByteArray xml;
     if (!ReadZipMember(FileName, "word/document.xml", xml, Error))
         return false;

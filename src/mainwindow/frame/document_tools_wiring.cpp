@@ -57,6 +57,7 @@ void TqozMWnd4::WireDocumentTools()
     on("ExportTextFileAct", "Export as text file", [this] { DataTools().ExportTextFileActExecute(); });
     on("ExportXMLAct", "Export to XML", [this] { DataTools().ExportXMLActExecute(); });
     on("ExportAndroidXMLAct", "Export to Android", [this] { DataTools().ExportAndroidXMLActExecute(); });
+    on("ExportWordAct", "Export to MS Word", [this] { DataTools().ExportWordActExecute(); });
     on("ImportWordAct", "Import AutoCorrect", [this] {
         DataTools().DoImportWordAutoCorrect(fPhraseViews ? fPhraseViews->GetCurrentData(TPhraseViews::ttDirTree)
                                                          : nullptr,

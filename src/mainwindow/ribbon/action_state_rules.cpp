@@ -95,6 +95,8 @@ void CSVFollowers(TStateWriter &W, bool Enabled, const TActionFacts &F)
     W.EnVis("HTMLExpAct", Enabled);
     W.EnVis("ExportXMLAct", Enabled);
     W.EnVis("ExportAndroidXMLAct", Enabled);
+    // The word-processor document is written by the office program.
+    W.EnVis("ExportWordAct", Enabled && F.WordExists);
 }
 
 void PermissionFollowers(TStateWriter &W)

@@ -277,7 +277,7 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     }
     // A group left without a command hides with them, and shows again with one.
     for (const char *name : {"ImportSQLAct", "ExportActRibbon", "HTMLExpAct", "ExportXMLAct", "ExportAndroidXMLAct",
-                             "ExportTextFileAct", "ExportEmailAct",
+                             "ExportWordAct", "ExportTextFileAct", "ExportEmailAct",
                              "PrintAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct", "ImportAHKAct",
                              "ImportDirAct", "CSVAct", "ExcelExportAct", "ImportAct", "BreevyImportAct",
                              "TexterImpAct", "ImportInstAct", "ImportShortHandAct", "ImportShortKeysAct"})

@@ -11,6 +11,8 @@
 
 #include "datatools/main_data_tools.h"
 #include "integrations/document_generator.h"
+#include "foundation/system_shell.h"
+#include "integrations/docx_text.h"
 #include "macros/data/data_macros.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
@@ -254,6 +256,25 @@ TEST_F(DocumentExports, XMLDocumentAndPhoneFileOfTheChosenFolderReadBack)
     EXPECT_FALSE(guids[0].isEmpty());
     EXPECT_NE(guids[0], guids[1]);
     Shot(QStringLiteral("xml-exports.png"));
+}
+
+// The folder's phrases as one word-processor document, written by the office
+// program and read back.
+TEST_F(DocumentExports, WordDocumentOfTheChosenFolder)
+{
+    if (!OfficeProgramFound())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    TCustomQozData *folder = Folder("Minutes", {{"first", "Opening of the meeting"}, {"second", "Any other business"}});
+    Choose(folder);
+    const QString target = fHome.Home.path() + QStringLiteral("/minutes.doc");
+    Click(QStringLiteral("ExportWordAct"), [&](QWidget *D) { SaveAs(D, target); });
+    // The office program's binary document (a compound file).
+    const QByteArray bytes = Read(target);
+    ASSERT_TRUE(bytes.startsWith("\xD0\xCF\x11\xE0")) << "no document written to " << target.toStdString();
+    QString text, error;
+    ASSERT_TRUE(GetWordDocText(target, text, error)) << error.toStdString();
+    EXPECT_LT(text.indexOf(QLatin1String("Opening of the meeting")), text.indexOf(QLatin1String("Any other business")));
+    EXPECT_GE(text.indexOf(QLatin1String("Opening of the meeting")), 0) << text.toStdString();
 }
 
 TEST_F(DocumentExports, TextFileOfTheChosenPhraseWithoutItsMacros)
