@@ -2,6 +2,7 @@
 // field, the caption over the content, the plain/formatted switch and the
 // browsing of earlier versions.
 #include "editors/phrase_frame.h"
+#include "integrations/word_helper.h"
 
 #include "editors/paste_target_frame.h"
 #include "editors/spell_checker.h"
@@ -153,9 +154,20 @@ TPhraseFrame::TPhraseFrame(QWidget *AOwner) : TBaseDataFrame(AOwner)
     HTMLNotice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     htmlLayout->addWidget(HTMLNotice);
     ViewControl->addWidget(HTMLPage);
-    OleNotice = NoticeLabel(QString(), ViewControl);
+    // The embedded document's page: what it holds and, for a word-processor
+    // document, the button that opens it in the word processor.
+    auto *olePage = new QWidget(ViewControl);
+    olePage->setObjectName(QStringLiteral("OlePage"));
+    auto *oleRows = new QVBoxLayout(olePage);
+    oleRows->setContentsMargins(0, 0, 0, 0);
+    OleNotice = NoticeLabel(QString(), olePage);
     OleNotice->setObjectName(QStringLiteral("OleContainer"));
-    ViewControl->addWidget(OleNotice);
+    oleRows->addWidget(OleNotice, 1);
+    EditOleBtn = new QPushButton(olePage);
+    EditOleBtn->setObjectName(QStringLiteral("EditOleBtn"));
+    oleRows->addWidget(EditOleBtn, 0, Qt::AlignLeft);
+    connect(EditOleBtn, &QPushButton::clicked, this, &TPhraseFrame::EditEmbeddedDocument);
+    ViewControl->addWidget(olePage);
     RTFDLabel = NoticeLabel(QString(), ViewControl);
     ViewControl->addWidget(RTFDLabel);
     // The file page: the embedded file's name, the button that chooses
@@ -330,9 +342,46 @@ void TPhraseFrame::Translate()
     TargetEdit->Translate();
     HTMLNotice->setText(
         FrameText(0, "This phrase cannot be changed: its HTML is shown as stored."));
-    OleNotice->setText(FrameText(0, "This phrase holds an embedded document object. It is kept byte for byte; "
-                                    "such objects cannot be opened on this system."));
+    EditOleBtn->setText(FrameText(6401, "Edit document"));
+    UpdateOlePage();
     UpdateControls();
+}
+
+void TPhraseFrame::UpdateOlePage()
+{
+    TQozPhrase *phrase = Phrase();
+    // A word-processor document is stored as its .docx.
+    const bool document = phrase && phrase->OLEStream().startsWith("PK");
+    OleNotice->setText(document
+                           ? FrameText(6406, "This phrase holds an embedded word-processor document. "
+                                             "\"Edit document\" opens it in the word processor.")
+                           : FrameText(0, "This phrase holds an embedded document object. It is kept byte for "
+                                          "byte; such objects cannot be opened on this system."));
+    EditOleBtn->setVisible(document);
+    EditOleBtn->setEnabled(document && phrase->CheckCanChange(false, false));
+}
+
+void TPhraseFrame::EditEmbeddedDocument()
+{
+    TQozPhrase *phrase = Phrase();
+    if (!phrase || !phrase->CheckCanChange(false, false))
+        return;
+    TWordHelper helper(phrase);
+    QString error;
+    EditOleBtn->setEnabled(false);
+    const bool ok = helper.Edit(window(), error);
+    if (!ok) {
+        Log.Add(QStringLiteral("Failed word editing at \"%1\": %2").arg(WordEditStep(), error), true, 8);
+        WordEditStep().clear();
+        if (ShowMessage)
+            ShowMessage(FrameText(6401, "Edit document"), error);
+    } else if (helper.Changed()) {
+        OleChanged = true;
+        Log.Add(QStringLiteral("Embedded document stored back: ") + phrase->Description(), true, 0);
+        SaveData();
+    }
+    if (Phrase() == phrase)
+        UpdateOlePage();
 }
 
 void TPhraseFrame::UpdateAppStyle() {}
@@ -479,6 +528,7 @@ void TPhraseFrame::LoadMode()
             fViewMode = 0;
         ContentLbl->setText(GetContentCaption());
         ShowContentPage(fViewMode == 0 ? pgRTF : qBound(0, int(fViewMode), 6));
+        UpdateOlePage();
         RichMemo->setReadOnly(false);
         switch (fViewMode) {
         case 0:

@@ -715,6 +715,8 @@ public:
     QWidget *fHintWnd = nullptr;
     QTimer HTMLTimer;
     QLabel *OleNotice = nullptr;
+    // Opens the embedded word-processor document in the word processor.
+    QPushButton *EditOleBtn = nullptr;
     QLabel *RTFDLabel = nullptr;
     QLabel *FileNameLbl = nullptr;
     QPushButton *SelFileBtn = nullptr;
@@ -780,6 +782,11 @@ private:
     void ShowPicture();
     void ShowHTML(const QString &HTML);
     void ShowContentPage(int Page);
+    // The embedded document page: its notice and whether it can be edited.
+    void UpdateOlePage();
+    // Opens the embedded word-processor document for editing; what the user
+    // saved there is stored in the phrase when they click Done.
+    void EditEmbeddedDocument();
     // Changes the text style of the selection's runs, or the style typed next.
     void ApplyStyleChange(const std::function<void(QTextCharFormat &)> &Change);
 
