@@ -832,8 +832,13 @@ void TItemCommands::CreateBulkAutotextActions()
             groupMenu->addAction(a);
         }
     }
+    // "Translate": the selection into the current level.
+    QAction *translate = W.NamedAction(QStringLiteral("TranslateItem"));
+    translate->setText(TranslateStrOr(3746, "Translate"));
+    connect(translate, &QAction::triggered, this, [this] { TranslateToLevel(nullptr); });
     if (W.TreeMenus()) {
         W.TreeMenus()->TreePopup()->addAction(item);
+        W.TreeMenus()->TreePopup()->addAction(translate);
         W.PopupCommands().AttachPhraseLevelsMenu(W.TreeMenus()->TreePopup());
     }
     // The entries the keyboard walks, in their order, for the debug log.

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 
@@ -26,6 +27,8 @@ class TQozData;
 class TQozPhrase;
 class TAutotextEvent;
 class TMainFile;
+class IAIEngineTranslate;
+struct TTranslateChoice;
 
 class TItemCommands : public QObject
 {
@@ -97,6 +100,21 @@ public:
     // AMode of the selection made from the chosen source field; false when
     // the dialog or the question ended it.
     bool DoGenerateText(int AMode);
+    // "Translate": the translation dialog for Item (nil: the selection), then
+    // its description and content, and with the dialog's choice the
+    // children, translated into the current level (item_translation.cpp).
+    void TranslateToLevel(TCustomQozData *Item);
+    // The run after the dialog; LevelCount is the number of the file's
+    // levels. False when a failure or the cancel ended it (what was
+    // translated before stays).
+    bool TranslateItems(TCustomQozData *Item, const std::shared_ptr<IAIEngineTranslate> &Engine,
+                        const TTranslateChoice &Choice, int LevelCount);
+    // One item; false when the engine failed.
+    bool TranslateItem(const std::shared_ptr<IAIEngineTranslate> &Engine, TCustomQozData *Item,
+                       const TTranslateChoice &Choice, QString &Error);
+    // Asked after a failed item with the engine's reason: true tries again.
+    // Unset: a message box with Retry and Cancel.
+    std::function<bool(const QString &Question)> AskTranslateRetry;
     // "Template folder": the current folder's template switch.
     void TemplateFolderActExecute();
     // "Add text": the output adjustments of the current folder, given to

@@ -37,7 +37,6 @@ constexpr const char *kUnbuilt[] = {
     "OpenTE5FileAct",
     "SyncOptsAct",
     "TextExpImportAct",
-    "TranslateItem",
 };
 
 bool Less(const char *A, const char *B)

@@ -64,8 +64,8 @@ const std::set<QString> kHiddenUntilBuilt = {
     "ImportMenu", "ImportFileAct", "ImportDAAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct",
     "ExcelImportAct", "Export1", "Export3",
-    // Translation, the sync options.
-    "TranslateItem", "OfflineAct", "OfflineRibbonAct", "SyncOptsAct"};
+    // The sync options.
+    "OfflineAct", "OfflineRibbonAct", "SyncOptsAct"};
 // clang-format on
 
 // Commands the walk leaves out, each shown to work elsewhere: Exit ends the

@@ -287,8 +287,7 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     Act("ImportSQLAct")->setVisible(true);
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_TRUE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
-    for (const char *name : {"OpenFTPFileAct", "OpenTE5FileAct", "ImpWizAct", "OfflineAct",
-                             "TranslateItem"})
+    for (const char *name : {"OpenFTPFileAct", "OpenTE5FileAct", "ImpWizAct", "OfflineAct"})
         EXPECT_TRUE(IsUnbuiltCommand(QLatin1String(name))) << name;
     for (const char *name :
          {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct",
