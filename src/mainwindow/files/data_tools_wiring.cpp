@@ -259,6 +259,19 @@ void WireDataTools(TqozMWnd4 &W)
         if (W.ItemMoves() && W.ItemMoves()->DropOtherFiles)
             W.ItemMoves()->DropOtherFiles(Files, Folder, After);
     };
+    h.ShowInfo = [&W](const QString &Text) { W.ShowInfoMessage(Text); };
+    // Table rows through the column preview.
+    h.ImportTableFile = [&W](const QString &FileName, TCustomQozFolder *Target) {
+        return W.DataTools().ImportTableFile(FileName, Target);
+    };
+    h.ImportSpreadsheet = [&W](const QString &FileName, TCustomQozFolder *Target) {
+        return W.DataTools().ImportSpreadsheet(FileName, Target);
+    };
+    ConnectNamedCommand(W, "ImportFileAct", QStringLiteral("Import phrase file"),
+                        [&W] { W.DataTools().ImportFileActExecute(W.Paths().UserDataFolder); });
+    ConnectNamedCommand(W, "ExcelImportAct", QStringLiteral("Import spreadsheet"), [&W] {
+        W.DataTools().ImportIntoNewFolderActExecute(2079, "Spreadsheets|*.xlsx", QStringLiteral("xlsx"));
+    });
     ConnectNamedCommand(W, "ImportAHKAct", QStringLiteral("Import hotkey scripts"),
                         [&W] { W.DataTools().ImportAHKActExecute(); });
     ConnectNamedCommand(W, "ImportDirAct", QStringLiteral("Import folder"),
