@@ -230,10 +230,14 @@ void TGridImportDlg::PrepareUI(const QString &Delimiter, const QString &LineDeli
     TERadio->setVisible(ShowTE);
     normalRadio->setVisible(ShowTE);
     TECheck->setVisible(ShowTE && !ShowDelimiter);
-    DelimEdit->setText(Delimiter);
-    DelimCheck->setChecked(!Delimiter.isEmpty());
-    DelimEdit->setEnabled(!Delimiter.isEmpty());
-    fLastDelim = Delimiter;
+    // Prepared again after a delimiter change, the controls keep what the
+    // user set.
+    if (!fPrepared) {
+        DelimEdit->setText(Delimiter);
+        DelimCheck->setChecked(!Delimiter.isEmpty());
+        DelimEdit->setEnabled(!Delimiter.isEmpty());
+        fLastDelim = Delimiter;
+    }
     if (LineDelim().isEmpty() || !fPrepared)
         SetLineDelim(LineDelimiter);
     fSkipChange = false;
@@ -536,11 +540,22 @@ void TGridImportDlg::UpdateGeneratedColumns()
             }
     }
     fSkipChange = was;
+    FitColumns();
+    UpdateOK();
+}
+
+void TGridImportDlg::FitColumns()
+{
     const int cols = qMax(1, PreviewGrid->columnCount());
-    const int width = qMax(100, PreviewGrid->viewport()->width() / cols);
+    const int width = qMax(100, (PreviewGrid->viewport()->width() - 2) / cols);
     for (int c = 0; c < PreviewGrid->columnCount(); ++c)
         PreviewGrid->setColumnWidth(c, width);
-    UpdateOK();
+}
+
+void TGridImportDlg::resizeEvent(QResizeEvent *Event)
+{
+    QDialog::resizeEvent(Event);
+    FitColumns();
 }
 
 void TGridImportDlg::UpdateOK()

@@ -93,6 +93,9 @@ public:
     static QStringList HeaderNames();
     static QStringList GeneratedNames();
 
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+
 private:
     // How a generated column is made from a source column.
     struct TGenRule {
@@ -113,6 +116,8 @@ private:
     void FillGeneratedColumn(int ACol);
     void Repaint();
     void UpdateOK();
+    // Columns share the grid's width, at least 100 pixels each.
+    void FitColumns();
     void DelimiterChanged();
     void AddHeaderCombo(int ACol, bool Generated);
 };

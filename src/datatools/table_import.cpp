@@ -135,7 +135,7 @@ public:
                 continue;
             }
             if (!path.startsWith(Path, Qt::CaseInsensitive))
-                return;
+                break;
             const QString rest = path.mid(Path.size());
             const QString name = rest.left(rest.indexOf(u'\\'));
             TCustomQozData *made = F->InsertNew(F->LastChild(), dtFolder, name, user, true);
@@ -147,6 +147,14 @@ public:
             if (fPersist)
                 sub->SaveAllSQL(false);
             Walk(sub, Path + name + u'\\');
+        }
+        // A sorted folder shows its new rows in its order, as it will after
+        // a new start.
+        if (fPersist && F->SortField() != -1) {
+            if (F->IsSQL())
+                F->SortSQL(false);
+            else
+                F->Sort(F->SortDir(), false, F->SortField(), F->SortMode());
         }
     }
 
@@ -404,6 +412,8 @@ TCustomQozData *TMainDataTools::SplitPhrase(TCustomQozData *Phrase)
     TCustomQozFolder *folder = made ? made->AsFolder() : nullptr;
     if (!folder)
         return nullptr;
+    // The rows keep the order they had in the text.
+    folder->SetSortingNoSort(-1, folder->SortMode(), folder->SortDir());
     folder->SaveAllSQL(false);
     int rows = 0;
     {
