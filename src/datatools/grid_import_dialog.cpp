@@ -115,6 +115,9 @@ TGridImportDlg::TGridImportDlg(QWidget *Parent) : QDialog(Parent)
     PreviewGrid = new QTableWidget(this);
     PreviewGrid->setObjectName(QStringLiteral("PreviewGrid"));
     PreviewGrid->horizontalHeader()->hide();
+    // The columns share the grid's width, at least 100 pixels each.
+    PreviewGrid->horizontalHeader()->setMinimumSectionSize(100);
+    PreviewGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     PreviewGrid->verticalHeader()->setDefaultSectionSize(22);
     PreviewGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PreviewGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -540,23 +543,17 @@ void TGridImportDlg::UpdateGeneratedColumns()
             }
     }
     fSkipChange = was;
-    FitColumns();
     UpdateOK();
 }
 
-void TGridImportDlg::FitColumns()
+void TGridImportDlg::showEvent(QShowEvent *Event)
 {
-    const int cols = qMax(1, PreviewGrid->columnCount());
-    const int width = qMax(100, (PreviewGrid->viewport()->width() - 2) / cols);
-    for (int c = 0; c < PreviewGrid->columnCount(); ++c)
-        PreviewGrid->setColumnWidth(c, width);
+    QDialog::showEvent(Event);
+    if (RowCount() > 0)
+        PreviewGrid->setCurrentCell(fFixedRowCount, 0);
+    PreviewGrid->setFocus();
 }
 
-void TGridImportDlg::resizeEvent(QResizeEvent *Event)
-{
-    QDialog::resizeEvent(Event);
-    FitColumns();
-}
 
 void TGridImportDlg::UpdateOK()
 {

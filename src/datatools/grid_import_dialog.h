@@ -94,7 +94,9 @@ public:
     static QStringList GeneratedNames();
 
 protected:
-    void resizeEvent(QResizeEvent *Event) override;
+    // The grid takes the keys, on the first data row: the arrows move and
+    // Space ticks a row.
+    void showEvent(QShowEvent *Event) override;
 
 private:
     // How a generated column is made from a source column.
@@ -116,8 +118,6 @@ private:
     void FillGeneratedColumn(int ACol);
     void Repaint();
     void UpdateOK();
-    // Columns share the grid's width, at least 100 pixels each.
-    void FitColumns();
     void DelimiterChanged();
     void AddHeaderCombo(int ACol, bool Generated);
 };

@@ -1,0 +1,100 @@
+// A spreadsheet imported in the running program as a new user meets it:
+// "Import spreadsheet" under the import group's "More", the file dialog, the
+// column preview where one row is unticked with the keys, and the phrases
+// of the other rows expanding in another program.
+#include "e2e/e2e_session.h"
+#include "e2e/e2e_typing.h"
+#include "integrations/spreadsheet_writer.h"
+#include "shell_e2e/program_window.h"
+
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace bvx;
+using namespace bvx::test;
+
+namespace
+{
+
+void Keys(std::initializer_list<const char *> Keys)
+{
+    for (const char *k : Keys) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(250);
+    }
+}
+
+// The centre of the entry Name in the menu of the More button More, once
+// that menu shows (null: it did not, or holds no such entry).
+QPoint MenuEntryAt(TProgramRun &Run, const QString &Window, const QString &More, const QString &Name)
+{
+    const QPoint button = ButtonAt(Run, More);
+    if (button.isNull())
+        return {};
+    const QString head = QStringLiteral("Ribbon menu %1: ").arg(More);
+    const qsizetype shown = Run.LogText().count(head);
+    Click(Window, button);
+    if (!WaitFor([&] { return Run.LogText().count(head) > shown; }, 5000))
+        return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name)).match(LastLogLine(Run, head));
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
+} // namespace
+
+TEST(TableImportOnDisplay, TheTickedRowsOfASpreadsheetBecomePhrasesThatExpand)
+{
+    TProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    // The sheet: a header row of known names, three greetings.
+    const QString sheet = run.Folder(QStringLiteral("greetings.xlsx"));
+    ASSERT_TRUE(NewExcelSheet());
+    const char *cells[][3] = {{"Beschreibung", "Autotext", "Inhalt"},
+                              {"Regards", "krx", "Kind regards"},
+                              {"Thanks", "tyx", "Thank you"},
+                              {"Bye", "gbx", "Goodbye"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_TRUE(SetExcelCellText(r + 1, c + 1, QString::fromUtf8(cells[r][c])));
+    ASSERT_TRUE(SaveExcelSheetAs(sheet));
+
+    const QString window = OpenNewUsersWindow(run);
+    ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"),
+             QStringLiteral("0")});
+    Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1270"),
+             QStringLiteral("960")});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    QThread::msleep(500);
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabEdit"))) << run.LogText().toStdString();
+    ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases"))) << run.LogText().toStdString();
+
+    const QPoint entry = MenuEntryAt(run, window, QStringLiteral("ImportExportBarMore"), QStringLiteral("ExcelImportAct"));
+    ASSERT_FALSE(entry.isNull()) << run.LogText().right(3000).toStdString();
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_import_spreadsheet_menu.png"));
+    Click(window, entry);
+    ASSERT_TRUE(PickInFileDialog(run, QStringLiteral("Import"), sheet)) << run.LogText().right(3000).toStdString();
+
+    // The preview: the header row comes unticked, the keys untick "Thanks".
+    const QString preview = ProgramWindowNamed(run, QStringLiteral("Import of greetings.xlsx"), window);
+    ASSERT_FALSE(preview.isEmpty()) << run.LogText().right(3000).toStdString();
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), preview});
+    QThread::msleep(500);
+    Keys({"Down", "Down", "space"});
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_import_spreadsheet_preview.png"));
+    Keys({"Return"});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Table import of %1: 2 phrases").arg(sheet), 10000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(800);
+    SaveScreen(QStringLiteral("brevantix_import_spreadsheet_tree.png"));
+
+    // Typed in another program, a kept row's autotext expands.
+    EXPECT_TRUE(TypedExpands(run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("krx "),
+                             QStringLiteral("Kind regards ")))
+        << run.LogText().right(3000).toStdString();
+}
