@@ -244,9 +244,11 @@ public:
     // skipped; an empty description is the text's start, an empty text the
     // description; hotkey cells are codes or key texts (above 65535: none).
     // Persist saves every new node. The number of phrases made.
-    // RowWanted, when given, leaves out the rows it refuses.
+    // RowWanted, when given, leaves out the rows it refuses; Filled, when
+    // given, receives every folder walked (sub-folders first).
     int ImportRows(TCustomQozFolder *Folder, const TTableFieldMap &Map, bool Persist, const TCellGetter &Cell,
-                   int RowCount, int FirstRow, const std::function<bool(int Row)> &RowWanted = {});
+                   int RowCount, int FirstRow, const std::function<bool(int Row)> &RowWanted = {},
+                   QList<TCustomQozFolder *> *Filled = nullptr);
     // The rows of a delimited Text (its separator found) into Folder with
     // the proposed fields; a row of known header names is not imported.
     int ImportDelimitedText(const QString &Text, TCustomQozFolder *Folder);

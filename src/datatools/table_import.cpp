@@ -116,6 +116,7 @@ public:
     {
     }
     int Made = 0;
+    QList<TCustomQozFolder *> *Filled = nullptr;
 
     void Walk(TCustomQozFolder *F, const QString &Path)
     {
@@ -148,14 +149,8 @@ public:
                 sub->SaveAllSQL(false);
             Walk(sub, Path + name + u'\\');
         }
-        // A sorted folder shows its new rows in its order, as it will after
-        // a new start.
-        if (fPersist && F->SortField() != -1) {
-            if (F->IsSQL())
-                F->SortSQL(false);
-            else
-                F->Sort(F->SortDir(), false, F->SortField(), F->SortMode());
-        }
+        if (Filled)
+            Filled->append(F);
     }
 
 private:
@@ -203,11 +198,12 @@ private:
 
 int TMainDataTools::ImportRows(TCustomQozFolder *Folder, const TTableFieldMap &Map, bool Persist,
                                const TCellGetter &Cell, int RowCount, int FirstRow,
-                               const std::function<bool(int Row)> &RowWanted)
+                               const std::function<bool(int Row)> &RowWanted, QList<TCustomQozFolder *> *Filled)
 {
     if (!Folder || !Cell)
         return 0;
     TRowWalk walk(Map, Cell, RowCount, FirstRow, Persist, RowWanted);
+    walk.Filled = Filled;
     // Rows of a folder path outside the one walked end the walk; the next
     // row starts again at the receiving folder.
     walk.Walk(Folder, QStringLiteral("\\"));
@@ -338,9 +334,20 @@ static bool RunTablePreview(TMainDataTools &Tools, const QString &FileName, TCus
             cells << src.Cell(Row, c);
         return dlg.GeneratedCell(Col, cells);
     };
-    const int made = Tools.ImportRows(Folder, map, true, cell, src.Rows, 0, [&kept](int Row) {
-        return Row >= int(kept.size()) || kept[size_t(Row)];
-    });
+    QList<TCustomQozFolder *> filled;
+    const int made = Tools.ImportRows(
+        Folder, map, true, cell, src.Rows, 0,
+        [&kept](int Row) { return Row >= int(kept.size()) || kept[size_t(Row)]; }, &filled);
+    // A sorted folder shows its new rows in its order, as it will after a
+    // new start.
+    for (TCustomQozFolder *f : filled) {
+        if (f->SortField() == -1)
+            continue;
+        if (f->IsSQL())
+            f->SortSQL(false);
+        else
+            f->Sort(f->SortDir(), false, f->SortField(), f->SortMode());
+    }
     if (h.Log)
         h.Log(QStringLiteral("Table import of %1: %2 phrases").arg(FileName).arg(made), 0);
     return true;
