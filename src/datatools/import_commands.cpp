@@ -179,7 +179,7 @@ TCustomQozData *TMainDataTools::ImportFileActExecute(const QString &Folder)
         dlg.setAcceptMode(QFileDialog::AcceptOpen);
         dlg.setFileMode(QFileDialog::ExistingFiles);
         dlg.setDefaultSuffix(QStringLiteral("qzp"));
-        if (dlg.exec() == QDialog::Accepted)
+        if (RunModal(dlg) == QDialog::Accepted)
             files = dlg.selectedFiles();
     }
     if (files.isEmpty())
