@@ -434,6 +434,7 @@ TCustomQozData *TMainDataTools::SplitPhrase(TCustomQozData *Phrase)
             fHooks.ShowBubble(TranslateStrOr(6355, "The text of the phrase gives no rows; it was kept."));
         return nullptr;
     }
+    Log(QStringLiteral("Split %1 into %2 phrases").arg(p->NonEmptyDescription()).arg(rows), 0);
     p->Delete(false);
     if (fHooks.SelectItem)
         fHooks.SelectItem(folder);
