@@ -211,6 +211,23 @@ inline bool ClickRibbonCommand(TProgramRun &Session, const QString &Window, cons
     return true;
 }
 
+// The centre of the entry Name in the menu of the More button More, once
+// that menu shows (null: it did not, or holds no such entry).
+inline QPoint MenuEntryAt(TProgramRun &Run, const QString &Window, const QString &More, const QString &Name)
+{
+    const QPoint button = ButtonAt(Run, More);
+    if (button.isNull())
+        return {};
+    const QString head = QStringLiteral("Ribbon menu %1: ").arg(More);
+    const qsizetype shown = Run.LogText().count(head);
+    Click(Window, button);
+    if (!WaitFor([&] { return Run.LogText().count(head) > shown; }, 5000))
+        return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name)).match(LastLogLine(Run, head));
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
 // A visible window of the program whose name holds Name, once it shows
 // (empty: none came); Except is left out.
 inline QString ProgramWindowNamed(TProgramRun &Run, const QString &Name, const QString &Except = QString())

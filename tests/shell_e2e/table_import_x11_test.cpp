@@ -29,23 +29,6 @@ void Keys(std::initializer_list<const char *> Keys)
     }
 }
 
-// The centre of the entry Name in the menu of the More button More, once
-// that menu shows (null: it did not, or holds no such entry).
-QPoint MenuEntryAt(TProgramRun &Run, const QString &Window, const QString &More, const QString &Name)
-{
-    const QPoint button = ButtonAt(Run, More);
-    if (button.isNull())
-        return {};
-    const QString head = QStringLiteral("Ribbon menu %1: ").arg(More);
-    const qsizetype shown = Run.LogText().count(head);
-    Click(Window, button);
-    if (!WaitFor([&] { return Run.LogText().count(head) > shown; }, 5000))
-        return {};
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name)).match(LastLogLine(Run, head));
-    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
-}
-
 } // namespace
 
 TEST(TableImportOnDisplay, TheTickedRowsOfASpreadsheetBecomePhrasesThatExpand)
