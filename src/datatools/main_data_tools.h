@@ -47,6 +47,17 @@ public:
     explicit TImportError(const QString &Reason) : std::runtime_error(Reason.toStdString()) {}
 };
 
+// What a table import asks of the row walk besides the rows.
+struct TRowImportExtras {
+    // False leaves the row out.
+    std::function<bool(int Row)> RowWanted;
+    // Asked every 500 rows; false stops before that row (the rows made so
+    // far stay).
+    std::function<bool(int Row)> GoOn;
+    // Receives every folder walked (sub-folders first).
+    QList<TCustomQozFolder *> *Filled = nullptr;
+};
+
 // An import's frame: expansion off, the tools' importing state on and the phrase
 // files in their update state for as long as it lives; all undone in
 // reverse order when it goes, also when a reader throws.
@@ -94,6 +105,11 @@ public:
         std::function<QStringList(const QString &Title, const QString &Folder, const QString &Filter)> AskFileNames;
         // Plain information over the window (a box with one OK button).
         std::function<void(const QString &Text)> ShowInfo;
+        // A progress notice with Cancel over Max steps; StepProgress shows
+        // a position and answers false once the user cancelled.
+        std::function<void(const QString &Text, int Max)> StartProgress;
+        std::function<bool(int Position)> StepProgress;
+        std::function<void()> StopProgress;
         // ---- Database import
         // The program's phrase files (their user, link queries).
         std::function<TMainFile *()> MainFile;
@@ -244,11 +260,8 @@ public:
     // skipped; an empty description is the text's start, an empty text the
     // description; hotkey cells are codes or key texts (above 65535: none).
     // Persist saves every new node. The number of phrases made.
-    // RowWanted, when given, leaves out the rows it refuses; Filled, when
-    // given, receives every folder walked (sub-folders first).
     int ImportRows(TCustomQozFolder *Folder, const TTableFieldMap &Map, bool Persist, const TCellGetter &Cell,
-                   int RowCount, int FirstRow, const std::function<bool(int Row)> &RowWanted = {},
-                   QList<TCustomQozFolder *> *Filled = nullptr);
+                   int RowCount, int FirstRow, const TRowImportExtras &Extras = {});
     // The rows of a delimited Text (its separator found) into Folder with
     // the proposed fields; a row of known header names is not imported.
     int ImportDelimitedText(const QString &Text, TCustomQozFolder *Folder);

@@ -111,12 +111,11 @@ class TRowWalk
 {
 public:
     TRowWalk(const TTableFieldMap &Map, const TMainDataTools::TCellGetter &Cell, int RowCount, int FirstRow,
-             bool Persist, const std::function<bool(int)> &RowWanted)
-        : fMap(Map), fCell(Cell), fWanted(RowWanted), fCount(RowCount), fRow(FirstRow), fPersist(Persist)
+             bool Persist, const TRowImportExtras &Extras)
+        : fMap(Map), fCell(Cell), fExtras(Extras), fCount(RowCount), fRow(FirstRow), fPersist(Persist)
     {
     }
     int Made = 0;
-    QList<TCustomQozFolder *> *Filled = nullptr;
 
     void Walk(TCustomQozFolder *F, const QString &Path)
     {
@@ -124,8 +123,15 @@ public:
         const QString user = main ? main->GetUserName() : QString();
         TriggerSettings defs;
         F->ATextToTrigger(defs);
-        while (fRow < fCount) {
-            if (fWanted && !fWanted(fRow)) {
+        while (fRow < fCount && !fStopped) {
+            if (fExtras.GoOn && fRow > 0 && fRow % 500 == 0 && fRow != fAsked) {
+                fAsked = fRow;
+                if (!fExtras.GoOn(fRow)) {
+                    fStopped = true;
+                    break;
+                }
+            }
+            if (fExtras.RowWanted && !fExtras.RowWanted(fRow)) {
                 ++fRow;
                 continue;
             }
@@ -149,14 +155,16 @@ public:
                 sub->SaveAllSQL(false);
             Walk(sub, Path + name + u'\\');
         }
-        if (Filled)
-            Filled->append(F);
+        if (fExtras.Filled)
+            fExtras.Filled->append(F);
     }
 
 private:
     const TTableFieldMap &fMap;
     const TMainDataTools::TCellGetter &fCell;
-    const std::function<bool(int)> &fWanted;
+    const TRowImportExtras &fExtras;
+    bool fStopped = false;
+    int fAsked = -1;
     int fCount, fRow;
     bool fPersist;
 
@@ -198,12 +206,11 @@ private:
 
 int TMainDataTools::ImportRows(TCustomQozFolder *Folder, const TTableFieldMap &Map, bool Persist,
                                const TCellGetter &Cell, int RowCount, int FirstRow,
-                               const std::function<bool(int Row)> &RowWanted, QList<TCustomQozFolder *> *Filled)
+                               const TRowImportExtras &Extras)
 {
     if (!Folder || !Cell)
         return 0;
-    TRowWalk walk(Map, Cell, RowCount, FirstRow, Persist, RowWanted);
-    walk.Filled = Filled;
+    TRowWalk walk(Map, Cell, RowCount, FirstRow, Persist, Extras);
     // Rows of a folder path outside the one walked end the walk; the next
     // row starts again at the receiving folder.
     walk.Walk(Folder, QStringLiteral("\\"));
@@ -335,9 +342,25 @@ static bool RunTablePreview(TMainDataTools &Tools, const QString &FileName, TCus
         return dlg.GeneratedCell(Col, cells);
     };
     QList<TCustomQozFolder *> filled;
-    const int made = Tools.ImportRows(
-        Folder, map, true, cell, src.Rows, 0,
-        [&kept](int Row) { return Row >= int(kept.size()) || kept[size_t(Row)]; }, &filled);
+    TRowImportExtras extras;
+    extras.RowWanted = [&kept](int Row) { return Row >= int(kept.size()) || kept[size_t(Row)]; };
+    extras.Filled = &filled;
+    // Long tables show how far they are and can be cancelled.
+    const bool progress = src.Rows > 500 && h.StartProgress && h.StepProgress;
+    if (progress) {
+        h.StartProgress(TranslateStrOr(2949, "Importing"), src.Rows);
+        extras.GoOn = [&h](int Row) { return h.StepProgress(Row); };
+    }
+    struct TStop {
+        TMainDataTools::THooks &H;
+        bool On;
+        ~TStop()
+        {
+            if (On && H.StopProgress)
+                H.StopProgress();
+        }
+    } stop{h, progress};
+    const int made = Tools.ImportRows(Folder, map, true, cell, src.Rows, 0, extras);
     // A sorted folder shows its new rows in its order, as it will after a
     // new start.
     for (TCustomQozFolder *f : filled) {

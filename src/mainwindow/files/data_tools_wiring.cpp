@@ -11,6 +11,7 @@
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
@@ -260,6 +261,15 @@ void WireDataTools(TqozMWnd4 &W)
             W.ItemMoves()->DropOtherFiles(Files, Folder, After);
     };
     h.ShowInfo = [&W](const QString &Text) { W.ShowInfoMessage(Text); };
+    h.StartProgress = [&W](const QString &Text, int Max) {
+        W.StatusBar().ProgressCancelRequested = false;
+        W.StatusBar().StartWaitProgress(Text, true, Max);
+    };
+    h.StepProgress = [&W](int Position) {
+        W.StatusBar().UpdateWaitProgress(Position);
+        return !W.StatusBar().ProgressCancelRequested;
+    };
+    h.StopProgress = [&W] { W.StatusBar().StopWaitProgress(); };
     // Table rows through the column preview.
     h.ImportTableFile = [&W](const QString &FileName, TCustomQozFolder *Target) {
         return W.DataTools().ImportTableFile(FileName, Target);

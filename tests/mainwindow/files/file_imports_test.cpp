@@ -822,3 +822,52 @@ TEST_F(FileImports, ImportPhraseFilesTakesEachChosenFileOnceByItsKind)
     EXPECT_EQ(Names(target), (QStringList{TranslateStrOr(1010, "Hotkey script"), QStringLiteral("Regards")}));
     EXPECT_EQ(Rows(Child(target, TranslateStrOr(1010, "Hotkey script"))), QStringList{QStringLiteral("by the way|by the way|btw")});
 }
+
+TEST_F(FileImports, ALongTableShowsItsProgressAndCancelKeepsTheRowsMadeBefore)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    QByteArray csv = "Description;Text\r\n";
+    for (int i = 1; i <= 1200; ++i)
+        csv += "Row " + QByteArray::number(i) + ";Text " + QByteArray::number(i) + "\r\n";
+    fPick = Write(QStringLiteral("long.csv"), csv);
+    AnswerPreview(&PressOK);
+    struct TCase {
+        const char *Name;
+        int CancelAt;          // the position whose step answers Cancel; 0: never
+        QList<int> Steps;      // the positions shown
+        int Phrases;
+    } cases[] = {
+        {"to the end", 0, {500, 1000}, 1200},
+        // Rows 1 to 499 (row 0 is the header) are made before the cancel.
+        {"cancelled", 500, {500}, 499},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozFolder *target = test::AddStoredFolder(file, QString::fromLatin1(c.Name));
+        QList<int> steps;
+        int started = 0, stopped = 0;
+        TMainDataTools::THooks &h = fWnd->DataTools().Hooks();
+        h.StartProgress = [&](const QString &, int Max) {
+            ++started;
+            EXPECT_EQ(Max, 1201);
+        };
+        h.StepProgress = [&](int Position) {
+            steps << Position;
+            return Position != c.CancelAt;
+        };
+        h.StopProgress = [&] { ++stopped; };
+        Select(target);
+        fWnd->NamedAction(QStringLiteral("ExcelImportAct"))->trigger();
+        test::SettleEvents();
+        EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(stopped, 1);
+        EXPECT_EQ(steps, c.Steps);
+        TCustomQozData *made = Child(target, QStringLiteral("long"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Rows(made).size(), c.Phrases);
+        EXPECT_TRUE(Rows(made).contains(QStringLiteral("Row 499|Text 499|")));
+        EXPECT_EQ(Rows(made).contains(QStringLiteral("Row 500|Text 500|")), c.CancelAt == 0);
+    }
+}
