@@ -5,6 +5,8 @@
 
 #include "foundation/table_reader.h"
 
+#include <cstdlib>
+
 using namespace bvx;
 
 BVX_FUZZ_TARGET
@@ -18,6 +20,12 @@ BVX_FUZZ_TARGET
         LoadTableHeader();
         const TTableReaderState &t = TableReader();
         const int rows = TableRowCount();
+        // The rows the imports name when they refuse a table: an unclosed
+        // quote starts in a row read or in the one the split stopped at; the
+        // wider row is the one after the last row kept.
+        if (t.UnclosedQuote != (t.UnclosedQuoteRow >= 0) || t.UnclosedQuoteRow > rows ||
+            t.WrongFormat != (t.WrongFormatRow >= 0) || (t.WrongFormat && t.WrongFormatRow != rows))
+            std::abort();
         for (int r = -1; r <= rows && r < 64; ++r) {
             for (int c = -1; c <= t.ColCount && c < 64; ++c)
                 (void)GetTableFileCell(r, c);

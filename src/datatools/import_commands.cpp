@@ -161,6 +161,43 @@ TCustomQozData *TMainDataTools::ImportActExecute()
     return made != last ? made : nullptr;
 }
 
+TCustomQozData *TMainDataTools::ImportFileActExecute(const QString &Folder)
+{
+    TCustomQozFolder *target = CommandTarget();
+    if (!target)
+        return nullptr;
+    const QString title = TranslateStrOr(803, "Import");
+    const QString filter =
+        TranslateStrOr(801, "Phrase files|*.qzp;*.qz3;*.qzi;*.qza;*.atx;*.xml;*.tbv;*.qozdb;*.qozdbupd");
+    QStringList files;
+    if (fHooks.AskFileNames) {
+        files = fHooks.AskFileNames(title, Folder, filter);
+    } else {
+        QFileDialog dlg(fHooks.Parent ? fHooks.Parent() : nullptr, title, Folder, DialogFilter(filter));
+        dlg.setObjectName(QStringLiteral("ImportDialog"));
+        dlg.setOption(QFileDialog::DontUseNativeDialog);
+        dlg.setAcceptMode(QFileDialog::AcceptOpen);
+        dlg.setFileMode(QFileDialog::ExistingFiles);
+        dlg.setDefaultSuffix(QStringLiteral("qzp"));
+        if (RunModal(dlg) == QDialog::Accepted)
+            files = dlg.selectedFiles();
+    }
+    if (files.isEmpty())
+        return nullptr;
+    if (fHooks.SaveCurrentData)
+        fHooks.SaveCurrentData();
+    // Each file is taken once, by its kind, as a dropped one is.
+    TCustomQozData *last = target->LastChild();
+    if (fHooks.DropFiles)
+        fHooks.DropFiles(files, target, last);
+    TCustomQozData *made = target->LastChild();
+    if (made == last)
+        return nullptr;
+    if (fHooks.SelectItem)
+        fHooks.SelectItem(made);
+    return made;
+}
+
 TCustomQozData *TMainDataTools::ImportDirectory(const QString &Path, TCustomQozFolder *Folder)
 {
     const QFileInfo info(Path);

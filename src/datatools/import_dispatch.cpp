@@ -136,7 +136,7 @@ bool TMainDataTools::CanImport(const QString &FileName) const
     return false;
 }
 
-void TMainDataTools::ShowImportFailed(const QString &FileName)
+void TMainDataTools::ShowImportFailed(const QString &FileName, const QString &Reason)
 {
     if (!fHooks.ShowError)
         return;
@@ -147,6 +147,8 @@ void TMainDataTools::ShowImportFailed(const QString &FileName)
         text.replace(QLatin1String("%s"), name);
     else
         text += u'\n' + name;
+    if (!Reason.isEmpty())
+        text += u'\n' + Reason;
     fHooks.ShowError(text);
 }
 
@@ -183,6 +185,7 @@ TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFold
     TImportOutcome outcome = ioCompleted;
     bool nothingNew = false;
     bool dbImport = false;
+    QString reason;
     Log(QStringLiteral("Import of %1 into %2").arg(FileName, target->NonEmptyDescription()), 0);
     try {
         TImportFrame frame(*this, main);
@@ -229,6 +232,10 @@ TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFold
             if (fHooks.ImportSpreadsheet)
                 fHooks.ImportSpreadsheet(FileName, target);
         }
+    } catch (const TImportError &e) {
+        reason = QString::fromStdString(e.what());
+        Log(QStringLiteral("Import of %1 refused: %2").arg(FileName, reason), 8);
+        outcome = ioFailed;
     } catch (const std::exception &e) {
         Log(QStringLiteral("Import of %1 failed: %2").arg(FileName, QString::fromLocal8Bit(e.what())), 8);
         outcome = ioFailed;
@@ -256,7 +263,7 @@ TCustomQozData *TMainDataTools::DoImport(const QString &FileName, TCustomQozFold
                 fHooks.SelectItem(target);
         }
     } else if (outcome != ioCancelled && !Silent) {
-        ShowImportFailed(FileName);
+        ShowImportFailed(FileName, reason);
     }
     return result;
 }

@@ -5,9 +5,11 @@
 // files, the views, messages) comes in through the hooks below, so this
 // folder never sees the window.
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 
 class QWidget;
 
@@ -32,6 +34,29 @@ struct TTableFieldMap {
 // others the description. ByHeaderName: some column was known by its header.
 TTableFieldMap GuessTableFieldMap(const QStringList &HeaderSample, const QStringList &ValueSample, int ColCount,
                                   bool &ByHeaderName);
+// The same as one field per column (0 description, 1 autotext, 2 hotkey,
+// 3 text, 4 folder, 5 not imported); a field goes to one column only,
+// except the text of a column without header.
+QList<int> GuessColumnTypes(const QStringList &HeaderSample, const QStringList &ValueSample, int ColCount,
+                            bool &ByHeaderName);
+
+// A file an import refuses, with the reason the user is shown.
+class TImportError : public std::runtime_error
+{
+public:
+    explicit TImportError(const QString &Reason) : std::runtime_error(Reason.toStdString()) {}
+};
+
+// What a table import asks of the row walk besides the rows.
+struct TRowImportExtras {
+    // False leaves the row out.
+    std::function<bool(int Row)> RowWanted;
+    // Asked every 500 rows; false stops before that row (the rows made so
+    // far stay).
+    std::function<bool(int Row)> GoOn;
+    // Receives every folder walked (sub-folders first).
+    QList<TCustomQozFolder *> *Filled = nullptr;
+};
 
 // An import's frame: expansion off, the tools' importing state on and the phrase
 // files in their update state for as long as it lives; all undone in
@@ -76,6 +101,15 @@ public:
         // unset, the tools show their own dialog.
         std::function<QString(bool Save, const QString &Title, const QString &Proposed, const QString &Filter)>
             AskFileName;
+        // The same for several files to open (empty: cancelled).
+        std::function<QStringList(const QString &Title, const QString &Folder, const QString &Filter)> AskFileNames;
+        // Plain information over the window (a box with one OK button).
+        std::function<void(const QString &Text)> ShowInfo;
+        // A progress notice with Cancel over Max steps; StepProgress shows
+        // a position and answers false once the user cancelled.
+        std::function<void(const QString &Text, int Max)> StartProgress;
+        std::function<bool(int Position)> StepProgress;
+        std::function<void()> StopProgress;
         // ---- Database import
         // The program's phrase files (their user, link queries).
         std::function<TMainFile *()> MainFile;
@@ -194,8 +228,8 @@ public:
     // one (its comment's first line); the user is asked whether to open the
     // download page. Such an archive is not read.
     bool ArchiveTooNew(const QString &FileName);
-    // Says that FileName could not be imported.
-    void ShowImportFailed(const QString &FileName);
+    // Says that FileName could not be imported, and why when Reason is given.
+    void ShowImportFailed(const QString &FileName, const QString &Reason = {});
     // True while an import runs.
     bool Importing() const { return fImporting; }
     // The outcome of the last DoImport.
@@ -236,10 +270,19 @@ public:
     // description; hotkey cells are codes or key texts (above 65535: none).
     // Persist saves every new node. The number of phrases made.
     int ImportRows(TCustomQozFolder *Folder, const TTableFieldMap &Map, bool Persist, const TCellGetter &Cell,
-                   int RowCount, int FirstRow);
+                   int RowCount, int FirstRow, const TRowImportExtras &Extras = {});
     // The rows of a delimited Text (its separator found) into Folder with
     // the proposed fields; a row of known header names is not imported.
     int ImportDelimitedText(const QString &Text, TCustomQozFolder *Folder);
+    // A delimited text or document file's rows into Folder through the
+    // column preview; true when the user confirmed. A file without rows is
+    // said so; a damaged one (an unclosed quote, a row wider than the
+    // first, too large) throws TImportError before anything is added.
+    bool ImportTableFile(const QString &FileName, TCustomQozFolder *Folder);
+    // The first worksheet of a spreadsheet file the same way.
+    bool ImportSpreadsheet(const QString &FileName, TCustomQozFolder *Folder);
+    // Table files above this size are not read.
+    static constexpr qint64 kMaxTableFileSize = 256ll << 20;
     // A folder named after Phrase after its parent's last child, with a
     // phrase per row of its text; the phrase goes. A text without rows keeps
     // the phrase, removes the folder and says so. The folder, or nil.
@@ -260,6 +303,9 @@ public:
     // A phrase file the user chooses: a phrase archive into a new folder
     // with its header's flags, any other kind as if dropped on the folder.
     TCustomQozData *ImportActExecute();
+    // Phrase and other files the user chooses (several at once, starting in
+    // Folder) as if dropped on the focused folder; the last item they made.
+    TCustomQozData *ImportFileActExecute(const QString &Folder);
     // A directory the user chooses, as a folder tree.
     TCustomQozData *ImportDirActExecute();
     // A folder named after the directory Path after Folder's last child, its

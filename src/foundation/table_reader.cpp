@@ -152,6 +152,9 @@ void Parse(TTableReaderState &T)
         return;
     T.WrongFormat = false;
     T.SnippetTokens = false;
+    T.UnclosedQuote = false;
+    T.UnclosedQuoteRow = -1;
+    T.WrongFormatRow = -1;
     T.RowCount = 0;
     T.ColCount = 0;
     std::vector<TTableCell>().swap(T.Cells);
@@ -193,6 +196,7 @@ void Parse(TTableReaderState &T)
         auto addCell = [&](qsizetype From, qsizetype Len) {
             if (!first && i >= T.ColCount) {
                 T.WrongFormat = true; // "Wrong CSV Format": the rows so far stay
+                T.WrongFormatRow = T.RowCount;
                 stop = true;
                 return;
             }
@@ -261,6 +265,8 @@ void Parse(TTableReaderState &T)
                     quoteAt = -2;
                     continue;
                 }
+                T.UnclosedQuote = true;
+                T.UnclosedQuoteRow = T.RowCount;
                 addCell(p, line.size() - p);
                 break;
             }
@@ -323,6 +329,8 @@ void ClearTableFileCache()
     T.RowCount = 0;
     T.ColCount = 0;
     T.Header.clear();
+    T.WrongFormat = T.UnclosedQuote = T.SnippetTokens = false;
+    T.UnclosedQuoteRow = T.WrongFormatRow = -1;
 }
 
 static QString &TableFileError()

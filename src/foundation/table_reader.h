@@ -35,6 +35,12 @@ struct TTableReaderState {
     QStringList Header;
     bool WrongFormat = false;   // a row had more cells than the first row
     bool SnippetTokens = false; // a cell holds one of the snippet tokens
+    // A quoted cell that no quote closes: it took the rest of the text. The
+    // 0-based row it starts in.
+    bool UnclosedQuote = false;
+    int UnclosedQuoteRow = -1;
+    // The 0-based row that had more cells than the first (WrongFormat).
+    int WrongFormatRow = -1;
 };
 
 // The one reader of the program.

@@ -17,7 +17,10 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
 #include <initializer_list>
+
+#include <gtest/gtest.h>
 
 namespace bvx::test
 {
@@ -208,6 +211,23 @@ inline bool ClickRibbonCommand(TProgramRun &Session, const QString &Window, cons
     return true;
 }
 
+// The centre of the entry Name in the menu of the More button More, once
+// that menu shows (null: it did not, or holds no such entry).
+inline QPoint MenuEntryAt(TProgramRun &Run, const QString &Window, const QString &More, const QString &Name)
+{
+    const QPoint button = ButtonAt(Run, More);
+    if (button.isNull())
+        return {};
+    const QString head = QStringLiteral("Ribbon menu %1: ").arg(More);
+    const qsizetype shown = Run.LogText().count(head);
+    Click(Window, button);
+    if (!WaitFor([&] { return Run.LogText().count(head) > shown; }, 5000))
+        return {};
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name)).match(LastLogLine(Run, head));
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
 // A visible window of the program whose name holds Name, once it shows
 // (empty: none came); Except is left out.
 inline QString ProgramWindowNamed(TProgramRun &Run, const QString &Name, const QString &Except = QString())
@@ -247,6 +267,38 @@ inline bool PickInFileDialog(TProgramRun &Run, const QString &Title, const QStri
     Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     QThread::msleep(250);
     return true;
+}
+
+// A first start makes a new user's files in Data; the program ends and Fill
+// adds to its phrase database.
+inline ::testing::AssertionResult FirstStartThenAdd(TProgramRun &Run, const QString &Data,
+                                                    const std::function<void(TQozFile *)> &Fill)
+{
+    if (!Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
+        !Run.WaitLog(QStringLiteral("Main window ready")) ||
+        !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
+        return ::testing::AssertionFailure() << "first start: " << Run.LogText().right(2000).toStdString();
+    if (Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}) != 0 ||
+        !Run.Process().waitForFinished(30000))
+        return ::testing::AssertionFailure() << "the first start did not end";
+    if (!WriteDatabaseWith(Data + QStringLiteral("phrases.qozdb"), Data, Fill))
+        return ::testing::AssertionFailure() << "the phrase database was not written";
+    return ::testing::AssertionSuccess();
+}
+
+// The program again on the same files (More: further arguments), with a new
+// debug log; its window once a second start asked for it (empty: none came).
+inline QString RestartWithWindow(TProgramRun &Run, const QStringList &More = {})
+{
+    QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
+    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
+        logs.remove(f);
+    if (!Run.Start(QStringLiteral(BVX_PROGRAM), QStringList{QStringLiteral("-filedebug")} + More) ||
+        !Run.WaitLog(QStringLiteral("Application is ready")) ||
+        !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }) ||
+        Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
+        return {};
+    return ProgramWindow(Run);
 }
 
 } // namespace bvx::test

@@ -8,6 +8,7 @@
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
 #include "e2e/e2e_xdotool.h"
+#include "integrations/spreadsheet_writer.h"
 #include "phrasefiles/fake_phrase_server.h"
 #include "phrasefiles/file_fixture.h"
 #include "shell_e2e/program_window.h"
@@ -1064,6 +1065,43 @@ const QString kVariablesArchive = QStringLiteral("variables.qzp");
     return ::testing::AssertionSuccess();
 }
 
+// "Import spreadsheet" under the import group's "More": a sheet of two
+// greetings chosen in the file dialog and taken through the column preview
+// as it stands.
+::testing::AssertionResult ImportSpreadsheet(TRestartRun &R)
+{
+    const QString sheet = R.Data() + QStringLiteral("greetings.xlsx");
+    const char *cells[][3] = {
+        {"Description", "Autotext", "Text"}, {"Regards", "krx", "Kind regards"}, {"Bye", "gbx", "Goodbye"}};
+    if (!NewExcelSheet())
+        return R.Fail(QStringLiteral("no sheet to write"));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            SetExcelCellText(r + 1, c + 1, QString::fromUtf8(cells[r][c]));
+    if (!SaveExcelSheetAs(sheet))
+        return R.Fail(QStringLiteral("the sheet was not written"));
+    WidenForTheFilesGroup(R);
+    if (!ShowPhrasesTab(R))
+        return R.Fail(QStringLiteral("no ribbon tabs"));
+    const QPoint entry =
+        MenuEntryAt(R.Run, R.Window, QStringLiteral("ImportExportBarMore"), QStringLiteral("ExcelImportAct"));
+    if (entry.isNull())
+        return R.Fail(QStringLiteral("no Import spreadsheet entry"));
+    Click(R.Window, entry);
+    if (!PickInFileDialog(R.Run, QStringLiteral("Import"), sheet))
+        return R.Fail(QStringLiteral("no file dialog"));
+    const QString preview = ProgramWindowNamed(R.Run, QStringLiteral("Import of greetings.xlsx"), R.Window);
+    if (preview.isEmpty())
+        return R.Fail(QStringLiteral("no column preview"));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), preview});
+    QThread::msleep(400);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // Each row is stored as it is made.
+    if (!R.WaitLog(QStringLiteral("Table import of %1: 2 phrases").arg(sheet)))
+        return R.Fail(QStringLiteral("the rows were not imported"));
+    return ::testing::AssertionSuccess();
+}
+
 const QString kNewFileName = QStringLiteral("work.qzp");
 const QString kNewDatabaseName = QStringLiteral("team.qozdb");
 // "New phrase file" of the ribbon's Files group: the notice, the file dialog
@@ -1912,6 +1950,14 @@ const std::vector<TRestartRow> kRows = {
      {},
      [](TRestartRun &R) {
          return TreeHas(R, {QStringLiteral("Letters/Moved note")}, {QStringLiteral("Moved note")});
+     }},
+    {"ImportedSpreadsheet",
+     {},
+     ImportSpreadsheet,
+     {},
+     [](TRestartRun &R) {
+         return TreeHas(R, {QStringLiteral("greetings/Regards"), QStringLiteral("greetings/Bye")},
+                        {QStringLiteral("greetings/Description")});
      }},
     {"NewPhraseFile",
      {},

@@ -29,37 +29,6 @@ TQozPhrase *AddPhrase(TCustomQozFolder *Folder, const QString &Description, cons
     return p;
 }
 
-// A first start makes a new user's files; the program ends and Fill adds to
-// its phrase database.
-::testing::AssertionResult FirstStartThenAdd(TProgramRun &Run, const QString &Data,
-                                             const std::function<void(TQozFile *)> &Fill)
-{
-    if (!Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
-        !Run.WaitLog(QStringLiteral("Main window ready")) ||
-        !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }))
-        return ::testing::AssertionFailure()
-               << "first start: " << Run.LogText().right(2000).toStdString();
-    if (Run.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}) != 0 ||
-        !Run.Process().waitForFinished(30000))
-        return ::testing::AssertionFailure() << "the first start did not end";
-    if (!WriteDatabaseWith(Data + QStringLiteral("phrases.qozdb"), Data, Fill))
-        return ::testing::AssertionFailure() << "the phrase database was not written";
-    return ::testing::AssertionSuccess();
-}
-
-// The program again on the same files; its window once a second start asked for it.
-QString RestartWithWindow(TProgramRun &Run)
-{
-    QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
-    for (const QString &f : logs.entryList({QStringLiteral("Debug_Brevantix_*.txt")}))
-        logs.remove(f);
-    if (!Run.Start(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-filedebug")}) ||
-        !Run.WaitLog(QStringLiteral("Application is ready")) ||
-        !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }) ||
-        Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
-        return {};
-    return ProgramWindow(Run);
-}
 
 } // namespace
 

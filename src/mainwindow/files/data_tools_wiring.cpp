@@ -11,6 +11,7 @@
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/item_moves.h"
 #include "mainwindow/trees/phrase_views.h"
+#include "mainwindow/tray/main_status_bar.h"
 
 #include "phrasedata/nodes.h"
 #include "phrasedata/services.h"
@@ -259,6 +260,28 @@ void WireDataTools(TqozMWnd4 &W)
         if (W.ItemMoves() && W.ItemMoves()->DropOtherFiles)
             W.ItemMoves()->DropOtherFiles(Files, Folder, After);
     };
+    h.ShowInfo = [&W](const QString &Text) { W.ShowInfoMessage(Text); };
+    h.StartProgress = [&W](const QString &Text, int Max) {
+        W.StatusBar().ProgressCancelRequested = false;
+        W.StatusBar().StartWaitProgress(Text, true, Max);
+    };
+    h.StepProgress = [&W](int Position) {
+        W.StatusBar().UpdateWaitProgress(Position);
+        return !W.StatusBar().ProgressCancelRequested;
+    };
+    h.StopProgress = [&W] { W.StatusBar().StopWaitProgress(); };
+    // Table rows through the column preview.
+    h.ImportTableFile = [&W](const QString &FileName, TCustomQozFolder *Target) {
+        return W.DataTools().ImportTableFile(FileName, Target);
+    };
+    h.ImportSpreadsheet = [&W](const QString &FileName, TCustomQozFolder *Target) {
+        return W.DataTools().ImportSpreadsheet(FileName, Target);
+    };
+    ConnectNamedCommand(W, "ImportFileAct", QStringLiteral("Import phrase file"),
+                        [&W] { W.DataTools().ImportFileActExecute(W.Paths().UserDataFolder); });
+    ConnectNamedCommand(W, "ExcelImportAct", QStringLiteral("Import spreadsheet"), [&W] {
+        W.DataTools().ImportIntoNewFolderActExecute(2079, "Spreadsheets|*.xlsx", QStringLiteral("xlsx"));
+    });
     ConnectNamedCommand(W, "ImportAHKAct", QStringLiteral("Import hotkey scripts"),
                         [&W] { W.DataTools().ImportAHKActExecute(); });
     ConnectNamedCommand(W, "ImportDirAct", QStringLiteral("Import folder"),

@@ -22,13 +22,11 @@ namespace
 // translation, and the sync users and options windows.
 // Sorted, for the binary search.
 constexpr const char *kUnbuilt[] = {
-    "ExcelImportAct",
     "Export1",
     "Export3",
     "GhostAct",
     "ImpWizAct",
     "ImportDAAct",
-    "ImportFileAct",
     "ImportMenu",
     "NewFTPFileAct",
     "OfflineAct",

@@ -2,6 +2,7 @@
 // default phrase database): hotkey scripts by command and by drop, the
 // import of one file by its kind with its new folder and its frame, folders
 // of files, and the exchange exports of a folder's phrases.
+#include "datatools/grid_import_dialog.h"
 #include "datatools/main_data_tools.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "mainwindow/frame/main_window.h"
@@ -13,6 +14,7 @@
 
 #include "foundation/codepage.h"
 #include "integrations/spreadsheet_reader.h"
+#include "integrations/spreadsheet_writer.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/main_file.h"
@@ -20,6 +22,14 @@
 #include "ui/dialog_windows.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -67,6 +77,25 @@ protected:
     {
         fWnd.reset();
         SetMessageSink({});
+        SetModalRunner({});
+    }
+    // The column preview is answered by Answer (its result); every other
+    // modal window is cancelled. The previews shown are counted.
+    void AnswerPreview(std::function<int(TGridImportDlg &)> Answer)
+    {
+        SetModalRunner([this, Answer](QDialog &D) {
+            auto *grid = qobject_cast<TGridImportDlg *>(&D);
+            if (!grid)
+                return int(QDialog::Rejected);
+            ++fPreviews;
+            return Answer(*grid);
+        });
+    }
+    // Presses OK in the preview as it stands.
+    static int PressOK(TGridImportDlg &D)
+    {
+        QTest::mouseClick(D.OKBtn, Qt::LeftButton);
+        return D.result();
     }
     // Args: the program's command line.
     void Start(const QStringList &Args = {})
@@ -186,6 +215,7 @@ protected:
     std::unique_ptr<TqozMWnd4> fWnd;
     QString fPick, fProposed;
     bool fSaved = false;
+    int fPreviews = 0;
     QStringList fMessages, fQuestions;
 };
 
@@ -575,4 +605,269 @@ TEST_F(FileImports, SplitMakesAFolderOfThePhrasesRowsAndKeepsAPhraseWithoutRows)
     QStringList after = Names(Child(Child(file, QStringLiteral("Lists")), QStringLiteral("Colours")));
     after.sort();
     EXPECT_EQ(after, (QStringList{QStringLiteral("blue"), QStringLiteral("green"), QStringLiteral("red")}));
+}
+
+namespace
+{
+
+// The phrases of a folder as "description|text|autotext".
+QStringList Rows(TCustomQozData *Folder)
+{
+    QStringList rows;
+    TCustomQozFolder *f = Folder ? Folder->AsFolder() : nullptr;
+    for (TCustomQozData *c = f ? f->FirstChild() : nullptr; c; c = c->NextData())
+        if (auto *p = dynamic_cast<TQozPhrase *>(c))
+            rows << p->Description() + u'|' + p->GetPlainText(true) + u'|' + p->FirstAutotext();
+    return rows;
+}
+
+} // namespace
+
+TEST_F(FileImports, TheSpreadsheetCommandPreviewsTheSheetAndImportsTheTickedRowsThatStayAfterARestart)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    TCustomQozFolder *target = test::AddStoredFolder(file, QStringLiteral("Sheets"));
+    // The columns in another order than the fields, known by their headers.
+    ASSERT_TRUE(NewExcelSheet());
+    const char *cells[][3] = {{"Inhalt", "Beschreibung", "Autotext"},
+                              {"Kind regards", "Regards", "kr"},
+                              {"Thank you", "Thanks", "ty"},
+                              {"Goodbye", "Bye", "gb"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            ASSERT_TRUE(SetExcelCellText(r + 1, c + 1, QString::fromUtf8(cells[r][c])));
+    fPick = fHome.Home.filePath(QStringLiteral("greetings.xlsx"));
+    ASSERT_TRUE(SaveExcelSheetAs(fPick));
+    QStringList shownTypes;
+    AnswerPreview([&](TGridImportDlg &D) {
+        for (int c = 0; c < D.ColCount(); ++c)
+            shownTypes << D.HeaderCombo(c)->currentText();
+        // The header row is no phrase; "Thanks" is unticked by the keys.
+        EXPECT_FALSE(D.RowChecked(0));
+        D.show();
+        D.PreviewGrid->setFocus();
+        D.PreviewGrid->setCurrentCell(2 + 1, 0);
+        QTest::keyClick(D.PreviewGrid->viewport(), Qt::Key_Space);
+        EXPECT_FALSE(D.RowChecked(2));
+        EXPECT_EQ(D.ImportRowCount(), 2);
+        D.resize(760, 420);
+        test::SettleEvents();
+        D.grab().save(Shot(QStringLiteral("spreadsheet_import_preview.png")));
+        return PressOK(D);
+    });
+    Select(target);
+    QAction *act = fWnd->NamedAction(QStringLiteral("ExcelImportAct"));
+    ASSERT_TRUE(act && act->isEnabled() && act->isVisible());
+    act->trigger();
+    test::SettleEvents();
+    EXPECT_EQ(fPreviews, 1);
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+    EXPECT_EQ(shownTypes, (QStringList{TGridImportDlg::HeaderNames()[TGridImportDlg::ctText],
+                                       TGridImportDlg::HeaderNames()[TGridImportDlg::ctDescription],
+                                       TGridImportDlg::HeaderNames()[TGridImportDlg::ctAutotext]}));
+    // The folder keeps its description order.
+    const QStringList want{QStringLiteral("Bye|Goodbye|gb"), QStringLiteral("Regards|Kind regards|kr")};
+    EXPECT_EQ(Names(target), QStringList{QStringLiteral("greetings")});
+    EXPECT_EQ(Rows(Child(target, QStringLiteral("greetings"))), want);
+    EXPECT_TRUE(fWnd->PhraseFiles()->NodesWithAutotext(QStringLiteral("gb")).size() == 1);
+    // Cancel in the preview leaves no folder.
+    AnswerPreview([](TGridImportDlg &D) {
+        QTest::mouseClick(D.CancelBtn, Qt::LeftButton);
+        return D.result();
+    });
+    act->trigger();
+    test::SettleEvents();
+    EXPECT_EQ(Names(target), QStringList{QStringLiteral("greetings")});
+    Start();
+    file = DefaultFile();
+    ASSERT_TRUE(file);
+    EXPECT_EQ(Rows(Child(Child(file, QStringLiteral("Sheets")), QStringLiteral("greetings"))), want);
+}
+
+TEST_F(FileImports, ATableFileIsImportedWholeOrRefusedWithItsReason)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    const QByteArray big(3 << 20, 'x');
+    struct TCase {
+        const char *Name;
+        QByteArray Bytes;
+        QStringList Rows;   // the phrases of the new folder; empty: no folder
+        const char *Said;   // a part of the one message shown; nullptr: none
+        bool Previewed;
+    };
+    const std::vector<TCase> cases = {
+        {"plain.csv", "Description;Text\r\nHi;Hello\r\nBye;Goodbye\r\n", {"Bye|Goodbye|", "Hi|Hello|"}, nullptr, true},
+        {"bom.csv", "\xEF\xBB\xBF" "Description;Text\r\nHi;Hello\r\n", {"Hi|Hello|"}, nullptr, true},
+        {"mixed.csv", "Description;Text\nHi;Hello\r\nBye;Goodbye\rEnd;The end", {"Bye|Goodbye|", "End|The end|", "Hi|Hello|"},
+         nullptr, true},
+        {"quoted.csv", "Description;Text\r\n\"Two\";\"line one\r\nline \"\"two\"\"; end\"\r\n",
+         {"Two|line one\r\nline \"two\"; end|"}, nullptr, true},
+        {"huge.txt", "Description;Text\r\nBig;" + big + "\r\n", {"Big|" + QString::fromLatin1(big) + u'|'}, nullptr,
+         true},
+        {"unclosed.csv", "Description;Text\r\nHi;\"Hello\r\nBye;Goodbye\r\n", {}, "line 2", false},
+        {"wider.csv", "Description;Text\r\nHi;Hello;more;and more\r\nBye;Goodbye\r\n", {}, "Line 2", false},
+        {"empty.csv", "", {}, "no table rows", false},
+        {"bomonly.csv", "\xEF\xBB\xBF", {}, "no table rows", false},
+        {"oneline.csv", "Hi;Hello", {}, "no table rows", false},
+    };
+    AnswerPreview(&PressOK);
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozFolder *target = test::AddStoredFolder(file, QString::fromLatin1(c.Name));
+        fPick = Write(QString::fromLatin1(c.Name), c.Bytes);
+        fMessages.clear();
+        fPreviews = 0;
+        Select(target);
+        // The spreadsheet command takes delimited text as such.
+        fWnd->NamedAction(QStringLiteral("ExcelImportAct"))->trigger();
+        test::SettleEvents();
+        EXPECT_EQ(fPreviews, c.Previewed ? 1 : 0);
+        const QString base = QFileInfo(QString::fromLatin1(c.Name)).completeBaseName();
+        if (c.Rows.isEmpty()) {
+            EXPECT_TRUE(Names(target).isEmpty()) << Names(target).join(u'|').toStdString();
+        } else {
+            EXPECT_EQ(Names(target), QStringList{base});
+            EXPECT_EQ(Rows(Child(target, base)), c.Rows);
+        }
+        if (!c.Said) {
+            EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(fMessages.size(), 1) << fMessages.join(u'\n').toStdString();
+        EXPECT_TRUE(fMessages.first().contains(QLatin1String(c.Said), Qt::CaseInsensitive))
+            << fMessages.first().toStdString();
+        EXPECT_TRUE(fMessages.first().contains(QLatin1String(c.Name))) << fMessages.first().toStdString();
+    }
+    // A file too large to be held as a table is not read at all.
+    TCustomQozFolder *target = test::AddStoredFolder(file, QStringLiteral("large"));
+    fPick = fHome.Home.filePath(QStringLiteral("large.csv"));
+    {
+        QFile f(fPick);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(TMainDataTools::kMaxTableFileSize + 1));
+    }
+    fMessages.clear();
+    fPreviews = 0;
+    Select(target);
+    fWnd->NamedAction(QStringLiteral("ExcelImportAct"))->trigger();
+    test::SettleEvents();
+    EXPECT_EQ(fPreviews, 0);
+    EXPECT_TRUE(Names(target).isEmpty());
+    ASSERT_EQ(fMessages.size(), 1);
+    EXPECT_TRUE(fMessages.first().contains(QStringLiteral("large.csv")));
+    EXPECT_TRUE(fMessages.first().contains(QStringLiteral("256 MB"))) << fMessages.first().toStdString();
+    QFile::remove(fPick);
+}
+
+TEST_F(FileImports, AFolderCellPutsARowIntoItsSubfolderAndTheDelimitersCanBeChangedInThePreview)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    TCustomQozFolder *target = test::AddStoredFolder(file, QStringLiteral("Tables"));
+    // Split by tabs; the file's "," is part of the texts.
+    fPick = Write(QStringLiteral("paths.txt"), "Description\tText\tWhere\r\n"
+                                               "One\tfirst, a\tA\r\n"
+                                               "Two\tsecond\tA\\B\r\n"
+                                               "Three\tthird\tA\r\n");
+    AnswerPreview([](TGridImportDlg &D) {
+        // Without "," or ";" each line is one cell.
+        EXPECT_EQ(D.OrigColCount(), 1);
+        EXPECT_FALSE(D.DelimCheck->isChecked());
+        QTest::mouseClick(D.DelimCheck, Qt::LeftButton);
+        EXPECT_TRUE(D.DelimEdit->isEnabled());
+        QGuiApplication::clipboard()->setText(QStringLiteral("\t"));
+        D.DelimEdit->setFocus();
+        QTest::keyClick(D.DelimEdit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(D.ColumnDelim(), QStringLiteral("\t"));
+        EXPECT_EQ(D.OrigColCount(), 3);
+        D.SetColumnType(2, TGridImportDlg::ctFolder);
+        return PressOK(D);
+    });
+    Select(target);
+    fWnd->NamedAction(QStringLiteral("ExcelImportAct"))->trigger();
+    test::SettleEvents();
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+    TCustomQozData *made = Child(target, QStringLiteral("paths"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Names(made), QStringList{QStringLiteral("A")});
+    TCustomQozData *a = Child(made, QStringLiteral("A"));
+    // One folder A for the first and the third row (in the folder's
+    // description order), B inside it.
+    EXPECT_EQ(Names(a), (QStringList{QStringLiteral("B"), QStringLiteral("One"), QStringLiteral("Three")}));
+    EXPECT_EQ(Rows(a), (QStringList{QStringLiteral("One|first, a|"), QStringLiteral("Three|third|")}));
+    EXPECT_EQ(Rows(Child(a, QStringLiteral("B"))), QStringList{QStringLiteral("Two|second|")});
+}
+
+TEST_F(FileImports, ImportPhraseFilesTakesEachChosenFileOnceByItsKind)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    TCustomQozFolder *target = test::AddStoredFolder(file, QStringLiteral("Several"));
+    const QString script = Write(QStringLiteral("one.ahk"), "::btw::by the way");
+    const QString glossary = Write(QStringLiteral("two.glo"), "{1}xsig\tRegards\r\n");
+    QString folder;
+    fWnd->DataTools().Hooks().AskFileNames = [&](const QString &, const QString &Folder, const QString &) {
+        folder = Folder;
+        return QStringList{script, glossary};
+    };
+    Select(target);
+    QAction *act = fWnd->NamedAction(QStringLiteral("ImportFileAct"));
+    ASSERT_TRUE(act && act->isEnabled() && act->isVisible());
+    act->trigger();
+    test::SettleEvents();
+    EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+    EXPECT_EQ(folder, fWnd->Paths().UserDataFolder);
+    EXPECT_EQ(Names(target), (QStringList{TranslateStrOr(1010, "Hotkey script"), QStringLiteral("Regards")}));
+    EXPECT_EQ(Rows(Child(target, TranslateStrOr(1010, "Hotkey script"))), QStringList{QStringLiteral("by the way|by the way|btw")});
+}
+
+TEST_F(FileImports, ALongTableShowsItsProgressAndCancelKeepsTheRowsMadeBefore)
+{
+    TQozFile *file = DefaultFile();
+    ASSERT_TRUE(file);
+    QByteArray csv = "Description;Text\r\n";
+    for (int i = 1; i <= 1200; ++i)
+        csv += "Row " + QByteArray::number(i) + ";Text " + QByteArray::number(i) + "\r\n";
+    fPick = Write(QStringLiteral("long.csv"), csv);
+    AnswerPreview(&PressOK);
+    struct TCase {
+        const char *Name;
+        int CancelAt;          // the position whose step answers Cancel; 0: never
+        QList<int> Steps;      // the positions shown
+        int Phrases;
+    } cases[] = {
+        {"to the end", 0, {500, 1000}, 1200},
+        // Rows 1 to 499 (row 0 is the header) are made before the cancel.
+        {"cancelled", 500, {500}, 499},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCustomQozFolder *target = test::AddStoredFolder(file, QString::fromLatin1(c.Name));
+        QList<int> steps;
+        int started = 0, stopped = 0;
+        TMainDataTools::THooks &h = fWnd->DataTools().Hooks();
+        h.StartProgress = [&](const QString &, int Max) {
+            ++started;
+            EXPECT_EQ(Max, 1201);
+        };
+        h.StepProgress = [&](int Position) {
+            steps << Position;
+            return Position != c.CancelAt;
+        };
+        h.StopProgress = [&] { ++stopped; };
+        Select(target);
+        fWnd->NamedAction(QStringLiteral("ExcelImportAct"))->trigger();
+        test::SettleEvents();
+        EXPECT_TRUE(fMessages.isEmpty()) << fMessages.join(u'\n').toStdString();
+        EXPECT_EQ(started, 1);
+        EXPECT_EQ(stopped, 1);
+        EXPECT_EQ(steps, c.Steps);
+        TCustomQozData *made = Child(target, QStringLiteral("long"));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(Rows(made).size(), c.Phrases);
+        EXPECT_TRUE(Rows(made).contains(QStringLiteral("Row 499|Text 499|")));
+        EXPECT_EQ(Rows(made).contains(QStringLiteral("Row 500|Text 500|")), c.CancelAt == 0);
+    }
 }

@@ -61,9 +61,9 @@ const std::set<QString> kHiddenUntilBuilt = {
     // The FTP and snippet-folder files.
     "NewFTPFileAct", "OpenFTPFileAct", "OpenTE5FileAct",
     // Import, export and print.
-    "ImportMenu", "ImportFileAct", "ImportDAAct",
+    "ImportMenu", "ImportDAAct",
     "TextExpImportAct", "GhostAct", "ImpWizAct",
-    "ExcelImportAct", "Export1", "Export3",
+    "Export1", "Export3",
     // The sync options.
     "OfflineAct", "OfflineRibbonAct", "SyncOptsAct"};
 // clang-format on

@@ -280,7 +280,8 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
                              "ExportWordAct", "ExportTextFileAct", "ExportEmailAct",
                              "PrintAct", "PrintSelAct", "ImportWordAct", "ImportWordTextAct", "ImportAHKAct",
                              "ImportDirAct", "CSVAct", "ExcelExportAct", "ImportAct", "BreevyImportAct",
-                             "TexterImpAct", "ImportInstAct", "ImportShortHandAct", "ImportShortKeysAct"})
+                             "TexterImpAct", "ImportInstAct", "ImportShortHandAct", "ImportShortKeysAct",
+                             "ImportFileAct", "ExcelImportAct"})
         Act(name)->setVisible(false);
     HideEmptyRibbonGroups(*fWnd->Ribbon());
     EXPECT_FALSE(fWnd->Ribbon()->GroupShown(QStringLiteral("ImportExportBar")));
@@ -292,7 +293,7 @@ TEST_F(DeadCommands, CommandsNotBuiltAreShownNowhere)
     for (const char *name :
          {"NewPhraseAct", "SaveAct", "OpenLocalFileAct", "ManageLevelsAct", "UpAct", "DownAct",
           "SettingsMenu", "SyncLogAct", "SyncUsersAct", "ImportAHKAct", "ImportDirAct", "CSVAct",
-          "ExcelExportAct", "ImportAct", "BreevyImportAct", "ImportShortKeysAct",
+          "ExcelExportAct", "ImportAct", "BreevyImportAct", "ImportShortKeysAct", "ImportFileAct", "ExcelImportAct",
           "ExtendedFunctionsItem", "TextAddAct", "TemplateFolderAct"})
         EXPECT_FALSE(IsUnbuiltCommand(QLatin1String(name))) << name;
     // Showing one again (a state refresh would) leaves it hidden.
