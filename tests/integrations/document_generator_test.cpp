@@ -15,7 +15,10 @@
 #include "ui/dialog_windows.h"
 #include "ui/ole_container.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -570,6 +573,57 @@ TEST_F(DocumentGenerator, KeysMoveBetweenSearchAndListsAndPick)
     QTest::keyClick(dlg.FindEdit, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
+TEST_F(DocumentGenerator, TheTreeMenuOffersWhatTheButtonsAllow)
+{
+    struct TCase {
+        const char *Name;
+        bool InDest;          // the menu asked for in the picked list
+        const char *Selected; // the row selected first (none: nothing)
+        bool Opens;
+        QStringList After;    // the picked list after the menu's command
+    };
+    const TCase cases[] = {
+        {"nothing selected in the tree", false, nullptr, false, {"closing"}},
+        {"a phrase selected in the tree", false, "about us", true, {"closing", "about us"}},
+        {"an entry selected in the list", true, "closing", true, {"about us"}},
+    };
+    AddByClick({QStringLiteral("closing")});
+    for (const TCase &c : cases) {
+        dlg.SourceTree->clearSelection();
+        dlg.DestTree->clearSelection();
+        QAbstractScrollArea *view = c.InDest ? static_cast<QAbstractScrollArea *>(dlg.DestTree)
+                                             : static_cast<QAbstractScrollArea *>(dlg.SourceTree);
+        QPoint at(5, 5);
+        if (c.Selected && !c.InDest) {
+            QTreeWidgetItem *n = Node(dlg.SourceTree, QLatin1String(c.Selected));
+            n->setSelected(true);
+            at = dlg.SourceTree->visualItemRect(n).center();
+        } else if (c.Selected) {
+            QListWidgetItem *e = dlg.DestTree->findItems(QLatin1String(c.Selected), Qt::MatchExactly).value(0);
+            ASSERT_TRUE(e) << c.Name;
+            e->setSelected(true);
+            at = dlg.DestTree->visualItemRect(e).center();
+        }
+        QContextMenuEvent menuKey(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &menuKey);
+        EXPECT_EQ(dlg.TreePopup->isVisible(), c.Opens) << c.Name;
+        if (c.Opens) {
+            EXPECT_EQ(dlg.AddAct->isVisible(), !c.InDest) << c.Name;
+            EXPECT_EQ(dlg.DelAct->isVisible(), c.InDest) << c.Name;
+            EXPECT_EQ(dlg.PreviewAct->isVisible(), OfficeProgramFound()) << c.Name;
+            QAction *command = c.InDest ? dlg.DelAct : dlg.AddAct;
+            // The first visible entry after the preview is the command.
+            QTest::keyClick(dlg.TreePopup, Qt::Key_Down);
+            if (dlg.TreePopup->activeAction() != command)
+                QTest::keyClick(dlg.TreePopup, Qt::Key_Down);
+            ASSERT_EQ(dlg.TreePopup->activeAction(), command) << c.Name;
+            QTest::keyClick(dlg.TreePopup, Qt::Key_Return);
+            EXPECT_FALSE(dlg.TreePopup->isVisible()) << c.Name;
+        }
+        EXPECT_EQ(PickedNames(), c.After) << c.Name;
+    }
 }
 
 } // namespace
