@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -84,9 +85,34 @@ void ForEachNode(QTreeWidget *Tree, const std::function<void(QTreeWidgetItem *)>
         ForEachNode(Tree->topLevelItem(i), Do);
 }
 
+// What a drag out of one of the window's views carries: the view's name
+// (the items are the ones picked there).
+const QString kDragOrigin = QStringLiteral("application/x-brevantix-docgen-origin");
+
+QMimeData *WithOrigin(QMimeData *Data, const QWidget *View)
+{
+    if (!Data)
+        Data = new QMimeData;
+    Data->setData(kDragOrigin, View->objectName().toUtf8());
+    return Data;
+}
+
+class TSourceTree : public QTreeWidget
+{
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    QStringList mimeTypes() const override { return QTreeWidget::mimeTypes() << kDragOrigin; }
+    QMimeData *mimeData(const QList<QTreeWidgetItem *> &Items) const override
+    {
+        return WithOrigin(QTreeWidget::mimeData(Items), this);
+    }
+};
+
 QTreeWidget *NewTree(QWidget *Parent, const QString &Name)
 {
-    auto *t = new QTreeWidget(Parent);
+    auto *t = new TSourceTree(Parent);
     t->setObjectName(Name);
     t->setHeaderHidden(true);
     t->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -106,9 +132,27 @@ public:
     std::function<bool(QDropEvent *)> OnDrop;
 
 protected:
+    QStringList mimeTypes() const override { return QListWidget::mimeTypes() << kDragOrigin; }
+    QMimeData *mimeData(const QList<QListWidgetItem *> &Items) const override
+    {
+        return WithOrigin(QListWidget::mimeData(Items), this);
+    }
+    void dragEnterEvent(QDragEnterEvent *E) override
+    {
+        if (!E->mimeData()->hasFormat(kDragOrigin)) {
+            E->ignore();
+            return;
+        }
+        E->setDropAction(Qt::CopyAction);
+        E->accept();
+    }
     void dragMoveEvent(QDragMoveEvent *E) override
     {
         QListWidget::dragMoveEvent(E);
+        if (!E->mimeData()->hasFormat(kDragOrigin)) {
+            E->ignore();
+            return;
+        }
         E->setDropAction(Qt::CopyAction);
         E->accept();
     }
@@ -334,7 +378,8 @@ TDocMan::TDocMan(QWidget *Parent) : QDialog(Parent)
     TemplateCombo->installEventFilter(this);
     dest->OnDrop = [this](QDropEvent *E) {
         const int row = DropRow(E->position().toPoint());
-        if (E->source() == DestTree) {
+        const QString origin = QString::fromUtf8(E->mimeData()->data(kDragOrigin));
+        if (origin == DestTree->objectName()) {
             // Moves the selected entries, the one dropped on excepted.
             QListWidgetItem *target = DestTree->itemAt(E->position().toPoint());
             QList<TCustomQozData *> moved;
@@ -353,7 +398,7 @@ TDocMan::TDocMan(QWidget *Parent) : QDialog(Parent)
             DropOnDest(moved, at);
             return true;
         }
-        if (E->source() == SourceTree || E->source() == FilterTree) {
+        if (origin == SourceTree->objectName() || origin == FilterTree->objectName()) {
             DropOnDest(Dragged(), row);
             return true;
         }

@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QMimeData>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -624,6 +625,56 @@ TEST_F(DocumentGenerator, TheTreeMenuOffersWhatTheButtonsAllow)
         }
         EXPECT_EQ(PickedNames(), c.After) << c.Name;
     }
+}
+
+TEST_F(DocumentGenerator, PhrasesAreDraggedIntoThePickedListAndWithinIt)
+{
+    AddByClick({QStringLiteral("about us"), QStringLiteral("closing")});
+    ASSERT_EQ(PickedNames(), (QStringList{"about us", "closing"}));
+    // A drag out of the view Source (its rows selected) dropped at the point
+    // To of the picked list, its events as the display delivers them.
+    const auto drag = [&](QAbstractItemView *Source, const QPoint &, const QPoint &To) {
+        QMimeData data;
+        data.setData(QStringLiteral("application/x-brevantix-docgen-origin"), Source->objectName().toUtf8());
+        QWidget *to = dlg.DestTree->viewport();
+        QDragEnterEvent enter(To, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(to, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDragMoveEvent move(To, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(to, &move);
+        ASSERT_TRUE(move.isAccepted());
+        QDropEvent drop(QPointF(To), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(to, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << "nothing is taken away where the drag began";
+    };
+    QTreeWidgetItem *terms = Node(dlg.SourceTree, QStringLiteral("abc terms"));
+    dlg.SourceTree->clearSelection();
+    terms->setSelected(true);
+    // Dropped on the upper part of the first row: before it.
+    const QRect first = dlg.DestTree->visualItemRect(dlg.DestTree->item(0));
+    drag(dlg.SourceTree, dlg.SourceTree->visualItemRect(terms).center(), first.topLeft() + QPoint(10, 1));
+    EXPECT_EQ(PickedNames(), (QStringList{"abc terms", "about us", "closing"}));
+    // Dropped on empty space: at the end.
+    dlg.SourceTree->clearSelection();
+    QTreeWidgetItem *xylo = Node(dlg.SourceTree, QStringLiteral("xylophone"));
+    xylo->setSelected(true);
+    drag(dlg.SourceTree, dlg.SourceTree->visualItemRect(xylo).center(),
+         QPoint(10, dlg.DestTree->viewport()->height() - 5));
+    EXPECT_EQ(PickedNames(), (QStringList{"abc terms", "about us", "closing", "xylophone"}));
+    // Within the list the selected entry moves behind the one dropped on.
+    dlg.DestTree->clearSelection();
+    dlg.DestTree->item(0)->setSelected(true);
+    drag(dlg.DestTree, dlg.DestTree->visualItemRect(dlg.DestTree->item(0)).center(),
+         dlg.DestTree->visualItemRect(dlg.DestTree->item(2)).center());
+    EXPECT_EQ(PickedNames(), (QStringList{"about us", "closing", "abc terms", "xylophone"}));
+    EXPECT_EQ(Node(dlg.SourceTree, QStringLiteral("abc terms")), terms) << "the source tree keeps its rows";
+    // Other things dropped are refused.
+    QMimeData text;
+    text.setText(QStringLiteral("a text"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(dlg.DestTree->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }
 
 } // namespace
