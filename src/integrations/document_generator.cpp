@@ -326,7 +326,7 @@ TDocMan::TDocMan(QWidget *Parent) : QDialog(Parent)
         const bool ok = page.WordPreview(list, QString(), error);
         QApplication::restoreOverrideCursor();
         if (!ok) {
-            ShowMessageBox(this, error, TranslateStrOr(823, "Question"), MB_OK | MB_ICONWARNING);
+            ShowErrorBox(error);
             return;
         }
         RunModal(page);
