@@ -82,15 +82,34 @@ void TqozMWnd4::WireDocumentTools()
         if (!root)
             root = &main;
         TDocMan dlg(isVisible() ? this : nullptr);
+        // Saved selections go into the folder the macro names; the one it
+        // names first is offered first.
+        for (const char *name : {"-templatesfolderid ", "-templatesfolder "})
+            if (!dlg.TemplateTarget && o.Has(QLatin1String(name)))
+                if (TCustomQozData *t = main.FindDataByPath(o.Value(QLatin1String(name)).trimmed(), false))
+                    dlg.TemplateTarget = t->IsLink() && t->LinkData() ? t->LinkData()->AsFolder() : t->AsFolder();
+        for (const char *name : {"-defaulttemplateid ", "-defaulttemplate "})
+            if (!dlg.DefTemplate && o.Has(QLatin1String(name)))
+                dlg.DefTemplate = main.FindDataByPath(o.Value(QLatin1String(name)).trimmed(), false);
         dlg.SetDataList({root});
         dlg.Separator = Settings().Str(QStringLiteral("Expert"), QStringLiteral("DocGenSeparator"));
         DocGenSeparator() = dlg.Separator;
         dlg.saveToFile = o.Has(QStringLiteral("-file"));
         dlg.TargetFile = o.Value(QStringLiteral("-file")).trimmed();
         dlg.TemplateFile = o.Value(QStringLiteral("-filetemplate")).trimmed();
+        dlg.doTemplates = o.Has(QStringLiteral("-filetemplate"));
+        const TMainDataTools::THooks &hooks = DataTools().Hooks();
+        if (hooks.DefaultExportFolder)
+            dlg.ExportFolder = hooks.DefaultExportFolder();
         if (!Head.isEmpty())
             dlg.setWindowTitle(Head);
-        if (RunModal(dlg) != QDialog::Accepted)
+        // The window takes the place and size it had last in this run.
+        static QRect lastPlace;
+        if (lastPlace.isValid())
+            dlg.setGeometry(lastPlace);
+        const int answer = RunModal(dlg);
+        lastPlace = dlg.geometry();
+        if (answer != QDialog::Accepted)
             return false;
         Result = dlg.GetTemplate();
         return true;

@@ -23,6 +23,7 @@
 #include "ui/dialog_windows.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -387,7 +388,103 @@ TEST_F(DocumentExports, TheDocumentGeneratorOfTheWindowPicksTwoPhrasesIntoInsert
         return QStringLiteral("{#insert -id ") + P->GetUniqueDataPath() + QStringLiteral(" -variablename ") +
                TGlobalVariable::PrepareVariableName(P->Description()) + u'}';
     };
-    EXPECT_EQ(result, insert(opening) + insert(closing));
+    EXPECT_EQ(result.toStdString(), (insert(opening) + insert(closing)).toStdString());
+}
+
+TEST_F(DocumentExports, TheDocumentGeneratorsSavedSelectionIsUsedAgainAfterARestart)
+{
+    TCustomQozData *folder = Folder("Letters", {{"opening", "Dear Sir"}, {"terms", "Our terms"}, {"closing", "Bye"}});
+    TCustomQozData *selections = Folder("Selections", {});
+    const QString folderPath = folder->GetUniqueDataPath(), selectionsPath = selections->GetUniqueDataPath();
+    const QString params =
+        QStringLiteral("-phrasesfolderid ") + folderPath + QStringLiteral(" -templatesfolderid ") + selectionsPath;
+    const auto click = [](QTreeWidget *Tree, const char *Name) {
+        const QList<QTreeWidgetItem *> found =
+            Tree->findItems(QLatin1String(Name), Qt::MatchExactly | Qt::MatchRecursive);
+        if (found.size() != 1)
+            return false;
+        Tree->scrollToItem(found.first());
+        QTest::mouseClick(Tree->viewport(), Qt::LeftButton, {}, Tree->visualItemRect(found.first()).center());
+        return true;
+    };
+    // The first and the last phrase picked, kept as "Greeting", then OK.
+    bool saved = false;
+    SetModalRunner([&](QDialog &D) {
+        if (auto *input = dynamic_cast<TInputExDlg *>(&D)) {
+            input->Edit->setText(QStringLiteral("Greeting"));
+            return int(mrOk);
+        }
+        auto *g = dynamic_cast<TDocMan *>(&D);
+        if (!g)
+            return int(mrCancel);
+        g->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(g));
+        EXPECT_TRUE(g->TemplateCombo->isVisible());
+        EXPECT_TRUE(g->SaveBtn->isVisible());
+        for (const char *name : {"opening", "closing"}) {
+            EXPECT_TRUE(click(g->SourceTree, name)) << name;
+            QTest::mouseClick(g->AddBtn, Qt::LeftButton);
+        }
+        EXPECT_TRUE(g->SaveBtn->isEnabled());
+        QTest::mouseClick(g->SaveBtn, Qt::LeftButton);
+        saved = g->TemplateCombo->currentText() == QStringLiteral("Greeting");
+        QTest::mouseClick(g->OKBtn, Qt::LeftButton);
+        return g->result();
+    });
+    QString result;
+    ASSERT_TRUE(DataMacroPorts().DocumentGenerator);
+    ASSERT_TRUE(DataMacroPorts().DocumentGenerator(params, QString(), result));
+    SetModalRunner({});
+    EXPECT_TRUE(saved);
+    ASSERT_EQ(selections->AsFolder()->Count(), 1);
+    EXPECT_EQ(selections->AsFolder()->FirstChild()->Description(), QStringLiteral("Greeting"));
+
+    // A window started again over the same home offers it; chosen, it picks
+    // the same phrases.
+    fWnd.reset();
+    fWnd = fHome.StartWindow();
+    fWnd->resize(1600, 900);
+    fWnd->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fWnd.get()));
+    TCustomQozData *again = fWnd->PhraseFiles()->MainFile().FindDataByPath(folderPath, false);
+    ASSERT_TRUE(again);
+    TCustomQozFolder *f = again->AsFolder();
+    // The file gives its items in the order of its sort settings.
+    TCustomQozData *opening = nullptr, *closing = nullptr;
+    for (TCustomQozData *c = f->FirstChild(); c; c = c->NextData()) {
+        if (c->Description() == QLatin1String("opening"))
+            opening = c;
+        else if (c->Description() == QLatin1String("closing"))
+            closing = c;
+    }
+    ASSERT_TRUE(opening && closing);
+    QStringList offered;
+    SetModalRunner([&](QDialog &D) {
+        auto *g = dynamic_cast<TDocMan *>(&D);
+        if (!g)
+            return int(mrCancel);
+        g->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(g));
+        for (int i = 0; i < g->TemplateCombo->count(); ++i)
+            offered << g->TemplateCombo->itemText(i);
+        g->TemplateCombo->setFocus();
+        QTest::keyClick(g->TemplateCombo, Qt::Key_Down);
+        const QString folderOfShots = qEnvironmentVariable("BVX_TEST_SHOTS", fHome.Home.path());
+        QDir().mkpath(folderOfShots);
+        g->grab().save(folderOfShots + QStringLiteral("/document-generator-selection-again.png"));
+        QTest::mouseClick(g->OKBtn, Qt::LeftButton);
+        return g->result();
+    });
+    result.clear();
+    const bool ok = DataMacroPorts().DocumentGenerator(params, QString(), result);
+    SetModalRunner({});
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(offered, (QStringList{TranslateStrOr(2354, "(no saved selection)"), QStringLiteral("Greeting")}));
+    const auto insert = [](TCustomQozData *P) {
+        return QStringLiteral("{#insert -id ") + P->GetUniqueDataPath() + QStringLiteral(" -variablename ") +
+               TGlobalVariable::PrepareVariableName(P->Description()) + u'}';
+    };
+    EXPECT_EQ(result.toStdString(), (insert(opening) + insert(closing)).toStdString());
 }
 
 } // namespace
