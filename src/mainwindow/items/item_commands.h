@@ -29,6 +29,10 @@ class TAutotextEvent;
 class TMainFile;
 class IAIEngineTranslate;
 struct TTranslateChoice;
+// The content of XML's "document" element: Inner, and Outer without it; the
+// 1-based position where the content began, 0 when there is no such element
+// (Inner is then the whole text).
+int SplitDocumentElement(const QString &XML, QString &Outer, QString &Inner);
 
 class TItemCommands : public QObject
 {
@@ -109,9 +113,12 @@ public:
     // translated before stays).
     bool TranslateItems(TCustomQozData *Item, const std::shared_ptr<IAIEngineTranslate> &Engine,
                         const TTranslateChoice &Choice, int LevelCount);
-    // One item; false when the engine failed.
-    bool TranslateItem(const std::shared_ptr<IAIEngineTranslate> &Engine, TCustomQozData *Item,
-                       const TTranslateChoice &Choice, QString &Error);
+    // One item's description and content (plain, or formatted as XML with
+    // its macros and styles kept out of the translation), read from the
+    // choice's source level, stored in the current one; false when the
+    // engine failed (what the item got before stays).
+    bool TranslateData(const std::shared_ptr<IAIEngineTranslate> &Engine, TCustomQozData *Item,
+                       const TTranslateChoice &Choice);
     // Asked after a failed item with the engine's reason: true tries again.
     // Unset: a message box with Retry and Cancel.
     std::function<bool(const QString &Question)> AskTranslateRetry;

@@ -14,6 +14,9 @@
 #include "dialogs/translate_dialog.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "expansion/expansion_routines.h"
+#include "macroforms/richtext/rich_conversions.h"
+#include "macroforms/richtext/rich_xml.h"
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 #include "phrasefiles/levels.h"
@@ -38,20 +41,13 @@ QString Shortened(const QString &Text)
 }
 
 // One text through the engine on a worker; the window keeps handling events.
+// The do-not-translate marks come off the answer.
 bool TranslateOnWorker(const std::shared_ptr<IAIEngineTranslate> &Engine, const QString &Text,
-                       const TTranslateChoice &C, QString &Out)
+                       const TTranslateChoice &C, TParamList Params, QString &Out)
 {
-    TParamList params;
-    if (!C.Model.isEmpty())
-        SetParam(params, QStringLiteral("Model"), C.Model);
-    QString marked = Text;
-    if (!TranslationSettings().IgnoreWordList.isEmpty()) {
-        SetParam(params, QStringLiteral("IgnoreTags"), QStringLiteral("ignore"));
-        MarkIgnoredWords(marked, true);
-    }
-    auto task = std::async(std::launch::async, [Engine, marked, C, params]() mutable {
+    auto task = std::async(std::launch::async, [Engine, Text, C, Params]() mutable {
         QString result;
-        const bool ok = AITranslateText(Engine, marked, C.SourceLang, C.Lang, C.Glossary, params, result);
+        const bool ok = AITranslateText(Engine, Text, C.SourceLang, C.Lang, C.Glossary, Params, result);
         return std::make_pair(ok, result);
     });
     while (task.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
@@ -149,8 +145,7 @@ bool TItemCommands::TranslateItems(TCustomQozData *Item, const std::shared_ptr<I
         if (!Choice.NonEmpty && D->HasLevelData())
             return true;
         for (;;) {
-            QString error;
-            if (TranslateItem(Engine, D, Choice, error)) {
+            if (TranslateData(Engine, D, Choice)) {
                 ++translated;
                 return true;
             }
@@ -213,49 +208,101 @@ bool TItemCommands::TranslateItems(TCustomQozData *Item, const std::shared_ptr<I
     return !stopped;
 }
 
-bool TItemCommands::TranslateItem(const std::shared_ptr<IAIEngineTranslate> &Engine, TCustomQozData *Item,
-                                  const TTranslateChoice &Choice, QString &Error)
+int SplitDocumentElement(const QString &XML, QString &Outer, QString &Inner)
 {
+    Outer.clear();
+    Inner = XML;
+    const qsizetype p1 = XML.indexOf(QLatin1String("<document "));
+    if (p1 < 0)
+        return 0;
+    const qsizetype p2 = XML.indexOf(u'>', p1);
+    if (p2 < 0)
+        return 0;
+    const qsizetype p3 = XML.indexOf(QLatin1String("</document>"), p2 + 1);
+    if (p3 < 0)
+        return 0;
+    Outer = XML.left(p2 + 1) + XML.mid(p3);
+    Inner = XML.mid(p2 + 1, p3 - p2 - 1);
+    return int(p2 + 2);
+}
+
+bool TItemCommands::TranslateData(const std::shared_ptr<IAIEngineTranslate> &Engine, TCustomQozData *Item,
+                                  const TTranslateChoice &Choice)
+{
+    const bool ignoreList = !TranslationSettings().IgnoreWordList.isEmpty();
     const int current = Item->CurrentLevelID();
-    const bool otherLevel = Choice.LevelID != -1 && Choice.LevelID != current;
-    bool changed = false;
+    const bool otherLevel = Choice.LevelID >= 0 && Choice.LevelID != current;
+    const auto translate = [&](QString Text, const QString &Tags, QString &Out) {
+        TParamList params;
+        if (!Choice.Model.isEmpty())
+            SetParam(params, QStringLiteral("Model"), Choice.Model);
+        if (ignoreList)
+            MarkIgnoredWords(Text, true);
+        if (ignoreList || !Tags.isEmpty())
+            SetParam(params, QStringLiteral("IgnoreTags"), Tags.isEmpty() ? QStringLiteral("ignore") : Tags);
+        return TranslateOnWorker(Engine, Text, Choice, params, Out);
+    };
+    QString origDescription;
     if (Choice.Description) {
-        const QString from = otherLevel ? Item->DescriptionInLevel(Choice.LevelID) : Item->Description();
-        if (!from.isEmpty()) {
-            QString to;
-            if (!TranslateOnWorker(Engine, from, Choice, to)) {
-                Error = QStringLiteral("description");
+        const QString text = otherLevel ? Item->DescriptionInLevel(Choice.LevelID) : Item->Description();
+        origDescription = text;
+        if (!text.isEmpty()) {
+            W.StatusBar().UpdateWaitText(FillText(TranslateStrOr(2677, "Translating %s..."), {origDescription}));
+            QString out;
+            if (!translate(text, {}, out))
                 return false;
-            }
-            if (!to.isEmpty() && to != Item->Description()) {
-                Item->SetDescription(to);
-                changed = true;
-            }
+            Item->SetDescription(out);
         }
     }
     auto *phrase = dynamic_cast<TQozPhrase *>(Item);
     if (Choice.Content && phrase) {
         phrase->CheckSQLLoaded(true);
-        // Plain phrases only: a formatted one would lose its formatting.
-        if (phrase->ViewMode() == 0) {
-            const QString from = otherLevel ? phrase->GetPlainTextInLevel(Choice.LevelID) : phrase->GetPlainText(false);
-            if (!from.isEmpty()) {
-                QString to;
-                if (!TranslateOnWorker(Engine, from, Choice, to)) {
-                    Error = QStringLiteral("content");
+        QString plain;
+        QByteArray rich;
+        if (otherLevel) {
+            phrase->GetDataInLevel(Choice.LevelID, plain, rich);
+        } else {
+            plain = phrase->GetPlainText(false);
+            rich = phrase->RichText();
+        }
+        const bool isRich = !rich.isEmpty() || phrase->ViewMode() == 1;
+        QString text, outer;
+        int innerPos = 0;
+        if (isRich) {
+            QByteArray xml;
+            if (!RVFToXML(rich, QStringLiteral("macro"), xml))
+                return false;
+            QString decoded = QString::fromUtf8(xml);
+            decoded.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+            innerPos = SplitDocumentElement(decoded, outer, text);
+        } else if (plain != origDescription) {
+            text = PlainMacroTextToTagged(plain);
+        } else {
+            // A phrase whose text is its description gets the translated
+            // description as its text.
+            phrase->SetData(phrase->Description(), {}, false, false, {}, {}, nullptr, nullptr, {});
+        }
+        if (!text.isEmpty()) {
+            W.StatusBar().UpdateWaitText(FillText(TranslateStrOr(2677, "Translating %s..."), {phrase->Description()}));
+            QString out;
+            if (!translate(text, QStringLiteral("ignore,macro,style"), out))
+                return false;
+            if (isRich) {
+                const QString whole = innerPos > 0 ? outer.left(innerPos - 1) + out + outer.mid(innerPos - 1) : out;
+                QByteArray rvf;
+                if (!XMLToRVF(whole.toUtf8(), rich, rvf))
                     return false;
-                }
-                if (to != phrase->GetPlainText(false)) {
-                    phrase->SetData(to, {}, false, false, {}, {}, nullptr, nullptr, {});
-                    changed = true;
-                }
+                QString plainOfRich;
+                if (!RVFToText(rvf, plainOfRich))
+                    plainOfRich = phrase->GetPlainText(false);
+                phrase->SetData(plainOfRich, rvf, true, false, {}, {}, nullptr, nullptr, {});
+            } else {
+                phrase->SetData(TaggedToPlainMacroText(out), {}, false, false, {}, {}, nullptr, nullptr, {});
             }
-        } else if (phrase->ViewMode() == 1) {
-            W.DoLog(QStringLiteral("Formatted content not translated: ") + phrase->Description(), 1);
         }
     }
-    if (changed)
-        Item->SaveAllSQL(false);
+    Item->DoModified(true);
+    Item->SaveAllSQL(false);
     return true;
 }
 

@@ -7,6 +7,7 @@
 // chosen.
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/items/item_commands.h"
+#include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/trees/tree_models.h"
 #include "mainwindow/window_home.h"
@@ -75,13 +76,19 @@ protected:
         p->SetData(QString::fromUtf8(Text), {}, false, false, {}, {}, nullptr, nullptr, {});
         return p;
     }
+    // The item chosen in the phrase list, as a click there does.
     void Choose(TCustomQozData *Item)
     {
+        test::SettleEvents();
         TPhraseViews *v = fWnd->PhraseViews();
         v->DirModel().Flush();
-        v->SelectDataNode(Item, true, true, Item->IsFolder());
-        v->ListModel().Flush();
+        ASSERT_GE(v->SelectDataNode(Item, true, true, false), 0);
+        v->PhrasesTree()->setFocus();
+        v->LastFocusTree = TPhraseViews::ttPhrasesTree;
         test::SettleEvents();
+        fWnd->ActionStates().UpdateMenuStatesFocused();
+        ASSERT_EQ(v->SelectedItems(v->ActiveTree()), QList<TCustomQozData *>{Item})
+            << "the chosen item is not the selection of the active tree";
     }
     // The tree menu's command; in the dialog German is chosen, the
     // "only if empty" box set to OnlyEmpty, and OK clicked once the engine
@@ -131,23 +138,65 @@ protected:
     QPixmap fShot;
 };
 
+// The description, then the text with its macro kept out of the
+// translation; a phrase whose text is its description is sent once.
 TEST_F(ItemTranslation, ThePhrasesDescriptionAndTextAreTranslatedInPlace)
 {
-    TQozPhrase *p = Phrase("Good morning", "Have a nice day");
+    TQozPhrase *p = Phrase("Good morning", "Have a nice day {#date -format dd}");
     Choose(p);
-    fServer.Answer("/v2/translate", {{200, "{\"translations\":[{\"text\":\"Guten Morgen\"}]}"},
-                                     {200, "{\"translations\":[{\"text\":\"Einen schoenen Tag\"}]}"}});
+    fServer.Answer("/v2/translate",
+                   {{200, "{\"translations\":[{\"text\":\"Guten Morgen\"}]}"},
+                    {200, "{\"translations\":[{\"text\":\"<text>Einen schoenen Tag </text><macro>{#date -format "
+                          "</macro><text>dd</text><macro>}</macro>\"}]}"}});
     Translate(false);
     EXPECT_EQ(p->Description(), QStringLiteral("Guten Morgen"));
-    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Einen schoenen Tag"));
+    EXPECT_EQ(p->GetPlainText(false), QStringLiteral("Einen schoenen Tag {#date -format dd}"));
     ASSERT_EQ(Translations(), 2);
-    const std::string first = fServer.Requests()[fServer.Requests().size() - 2].Body;
-    EXPECT_NE(first.find("text=Good%20morning"), std::string::npos) << first;
-    EXPECT_NE(fServer.Last().Body.find("text=Have%20a%20nice%20day"), std::string::npos) << fServer.Last().Body;
-    EXPECT_NE(fServer.Last().Body.find("target_lang=DE"), std::string::npos) << fServer.Last().Body;
+    const auto requests = fServer.Requests();
+    std::vector<std::string> bodies;
+    for (const auto &r : requests)
+        if (r.Path == "/v2/translate")
+            bodies.push_back(r.Body);
+    EXPECT_NE(bodies[0].find("text=Good%20morning"), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[0].find("target_lang=DE"), std::string::npos) << bodies[0];
+    // The text goes as text and macro parts; the macro parts are not translated.
+    EXPECT_NE(bodies[1].find("%3Cmacro%3E"), std::string::npos) << bodies[1];
+    EXPECT_NE(bodies[1].find("ignore_tags="), std::string::npos) << bodies[1];
+    EXPECT_NE(bodies[1].find("macro"), std::string::npos) << bodies[1];
     EXPECT_TRUE(Log.LogStrings().join(u'\n').contains(QStringLiteral("Translated items: 1")));
     if (!fShot.isNull())
         fShot.save(qEnvironmentVariable("BVX_SCREENSHOT_DIR", QDir::tempPath()) + QStringLiteral("/translate.png"));
+
+    // Text equal to the description: one request, the text follows.
+    TQozPhrase *same = Phrase("Thank you", "Thank you");
+    Choose(same);
+    fServer.Answer("/v2/translate", 200, "{\"translations\":[{\"text\":\"Danke\"}]}");
+    Translate(false);
+    EXPECT_EQ(Translations(), 3);
+    EXPECT_EQ(same->Description(), QStringLiteral("Danke"));
+    EXPECT_EQ(same->GetPlainText(false), QStringLiteral("Danke"));
+}
+
+TEST(TranslationXML, TheDocumentElementsContentIsSplitOut)
+{
+    struct TCase {
+        const char *XML, *Outer, *Inner;
+        int Pos;
+    } cases[] = {
+        {"<document a=\"1\"><p>Hi</p></document>", "<document a=\"1\"></document>", "<p>Hi</p>", 17},
+        {"<p>no document</p>", "", "<p>no document</p>", 0},
+        {"<document a=\"1\"><p>open", "", "<document a=\"1\"><p>open", 0},
+        {"<documentary/>", "", "<documentary/>", 0},
+    };
+    for (const TCase &c : cases) {
+        QString outer, inner;
+        EXPECT_EQ(SplitDocumentElement(QString::fromUtf8(c.XML), outer, inner), c.Pos) << c.XML;
+        EXPECT_EQ(outer, QString::fromUtf8(c.Outer)) << c.XML;
+        EXPECT_EQ(inner, QString::fromUtf8(c.Inner)) << c.XML;
+        // Put back at its place, the content makes the whole text again.
+        if (c.Pos > 0)
+            EXPECT_EQ(outer.left(c.Pos - 1) + inner + outer.mid(c.Pos - 1), QString::fromUtf8(c.XML));
+    }
 }
 
 TEST_F(ItemTranslation, AFailedRequestAsksToTryAgainAndAFilledLevelIsLeftWhenSoChosen)
