@@ -338,7 +338,7 @@ void TMainExpansion::InsertPhrase(TCustomQozData *Data, int Depth, const QString
                     Result += evaluate(ph->PlainTextForExecution(), QString(), nullptr);
                 } else if (auto *v = dynamic_cast<TQozVariable *>(node)) {
                     Result += QString::number(v->Value());
-                    v->SetValue(v->Value() + v->Increment());
+                    v->UpdateValue();
                 }
             }
             remove();
@@ -549,6 +549,9 @@ void TMainExpansion::SetVarMacro(const QString &Params)
             const int inc = s[2].toInt(&ok);
             v->SetIncrement(ok ? inc : 1);
         }
+        // A database keeps the new value in its row.
+        if (v->IsSQL())
+            v->SaveAllSQL(false);
         return;
     }
 }

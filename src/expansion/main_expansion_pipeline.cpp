@@ -366,7 +366,8 @@ void TMainExpansion::OutputPhrase(TQozData *Phrase, bool FirstUpper, bool UseTar
     if (auto *v = dynamic_cast<TQozVariable *>(Phrase)) {
         InsertPhrase(file, 1, QString::number(v->Value()), mode, nullptr, QString(), FirstUpper,
                      AllUpper, Postfix, Prefix, false, true, result);
-        v->SetValue(v->Value() + v->Increment());
+        // Counted on, and the new value stored in its file.
+        v->UpdateValue();
         return;
     }
     auto *p = dynamic_cast<TQozPhrase *>(Phrase);

@@ -253,6 +253,10 @@ void TCustomQozFolder::LoadSQLChildren(bool unblockUI)
             if (c->DataType() != dtDynamicFolder)
                 f->LoadSQLChildren(unblockUI);
         } else {
+            // A counter's value is read with the tree: its panel, the menus
+            // and an output show the stored value from the start.
+            if (c->DataType() == dtVariable)
+                c->CheckSQLLoaded(false);
             if (schema < 16000008)
                 if (auto *d = c->AsData()) {
                     d->UpdateAutotext();
@@ -616,6 +620,8 @@ void TCustomQozFolder::LoadSQLChildrenInsert(int, qint64 fromRow, bool selectNod
                 f->LoadSQLChildren(unblockUI);
                 f->LoadChildrenPermissions();
             } else {
+                if (c->DataType() == dtVariable)
+                    c->CheckSQLLoaded(false);
                 if (schema < 16000008)
                     if (auto *d = c->AsData()) {
                         d->UpdateAutotext();

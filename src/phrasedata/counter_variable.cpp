@@ -43,6 +43,7 @@ QString TQozVariable::AsText()
 
 void TQozVariable::UpdateValue()
 {
+    CheckSQLLoaded(false);
     const MacroServices *macros = Services().macros;
     if (fIncrement == 0 || (macros && macros->IsMacroPreviewMode()))
         return;

@@ -220,9 +220,19 @@ public:
     TQozVariable(TCustomQozData *pMain, TCustomQozData *pFile, TCustomQozData *pData,
                  const QString &nDesc, const QString & = {});
 
-    int Value() const { return fValue; }
+    // The value and the step; a database's row is read on their first use,
+    // so a value counted on in an earlier run is the one read and output.
+    int Value()
+    {
+        CheckSQLLoaded(false);
+        return fValue;
+    }
     void SetValue(int v);
-    int Increment() const { return fIncrement; }
+    int Increment()
+    {
+        CheckSQLLoaded(false);
+        return fIncrement;
+    }
     void SetIncrement(int v);
     QString AsText() override;
     void UpdateValue();

@@ -96,11 +96,13 @@ inline QString WriteOnePhraseFile(const QString &Path, const QString &DataFolder
 
 // Opens (or makes) the database phrase file at Path with the program's own
 // phrase-file code and lets Fill add to it, as a running program would;
-// Finish runs after the changes were accepted. False when the database did
-// not open or a step failed.
+// Finish runs after the changes were accepted. User is whom the file is
+// opened for (a folder only some users may read is not there for others).
+// False when the database did not open or a step failed.
 inline bool WriteDatabaseWith(const QString &Path, const QString &DataFolder,
                               const std::function<void(TQozFile *)> &Fill,
-                              const std::function<bool(TQozFile *)> &Finish = {})
+                              const std::function<bool(TQozFile *)> &Finish = {},
+                              const QString &User = QStringLiteral("tester"))
 {
     const DataModelServices savedServices = Services();
     const PhraseFileServices savedFiles = FileServices();
@@ -113,7 +115,7 @@ inline bool WriteDatabaseWith(const QString &Path, const QString &DataFolder,
     RegisterPhraseFileKind();
     bool ok = false;
     {
-        TMainFile main(nullptr, nullptr, QStringLiteral("tester"), QString(), QString());
+        TMainFile main(nullptr, nullptr, User, QString(), QString());
         main.AfterConstruction();
         auto *file = static_cast<TQozFile *>(
             main.InsertNew(main.LastChild(), dtFile, QStringLiteral("Phrases"), QString(), false));

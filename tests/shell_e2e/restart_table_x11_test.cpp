@@ -17,6 +17,8 @@
 #include "support/tray_host.h"
 #include "tools/text_target_client.h"
 
+#include "foundation/system_users.h"
+#include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
 
 #include <QCoreApplication>
@@ -1323,7 +1325,7 @@ bool ConfigHas(TRestartRun &R, const QString &Text)
 
 // A special file in the detail area: the folder tree has the keys at the
 // start and walks down from the phrase database to it.
-::testing::AssertionResult ShowSpecialFile(TRestartRun &R, const QString &Name)
+::testing::AssertionResult ShowSpecialFile(TRestartRun &R, const QString &Name, bool WithPanel = true)
 {
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
     QThread::msleep(200);
@@ -1341,7 +1343,8 @@ bool ConfigHas(TRestartRun &R, const QString &Text)
         PressKeys(R.Window, {"Down"});
         R.WaitMore(anyRow, rows, 2000);
     }
-    if (!R.WaitMore(shown, loaded, 3000) || !R.WaitMore(QStringLiteral("Panel fields: "), before, 5000))
+    if (!R.WaitMore(shown, loaded, 3000) ||
+        (WithPanel && !R.WaitMore(QStringLiteral("Panel fields: "), before, 5000)))
         return R.Fail(QStringLiteral("not shown: ") + Name);
     return ::testing::AssertionSuccess();
 }
@@ -1565,6 +1568,245 @@ bvx::test::FakePhraseServer &RowServer()
     if (!WaitFor([&] { return ReadText(R.Data() + QStringLiteral("config.xml")).contains(location); },
                  10000))
         return R.Fail(QStringLiteral("the settings file does not list the network file"));
+    return ::testing::AssertionSuccess();
+}
+
+// The text target under another program name, for a program a restriction
+// leaves alone.
+QString OtherTarget(TRestartRun &R)
+{
+    const QString other = R.Run.Folder(QStringLiteral("other/bvx_other_target"));
+    if (!QFileInfo::exists(other)) {
+        QDir().mkpath(QFileInfo(other).path());
+        QFile::copy(QStringLiteral(BVX_TEXT_TARGET), other);
+        QFile(other).setPermissions(QFile(other).permissions() | QFileDevice::ExeOwner);
+    }
+    return other;
+}
+
+// The entry Entry of the tree menu on the shown row, opened with the menu
+// key and walked to by the keyboard; Then are the keys after it (a
+// sub-menu's keys, Return).
+::testing::AssertionResult ChooseInTreeMenu(TRestartRun &R, const QString &Entry, const QList<const char *> &Then)
+{
+    const qsizetype menus = R.Log().count(QStringLiteral("Tree menu "));
+    PressKeys(R.Window, {"Menu"});
+    if (!R.WaitMore(QStringLiteral("Tree menu "), menus, 10000)) {
+        SaveScreen(QStringLiteral("brevantix_restart_no_tree_menu.png"));
+        return R.Fail(QStringLiteral("no tree menu"));
+    }
+    QThread::msleep(300);
+    const qsizetype at = TreeMenuEntries(R).indexOf(Entry);
+    if (at < 0)
+        return R.Fail(QStringLiteral("no %1 in the tree menu").arg(Entry));
+    for (qsizetype i = 0; i <= at; ++i) {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        QThread::msleep(120);
+    }
+    for (const char *k : Then) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(300);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The point Name of a logged window line ("… Name x,y …").
+QPoint LoggedPoint(const QString &Line, const QString &Name)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name)).match(Line);
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
+// "Restrict to applications" of the tree menu's "Application restrictions"
+// on the phrase qrs while the text target runs: "Decline in" and the target
+// chosen in the restriction window's first row, OK.
+::testing::AssertionResult DeclineTheTarget(TRestartRun &R)
+{
+    OtherTarget(R);
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    if (target.Window() == 0)
+        return R.Fail(QStringLiteral("no text target"));
+    // Below the program's window, out of its way.
+    Xdotool({QStringLiteral("windowmove"), QString::number(target.Window()), QStringLiteral("700"),
+             QStringLiteral("820")});
+    QThread::msleep(300);
+    // The keys back to the program's window, which the target took.
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), R.Window});
+    QThread::msleep(400);
+    if (auto shown = ShowPhrase(R, QStringLiteral("qrs")); !shown)
+        return shown;
+    QThread::msleep(300);
+    const qsizetype opened = R.Log().count(QStringLiteral("Application restriction fields: "));
+    if (auto chosen = ChooseInTreeMenu(R, QStringLiteral("Application restrictions"), {"Right", "Return"});
+        !chosen)
+        return chosen;
+    if (!R.WaitMore(QStringLiteral("Application restriction fields: "), opened, 10000))
+        return R.Fail(QStringLiteral("no restriction window"));
+    const QString fields = LastLogLine(R.Run, QStringLiteral("Application restriction fields: "));
+    const QStringList offered = fields.section(QStringLiteral(" apps "), 1).trimmed().split(u'|');
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < offered.size() && at < 0; ++i)
+        if (offered[i].compare(QLatin1String("bvx_text_target"), Qt::CaseInsensitive) == 0)
+            at = i;
+    if (at < 0)
+        return R.Fail(QStringLiteral("the running target is not offered: ") + fields);
+    // "Decline in", then the target in the program list (its keys skip the
+    // list's separators).
+    ClickScreen(LoggedPoint(fields, QStringLiteral("CondCombo")));
+    QThread::msleep(300);
+    for (const char *k : {"Down", "Return", "Tab"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(200);
+    }
+    for (qsizetype i = 0; i < at; ++i)
+        if (!offered[i].isEmpty()) {
+            Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+            QThread::msleep(120);
+        }
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_restart_restriction_window.png"));
+    const qsizetype set = R.Log().count(QStringLiteral("Application restrictions of qrs set"));
+    ClickScreen(LoggedPoint(fields, QStringLiteral("OkBtn")));
+    if (!R.WaitMore(QStringLiteral("Application restrictions of qrs set"), set))
+        return R.Fail(QStringLiteral("the restriction was not set"));
+    const QString line = LastLogLine(R.Run, QStringLiteral("Application restriction set: "));
+    if (!line.contains(QStringLiteral("declined \"bvx_text_target")))
+        return R.Fail(QStringLiteral("not declined: ") + line);
+    QThread::msleep(500);
+    return ::testing::AssertionSuccess();
+}
+
+// qrs typed in the declined target stays as typed; in the other program it
+// expands.
+::testing::AssertionResult DeclinedTargetOnly(TRestartRun &R)
+{
+    {
+        TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+        TKeyboard keys;
+        const TActivationSeen seen(R.Run, target.Window());
+        if (auto ready = FocusEmptyTarget(target, keys); !ready)
+            return ready;
+        if (!seen.Wait())
+            return R.Fail(QStringLiteral("the program did not see the target's activation"));
+        if (!TypeSeen(keys, target, QStringLiteral("qrs")))
+            return R.Fail(QStringLiteral("typing showed: ") + target.Line());
+        QThread::msleep(1500);
+        if (target.Line() != QLatin1String("qrs"))
+            return R.Fail(QStringLiteral("the declined program got: ") + target.Line());
+        // The other program started while the first one runs, so that its
+        // window is a window of its own.
+        if (auto typed = TypedExpands(R.Run, OtherTarget(R), QStringLiteral("qrs"), QStringLiteral("Kept away"));
+            !typed)
+            return typed << "\n" << R.Log().right(3000).toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The counter's abbreviation typed into its trigger list, then its value
+// typed into its panel and left to the pause: both stored, the value last.
+::testing::AssertionResult SetTheCounter(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("Counter")); !shown)
+        return shown;
+    const QPoint value = FieldPoint(R, QStringLiteral("ValueEdit"));
+    const QPoint abbrev = FieldPoint(R, QStringLiteral("Autotext"));
+    if (value.isNull() || abbrev.isNull())
+        return R.Fail(QStringLiteral("no value or autotext field"));
+    ClickScreen(abbrev);
+    Type(QStringLiteral("cnq"));
+    const qsizetype left = R.Log().count(QStringLiteral("Edit stored: Counter"));
+    ClickScreen(value);
+    if (!R.WaitMore(QStringLiteral("Edit stored: Counter"), left))
+        return R.Fail(QStringLiteral("leaving the autotext did not store it"));
+    QThread::msleep(300);
+    const qsizetype typed = R.Log().count(QStringLiteral("Edit stored: Counter"));
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(QStringLiteral("41"));
+    SaveScreen(QStringLiteral("brevantix_restart_counter_panel.png"));
+    if (!R.WaitMore(QStringLiteral("Edit stored: Counter"), typed))
+        return R.Fail(QStringLiteral("the pause did not store the value"));
+    return ::testing::AssertionSuccess();
+}
+
+// The permissions window of the folder Shared from the tree menu's
+// "Sharing" → "Users and groups..." (its fourth entry); its "Permissions
+// window fields" line once shown, empty when it did not open.
+QString OpenPermissionsWindow(TRestartRun &R)
+{
+    if (!ShowPhrase(R, QStringLiteral("Shared")))
+        return {};
+    QThread::msleep(300);
+    const qsizetype opened = R.Log().count(QStringLiteral("Permissions window fields: "));
+    if (!ChooseInTreeMenu(R, QStringLiteral("Sharing"), {"Right", "Down", "Down", "Down", "Return"}))
+        return {};
+    if (!R.WaitMore(QStringLiteral("Permissions window fields: "), opened, 10000))
+        return {};
+    return LastLogLine(R.Run, QStringLiteral("Permissions window fields: "));
+}
+
+// Everyone may change the new folder; in its permissions window the only
+// row becomes "Me" (the current user may change it), OK.
+::testing::AssertionResult OnlyMeMayChange(TRestartRun &R)
+{
+    const QString fields = OpenPermissionsWindow(R);
+    if (!fields.trimmed().endsWith(QStringLiteral("rows 0 1")))
+        return R.Fail(QStringLiteral("a new folder's permissions window: ") + fields);
+    ClickScreen(LoggedPoint(fields, QStringLiteral("TypeCombo")));
+    QThread::msleep(300);
+    for (const char *k : {"Down", "Return"}) {
+        Xdotool({QStringLiteral("key"), QLatin1String(k)});
+        QThread::msleep(250);
+    }
+    SaveScreen(QStringLiteral("brevantix_restart_permissions_window.png"));
+    const qsizetype set = R.Log().count(QStringLiteral("Permissions set for 1 folders"));
+    ClickScreen(LoggedPoint(fields, QStringLiteral("OkBtn")));
+    if (!R.WaitMore(QStringLiteral("Permissions set for 1 folders"), set))
+        return R.Fail(QStringLiteral("the permissions were not set"));
+    QThread::msleep(300);
+    return ::testing::AssertionSuccess();
+}
+
+// The phrase database shown from the folder tree and its "Global
+// variables..." window; its "Global variables window fields" line, empty
+// when it did not open.
+QString OpenGlobalVariablesWindow(TRestartRun &R)
+{
+    FocusFolderTree(R);
+    if (!ShowSpecialFile(R, QStringLiteral("phrases"), false))
+        return {};
+    const qsizetype opened = R.Log().count(QStringLiteral("Global variables window fields: "));
+    if (!ChooseInTreeMenu(R, QStringLiteral("Global variables..."), {"Return"}))
+        return {};
+    if (!R.WaitMore(QStringLiteral("Global variables window fields: "), opened, 10000))
+        return {};
+    return LastLogLine(R.Run, QStringLiteral("Global variables window fields: "));
+}
+
+// The variable river set by a macro typed in another application, then its
+// content typed anew in the "Global variables..." window, which is closed.
+::testing::AssertionResult TypeIntoTheVariablesWindow(TRestartRun &R)
+{
+    if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("sgv "),
+                                  QStringLiteral("set "));
+        !typed)
+        return typed << "\n" << R.Log().right(3000).toStdString();
+    if (!R.WaitLog(QStringLiteral("Variable stored: river")) || !R.WaitLog(QStringLiteral("UnBlocking keyboard")))
+        return R.Fail(QStringLiteral("the variable was not set"));
+    QThread::msleep(500);
+    const QString fields = OpenGlobalVariablesWindow(R);
+    if (!fields.trimmed().endsWith(QStringLiteral("variables river")))
+        return R.Fail(QStringLiteral("the variables window: ") + fields);
+    ClickScreen(LoggedPoint(fields, QStringLiteral("GlobalVarEdit")));
+    Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    Type(QStringLiteral("Danube"));
+    QThread::msleep(300);
+    SaveScreen(QStringLiteral("brevantix_restart_variables_window.png"));
+    ClickScreen(LoggedPoint(fields, QStringLiteral("CloseBtn")));
+    if (!R.WaitLog(QStringLiteral("Global variable stored: river")))
+        return R.Fail(QStringLiteral("the variable was not stored"));
+    QThread::msleep(300);
     return ::testing::AssertionSuccess();
 }
 
@@ -2080,7 +2322,132 @@ const std::vector<TRestartRow> kRows = {
          QThread::msleep(300);
          return ::testing::AssertionSuccess();
      },
-     {}},
+     {}},    {"ApplicationRestriction",
+     [](TQozFile *F) {
+         AddPhraseWithAutotext(F, QStringLiteral("qrs"), QStringLiteral("qrs"), QStringLiteral("Kept away"));
+     },
+     DeclineTheTarget,
+     DeclinedTargetOnly,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         QString declined;
+         bool enabled = false;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (auto *d = dynamic_cast<TQozData *>(n); d && d->Description() == QLatin1String("qrs")) {
+                     declined = d->DeclinedApps();
+                     enabled = d->AppsEnabled();
+                 }
+         });
+         if (!enabled || !declined.contains(QStringLiteral("bvx_text_target"), Qt::CaseInsensitive))
+             return ::testing::AssertionFailure()
+                    << "stored: declined \"" << declined.toStdString() << "\", switched on " << enabled;
+         return ::testing::AssertionSuccess();
+     }},
+    {"CounterValue",
+     [](TQozFile *F) {
+         auto *var = static_cast<TQozVariable *>(
+             F->InsertNew(F->LastChild(), dtVariable, QStringLiteral("Counter"), QString(), false));
+         var->SetValue(0);
+         var->SetIncrement(1);
+         var->SaveAllSQL(true);
+     },
+     SetTheCounter,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // The value set, then counted on: the abbreviation twice in another
+         // application, a blank between.
+         TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+         TKeyboard keys;
+         const TActivationSeen seen(R.Run, target.Window());
+         if (auto ready = FocusEmptyTarget(target, keys); !ready)
+             return ready;
+         if (!seen.Wait())
+             return R.Fail(QStringLiteral("the program did not see the target's activation"));
+         for (const char *shown : {"41", "41 42"}) {
+             if (!TypeSeen(keys, target, QStringLiteral("cn")))
+                 return R.Fail(QStringLiteral("typing showed: ") + target.Line());
+             keys.Type('q');
+             if (!target.WaitLine(QLatin1String(shown)))
+                 return R.Fail(QStringLiteral("the target shows: ") + target.Line());
+             keys.Type(' ');
+             if (!target.WaitLine(QLatin1String(shown) + u' '))
+                 return R.Fail(QStringLiteral("the target shows: ") + target.Line());
+         }
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         int value = -1;
+         WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+             for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                 if (auto *v = dynamic_cast<TQozVariable *>(n))
+                     value = v->Value();
+         });
+         if (value != 43)
+             return ::testing::AssertionFailure() << "stored value " << value << " after two uses of 41";
+         return ::testing::AssertionSuccess();
+     }},
+    {"Permissions",
+     [](TQozFile *F) {
+         F->InsertNew(F->LastChild(), dtFolder, QStringLiteral("Shared"), QString(), false)->SaveAllSQL(true);
+     },
+     OnlyMeMayChange,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         const QString fields = OpenPermissionsWindow(R);
+         Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+         QThread::msleep(300);
+         if (!fields.trimmed().endsWith(QStringLiteral("rows 1 1")))
+             return R.Fail(QStringLiteral("the permissions window after the restart: ") + fields);
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // Read as the user the program runs for.
+         QString write, read;
+         bool found = false;
+         WriteDatabaseWith(
+             R.Database(), R.Data(),
+             [&](TQozFile *f) {
+                 for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                     if (TCustomQozFolder *folder = n->AsFolder();
+                         folder && n->Description() == QLatin1String("Shared") && folder->Permissions()) {
+                         found = true;
+                         write = folder->Permissions()->WriteUsers();
+                         read = folder->Permissions()->ReadUsers();
+                     }
+             },
+             {}, GetCurrentUserName());
+         // The database lists whoever may change a folder among its readers too.
+         const QString user = GetCurrentUserName();
+         if (!found || write != user || (!read.isEmpty() && read != user))
+             return ::testing::AssertionFailure() << "stored: folder found " << found << ", write \""
+                                                  << write.toStdString() << "\", read \"" << read.toStdString() << '"';
+         return ::testing::AssertionSuccess();
+     }},
+    {"GlobalVariableInTheVariablesWindow",
+     [](TQozFile *F) {
+         AddSavedPhrase(F, QStringLiteral("sgv"), QStringLiteral("{#set -name river -content Thames -save}set"));
+         AddSavedPhrase(F, QStringLiteral("wgv"), QStringLiteral("on the {{river}}"));
+     },
+     TypeIntoTheVariablesWindow,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (auto typed = TypedExpands(R.Run, QStringLiteral(BVX_TEXT_TARGET), QStringLiteral("wgv "),
+                                       QStringLiteral("on the Danube "));
+             !typed)
+             return typed << "\n" << R.Log().right(3000).toStdString();
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // The start after the change made the variable a phrase of the
+         // variables' folder: it holds what was typed in the window, once.
+         QStringList held;
+         const QMap<QString, QString> tree = StoredTree(R);
+         for (auto it = tree.begin(); it != tree.end(); ++it)
+             if (it.key().endsWith(QLatin1String("/river")))
+                 held << it.key() + u'=' + it.value();
+         if (held.size() != 1 || !held.front().endsWith(QLatin1String("=Danube")))
+             return ::testing::AssertionFailure()
+                    << "the variable's phrases: " << held.join(u',').toStdString() << "; the items: "
+                    << tree.keys().join(u',').toStdString();
+         return ::testing::AssertionSuccess();
+     }},
 };
 
 class RestartTable : public ::testing::TestWithParam<TRestartRow>

@@ -3,8 +3,11 @@
 // its file, changed archives written).
 #include "mainwindow/detail/edit_store.h"
 
+#include "editors/file_frame.h"
+#include "editors/folder_frame.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
+#include "editors/var_sep_frames.h"
 #include "expansion/trigger_list_frame.h"
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/phrase_files_wiring.h"
@@ -42,9 +45,13 @@ TEditStore *InstallEditStore(TqozMWnd4 *W)
         return nullptr;
     TPhraseFrame *editor = frames->PhraseFrame();
     // The target row is docked below the trigger list, out of the editor's
-    // own frame: its choice is the editor's field too.
+    // own frame: its choice is the editor's field too. The panels of files,
+    // folders, variables and separators take typed text as the editor does
+    // (a counter's value, a description).
     auto *store = new TEditStore(
-        W, QList<QWidget *>{editor, frames->TriggersFrame(), editor->TargetEdit},
+        W,
+        QList<QWidget *>{editor, frames->TriggersFrame(), editor->TargetEdit, frames->VarFrame(),
+                         frames->FileFrame(), frames->FolderFrame(), frames->SepFrame()},
         [W, frames, editor]() -> QString {
             TFrameHost *host = W->FrameHost();
             TPhraseFilesWiring *files = W->PhraseFiles();

@@ -249,7 +249,9 @@ TSecurityDialog::TSecurityDialog(QWidget *Parent) : QDialog(Parent)
     SubFoldersCheck->setObjectName(QStringLiteral("SubFoldersCheck"));
     bottom->addWidget(SubFoldersCheck);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(AppTextOr(813, "&OK"));
+    OkBtn = buttons->button(QDialogButtonBox::Ok);
+    OkBtn->setObjectName(QStringLiteral("OkBtn"));
+    OkBtn->setText(AppTextOr(813, "&OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(AppTextOr(814, "&Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -85,6 +86,7 @@ public:
     QLabel *OwnLabel = nullptr;
     QLabel *ChangeOwnerLbl = nullptr;
     QCheckBox *SubFoldersCheck = nullptr;
+    QPushButton *OkBtn = nullptr;
     // Root mode: "Define Owner" is offered.
     void SetRootMode(bool Root);
     // The owner defined in the dialog (OwnerChanged: differs from the

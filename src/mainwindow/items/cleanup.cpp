@@ -2,6 +2,8 @@
 // once their triggers are merged into the phrase that stays, and global
 // variables that nothing uses are deleted.
 #include "mainwindow/items/item_moves.h"
+#include "editors/gvar_frame.h"
+#include "macrodialogs/macro_edit_frame.h"
 #include "mainwindow/dialogs/global_vars_dialog.h"
 #include "ui/dialog_windows.h"
 
@@ -19,7 +21,10 @@
 #include <QElapsedTimer>
 #include <QPair>
 #include <QHash>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -397,6 +402,20 @@ int TItemMoves::GlobalVarsActExecute(TCustomQozData *Current)
         DoLog(QStringLiteral("Global variable stored: ") + Name, 0);
     };
     DoLog(QStringLiteral("Global variables window: %1 variables").arg(file->VariableCount()), 0);
+    // Where the content field and Close stand, and the variables listed,
+    // once the window is on screen.
+    QTimer::singleShot(300, &dlg, [this, &dlg] {
+        const auto at = [](const QWidget *Wg) {
+            const QPoint c = Wg->mapToGlobal(Wg->rect().center());
+            return QStringLiteral("%1,%2").arg(c.x()).arg(c.y());
+        };
+        QStringList names;
+        for (int i = 0; i < dlg.VarList->count(); ++i)
+            names << dlg.VarList->item(i)->text();
+        DoLog(QStringLiteral("Global variables window fields: GlobalVarEdit %1 CloseBtn %2 variables %3")
+                  .arg(at(dlg.Frame->GlobalVarEdit->Editor()), at(dlg.CloseBtn), names.join(u'|')),
+              0);
+    });
     RunModal(dlg);
     return stored;
 }

@@ -13,6 +13,9 @@
 #include "phrasefiles/main_file.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace bvx
 {
@@ -146,6 +149,24 @@ int TItemMoves::PrivateMoreActExecute()
     dlg.SubFoldersCheck->setVisible(subfolders);
     // The root user started with "-root" may define the owner.
     dlg.SetRootMode(!RootUserName.isEmpty() && user.compare(RootUserName, Qt::CaseInsensitive) == 0);
+    // The rows as shown (kind, right and name of each) and where the first
+    // row's kind and OK stand, once the window is on screen.
+    QTimer::singleShot(300, &dlg, [this, &dlg] {
+        const auto at = [](const QWidget *Wg) {
+            const QPoint c = Wg->mapToGlobal(Wg->rect().center());
+            return QStringLiteral("%1,%2").arg(c.x()).arg(c.y());
+        };
+        QStringList rows;
+        for (const TPermSection *r : dlg.Sections())
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(r->TypeCombo->currentIndex())
+                        .arg(r->RWCombo->currentIndex())
+                        .arg(r->ValsCombo->currentText());
+        if (!dlg.Sections().empty())
+            DoLog(QStringLiteral("Permissions window fields: TypeCombo %1 OkBtn %2 rows %3")
+                      .arg(at(dlg.Sections().front()->TypeCombo), at(dlg.OkBtn), rows.join(u'|')),
+                  0);
+    });
     if (RunModal(dlg) != QDialog::Accepted)
         return 0;
     TRights r;
