@@ -722,8 +722,23 @@ bool TQozDynamicFolder::SourceMayRun()
     // source once the user agreed to it.
     const bool outside = (file && file->FileType() != ftLocal && !(IsSQL() && IsSQLite())) ||
                          Flags().DataImporting;
+    if (IsLink())
+        return false;
+    if (!outside)
+        return true;
     const auto &consent = DynamicSourceConsent();
-    return !IsLink() && (!outside || (consent && consent(this, SettingsHash())));
+    if (!consent)
+        return false;
+    // The question runs inside the reading of a file: a failure of it
+    // keeps the stored phrases and lets the reading go on.
+    try {
+        return consent(this, SettingsHash());
+    } catch (const std::exception &e) {
+        sqlrows::LogText(QStringLiteral("The source of %1 was not asked for: %2")
+                             .arg(Description(), QString::fromUtf8(e.what())),
+                         1);
+        return false;
+    }
 }
 
 void TQozDynamicFolder::SaveSQL()

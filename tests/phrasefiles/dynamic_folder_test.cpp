@@ -9,8 +9,10 @@
 #include "integrations/spreadsheet_reader.h"
 #include "integrations/spreadsheet_writer.h"
 #include "phrasedata/node_xml.h"
+#include "phrasefiles/db_file_store.h"
 #include "phrasefiles/dynamic_folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -407,6 +409,62 @@ TEST_F(DynFolderTest, OutsideFilesWaitForConsent)
         EXPECT_EQ(read->Count(), agree ? 1 : 0);
         other->Delete(true);
     }
+}
+
+TEST_F(DynFolderTest, ConsentDuringAnImportIntoADatabaseFillsTheFolder)
+{
+    const QString csv = WriteCsv(QStringLiteral("imp.csv"), "One,1\r\nTwo,2\r\n");
+    TDatabaseFileStore store;
+    FileServices().database = &store;
+    for (bool caching : {false, true}) {
+        SCOPED_TRACE(caching);
+        TQozDynamicFolder *d = NewFolder();
+        d->SetConnectionString(QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+        d->SetFieldDefinitions(QStringLiteral("Description=1|Text=2"));
+        d->SetCacheDynData(caching);
+        ASSERT_EQ(d->Refresh(false, false, false, nullptr), dfLoaded);
+        ASSERT_EQ(d->Count(), 2);
+        const QString xml = d->GenXMLNode(true);
+        d->Delete(true);
+
+        const QString location =
+            QStringLiteral("12|") + fx.Path(QStringLiteral("into%1.qozdb").arg(int(caching)));
+        TQozFile *db = fx.NewFile(QStringLiteral("Database"));
+        db->SetLocation(location, ftSQL, true, false);
+        ASSERT_TRUE(db->SQLConnected()) << db->LastDBError().toStdString();
+        int asked = 0;
+        DynamicSourceConsent() = [&](TCustomQozFolder *, const QString &) {
+            ++asked;
+            return true;
+        };
+        Flags().DataImporting = true;
+        ParseFolderXML(xml, db);
+        Flags().DataImporting = false;
+        QCoreApplication::processEvents();
+        auto *read = dynamic_cast<TQozDynamicFolder *>(db->FirstChild());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(read->ConnectionString(), QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+        EXPECT_EQ(Descriptions(read), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}))
+            << "the agreed source fills the imported folder";
+
+        // The database opened again holds the folder's settings; a local
+        // database runs the source without asking.
+        db->Delete(true);
+        asked = 0;
+        TQozFile *again = fx.NewFile(QStringLiteral("Again"));
+        again->SetLocation(location, ftSQL, true, false);
+        ASSERT_TRUE(again->SQLConnected()) << again->LastDBError().toStdString();
+        QCoreApplication::processEvents();
+        auto *reopened = dynamic_cast<TQozDynamicFolder *>(again->FirstChild());
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->FieldDefinitions(), QStringLiteral("Description=1|Text=2"));
+        EXPECT_EQ(reopened->CacheDynData(), caching);
+        EXPECT_EQ(Descriptions(reopened), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+        EXPECT_EQ(asked, 0);
+        again->Delete(true);
+    }
+    FileServices().database = nullptr;
 }
 
 } // namespace
