@@ -9,6 +9,7 @@
 #include "foundation/ciphers.h"
 #include "foundation/hotkey_codes.h"
 #include "foundation/system_files.h"
+#include "foundation/text_chars.h"
 #include "foundation/table_reader.h"
 #include "foundation/value_codec.h"
 #include "phrasedata/data_utils.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -480,12 +482,41 @@ void TQozDynamicFolder::MakePhrases(TSourceTable &T, TCustomQozFolder *Target)
         const QString name = GetFieldParam(QLatin1String(key));
         return name.isEmpty() ? -1 : T.Column(name);
     };
-    const int dc = col("Description"), tc = col("Text"), ac = col("Autotext"), hc = col("Hotkey");
+    const int dc = col("Description"), tc = col("Text"), ac = col("Autotext"), hc = col("Hotkey"),
+              fc = col("Folder");
     auto cell = [&](int r, int c) { return c < 0 ? QString() : T.Cell(r, c); };
     const bool storeNow = Target->IsSQL() && (fCacheDynData || Target != this);
     QString owner;
     if (const TQozPermissions *p = Permissions())
         owner = p->Owner();
+    // The folder column names a subfolder path below the target ("A\B");
+    // rows of one path share its folders, wherever they stand in the source.
+    QHash<QString, TCustomQozFolder *> subfolders;
+    static const QRegularExpression separator(QStringLiteral("[\\\\/]"));
+    const auto folderFor = [&](const QString &Path) -> TCustomQozFolder * {
+        TCustomQozFolder *at = Target;
+        QString key;
+        for (const QString &part : Path.split(separator, Qt::SkipEmptyParts)) {
+            const QString name = ReplaceControlChars(part).trimmed().left(128);
+            if (name.isEmpty())
+                continue;
+            key += name.toLower() + u'\\';
+            if (TCustomQozFolder *known = subfolders.value(key)) {
+                at = known;
+                continue;
+            }
+            TCustomQozData *made = at->InsertNew(at->LastChild(), dtFolder, name, owner, false);
+            TCustomQozFolder *sub = made ? made->AsFolder() : nullptr;
+            if (!sub)
+                return at;
+            if (storeNow)
+                sub->SaveAllSQL(true);
+            subfolders.insert(key, sub);
+            at = sub;
+        }
+        return at;
+    };
+    int made = 0;
     const bool wasSuppressed = Flags().SuppressModified;
     Flags().SuppressModified = true;
     for (int r = T.FirstRow; r < T.RowCount; ++r) {
@@ -499,18 +530,24 @@ void TQozDynamicFolder::MakePhrases(TSourceTable &T, TCustomQozFolder *Target)
             text = desc;
         if (desc.isEmpty())
             continue;
+        TCustomQozFolder *into = fc < 0 ? Target : folderFor(cell(r, fc));
         auto *p = dynamic_cast<TQozPhrase *>(
-            Target->InsertNew(Target->LastChild(), dtPhrase, desc, owner, false));
+            into->InsertNew(into->LastChild(), dtPhrase, desc, owner, false));
         if (!p)
             continue;
         p->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
         if (hotkey)
             p->SetHotkey(hotkey);
-        if (!autotext.isEmpty())
-            p->AddAutotextTrigger(autotext, 0);
+        // The row's autotext takes the autotext options the phrase has from
+        // its folders.
+        if (!autotext.isEmpty()) {
+            TriggerSettings defs;
+            p->ATextToTrigger(defs);
+            p->AddAutotextTriggerWithDefs(autotext, defs, -1);
+        }
         if (storeNow)
             p->SaveAllSQL(true);
-        if (Target->Count() % 500 == 0)
+        if (++made % 500 == 0)
             QCoreApplication::processEvents();
     }
     Flags().SuppressModified = wasSuppressed;

@@ -411,6 +411,41 @@ TEST_F(DynFolderTest, OutsideFilesWaitForConsent)
     }
 }
 
+TEST_F(DynFolderTest, FolderColumnPlacesRowsInSubfolders)
+{
+    const QString csv = WriteCsv(QStringLiteral("tree.csv"),
+                                 "Dear,Dear Sir,Letters\\Formal\r\n"
+                                 "Top,top text,\r\n"
+                                 "Hi,Hi there,Letters\r\n"
+                                 "Yours,Yours sincerely,letters/Formal/\r\n"
+                                 "Call,Call me,Phone\r\n"
+                                 "Blank,blank path,\\ \\\r\n");
+    TQozDynamicFolder *d = NewFolder();
+    d->SetConnectionString(QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+    d->SetFieldDefinitions(QStringLiteral("Description=1|Text=2|Folder=3"));
+    ASSERT_EQ(d->Refresh(false, false, false, nullptr), dfLoaded);
+    // Rows of one path share its folders wherever they stand; the names are
+    // compared ignoring case and "/" separates like "\\".
+    EXPECT_EQ(Descriptions(d), (QStringList{QStringLiteral("Letters"), QStringLiteral("Top"),
+                                            QStringLiteral("Phone"), QStringLiteral("Blank")}));
+    TCustomQozFolder *letters = nullptr;
+    for (TCustomQozData *c = d->FirstChild(); c; c = c->NextData())
+        if (c->Description() == u"Letters")
+            letters = c->AsFolder();
+    ASSERT_TRUE(letters);
+    EXPECT_EQ(Descriptions(letters), (QStringList{QStringLiteral("Formal"), QStringLiteral("Hi")}));
+    TCustomQozFolder *formal = letters->FirstChild()->AsFolder();
+    ASSERT_TRUE(formal);
+    EXPECT_EQ(Descriptions(formal), (QStringList{QStringLiteral("Dear"), QStringLiteral("Yours")}));
+    EXPECT_EQ(Child(formal, 1)->GetPlainText(false), QStringLiteral("Yours sincerely"));
+    EXPECT_EQ(Child(formal, 0)->IsInDynFolder(), d) << "a phrase of a subfolder belongs to the folder";
+
+    // The next reading makes the tree again, nothing twice.
+    ASSERT_EQ(d->Refresh(false, false, false, nullptr), dfLoaded);
+    EXPECT_EQ(d->Count(), 4);
+    EXPECT_EQ(d->TotalCount(), 9);
+}
+
 TEST_F(DynFolderTest, ConsentDuringAnImportIntoADatabaseFillsTheFolder)
 {
     const QString csv = WriteCsv(QStringLiteral("imp.csv"), "One,1\r\nTwo,2\r\n");

@@ -376,6 +376,7 @@ void TNewItems::NewDynFolderActExecute()
         return;
     }
     dyn->SaveAllSQL(true);
+    W.DoLog(QStringLiteral("Dynamic folder stored: %1, %2 phrases").arg(dyn->Description()).arg(dyn->Count()), 0);
     if (W.PhraseViews())
         W.PhraseViews()->SelectDataNode(folder, true, true, true);
 }
