@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <set>
@@ -223,6 +224,8 @@ void TQozDynamicFolder::SetCacheDynData(bool v)
 {
     if (v == fCacheDynData)
         return;
+    if (!v)
+        DeleteCachedRows();
     fCacheDynData = v;
     fCacheDate = QDateTime();
     DoModified(true);
@@ -305,8 +308,23 @@ QString TQozDynamicFolder::GetPreviewData(int Row, int Col) const
     return Col >= 0 && Col < r.size() ? r[Col] : QString();
 }
 
+void TQozDynamicFolder::DeleteCachedRows()
+{
+    auto *file = dynamic_cast<TQozFile *>(ParentFile());
+    if (!IsSQL() || !file || GetIDStrNoReg().isEmpty() || !FirstChild())
+        return;
+    // The rows of every node below the folder, its subfolders' included.
+    const QString where = TreeSQLWHEREIDsEx(nullptr, true, false, true, QStringLiteral("pid"));
+    if (where.isEmpty())
+        return;
+    if (const int r = file->ExecOptimizedDelete(where); r != 0)
+        sqlrows::LogText(QStringLiteral("Failed to delete children: %1: %2").arg(RawID()).arg(r), 8);
+}
+
 void TQozDynamicFolder::RemoveChildren()
 {
+    // What the folder stored in its database goes with it.
+    DeleteCachedRows();
     const bool bulk = Flags().BulkDelete;
     Flags().BulkDelete = false;
     Clear(true);
@@ -380,8 +398,11 @@ bool TQozDynamicFolder::OpenSource(TSourceTable &T, bool ForPreview, int &Result
         return false;
     }
     const QDateTime changed = info.lastModified().toUTC();
-    if (!ForPreview && fCacheDynData && fCacheDate.isValid() &&
-        XMLDateText(changed) == XMLDateText(fCacheDate)) {
+    // A database keeps the date in whole seconds, a file in its date text.
+    const bool unchanged = fCacheDate.isValid() &&
+                           (IsSQL() ? changed.toSecsSinceEpoch() == fCacheDate.toSecsSinceEpoch()
+                                    : XMLDateText(changed) == XMLDateText(fCacheDate));
+    if (!ForPreview && (fCacheDynData || fUseCacheNow) && unchanged) {
         Result = dfLoaded;
         return false;
     }
@@ -511,12 +532,18 @@ void TQozDynamicFolder::MakePhrases(TSourceTable &T, TCustomQozFolder *Target)
                 return at;
             if (storeNow)
                 sub->SaveAllSQL(true);
+            else
+                sub->SetAddMode(amNoUpdate);
             subfolders.insert(key, sub);
             at = sub;
         }
         return at;
     };
     int made = 0;
+    // Phrases that are not stored get no rows in a database.
+    const TAddMode oldMode = Target->AddMode();
+    if (!storeNow)
+        Target->SetAddMode(amNoUpdate);
     const bool wasSuppressed = Flags().SuppressModified;
     Flags().SuppressModified = true;
     for (int r = T.FirstRow; r < T.RowCount; ++r) {
@@ -545,12 +572,19 @@ void TQozDynamicFolder::MakePhrases(TSourceTable &T, TCustomQozFolder *Target)
             p->ATextToTrigger(defs);
             p->AddAutotextTriggerWithDefs(autotext, defs, -1);
         }
-        if (storeNow)
+        // Made while modifications are not reported: marked changed, so
+        // that its row gets the description and text.
+        if (storeNow) {
+            p->DataModified = true;
             p->SaveAllSQL(true);
+        }
         if (++made % 500 == 0)
             QCoreApplication::processEvents();
     }
     Flags().SuppressModified = wasSuppressed;
+    Target->SetAddMode(oldMode);
+    for (TCustomQozFolder *sub : std::as_const(subfolders))
+        sub->SetAddMode(amAdd);
 }
 
 void TQozDynamicFolder::FillPreview(TSourceTable &T)
@@ -579,9 +613,9 @@ int TQozDynamicFolder::Refresh(bool OnlyIfNeeded, bool UseCache, bool ForPreview
         RemoveChildren();
         fConnectionModified = false;
     }
-    const bool wasCaching = fCacheDynData;
-    if (UseCache)
-        fCacheDynData = true;
+    // UseCache keeps the phrases of an unchanged file for this run only;
+    // whether phrases are stored stays the folder's own choice.
+    fUseCacheNow = UseCache;
     fUpdating = true;
     UpdateTreeNode();
     auto *main = dynamic_cast<TMainFile *>(ParentMainFile());
@@ -603,13 +637,17 @@ int TQozDynamicFolder::Refresh(bool OnlyIfNeeded, bool UseCache, bool ForPreview
                 if (target == this)
                     RemoveChildren();
                 MakePhrases(T, target);
+                // The stored phrases go with the date of the file they came
+                // from.
+                if (target == this && fCacheDynData && IsSQL())
+                    SaveSQL();
             }
             result = dfLoaded;
         }
         if (T.CloseSheet && DynamicSheetReader().Close)
             DynamicSheetReader().Close();
     }
-    fCacheDynData = wasCaching;
+    fUseCacheNow = false;
     fLastLoadResult = result;
     fUpdating = false;
     if (main)
@@ -738,12 +776,36 @@ void TQozDynamicFolder::OnDataTag(const QString &tagName, const QString &tagText
     } else if (tagName == u"dynfolder") {
         // A folder that came from outside runs its source only once the
         // user agreed to it; until then it keeps what it stored.
-        if (SourceMayRun())
-            Refresh(false, false, false, nullptr);
+        if (SourceMayRun()) {
+            if (Flags().DataImporting && IsSQL()) {
+                // An import into a database stores what it read first; the
+                // source runs once the reading is done and its rows replace
+                // the phrases the import brought.
+                RefreshAfterImport(this);
+            } else {
+                Refresh(false, false, false, nullptr);
+            }
+        }
         TCustomQozFolder::OnDataTag(tagName, tagText);
     } else {
         TCustomQozFolder::OnDataTag(tagName, tagText);
     }
+}
+
+void TQozDynamicFolder::RefreshAfterImport(const void *Self)
+{
+    QTimer::singleShot(0, [Self] {
+        if (!LiveFolders().count(Self))
+            return;
+        // Still reading (events are handled while a file is read): later.
+        if (Flags().DataImporting) {
+            RefreshAfterImport(Self);
+            return;
+        }
+        auto *folder = static_cast<TQozDynamicFolder *>(const_cast<void *>(Self));
+        folder->fCacheDate = QDateTime();
+        folder->Refresh(false, false, false, nullptr);
+    });
 }
 
 QString TQozDynamicFolder::DecryptSettings(const QString &stored) const
@@ -790,7 +852,7 @@ void TQozDynamicFolder::SaveSQL()
         sqlrows::Prepared(q, QStringLiteral(
                                  "UPDATE folders SET popupvis = :pv, active = :act, istemplate = :tpl, "
                                  "info = :info, ltextadd = :ladd, constr = :constr, querystr = :query, "
-                                 "fieldmap = :fmap, cachedyndata = :cache WHERE id = :id"));
+                                 "fieldmap = :fmap, cachedyndata = :cache, cachedate = :cdate WHERE id = :id"));
         q->SetParam(QStringLiteral("pv"), fShowPopupItem ? 1 : 0);
         q->SetParam(QStringLiteral("act"), fActive ? 1 : 0);
         q->SetParam(QStringLiteral("tpl"), fTemplate ? 1 : 0);
@@ -800,6 +862,10 @@ void TQozDynamicFolder::SaveSQL()
         q->SetParam(QStringLiteral("query"), fQueryStr);
         q->SetParam(QStringLiteral("fmap"), FieldDefinitions());
         q->SetParam(QStringLiteral("cache"), fCacheDynData ? 1 : 0);
+        // Kept while caching only; the zero date otherwise.
+        q->SetParam(QStringLiteral("cdate"), fCacheDynData && fCacheDate.isValid()
+                                                  ? fCacheDate.toUTC()
+                                                  : QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc()));
         q->SetParam(QStringLiteral("id"), key);
         q->ExecSQL();
         tx.Commit();
@@ -820,6 +886,12 @@ void TQozDynamicFolder::LoadFromDataQuery(TDBQuery &q)
     fQueryStr = sqlrows::Text(q, QStringLiteral("querystr"));
     fFieldMap = CleanFieldMap(sqlrows::Text(q, QStringLiteral("fieldmap")));
     fCacheDynData = sqlrows::Flag(q, QStringLiteral("cachedyndata"));
+    fCacheDate = QDateTime();
+    if (fCacheDynData && sqlrows::HasColumn(q, QStringLiteral("cachedate"))) {
+        const QDateTime d = sqlrows::LocalTime(q.FieldByName(QStringLiteral("cachedate")));
+        if (d.isValid() && d.toMSecsSinceEpoch() > 0)
+            fCacheDate = d.toUTC();
+    }
     fConnectionModified = false;
     DataModified = false;
     // The loader is still reading its rows: the phrases come once it is

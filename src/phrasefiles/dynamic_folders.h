@@ -114,6 +114,8 @@ private:
     QString OwnElements();
     bool OpenSource(TSourceTable &T, bool ForPreview, int &Result);
     void RemoveChildren();
+    // The stored rows of the nodes below a folder in a database file.
+    void DeleteCachedRows();
     void MakePhrases(TSourceTable &T, TCustomQozFolder *Target);
     void FillPreview(TSourceTable &T);
     void SettingsChanged();
@@ -124,6 +126,9 @@ private:
     // caching folder, then the source (when it may run).
     void FinishDatabaseLoad();
     bool SourceMayRun();
+    // The refresh of a folder read by an import into a database, once the
+    // import is over (Self: the folder, which may be gone by then).
+    static void RefreshAfterImport(const void *Self);
 
     QStringList fConSettings;
     QString fQueryStr;
@@ -132,6 +137,7 @@ private:
     QDateTime fCacheDate;
     bool fConnectionModified = false;
     bool fUpdating = false;
+    bool fUseCacheNow = false;
     int fLastLoadResult = dfNothing;
     QString fLastLoadError;
     QStringList fPreviewIds;

@@ -2,6 +2,7 @@
 // the program's own writer and SQLite databases.
 
 #include "file_fixture.h"
+#include "file_queries.h"
 
 #include "database/outside_sql.h"
 #include "foundation/hotkey_codes.h"
@@ -13,6 +14,7 @@
 #include "phrasefiles/dynamic_folders.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -495,10 +497,80 @@ TEST_F(DynFolderTest, ConsentDuringAnImportIntoADatabaseFillsTheFolder)
         ASSERT_TRUE(reopened);
         EXPECT_EQ(reopened->FieldDefinitions(), QStringLiteral("Description=1|Text=2"));
         EXPECT_EQ(reopened->CacheDynData(), caching);
-        EXPECT_EQ(Descriptions(reopened), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+        QStringList shown = Descriptions(reopened);
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
         EXPECT_EQ(asked, 0);
         again->Delete(true);
     }
+    FileServices().database = nullptr;
+}
+
+TEST_F(DynFolderTest, CachedPhrasesOfADatabaseFolderAreItsOnlyRows)
+{
+    TDatabaseFileStore store;
+    FileServices().database = &store;
+    const QString location = QStringLiteral("12|") + fx.Path(QStringLiteral("cache.qozdb"));
+    const QString csv = WriteCsv(QStringLiteral("cached.csv"), "One,1\r\nTwo,2\r\n");
+    // Change times with a part of a second, as files have them.
+    const QDateTime base = QDateTime::currentDateTimeUtc().addSecs(-1000);
+    const auto stamp = [&](int Step) {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(base.addSecs(10 * Step), QFileDevice::FileModificationTime));
+    };
+    stamp(0);
+    TQozFile *db = fx.NewFile(QStringLiteral("Database"));
+    db->SetLocation(location, ftSQL, true, false);
+    ASSERT_TRUE(db->SQLConnected()) << db->LastDBError().toStdString();
+    TQozDynamicFolder *d = NewFolder(db);
+    ASSERT_TRUE(d);
+    d->SaveAllSQL(true);
+    d->SetConnectionString(QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+    d->SetFieldDefinitions(QStringLiteral("Description=1|Text=2"));
+    d->SetCacheDynData(true);
+    d->SaveAllSQL(true);
+    const QString id = d->GetIDStrNoReg();
+    const auto rows = [&](TQozFile *f) {
+        return OneOn(f, QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :p"), {{QStringLiteral("p"), id}})
+            .toInt();
+    };
+    ASSERT_EQ(Descriptions(d), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+    EXPECT_EQ(rows(db), 2) << "a caching folder stores its phrases";
+
+    // A rewritten file: the stored phrases are those of the new rows only.
+    WriteCsv(QStringLiteral("cached.csv"), "Three,3\r\nFour,4\r\nFive,5\r\n");
+    stamp(1);
+    ASSERT_EQ(d->Refresh(false, false, false, nullptr), dfLoaded);
+    EXPECT_EQ(Descriptions(d), (QStringList{QStringLiteral("Three"), QStringLiteral("Four"), QStringLiteral("Five")}));
+    EXPECT_EQ(rows(db), 3);
+    const QDateTime cached = d->CacheDate();
+    ASSERT_TRUE(cached.isValid());
+
+    // Opened again with the file changed but its time kept: the stored
+    // phrases and their date are taken, the file is not read.
+    db->Delete(true);
+    WriteCsv(QStringLiteral("cached.csv"), "Six,6\r\n");
+    stamp(1);
+    TQozFile *again = fx.NewFile(QStringLiteral("Again"));
+    again->SetLocation(location, ftSQL, true, false);
+    ASSERT_TRUE(again->SQLConnected()) << again->LastDBError().toStdString();
+    QCoreApplication::processEvents();
+    auto *reopened = dynamic_cast<TQozDynamicFolder *>(again->FirstChild());
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->CacheDynData());
+    EXPECT_EQ(reopened->CacheDate().toSecsSinceEpoch(), cached.toSecsSinceEpoch());
+    // The stored phrases come in the folder's sort order.
+    QStringList kept = Descriptions(reopened);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("Five"), QStringLiteral("Four"), QStringLiteral("Three")}));
+    EXPECT_EQ(rows(again), 3);
+
+    // Caching switched off: the stored phrases go, the file's rows show.
+    reopened->SetCacheDynData(false);
+    EXPECT_EQ(rows(again), 0);
+    EXPECT_EQ(Descriptions(reopened), (QStringList{QStringLiteral("Six")}));
+    again->Delete(true);
     FileServices().database = nullptr;
 }
 
