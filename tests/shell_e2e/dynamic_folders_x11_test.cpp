@@ -147,16 +147,17 @@ TEST(DynamicFoldersOnDisplay, AFolderFedFromATableFileExpandsAndFollowsTheFile)
 
     // Rewritten once more: the window's Refresh command (F5) with the folder
     // selected reads it too.
-    ASSERT_TRUE(WriteRows(csv, "Morning,Good morning,gmg\r\n", 2));
+    ASSERT_TRUE(WriteRows(csv, "Morning,Good morning,gmg\r\nEvening,Good evening,gev\r\n", 2));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-    QThread::msleep(400);
+    Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(600);
     const qsizetype done = run.LogText().count(QStringLiteral("Refresh source done: New Dynamic Folder"));
-    PressKeys(window, {"F5"});
+    Xdotool({QStringLiteral("key"), QStringLiteral("F5")});
     ASSERT_TRUE(WaitFor(
         [&] { return run.LogText().count(QStringLiteral("Refresh source done: New Dynamic Folder")) > done; },
         10000))
         << run.LogText().right(3000).toStdString();
-    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Refresh source done: New Dynamic Folder, 1 phrases")));
+    EXPECT_TRUE(run.LogText().contains(QStringLiteral("Refresh source done: New Dynamic Folder, 2 phrases")));
     QThread::msleep(400);
     SaveScreen(QStringLiteral("brevantix_dynamic_window_refresh.png"));
     EXPECT_TRUE(Expands(run, QStringLiteral("gmg "), QStringLiteral("Good morning ")));

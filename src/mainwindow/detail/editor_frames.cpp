@@ -191,13 +191,7 @@ void TEditorFrames::CreatePanels()
                                     {QStringLiteral("OKBtn"), D->OKBtn},
                                     {QStringLiteral("CancelBtn"), D->CancelBtn}}));
         });
-        const int result = RunModal(*D);
-        // The panel once the folder took the source.
-        QTimer::singleShot(200, fDynFrame, [this] {
-            if (fLog && fDynFrame->curData)
-                fLog(DynPanelState());
-        });
-        return result;
+        return RunModal(*D);
     };
     // Clear on exit belongs to the special file: stored at once.
     fExtendedFrame->OnClearChanged = [this](TCustomQozData *Node) {
