@@ -145,9 +145,6 @@ TDynFileSettingsFrame::TDynFileSettingsFrame(QWidget *AOwner, const QString &ADr
         TECheck = new QCheckBox(this);
         TECheck->setObjectName(QStringLiteral("TECheck"));
         form->addRow(TECheck);
-        // The conversion of another program's snippet codes is not built:
-        // the switch is kept with the settings but not offered.
-        TECheck->hide();
     }
     connect(FileEdit, &QLineEdit::textChanged, this, [this] { Changed(); });
     connect(BrowseBtn, &QPushButton::clicked, this, [this] {

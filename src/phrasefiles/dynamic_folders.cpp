@@ -110,6 +110,12 @@ TDynSheetReader &DynamicSheetReader()
     return r;
 }
 
+TDynSnippetConverter &DynamicSnippetConverter()
+{
+    static TDynSnippetConverter c;
+    return c;
+}
+
 TDynSourceConsent &DynamicSourceConsent()
 {
     static TDynSourceConsent c;
@@ -551,6 +557,11 @@ void TQozDynamicFolder::MakePhrases(TSourceTable &T, TCustomQozFolder *Target)
         QString text = cell(r, tc);
         const QString autotext = cell(r, ac);
         const quint16 hotkey = DynamicHotkeyFromText(cell(r, hc));
+        // A snippet export's text becomes macros; a text that also gives
+        // the description stays as it is.
+        if (T.ConvertSnippets && !desc.isEmpty() && !text.isEmpty())
+            if (const TDynSnippetConverter &convert = DynamicSnippetConverter())
+                text = convert(text);
         if (desc.isEmpty())
             desc = text.left(128);
         if (text.isEmpty())

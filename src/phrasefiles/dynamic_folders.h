@@ -35,6 +35,12 @@ struct TDynSheetReader {
 };
 TDynSheetReader &DynamicSheetReader();
 
+// Turns the fill-in placeholders of a snippet export's text into macros
+// ("IsTE=YES" of a delimited text file); installed at start-up by the
+// program. Unset: the text stays as it is.
+using TDynSnippetConverter = std::function<QString(const QString &Text)>;
+TDynSnippetConverter &DynamicSnippetConverter();
+
 // Asked before the source of a folder that came from outside (a web,
 // network or shared-database file) runs at reading; true lets it run. The
 // program installs a routine that asks the user once per folder and

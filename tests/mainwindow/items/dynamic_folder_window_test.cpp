@@ -333,3 +333,33 @@ TEST_F(DynamicFolderWindow, AFolderImportedIntoThePhraseDatabaseRunsItsSourceOnc
         EXPECT_EQ(asked, 1);
     }
 }
+
+TEST_F(DynamicFolderWindow, ASnippetExportsFillInsBecomeMacros)
+{
+    const QString csv =
+        Write(QStringLiteral("snippets.csv"), "Greeting,Dear %fill:name%%key:tab%%Y,dgr\r\nPlain,100% sure,pln\r\n");
+    struct Case {
+        const char *settings;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"DriverID=CSV;FileName=%1;Delim=,;IsTE=YES",
+         {QStringLiteral("Dear {#input -def name}{#TAB}{#datetime -f yyyy}"), QStringLiteral("100% sure")}},
+        {"DriverID=CSV;FileName=%1;Delim=,",
+         {QStringLiteral("Dear %fill:name%%key:tab%%Y"), QStringLiteral("100% sure")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.settings);
+        auto *dyn = dynamic_cast<TQozDynamicFolder *>(
+            fFile->InsertNew(fFile->LastChild(), dtDynamicFolder, QStringLiteral("Snippets"), QString(), false));
+        ASSERT_TRUE(dyn);
+        dyn->SetConnectionString(QString::fromLatin1(c.settings).arg(csv));
+        dyn->SetFieldDefinitions(QStringLiteral("Description=1|Text=2|Autotext=3"));
+        ASSERT_EQ(dyn->Refresh(false, false, false, nullptr), dfLoaded);
+        QStringList texts;
+        for (TCustomQozData *p = dyn->FirstChild(); p; p = p->NextData())
+            texts << static_cast<TQozPhrase *>(p)->GetPlainText(false);
+        EXPECT_EQ(texts, c.texts);
+        dyn->Delete(true);
+    }
+}
