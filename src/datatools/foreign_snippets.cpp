@@ -14,6 +14,7 @@
 #include "phrasedata/services.h"
 
 #include <QFile>
+#include <QHash>
 #include <QFileInfo>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -1097,6 +1098,146 @@ void TMainDataTools::ImportGlossaryFile(const QString &FileName, TCustomQozFolde
         AddSnippetAutotexts(p, GlossaryAutotexts(e));
         p->SaveAllSQL(true);
     }
+}
+
+// ---------------------------------------------------------------- fill-in snippet texts
+
+namespace
+{
+
+// The "%" that closes a placeholder starting at From; one preceded by three
+// backslashes is part of the text. -1: none.
+qsizetype FillInEnd(const QString &Text, qsizetype From)
+{
+    for (qsizetype i = Text.indexOf(u'%', From); i >= 0; i = Text.indexOf(u'%', i + 1))
+        if (!(i >= 3 && Text.mid(i - 3, 3) == QLatin1String("\\\\\\")))
+            return i;
+    return -1;
+}
+
+// "name=Field:a:default=b:c" of a pop-up or part placeholder: the field
+// name (empty without "name="), the items and the default.
+void FillInItems(QString Inner, QString &Name, QStringList &Items, QString &Default)
+{
+    Name.clear();
+    Default.clear();
+    if (Inner.startsWith(QLatin1String("name="), Qt::CaseInsensitive)) {
+        Inner = Inner.mid(5);
+        const qsizetype colon = Inner.indexOf(u':');
+        Name = colon < 0 ? Inner : Inner.left(colon);
+        Inner = colon < 0 ? QString() : Inner.mid(colon + 1);
+    }
+    Items = Inner.isEmpty() ? QStringList() : Inner.split(u':');
+    for (QString &item : Items)
+        if (Default.isEmpty() && item.startsWith(QLatin1String("default="), Qt::CaseInsensitive)) {
+            item = item.mid(8);
+            Default = item;
+        }
+    if (Default.isEmpty() && !Items.isEmpty())
+        Default = Items.first();
+}
+
+QString CutAtLastColon(const QString &S)
+{
+    const qsizetype colon = S.lastIndexOf(u':');
+    return colon < 0 ? S : S.left(colon);
+}
+
+} // namespace
+
+QString ConvertFillInSnippet(const QString &Text)
+{
+    QString s = Text;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(u'\n', QLatin1String("\r\n"));
+    static const char *const tokens[] = {"%key:", "%snippet:", "%@", "%fill:", "%filltext:",
+                                         "%fillpopup:", "%fillarea:", "%fillpart:"};
+    for (qsizetype at = s.size() - 1; at >= 0; --at) {
+        if (s[at] != u'%')
+            continue;
+        for (const char *t : tokens) {
+            const QLatin1String token(t);
+            if (QStringView(s).mid(at, token.size()).compare(token, Qt::CaseInsensitive) != 0)
+                continue;
+            const qsizetype from = at + token.size();
+            if (token == QLatin1String("%@")) {
+                // A date shift up to the next blank or line break.
+                qsizetype stop = from;
+                while (stop < s.size() && s[stop] != u' ' && s[stop] != u'\n' && s[stop] != u'\r')
+                    ++stop;
+                if (stop >= s.size())
+                    break;
+                QString shift = s.mid(from, stop - from);
+                shift.replace(u'm', u'n');
+                s.replace(at, stop - at, QStringLiteral("{#datetime -f c -s %1}").arg(shift));
+                break;
+            }
+            const qsizetype end = FillInEnd(s, from);
+            if (end < 0 || token == QLatin1String("%fillarea:"))
+                break;
+            const QString inner = s.mid(from, end - from);
+            qsizetype length = end + 1 - at;
+            QString macro;
+            if (token == QLatin1String("%key:")) {
+                static const QHash<QString, QString> keys = {{QStringLiteral("enter"), QStringLiteral("ENTER")},
+                                                             {QStringLiteral("tab"), QStringLiteral("TAB")},
+                                                             {QStringLiteral("esc"), QStringLiteral("ESC")},
+                                                             {QStringLiteral("return"), QStringLiteral("ENTER")}};
+                const QString known = keys.value(inner.toLower());
+                macro = known.isEmpty() ? inner : QStringLiteral("{#%1}").arg(known);
+            } else if (token == QLatin1String("%snippet:")) {
+                macro = QStringLiteral("{#insert %1}").arg(inner);
+            } else if (token == QLatin1String("%fill:")) {
+                macro = QStringLiteral("{#input -def %1}").arg(CutAtLastColon(inner));
+            } else if (token == QLatin1String("%filltext:")) {
+                QString name = CutAtLastColon(inner);
+                if (name.startsWith(QLatin1String("name="), Qt::CaseInsensitive)) {
+                    name = name.mid(5);
+                    macro = QStringLiteral("{#formeditbox -text %1 -def %1 -single}").arg(name);
+                } else {
+                    macro = QStringLiteral("{#formeditbox -single}");
+                }
+            } else {
+                QString name, def;
+                QStringList items;
+                FillInItems(inner, name, items, def);
+                if (token == QLatin1String("%fillpopup:")) {
+                    if (items.isEmpty())
+                        macro = QStringLiteral("{#formcombobox }");
+                    else if (!name.isEmpty())
+                        macro = QStringLiteral("{#formcombobox -text %1 -items %2 -def %3}")
+                                    .arg(name, items.join(u'|'), def);
+                    else
+                        macro = QStringLiteral("{#formcombobox -items %1 -def %2}").arg(items.join(u'|'), def);
+                } else {
+                    const QString on = def.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0
+                                           ? QStringLiteral("True")
+                                           : QStringLiteral("False");
+                    macro = QStringLiteral("{#formcheckbox -text %1 -vals %1| -def %2}").arg(name, on);
+                    const QLatin1String partEnd("%fillpartend%");
+                    if (QStringView(s).mid(end + 1, partEnd.size()).compare(partEnd, Qt::CaseInsensitive) == 0)
+                        length += partEnd.size();
+                }
+            }
+            s.replace(at, length, macro);
+            break;
+        }
+    }
+    static const std::pair<const char *, const char *> pairs[] = {{"%|", "{#cursor}"},
+                                                                  {"%clipboard", "{#insertclipboard}"},
+                                                                  {"%H:%M", "{#time}"},
+                                                                  {"%m/%d/%Y", "{#date}"}};
+    for (const auto &[token, macro] : pairs)
+        s.replace(QLatin1String(token), QLatin1String(macro));
+    static const std::pair<const char *, const char *> dates[] = {
+        {"%Y", "yyyy"}, {"%y", "yy"}, {"%B", "mmmm"}, {"%b", "mmm"}, {"%m", "mm"}, {"%1m", "m"},
+        {"%A, %m/%d/%Y", "ddddd"}, {"%A", "dddd"}, {"%a", "ddd"}, {"%d", "dd"}, {"%e", "d"},
+        {"%H", "hh"}, {"%1H", "h"}, {"%I", "hh am/pm"}, {"%1I", "h ampm"}, {"%M", "nn"},
+        {"%1M", "n"}, {"%S", "ss"}, {"%1S", "s"}, {"%H:%M", "t"}, {"%H:%M:%S", "tt"},
+        {"%m/%d/%Y %H:%M:%S", "c"}, {"%p", "am/pm"}};
+    for (const auto &[code, format] : dates)
+        s.replace(QLatin1String(code), QStringLiteral("{#datetime -f %1}").arg(QLatin1String(format)));
+    return s;
 }
 
 } // namespace bvx

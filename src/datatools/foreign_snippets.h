@@ -70,6 +70,11 @@ std::vector<TGlossaryEntry> ParseGlossaryText(const QString &Text);
 // after the abbreviation when that has more than one character.
 QStringList GlossaryAutotexts(const TGlossaryEntry &Entry);
 
+// ---- Fill-in snippet texts ("%fill:name%", "%key:tab%", "%Y", "%|")
+// The placeholders and date codes of such a text as this program's macros;
+// line feeds become CR LF. A placeholder without its closing "%" stays.
+QString ConvertFillInSnippet(const QString &Text);
+
 // A description made from a text: its first 64 characters without control
 // characters, trimmed.
 QString DescriptionFromText(const QString &Text);

@@ -145,9 +145,6 @@ TDynFileSettingsFrame::TDynFileSettingsFrame(QWidget *AOwner, const QString &ADr
         TECheck = new QCheckBox(this);
         TECheck->setObjectName(QStringLiteral("TECheck"));
         form->addRow(TECheck);
-        // The conversion of another program's snippet codes is not built:
-        // the switch is kept with the settings but not offered.
-        TECheck->hide();
     }
     connect(FileEdit, &QLineEdit::textChanged, this, [this] { Changed(); });
     connect(BrowseBtn, &QPushButton::clicked, this, [this] {
@@ -806,12 +803,13 @@ bool TDynConnectionDlg::DoPreview(bool ShowDynCheck, bool ShowTeCheck, bool Show
     // source starts with the first column as description and the second
     // as text.
     auto *map = new QFormLayout;
-    QComboBox *choices[4] = {};
+    // The last one, the column of a subfolder path, is chosen only here.
+    QComboBox *choices[5] = {};
     const QStringList ids = folder.GetColumnHeaders();
-    const int ids1[] = {3867, 3868, 3869, 3870};
-    const char *en[] = {"Description:", "Text:", "Autotext:", "Hotkey:"};
+    const int ids1[] = {3867, 3868, 3869, 3870, 6600};
+    const char *en[] = {"Description:", "Text:", "Autotext:", "Hotkey:", "Subfolder:"};
     const bool fresh = FieldMap().isEmpty();
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         choices[i] = new QComboBox(&dlg);
         choices[i]->setObjectName(QStringLiteral("PreviewField%1").arg(i));
         choices[i]->addItem(QString());
@@ -843,10 +841,10 @@ bool TDynConnectionDlg::DoPreview(bool ShowDynCheck, bool ShowTeCheck, bool Show
     const int result = RunPreview ? RunPreview(&dlg) : RunModal(dlg);
     if (result != QDialog::Accepted)
         return false;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         FieldCombo(i)->setCurrentText(choices[i]->currentText());
     // The column ids become the choices of the column fields.
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         QComboBox *c = FieldCombo(i);
         const QString keep = c->currentText();
         c->clear();

@@ -9,6 +9,7 @@
 #include "foundation/ciphers.h"
 #include "foundation/hotkey_codes.h"
 #include "foundation/system_files.h"
+#include "foundation/text_chars.h"
 #include "foundation/table_reader.h"
 #include "foundation/value_codec.h"
 #include "phrasedata/data_utils.h"
@@ -20,7 +21,9 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <set>
@@ -105,6 +108,12 @@ TDynSheetReader &DynamicSheetReader()
 {
     static TDynSheetReader r;
     return r;
+}
+
+TDynSnippetConverter &DynamicSnippetConverter()
+{
+    static TDynSnippetConverter c;
+    return c;
 }
 
 TDynSourceConsent &DynamicSourceConsent()
@@ -221,6 +230,8 @@ void TQozDynamicFolder::SetCacheDynData(bool v)
 {
     if (v == fCacheDynData)
         return;
+    if (!v)
+        DeleteCachedRows();
     fCacheDynData = v;
     fCacheDate = QDateTime();
     DoModified(true);
@@ -303,8 +314,23 @@ QString TQozDynamicFolder::GetPreviewData(int Row, int Col) const
     return Col >= 0 && Col < r.size() ? r[Col] : QString();
 }
 
+void TQozDynamicFolder::DeleteCachedRows()
+{
+    auto *file = dynamic_cast<TQozFile *>(ParentFile());
+    if (!IsSQL() || !file || GetIDStrNoReg().isEmpty() || !FirstChild())
+        return;
+    // The rows of every node below the folder, its subfolders' included.
+    const QString where = TreeSQLWHEREIDsEx(nullptr, true, false, true, QStringLiteral("pid"));
+    if (where.isEmpty())
+        return;
+    if (const int r = file->ExecOptimizedDelete(where); r != 0)
+        sqlrows::LogText(QStringLiteral("Failed to delete children: %1: %2").arg(RawID()).arg(r), 8);
+}
+
 void TQozDynamicFolder::RemoveChildren()
 {
+    // What the folder stored in its database goes with it.
+    DeleteCachedRows();
     const bool bulk = Flags().BulkDelete;
     Flags().BulkDelete = false;
     Clear(true);
@@ -378,8 +404,11 @@ bool TQozDynamicFolder::OpenSource(TSourceTable &T, bool ForPreview, int &Result
         return false;
     }
     const QDateTime changed = info.lastModified().toUTC();
-    if (!ForPreview && fCacheDynData && fCacheDate.isValid() &&
-        XMLDateText(changed) == XMLDateText(fCacheDate)) {
+    // A database keeps the date in whole seconds, a file in its date text.
+    const bool unchanged = fCacheDate.isValid() &&
+                           (IsSQL() ? changed.toSecsSinceEpoch() == fCacheDate.toSecsSinceEpoch()
+                                    : XMLDateText(changed) == XMLDateText(fCacheDate));
+    if (!ForPreview && (fCacheDynData || fUseCacheNow) && unchanged) {
         Result = dfLoaded;
         return false;
     }
@@ -480,12 +509,47 @@ void TQozDynamicFolder::MakePhrases(TSourceTable &T, TCustomQozFolder *Target)
         const QString name = GetFieldParam(QLatin1String(key));
         return name.isEmpty() ? -1 : T.Column(name);
     };
-    const int dc = col("Description"), tc = col("Text"), ac = col("Autotext"), hc = col("Hotkey");
+    const int dc = col("Description"), tc = col("Text"), ac = col("Autotext"), hc = col("Hotkey"),
+              fc = col("Folder");
     auto cell = [&](int r, int c) { return c < 0 ? QString() : T.Cell(r, c); };
     const bool storeNow = Target->IsSQL() && (fCacheDynData || Target != this);
     QString owner;
     if (const TQozPermissions *p = Permissions())
         owner = p->Owner();
+    // The folder column names a subfolder path below the target ("A\B");
+    // rows of one path share its folders, wherever they stand in the source.
+    QHash<QString, TCustomQozFolder *> subfolders;
+    static const QRegularExpression separator(QStringLiteral("[\\\\/]"));
+    const auto folderFor = [&](const QString &Path) -> TCustomQozFolder * {
+        TCustomQozFolder *at = Target;
+        QString key;
+        for (const QString &part : Path.split(separator, Qt::SkipEmptyParts)) {
+            const QString name = ReplaceControlChars(part).trimmed().left(128);
+            if (name.isEmpty())
+                continue;
+            key += name.toLower() + u'\\';
+            if (TCustomQozFolder *known = subfolders.value(key)) {
+                at = known;
+                continue;
+            }
+            TCustomQozData *made = at->InsertNew(at->LastChild(), dtFolder, name, owner, false);
+            TCustomQozFolder *sub = made ? made->AsFolder() : nullptr;
+            if (!sub)
+                return at;
+            if (storeNow)
+                sub->SaveAllSQL(true);
+            else
+                sub->SetAddMode(amNoUpdate);
+            subfolders.insert(key, sub);
+            at = sub;
+        }
+        return at;
+    };
+    int made = 0;
+    // Phrases that are not stored get no rows in a database.
+    const TAddMode oldMode = Target->AddMode();
+    if (!storeNow)
+        Target->SetAddMode(amNoUpdate);
     const bool wasSuppressed = Flags().SuppressModified;
     Flags().SuppressModified = true;
     for (int r = T.FirstRow; r < T.RowCount; ++r) {
@@ -493,27 +557,45 @@ void TQozDynamicFolder::MakePhrases(TSourceTable &T, TCustomQozFolder *Target)
         QString text = cell(r, tc);
         const QString autotext = cell(r, ac);
         const quint16 hotkey = DynamicHotkeyFromText(cell(r, hc));
+        // A snippet export's text becomes macros; a text that also gives
+        // the description stays as it is.
+        if (T.ConvertSnippets && !desc.isEmpty() && !text.isEmpty())
+            if (const TDynSnippetConverter &convert = DynamicSnippetConverter())
+                text = convert(text);
         if (desc.isEmpty())
             desc = text.left(128);
         if (text.isEmpty())
             text = desc;
         if (desc.isEmpty())
             continue;
+        TCustomQozFolder *into = fc < 0 ? Target : folderFor(cell(r, fc));
         auto *p = dynamic_cast<TQozPhrase *>(
-            Target->InsertNew(Target->LastChild(), dtPhrase, desc, owner, false));
+            into->InsertNew(into->LastChild(), dtPhrase, desc, owner, false));
         if (!p)
             continue;
         p->SetData(text, {}, false, false, {}, {}, nullptr, nullptr, {});
         if (hotkey)
             p->SetHotkey(hotkey);
-        if (!autotext.isEmpty())
-            p->AddAutotextTrigger(autotext, 0);
-        if (storeNow)
+        // The row's autotext takes the autotext options the phrase has from
+        // its folders.
+        if (!autotext.isEmpty()) {
+            TriggerSettings defs;
+            p->ATextToTrigger(defs);
+            p->AddAutotextTriggerWithDefs(autotext, defs, -1);
+        }
+        // Made while modifications are not reported: marked changed, so
+        // that its row gets the description and text.
+        if (storeNow) {
+            p->DataModified = true;
             p->SaveAllSQL(true);
-        if (Target->Count() % 500 == 0)
+        }
+        if (++made % 500 == 0)
             QCoreApplication::processEvents();
     }
     Flags().SuppressModified = wasSuppressed;
+    Target->SetAddMode(oldMode);
+    for (TCustomQozFolder *sub : std::as_const(subfolders))
+        sub->SetAddMode(amAdd);
 }
 
 void TQozDynamicFolder::FillPreview(TSourceTable &T)
@@ -542,9 +624,9 @@ int TQozDynamicFolder::Refresh(bool OnlyIfNeeded, bool UseCache, bool ForPreview
         RemoveChildren();
         fConnectionModified = false;
     }
-    const bool wasCaching = fCacheDynData;
-    if (UseCache)
-        fCacheDynData = true;
+    // UseCache keeps the phrases of an unchanged file for this run only;
+    // whether phrases are stored stays the folder's own choice.
+    fUseCacheNow = UseCache;
     fUpdating = true;
     UpdateTreeNode();
     auto *main = dynamic_cast<TMainFile *>(ParentMainFile());
@@ -566,13 +648,17 @@ int TQozDynamicFolder::Refresh(bool OnlyIfNeeded, bool UseCache, bool ForPreview
                 if (target == this)
                     RemoveChildren();
                 MakePhrases(T, target);
+                // The stored phrases go with the date of the file they came
+                // from.
+                if (target == this && fCacheDynData && IsSQL())
+                    SaveSQL();
             }
             result = dfLoaded;
         }
         if (T.CloseSheet && DynamicSheetReader().Close)
             DynamicSheetReader().Close();
     }
-    fCacheDynData = wasCaching;
+    fUseCacheNow = false;
     fLastLoadResult = result;
     fUpdating = false;
     if (main)
@@ -701,12 +787,36 @@ void TQozDynamicFolder::OnDataTag(const QString &tagName, const QString &tagText
     } else if (tagName == u"dynfolder") {
         // A folder that came from outside runs its source only once the
         // user agreed to it; until then it keeps what it stored.
-        if (SourceMayRun())
-            Refresh(false, false, false, nullptr);
+        if (SourceMayRun()) {
+            if (Flags().DataImporting && IsSQL()) {
+                // An import into a database stores what it read first; the
+                // source runs once the reading is done and its rows replace
+                // the phrases the import brought.
+                RefreshAfterImport(this);
+            } else {
+                Refresh(false, false, false, nullptr);
+            }
+        }
         TCustomQozFolder::OnDataTag(tagName, tagText);
     } else {
         TCustomQozFolder::OnDataTag(tagName, tagText);
     }
+}
+
+void TQozDynamicFolder::RefreshAfterImport(const void *Self)
+{
+    QTimer::singleShot(0, [Self] {
+        if (!LiveFolders().count(Self))
+            return;
+        // Still reading (events are handled while a file is read): later.
+        if (Flags().DataImporting) {
+            RefreshAfterImport(Self);
+            return;
+        }
+        auto *folder = static_cast<TQozDynamicFolder *>(const_cast<void *>(Self));
+        folder->fCacheDate = QDateTime();
+        folder->Refresh(false, false, false, nullptr);
+    });
 }
 
 QString TQozDynamicFolder::DecryptSettings(const QString &stored) const
@@ -722,8 +832,23 @@ bool TQozDynamicFolder::SourceMayRun()
     // source once the user agreed to it.
     const bool outside = (file && file->FileType() != ftLocal && !(IsSQL() && IsSQLite())) ||
                          Flags().DataImporting;
+    if (IsLink())
+        return false;
+    if (!outside)
+        return true;
     const auto &consent = DynamicSourceConsent();
-    return !IsLink() && (!outside || (consent && consent(this, SettingsHash())));
+    if (!consent)
+        return false;
+    // The question runs inside the reading of a file: a failure of it
+    // keeps the stored phrases and lets the reading go on.
+    try {
+        return consent(this, SettingsHash());
+    } catch (const std::exception &e) {
+        sqlrows::LogText(QStringLiteral("The source of %1 was not asked for: %2")
+                             .arg(Description(), QString::fromUtf8(e.what())),
+                         1);
+        return false;
+    }
 }
 
 void TQozDynamicFolder::SaveSQL()
@@ -738,7 +863,7 @@ void TQozDynamicFolder::SaveSQL()
         sqlrows::Prepared(q, QStringLiteral(
                                  "UPDATE folders SET popupvis = :pv, active = :act, istemplate = :tpl, "
                                  "info = :info, ltextadd = :ladd, constr = :constr, querystr = :query, "
-                                 "fieldmap = :fmap, cachedyndata = :cache WHERE id = :id"));
+                                 "fieldmap = :fmap, cachedyndata = :cache, cachedate = :cdate WHERE id = :id"));
         q->SetParam(QStringLiteral("pv"), fShowPopupItem ? 1 : 0);
         q->SetParam(QStringLiteral("act"), fActive ? 1 : 0);
         q->SetParam(QStringLiteral("tpl"), fTemplate ? 1 : 0);
@@ -748,6 +873,10 @@ void TQozDynamicFolder::SaveSQL()
         q->SetParam(QStringLiteral("query"), fQueryStr);
         q->SetParam(QStringLiteral("fmap"), FieldDefinitions());
         q->SetParam(QStringLiteral("cache"), fCacheDynData ? 1 : 0);
+        // Kept while caching only; the zero date otherwise.
+        q->SetParam(QStringLiteral("cdate"), fCacheDynData && fCacheDate.isValid()
+                                                  ? fCacheDate.toUTC()
+                                                  : QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc()));
         q->SetParam(QStringLiteral("id"), key);
         q->ExecSQL();
         tx.Commit();
@@ -768,6 +897,12 @@ void TQozDynamicFolder::LoadFromDataQuery(TDBQuery &q)
     fQueryStr = sqlrows::Text(q, QStringLiteral("querystr"));
     fFieldMap = CleanFieldMap(sqlrows::Text(q, QStringLiteral("fieldmap")));
     fCacheDynData = sqlrows::Flag(q, QStringLiteral("cachedyndata"));
+    fCacheDate = QDateTime();
+    if (fCacheDynData && sqlrows::HasColumn(q, QStringLiteral("cachedate"))) {
+        const QDateTime d = sqlrows::LocalTime(q.FieldByName(QStringLiteral("cachedate")));
+        if (d.isValid() && d.toMSecsSinceEpoch() > 0)
+            fCacheDate = d.toUTC();
+    }
     fConnectionModified = false;
     DataModified = false;
     // The loader is still reading its rows: the phrases come once it is

@@ -35,6 +35,12 @@ struct TDynSheetReader {
 };
 TDynSheetReader &DynamicSheetReader();
 
+// Turns the fill-in placeholders of a snippet export's text into macros
+// ("IsTE=YES" of a delimited text file); installed at start-up by the
+// program. Unset: the text stays as it is.
+using TDynSnippetConverter = std::function<QString(const QString &Text)>;
+TDynSnippetConverter &DynamicSnippetConverter();
+
 // Asked before the source of a folder that came from outside (a web,
 // network or shared-database file) runs at reading; true lets it run. The
 // program installs a routine that asks the user once per folder and
@@ -114,6 +120,8 @@ private:
     QString OwnElements();
     bool OpenSource(TSourceTable &T, bool ForPreview, int &Result);
     void RemoveChildren();
+    // The stored rows of the nodes below a folder in a database file.
+    void DeleteCachedRows();
     void MakePhrases(TSourceTable &T, TCustomQozFolder *Target);
     void FillPreview(TSourceTable &T);
     void SettingsChanged();
@@ -124,6 +132,9 @@ private:
     // caching folder, then the source (when it may run).
     void FinishDatabaseLoad();
     bool SourceMayRun();
+    // The refresh of a folder read by an import into a database, once the
+    // import is over (Self: the folder, which may be gone by then).
+    static void RefreshAfterImport(const void *Self);
 
     QStringList fConSettings;
     QString fQueryStr;
@@ -132,6 +143,7 @@ private:
     QDateTime fCacheDate;
     bool fConnectionModified = false;
     bool fUpdating = false;
+    bool fUseCacheNow = false;
     int fLastLoadResult = dfNothing;
     QString fLastLoadError;
     QStringList fPreviewIds;

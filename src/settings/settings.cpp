@@ -341,6 +341,13 @@ void TSettings::LoadLists(const TXMLConfigFile &Ini, bool GlobalOnly)
         AIPresets << e.text();
         return false;
     });
+    DynamicSourceConsents.clear();
+    Ini.IterateSection(QStringLiteral("DynamicSources"), QString(), [this](const QDomElement &e, const QString &) {
+        const QString key = e.text().trimmed();
+        if (!key.isEmpty() && !DynamicSourceConsents.contains(key))
+            DynamicSourceConsents << key;
+        return false;
+    });
 }
 
 void TSettings::LoadTasks(const TXMLConfigFile &Ini)
@@ -441,6 +448,9 @@ void TSettings::SaveLists(TXMLConfigFile &Ini) const
     Ini.DeleteSection(QStringLiteral("AIPresets"));
     for (const QString &p : AIPresets)
         Ini.AddString(QStringLiteral("AIPresets"), QStringLiteral("Preset"), p);
+    Ini.DeleteSection(QStringLiteral("DynamicSources"));
+    for (const QString &k : DynamicSourceConsents)
+        Ini.AddString(QStringLiteral("DynamicSources"), QStringLiteral("Source"), k);
     // Every glossary, none when there are none.
     Ini.DeleteValue(QStringLiteral("Translation"), QStringLiteral("glossaries"));
     if (!GlossariesXml.isEmpty()) {

@@ -77,6 +77,9 @@ public:
     // The whole Translation "glossaries" element as XML text; empty: none.
     QString GlossariesXml;
     QMap<QString, bool> BuiltInPresetVisible; // "Vis<id>" -> shown
+    // Data-fed folders from outside whose source the user let run, as
+    // "<folder UUID>_<settings fingerprint>".
+    QStringList DynamicSourceConsents;
     QMap<QString, QString> APIKeys;           // engine name -> key
 
     // Reads all sections from an open document in load order. A value outside

@@ -38,6 +38,7 @@ TEST(SnippetMacros, PlaceholdersAndKeysOfEachProgramBecomeMacros)
     const auto spf = &ConvertSpfMacros;
     const auto sk = &ConvertShortKeysMacros;
     const auto tx = &ConvertTexterScript;
+    const auto fi = &ConvertFillInSnippet;
     const std::vector<TConversion> cases = {
         {"year shift with short year", bvy, "%(AddYears 2)%(YearShort)", "{#datetime -f yy -s 2Y}"},
         {"year shift with long year", bvy, "%(AddYears -1)%(Year)!", "{#datetime -f yyyy -s -1Y}!"},
@@ -96,6 +97,30 @@ TEST(SnippetMacros, PlaceholdersAndKeysOfEachProgramBecomeMacros)
         {"key alone", tx, "a{bs}b", "a{#BKSP}b"},
         {"placeholders keep their macros", tx, "%c %| %ds %dl %t", "{#insertclipboard} {#cursor} {#date} "
                                                                      "{#datetime -f dddddd} {#time}"},
+
+        {"known and unknown keys", fi, "a%key:tab%b%KEY:Return%c%key:F9%", "a{#TAB}b{#ENTER}cF9"},
+        {"another snippet", fi, "%snippet:sig%", "{#insert sig}"},
+        {"fill field loses its options", fi, "Dear %fill:name:width=20%,", "Dear {#input -def name},"},
+        {"text field with a name", fi, "%filltext:name=City:default=x%", "{#formeditbox -text City -def City -single}"},
+        {"text field without a name", fi, "%filltext:width=4%", "{#formeditbox -single}"},
+        {"pop-up with a name and a default", fi, "%fillpopup:name=Size:S:default=M:L%",
+         "{#formcombobox -text Size -items S|M|L -def M}"},
+        {"pop-up without a name", fi, "%fillpopup:a:b%", "{#formcombobox -items a|b -def a}"},
+        {"pop-up without items", fi, "%fillpopup:name=Empty%", "{#formcombobox }"},
+        {"optional part and its end", fi, "%fillpart:name=PS:default=yes%%fillpartend%P.S.",
+         "{#formcheckbox -text PS -vals PS| -def True}P.S."},
+        {"optional part without a yes", fi, "%fillpart:name=PS%", "{#formcheckbox -text PS -vals PS| -def False}"},
+        {"date shift", fi, "%@+1d2m %Y", "{#datetime -f c -s +1d2n} {#datetime -f yyyy}"},
+        {"date shift at the end stays", fi, "x %@+1d", "x %@+1d"},
+        {"area stays", fi, "%fillarea:name=Notes%", "%fillarea:name=Notes%"},
+        {"escaped percent inside", fi, "%snippet:a\\\\\\%x%", "{#insert a\\\\\\%x}"},
+        {"unclosed placeholder stays", fi, "%fill:name", "%fill:name"},
+        {"whole-text pairs", fi, "%|%clipboard %H:%M %m/%d/%Y", "{#cursor}{#insertclipboard} {#time} {#date}"},
+        {"date codes", fi, "%A %d %B %y %1H:%M %p", "{#datetime -f dddd} {#datetime -f dd} {#datetime -f mmmm} "
+                                                     "{#datetime -f yy} {#datetime -f h}:{#datetime -f nn} "
+                                                     "{#datetime -f am/pm}"},
+        {"line feeds become CR LF", fi, "a\nb\r\nc", "a\r\nb\r\nc"},
+        {"plain percent", fi, "100% sure", "100% sure"},
     };
     for (const TConversion &c : cases)
         EXPECT_EQ(c.Convert(QString::fromUtf8(c.In)).toStdString(), std::string(c.Want)) << c.Name;

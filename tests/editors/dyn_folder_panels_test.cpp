@@ -167,13 +167,26 @@ TEST_F(DynPanels, SourceDialogDropsPreviewAndRefusals)
         ++previews;
         if (auto *grid = P->findChild<QWidget *>(QStringLiteral("PreviewGrid")))
             seen << grid->property("rowCount").toString();
+        // The subfolder column is chosen in the preview only: the second
+        // column, picked with the keys.
+        auto *folder = P->findChild<QComboBox *>(QStringLiteral("PreviewField4"));
+        EXPECT_TRUE(folder);
+        if (folder && previews == 2) {
+            P->show();
+            folder->setFocus();
+            QTest::keyClick(folder, Qt::Key_Down);
+            QTest::keyClick(folder, Qt::Key_Down);
+        }
         Shot(*P, "dyn_preview");
         return previews == 1 ? int(QDialog::Rejected) : int(QDialog::Accepted);
     };
     EXPECT_FALSE(dlg.DoPreview(false, false, true)) << "cancelled";
+    EXPECT_TRUE(dlg.FolderFieldCombo->currentText().isEmpty()) << "a cancelled preview sets nothing";
     EXPECT_TRUE(dlg.DoPreview(false, false, true));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("2"), QStringLiteral("2")}));
     EXPECT_EQ(dlg.TextFieldCombo->count(), 2) << "the preview's column ids are offered";
+    EXPECT_FALSE(dlg.FolderFieldCombo->isVisible());
+    EXPECT_EQ(dlg.FieldMap(), QStringLiteral("Description=1|Folder=2"));
 
     // A value with ";" is refused before it is written.
     QString refused;

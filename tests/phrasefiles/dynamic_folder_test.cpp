@@ -2,6 +2,7 @@
 // the program's own writer and SQLite databases.
 
 #include "file_fixture.h"
+#include "file_queries.h"
 
 #include "database/outside_sql.h"
 #include "foundation/hotkey_codes.h"
@@ -9,8 +10,11 @@
 #include "integrations/spreadsheet_reader.h"
 #include "integrations/spreadsheet_writer.h"
 #include "phrasedata/node_xml.h"
+#include "phrasefiles/db_file_store.h"
 #include "phrasefiles/dynamic_folders.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -407,6 +411,167 @@ TEST_F(DynFolderTest, OutsideFilesWaitForConsent)
         EXPECT_EQ(read->Count(), agree ? 1 : 0);
         other->Delete(true);
     }
+}
+
+TEST_F(DynFolderTest, FolderColumnPlacesRowsInSubfolders)
+{
+    const QString csv = WriteCsv(QStringLiteral("tree.csv"),
+                                 "Dear,Dear Sir,Letters\\Formal\r\n"
+                                 "Top,top text,\r\n"
+                                 "Hi,Hi there,Letters\r\n"
+                                 "Yours,Yours sincerely,letters/Formal/\r\n"
+                                 "Call,Call me,Phone\r\n"
+                                 "Blank,blank path,\\ \\\r\n");
+    TQozDynamicFolder *d = NewFolder();
+    d->SetConnectionString(QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+    d->SetFieldDefinitions(QStringLiteral("Description=1|Text=2|Folder=3"));
+    ASSERT_EQ(d->Refresh(false, false, false, nullptr), dfLoaded);
+    // Rows of one path share its folders wherever they stand; the names are
+    // compared ignoring case and "/" separates like "\\".
+    EXPECT_EQ(Descriptions(d), (QStringList{QStringLiteral("Letters"), QStringLiteral("Top"),
+                                            QStringLiteral("Phone"), QStringLiteral("Blank")}));
+    TCustomQozFolder *letters = nullptr;
+    for (TCustomQozData *c = d->FirstChild(); c; c = c->NextData())
+        if (c->Description() == u"Letters")
+            letters = c->AsFolder();
+    ASSERT_TRUE(letters);
+    EXPECT_EQ(Descriptions(letters), (QStringList{QStringLiteral("Formal"), QStringLiteral("Hi")}));
+    TCustomQozFolder *formal = letters->FirstChild()->AsFolder();
+    ASSERT_TRUE(formal);
+    EXPECT_EQ(Descriptions(formal), (QStringList{QStringLiteral("Dear"), QStringLiteral("Yours")}));
+    EXPECT_EQ(Child(formal, 1)->GetPlainText(false), QStringLiteral("Yours sincerely"));
+    EXPECT_EQ(Child(formal, 0)->IsInDynFolder(), d) << "a phrase of a subfolder belongs to the folder";
+
+    // The next reading makes the tree again, nothing twice.
+    ASSERT_EQ(d->Refresh(false, false, false, nullptr), dfLoaded);
+    EXPECT_EQ(d->Count(), 4);
+    EXPECT_EQ(d->TotalCount(), 9);
+}
+
+TEST_F(DynFolderTest, ConsentDuringAnImportIntoADatabaseFillsTheFolder)
+{
+    const QString csv = WriteCsv(QStringLiteral("imp.csv"), "One,1\r\nTwo,2\r\n");
+    TDatabaseFileStore store;
+    FileServices().database = &store;
+    for (bool caching : {false, true}) {
+        SCOPED_TRACE(caching);
+        TQozDynamicFolder *d = NewFolder();
+        d->SetConnectionString(QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+        d->SetFieldDefinitions(QStringLiteral("Description=1|Text=2"));
+        d->SetCacheDynData(caching);
+        ASSERT_EQ(d->Refresh(false, false, false, nullptr), dfLoaded);
+        ASSERT_EQ(d->Count(), 2);
+        const QString xml = d->GenXMLNode(true);
+        d->Delete(true);
+
+        const QString location =
+            QStringLiteral("12|") + fx.Path(QStringLiteral("into%1.qozdb").arg(int(caching)));
+        TQozFile *db = fx.NewFile(QStringLiteral("Database"));
+        db->SetLocation(location, ftSQL, true, false);
+        ASSERT_TRUE(db->SQLConnected()) << db->LastDBError().toStdString();
+        int asked = 0;
+        DynamicSourceConsent() = [&](TCustomQozFolder *, const QString &) {
+            ++asked;
+            return true;
+        };
+        Flags().DataImporting = true;
+        ParseFolderXML(xml, db);
+        Flags().DataImporting = false;
+        QCoreApplication::processEvents();
+        auto *read = dynamic_cast<TQozDynamicFolder *>(db->FirstChild());
+        ASSERT_TRUE(read);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(read->ConnectionString(), QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+        EXPECT_EQ(Descriptions(read), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}))
+            << "the agreed source fills the imported folder";
+
+        // The database opened again holds the folder's settings; a local
+        // database runs the source without asking.
+        db->Delete(true);
+        asked = 0;
+        TQozFile *again = fx.NewFile(QStringLiteral("Again"));
+        again->SetLocation(location, ftSQL, true, false);
+        ASSERT_TRUE(again->SQLConnected()) << again->LastDBError().toStdString();
+        QCoreApplication::processEvents();
+        auto *reopened = dynamic_cast<TQozDynamicFolder *>(again->FirstChild());
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->FieldDefinitions(), QStringLiteral("Description=1|Text=2"));
+        EXPECT_EQ(reopened->CacheDynData(), caching);
+        QStringList shown = Descriptions(reopened);
+        shown.sort();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+        EXPECT_EQ(asked, 0);
+        again->Delete(true);
+    }
+    FileServices().database = nullptr;
+}
+
+TEST_F(DynFolderTest, CachedPhrasesOfADatabaseFolderAreItsOnlyRows)
+{
+    TDatabaseFileStore store;
+    FileServices().database = &store;
+    const QString location = QStringLiteral("12|") + fx.Path(QStringLiteral("cache.qozdb"));
+    const QString csv = WriteCsv(QStringLiteral("cached.csv"), "One,1\r\nTwo,2\r\n");
+    // Change times with a part of a second, as files have them.
+    const QDateTime base = QDateTime::currentDateTimeUtc().addSecs(-1000);
+    const auto stamp = [&](int Step) {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(base.addSecs(10 * Step), QFileDevice::FileModificationTime));
+    };
+    stamp(0);
+    TQozFile *db = fx.NewFile(QStringLiteral("Database"));
+    db->SetLocation(location, ftSQL, true, false);
+    ASSERT_TRUE(db->SQLConnected()) << db->LastDBError().toStdString();
+    TQozDynamicFolder *d = NewFolder(db);
+    ASSERT_TRUE(d);
+    d->SaveAllSQL(true);
+    d->SetConnectionString(QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+    d->SetFieldDefinitions(QStringLiteral("Description=1|Text=2"));
+    d->SetCacheDynData(true);
+    d->SaveAllSQL(true);
+    const QString id = d->GetIDStrNoReg();
+    const auto rows = [&](TQozFile *f) {
+        return OneOn(f, QStringLiteral("SELECT COUNT(*) FROM data WHERE pid = :p"), {{QStringLiteral("p"), id}})
+            .toInt();
+    };
+    ASSERT_EQ(Descriptions(d), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+    EXPECT_EQ(rows(db), 2) << "a caching folder stores its phrases";
+
+    // A rewritten file: the stored phrases are those of the new rows only.
+    WriteCsv(QStringLiteral("cached.csv"), "Three,3\r\nFour,4\r\nFive,5\r\n");
+    stamp(1);
+    ASSERT_EQ(d->Refresh(false, false, false, nullptr), dfLoaded);
+    EXPECT_EQ(Descriptions(d), (QStringList{QStringLiteral("Three"), QStringLiteral("Four"), QStringLiteral("Five")}));
+    EXPECT_EQ(rows(db), 3);
+    const QDateTime cached = d->CacheDate();
+    ASSERT_TRUE(cached.isValid());
+
+    // Opened again with the file changed but its time kept: the stored
+    // phrases and their date are taken, the file is not read.
+    db->Delete(true);
+    WriteCsv(QStringLiteral("cached.csv"), "Six,6\r\n");
+    stamp(1);
+    TQozFile *again = fx.NewFile(QStringLiteral("Again"));
+    again->SetLocation(location, ftSQL, true, false);
+    ASSERT_TRUE(again->SQLConnected()) << again->LastDBError().toStdString();
+    QCoreApplication::processEvents();
+    auto *reopened = dynamic_cast<TQozDynamicFolder *>(again->FirstChild());
+    ASSERT_TRUE(reopened);
+    EXPECT_TRUE(reopened->CacheDynData());
+    EXPECT_EQ(reopened->CacheDate().toSecsSinceEpoch(), cached.toSecsSinceEpoch());
+    // The stored phrases come in the folder's sort order.
+    QStringList kept = Descriptions(reopened);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("Five"), QStringLiteral("Four"), QStringLiteral("Three")}));
+    EXPECT_EQ(rows(again), 3);
+
+    // Caching switched off: the stored phrases go, the file's rows show.
+    reopened->SetCacheDynData(false);
+    EXPECT_EQ(rows(again), 0);
+    EXPECT_EQ(Descriptions(reopened), (QStringList{QStringLiteral("Six")}));
+    again->Delete(true);
+    FileServices().database = nullptr;
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // end of the session as the login manager announces it, and SIGKILL once the
 // program has reported the change saved), starts it again with the same home
 // and finds the change in the window and in the files.
+// Before the X11 headers, whose macros clash with its names.
+#include "phrasefiles/dynamic_folders.h"
+
 #include "e2e/e2e_keyboard.h"
 #include "e2e/e2e_session.h"
 #include "e2e/e2e_typing.h"
@@ -1678,6 +1681,71 @@ QPoint LoggedPoint(const QString &Line, const QString &Name)
     return ::testing::AssertionSuccess();
 }
 
+// The point Name has in the last log line that starts with Head ("Name x,y");
+// null when the line or the name is not there.
+QPoint LoggedPoint(TRestartRun &R, const QString &Head, const QString &Name)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\b%1 (-?\\d+),(-?\\d+)").arg(Name)).match(LastLogLine(R.Run, Head));
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+}
+
+const QByteArray kDynamicRows = "Hello,Hello there,hth\r\nBye,Goodbye for now,gbn\r\n";
+
+// "New dynamic folder" from the New group's "More" menu; in the source
+// dialog that comes at once the user types the table file (delimited text
+// is chosen already) and the columns of description, text and autotext,
+// then OK. The folder is stored with the phrases of the file's rows.
+::testing::AssertionResult MakeDynamicFolder(TRestartRun &R)
+{
+    R.Kept = R.Data() + QStringLiteral("greetings.csv");
+    if (!WriteText(R.Kept, kDynamicRows))
+        return R.Fail(QStringLiteral("the table file was not written"));
+    WidenForTheFilesGroup(R);
+    if (!ShowPhrasesTab(R))
+        return R.Fail(QStringLiteral("no ribbon tabs"));
+    const QPoint more = ButtonAt(R.Run, QStringLiteral("InsertRecordBarMore"));
+    if (more.isNull())
+        return R.Fail(QStringLiteral("no More button in the New group"));
+    const QString menuHead = QStringLiteral("Ribbon menu InsertRecordBarMore: ");
+    const qsizetype menus = R.Log().count(menuHead);
+    Click(R.Window, more);
+    if (!R.WaitMore(menuHead, menus, 5000))
+        return R.Fail(QStringLiteral("the More menu did not open"));
+    const QPoint entry = LoggedPoint(R, menuHead, QStringLiteral("NewDynFolderAct"));
+    if (entry.isNull())
+        return R.Fail(QStringLiteral("no New dynamic folder entry"));
+    QThread::msleep(200);
+    const QString fieldsHead = QStringLiteral("Source dialog fields: ");
+    const qsizetype dialogs = R.Log().count(fieldsHead);
+    Click(R.Window, entry);
+    if (!R.WaitMore(fieldsHead, dialogs, 10000))
+        return R.Fail(QStringLiteral("no source dialog"));
+    const QString dialog = ProgramWindowNamed(R.Run, QStringLiteral("Connection settings"));
+    if (dialog.isEmpty())
+        return R.Fail(QStringLiteral("the source dialog is not shown"));
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
+    QThread::msleep(300);
+    const std::pair<const char *, QString> typed[] = {{"FileEdit", R.Kept},
+                                                      {"DescFieldCombo", QStringLiteral("1")},
+                                                      {"TextFieldCombo", QStringLiteral("2")},
+                                                      {"AtextFieldCombo", QStringLiteral("3")}};
+    for (const auto &[field, text] : typed) {
+        const QPoint at = LoggedPoint(R, fieldsHead, QLatin1String(field));
+        if (at.isNull())
+            return R.Fail(QStringLiteral("no field ") + QLatin1String(field));
+        ClickScreen(at);
+        Type(text);
+        QThread::msleep(200);
+    }
+    SaveScreen(QStringLiteral("brevantix_restart_dynamic_source.png"));
+    ClickScreen(LoggedPoint(R, fieldsHead, QStringLiteral("OKBtn")));
+    if (!R.WaitLog(QStringLiteral("Dynamic folder stored: New Dynamic Folder, 2 phrases")))
+        return R.Fail(QStringLiteral("the dynamic folder was not stored"));
+    QThread::msleep(500);
+    return ::testing::AssertionSuccess();
+}
+
 // qrs typed in the declined target stays as typed; in the other program it
 // expands.
 ::testing::AssertionResult DeclinedTargetOnly(TRestartRun &R)
@@ -1808,6 +1876,18 @@ QString OpenGlobalVariablesWindow(TRestartRun &R)
         return R.Fail(QStringLiteral("the variable was not stored"));
     QThread::msleep(300);
     return ::testing::AssertionSuccess();
+}
+
+// After a start the folder reads its file again: its panel shows the rows'
+// phrases and a row's abbreviation typed elsewhere gives the row's text.
+::testing::AssertionResult DynamicFolderFollowsItsFile(TRestartRun &R)
+{
+    if (auto shown = ShowPhrase(R, QStringLiteral("New Dynamic Folder")); !shown)
+        return shown;
+    if (!R.WaitLog(QStringLiteral("New Dynamic Folder: 2 phrases from ") + R.Data() +
+                   QStringLiteral("greetings.csv")))
+        return R.Fail(QStringLiteral("the panel does not show the file's phrases"));
+    return TypedInTurn(R, {QStringLiteral("hth ")}, QStringLiteral("Hello there "));
 }
 
 const std::vector<TRestartRow> kRows = {
@@ -1962,6 +2042,33 @@ const std::vector<TRestartRow> kRows = {
                     << stored.size() << " autotexts, the first "
                     << (stored.empty() ? 0 : stored.front().LeftAutoCharsMode) << '/'
                     << (stored.empty() ? 0 : stored.front().RightAutoCharsMode);
+         return ::testing::AssertionSuccess();
+     }},
+    {"DynamicFolder",
+     {},
+     MakeDynamicFolder,
+     DynamicFolderFollowsItsFile,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         RegisterDynamicFolderKind();
+         QString settings;
+         int phrases = -1;
+         if (!WriteDatabaseWith(R.Database(), R.Data(), [&](TQozFile *f) {
+                 // A folder read from a database reads its source once the
+                 // reading of the rows is done.
+                 QCoreApplication::processEvents();
+                 for (TCustomQozData *n = f->FirstChild(); n; n = n->NextData())
+                     if (auto *d = dynamic_cast<TQozDynamicFolder *>(n)) {
+                         settings = d->GetConnectionParam(QStringLiteral("FileName")) + u'|' +
+                                    d->FieldDefinitions();
+                         phrases = d->Count();
+                     }
+             }))
+             return ::testing::AssertionFailure() << "the database was not read";
+         const QString want = R.Data() + QStringLiteral("greetings.csv|Description=1|Text=2|Autotext=3");
+         if (settings != want)
+             return ::testing::AssertionFailure() << "stored: " << settings.toStdString();
+         if (phrases != 2)
+             return ::testing::AssertionFailure() << phrases << " phrases read from the file";
          return ::testing::AssertionSuccess();
      }},
     {"FolderName",

@@ -3,6 +3,7 @@
 #include "editors/extended_frame.h"
 #include "editors/file_frame.h"
 #include "editors/dyn_folder_frame.h"
+#include "editors/dyn_source_dialog.h"
 #include "editors/folder_frame.h"
 #include "editors/paste_target_frame.h"
 #include "editors/phrase_frame.h"
@@ -17,9 +18,11 @@
 #include "mainwindow/ribbon/ribbon_layout.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
+#include "phrasefiles/dynamic_folders.h"
 #include "phrasefiles/extended_file.h"
 #include "platform/desktop/launcher.h"
 #include "ui/button_edit.h"
+#include "ui/dialog_windows.h"
 #include "ui/dpi_icons.h"
 #include "ui/spin_edit.h"
 #include "ui/tag_view.h"
@@ -172,6 +175,24 @@ void TEditorFrames::CreatePanels()
     fFolderFrame->OnActivated = activated;
     fExtendedFrame->OnActivated = activated;
     fDynFrame->OnActivated = activated;
+    // The source dialog runs modally; where its fields stand goes to the
+    // debug log once it is laid out.
+    fDynFrame->RunSourceDialog = [this](TDynConnectionDlg *D) {
+        QTimer::singleShot(300, D, [this, D] {
+            if (!fLog || !D->isVisible())
+                return;
+            auto *file = dynamic_cast<TDynFileSettingsFrame *>(D->Frame());
+            fLog(QStringLiteral("Source dialog fields: ") +
+                 EditorFieldPoints({{QStringLiteral("SourceCombo"), D->SourceCombo},
+                                    {QStringLiteral("FileEdit"), file ? static_cast<QWidget *>(file->FileEdit) : nullptr},
+                                    {QStringLiteral("DescFieldCombo"), D->DescFieldCombo},
+                                    {QStringLiteral("TextFieldCombo"), D->TextFieldCombo},
+                                    {QStringLiteral("AtextFieldCombo"), D->AtextFieldCombo},
+                                    {QStringLiteral("OKBtn"), D->OKBtn},
+                                    {QStringLiteral("CancelBtn"), D->CancelBtn}}));
+        });
+        return RunModal(*D);
+    };
     // Clear on exit belongs to the special file: stored at once.
     fExtendedFrame->OnClearChanged = [this](TCustomQozData *Node) {
         if (auto *file = dynamic_cast<TExtendedFile *>(Node)) {
@@ -200,6 +221,19 @@ QString TEditorFrames::PanelState() const
                .arg(f->DoFormatedCheck->isChecked() ? 1 : 0)
                .arg(f->TrimCheck->isChecked() ? 1 : 0)
                .arg(on(f->TrimCheck));
+}
+
+QString TEditorFrames::DynPanelState() const
+{
+    TDynFolderFrame *f = fDynFrame;
+    const TQozDynamicFolder *dyn = f->DynFolder();
+    return QStringLiteral("Dynamic folder panel: ") +
+           EditorFieldPoints({{QStringLiteral("SetupSourceBtn"), f->SetupSourceBtn},
+                              {QStringLiteral("DynRefreshBtn"), f->DynRefreshBtn}}) +
+           QStringLiteral(" | %1: %2 phrases from %3")
+               .arg(dyn ? dyn->Description() : QString())
+               .arg(dyn ? dyn->Count() : 0)
+               .arg(dyn ? dyn->Source() : QString());
 }
 
 TBaseDataFrame *TEditorFrames::PanelFor(TCustomQozData *Item) const
@@ -364,6 +398,11 @@ void TEditorFrames::LoadFrame(TCustomQozData *Item, int Tree)
     // debug log once the panel is laid out.
     if (fLog && Item && panel == fExtendedFrame)
         QTimer::singleShot(200, fExtendedFrame, [this] { fLog(PanelState()); });
+    if (fLog && Item && panel == fDynFrame)
+        QTimer::singleShot(200, fDynFrame, [this] {
+            if (fDynFrame->curData)
+                fLog(DynPanelState());
+        });
     // Where the fields stand, for the debug log once the frame is laid out.
     if (fLog && Item)
         QTimer::singleShot(200, fPhraseFrame, [this] {

@@ -55,6 +55,9 @@ public:
     TBaseDataFrame *CurrentPanel() const { return fCurrentPanel; }
     // The special-file panel's option fields and states, for the debug log.
     QString PanelState() const;
+    // The data-fed folder's panel for the debug log: where its buttons
+    // stand, its source and how many phrases the folder shows.
+    QString DynPanelState() const;
     // The editor's formatting commands as window actions of the same names
     // (Named finds or makes the window's action): triggering one runs the
     // editor's command, and its checked state follows the editor's.

@@ -1,4 +1,5 @@
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "datatools/foreign_snippets.h"
 
 // The trigger types stay out of this file: the special files' kind names clash with them.
 #include "expansion/formatted_output.h"
@@ -108,6 +109,7 @@ TPhraseFilesWiring::TPhraseFilesWiring(TEventMonitor &Monitor, TOptions Options)
     RegisterExtendedFileKind();
     RegisterDynamicFolderKind();
     InstallDynamicSheetReader();
+    DynamicSnippetConverter() = [](const QString &Text) { return ConvertFillInSnippet(Text); };
     fMain = std::make_unique<TMainFile>(fOptions.DirTree, fOptions.PhraseTree, fOptions.UserName,
                                         QString(), QString());
     fMain->AfterConstruction();

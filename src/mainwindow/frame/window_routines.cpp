@@ -116,14 +116,14 @@ void TqozMWnd4::CreatePhraseViews()
         if (!self)
             return false;
         const QString key = Folder->GetUUID() + u'_' + Hash;
-        if (self->Settings().Value(QStringLiteral("DynamicSources"), key).toBool())
+        if (self->Settings().DynamicSourceConsents.contains(key))
             return true;
         const QString question =
             TranslateStrOr(5853, "The folder \"%s\" reads its phrases from a source that came with the file. Read it now?")
                 .replace(QStringLiteral("%s"), Folder->Description());
         if (!self->Confirm(question))
             return false;
-        self->Settings().SetValue(QStringLiteral("DynamicSources"), key, true);
+        self->Settings().DynamicSourceConsents << key;
         self->SaveSettings();
         return true;
     };

@@ -11,6 +11,7 @@
 #include "datatools/database_export.h"
 #include "foundation/text_chars.h"
 #include "foundation/text_shortening.h"
+#include "phrasedata/file_services.h"
 #include "phrasedata/nodes.h"
 #include "phrasedata/phrase.h"
 #include "phrasefiles/main_file.h"
@@ -83,6 +84,35 @@ std::unique_ptr<TQozFile> OpenStandAlone(const QString &Path, const QString &Use
     if (!file->SQLConnected())
         return nullptr;
     return file;
+}
+
+// The stored items below F: a data-fed folder that does not keep its
+// phrases stores none of them (they come from its source at each reading).
+int StoredBelow(TCustomQozFolder *F)
+{
+    if (F->IsLink())
+        return 0;
+    if (auto *dyn = dynamic_cast<TDynamicFolder *>(F); dyn && !dyn->CacheDynData())
+        return 0;
+    int n = 0;
+    for (TCustomQozData *c = F->FirstChild(); c; c = c->NextData()) {
+        ++n;
+        if (TCustomQozFolder *sub = c->AsFolder())
+            n += StoredBelow(sub);
+    }
+    return n;
+}
+
+// The rows read items are expected to add at least, counted like the
+// moves count them (a folder by what it holds, at least one).
+int RowsToStore(const QList<TCustomQozData *> &Items)
+{
+    int n = 0;
+    for (TCustomQozData *item : Items) {
+        TCustomQozFolder *f = item->AsFolder();
+        n += f ? std::max(1, StoredBelow(f)) : 1;
+    }
+    return n;
 }
 
 // The rows of items in File's database; -1 when they cannot be counted.
@@ -262,7 +292,7 @@ bool TItemMoves::ExportDataToFile(const QList<TCustomQozData *> &Items, const QS
                 error = target->LastDBError();
             // A row that could not be stored fails the export, not only the log.
             if (written > 0 && error.isEmpty() &&
-                StoredRows(target.get()) - before < CountListItems(pasted))
+                StoredRows(target.get()) - before < RowsToStore(pasted))
                 error = QStringLiteral("Not every item was stored");
         }
     }
@@ -430,7 +460,7 @@ QList<TCustomQozData *> TItemMoves::ImportFileIntoFolder(TPhraseViews::TTree Tre
     if (target)
         items = PasteArchive(archive, target, after, &error);
     if (error.isEmpty() && !items.isEmpty() && rowsBefore >= 0 &&
-        StoredRows(targetFile) - rowsBefore < CountListItems(items))
+        StoredRows(targetFile) - rowsBefore < RowsToStore(items))
         error = QStringLiteral("Not every item was stored");
     if (newFolder && items.isEmpty()) {
         newFolder->Delete(false);

@@ -92,6 +92,7 @@ bool TTreeCommands::RefreshDynamicFolder(TCustomQozData *Folder)
         result = dyn->Refresh(false, true, false, nullptr);
     }
     W.StatusBar().StopWaitProgress();
+    W.DoLog(QStringLiteral("Refresh source done: %1, %2 phrases").arg(dyn->Description()).arg(dyn->Count()), 3);
     if (W.PhraseViews()) {
         W.PhraseViews()->DirModel().Flush();
         W.PhraseViews()->ListModel().Flush();

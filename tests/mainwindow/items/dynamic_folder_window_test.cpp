@@ -268,3 +268,98 @@ TEST_F(DynamicFolderWindow, ADroppedCsvWithTheDynamicFolderAnswerMakesSuchAFolde
     EXPECT_EQ(Descriptions(dyn), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     EXPECT_EQ(static_cast<TQozPhrase *>(dyn->FirstChild())->GetPlainText(false), QStringLiteral("first"));
 }
+
+TEST_F(DynamicFolderWindow, AFolderImportedIntoThePhraseDatabaseRunsItsSourceOnceAgreedTo)
+{
+    const QString csv = Write(QStringLiteral("shared.csv"), "North,Up there\r\nSouth,Down there\r\n");
+    auto *made = dynamic_cast<TQozDynamicFolder *>(
+        fFile->InsertNew(fFile->LastChild(), dtDynamicFolder, QStringLiteral("Shared rows"), QString(), false));
+    ASSERT_TRUE(made);
+    made->SetConnectionString(QStringLiteral("DriverID=CSV;FileName=%1;Delim=,").arg(csv));
+    made->SetFieldDefinitions(QStringLiteral("Description=1|Text=2"));
+    ASSERT_EQ(made->Refresh(false, false, false, nullptr), dfLoaded);
+    made->SaveAllSQL(true);
+    const QString exported = fFiles.filePath(QStringLiteral("shared.qozdb"));
+    ASSERT_TRUE(fWnd->ItemMoves()->ExportDataToFile({made}, exported, true));
+    for (bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        int asked = 0;
+        fWnd->AskUser = [&](const QString &Question) {
+            if (Question.contains(QStringLiteral("Shared rows")))
+                ++asked;
+            return agree;
+        };
+        bool incomplete = false;
+        const QList<TCustomQozData *> placed = fWnd->ItemMoves()->ImportFileIntoFolder(
+            TPhraseViews::ttDirTree, exported, false, nullptr, fFile, &incomplete);
+        test::SettleEvents();
+        ASSERT_EQ(placed.size(), 1);
+        auto *dyn = dynamic_cast<TQozDynamicFolder *>(placed.first());
+        ASSERT_TRUE(dyn);
+        EXPECT_NE(dyn, made);
+        EXPECT_EQ(asked, 1) << "the user is asked once for the imported folder";
+        EXPECT_FALSE(incomplete) << (fShown.isEmpty() ? std::string() : fShown.last().toStdString());
+        EXPECT_EQ(Descriptions(dyn), agree ? (QStringList{QStringLiteral("North"), QStringLiteral("South")})
+                                           : QStringList())
+            << "the source runs only with the user's consent";
+        EXPECT_EQ(dyn->GetConnectionParam(QStringLiteral("FileName")), csv);
+        if (!agree)
+            continue;
+        // The answer is kept for this folder and these settings, also by
+        // the next start: the source runs again without a question.
+        const QString uuid = dyn->GetUUID(), hash = dyn->SettingsHash();
+        fWnd.reset();
+        fWnd = std::make_unique<TqozMWnd4>(fHome.Options());
+        asked = 0;
+        fWnd->AskUser = [&](const QString &) {
+            ++asked;
+            return false;
+        };
+        fWnd->FormCreate();
+        fWnd->WMWindowReady();
+        test::SettleEvents();
+        fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();
+        ASSERT_TRUE(fFile);
+        TQozDynamicFolder *again = nullptr;
+        for (TCustomQozData *c = fFile->FirstChild(); c; c = c->NextData())
+            if (c->GetUUID() == uuid)
+                again = dynamic_cast<TQozDynamicFolder *>(c);
+        ASSERT_TRUE(again) << "the imported folder is stored";
+        ASSERT_TRUE(DynamicSourceConsent());
+        EXPECT_TRUE(DynamicSourceConsent()(again, hash));
+        EXPECT_EQ(asked, 0);
+        EXPECT_FALSE(DynamicSourceConsent()(again, QStringLiteral("other settings")))
+            << "changed settings are asked for again";
+        EXPECT_EQ(asked, 1);
+    }
+}
+
+TEST_F(DynamicFolderWindow, ASnippetExportsFillInsBecomeMacros)
+{
+    const QString csv =
+        Write(QStringLiteral("snippets.csv"), "Greeting,Dear %fill:name%%key:tab%%Y,dgr\r\nPlain,100% sure,pln\r\n");
+    struct Case {
+        const char *settings;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"DriverID=CSV;FileName=%1;Delim=,;IsTE=YES",
+         {QStringLiteral("Dear {#input -def name}{#TAB}{#datetime -f yyyy}"), QStringLiteral("100% sure")}},
+        {"DriverID=CSV;FileName=%1;Delim=,",
+         {QStringLiteral("Dear %fill:name%%key:tab%%Y"), QStringLiteral("100% sure")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.settings);
+        auto *dyn = dynamic_cast<TQozDynamicFolder *>(
+            fFile->InsertNew(fFile->LastChild(), dtDynamicFolder, QStringLiteral("Snippets"), QString(), false));
+        ASSERT_TRUE(dyn);
+        dyn->SetConnectionString(QString::fromLatin1(c.settings).arg(csv));
+        dyn->SetFieldDefinitions(QStringLiteral("Description=1|Text=2|Autotext=3"));
+        ASSERT_EQ(dyn->Refresh(false, false, false, nullptr), dfLoaded);
+        QStringList texts;
+        for (TCustomQozData *p = dyn->FirstChild(); p; p = p->NextData())
+            texts << static_cast<TQozPhrase *>(p)->GetPlainText(false);
+        EXPECT_EQ(texts, c.texts);
+        dyn->Delete(true);
+    }
+}
