@@ -283,10 +283,13 @@ bool TMainFile::AcceptChanges()
     timer.start();
     bool ok = true;
     const std::vector<TCustomQozFile *> files = fFileList;
-    // Database files also end the user's edit locks.
+    // Every file saves inside its change bracket: a network file asks its
+    // server for the right to change first and writes nothing when refused.
+    // Local files are written even when unchanged; database
+    // files also end the user's edit locks.
     for (TCustomQozFile *f : files)
         if (TQozFile *q = AsPhraseFile(f))
-            ok = (q->QozFileType() == ftSQL ? q->AcceptChanges(false, true) : q->SaveFile()) && ok;
+            ok = q->AcceptChanges(q->QozFileType() != ftSQL, true) && ok;
     OnLog(QStringLiteral("Saved all files in: %1 ms").arg(timer.elapsed()), 0);
     return ok;
 }

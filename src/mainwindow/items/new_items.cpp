@@ -96,6 +96,33 @@ bool InSnippetFolder(TCustomQozData *Item)
     return Item && Item->IsTE();
 }
 
+// The change bracket of the file a new item goes into, open while the item
+// is made: a network file asks its server for the right to change first (a
+// refusal is told to the user by the file's event). Database files lock
+// their rows themselves and open none here.
+class TNewItemBracket
+{
+public:
+    explicit TNewItemBracket(TCustomQozData *Place) : fFile(dynamic_cast<TQozFile *>(FileOf(Place)))
+    {
+        if (fFile && fFile->QozFileType() == ftSQL)
+            fFile = nullptr;
+        fGranted = !fFile || fFile->BeginChanges(false);
+    }
+    ~TNewItemBracket()
+    {
+        if (fFile)
+            fFile->EndChanges();
+    }
+    TNewItemBracket(const TNewItemBracket &) = delete;
+    TNewItemBracket &operator=(const TNewItemBracket &) = delete;
+    bool Granted() const { return fGranted; }
+
+private:
+    TQozFile *fFile;
+    bool fGranted = true;
+};
+
 } // namespace
 
 TNewItems::TNewItems(TqozMWnd4 &Window) : W(Window) {}
@@ -223,6 +250,9 @@ TCustomQozData *TNewItems::CreateNewPhrase(TCustomQozData *Item)
         after = Item;
     }
     if (!folder)
+        return nullptr;
+    const TNewItemBracket bracket(folder);
+    if (!bracket.Granted())
         return nullptr;
     if (W.FrameHost())
         W.FrameHost()->SaveCurrentData(false, false);
