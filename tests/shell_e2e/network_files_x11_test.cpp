@@ -4,12 +4,14 @@
 // going away leaves the file working from its copy (the status line says
 // so), and the file connects again when the server is back. While another
 // program holds the right to change the shared file, New phrase tells the
-// user and makes nothing.
+// user and makes nothing. With the search for servers on, the automatic
+// choice takes the server that answers the search.
 #include "e2e/e2e_session.h"
 #include "phrasefiles/fake_phrase_server.h"
 #include "phrasefiles/file_fixture.h"
 #include "shell_e2e/program_window.h"
 
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -56,23 +58,25 @@ QByteArray ServedFile()
     return bytes;
 }
 
-// A new user's window, placed and sized, on the Phrases tab; empty when a
+// The program's window placed and sized, on the Phrases tab; false when a
 // step fails.
-QString PhrasesTabWindow(TProgramRun &Run)
+bool PlaceOnPhrasesTab(TProgramRun &Run, const QString &window)
 {
-    const QString window = OpenNewUsersWindow(Run);
-    if (window.isEmpty())
-        return {};
     Xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), window, QStringLiteral("0"),
              QStringLiteral("0")});
     Xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), window, QStringLiteral("1270"),
              QStringLiteral("960")});
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(500);
-    if (!ClickTab(Run, window, QStringLiteral("RibbonTabEdit")) ||
-        !ClickTab(Run, window, QStringLiteral("RibbonTabPhrases")))
-        return {};
-    return window;
+    return ClickTab(Run, window, QStringLiteral("RibbonTabEdit")) &&
+           ClickTab(Run, window, QStringLiteral("RibbonTabPhrases"));
+}
+
+// A new user's window so placed; empty when a step fails.
+QString PhrasesTabWindow(TProgramRun &Run)
+{
+    const QString window = OpenNewUsersWindow(Run);
+    return !window.isEmpty() && PlaceOnPhrasesTab(Run, window) ? window : QString();
 }
 
 // "New network file": the server choice, the address and port typed; true
@@ -225,3 +229,51 @@ TEST(NetworkFilesOnDisplay, ANewPhraseIsRefusedWhileAnotherProgramChangesTheFile
     ASSERT_TRUE(WaitFor([&] { return server.LockHolder() == -1; }, 10000));
     SaveScreen(QStringLiteral("brevantix_network_change_granted.png"));
 }
+
+// The search for servers on (to a responder of our own on the loopback
+// interface, which names the fake server) and the server field left empty:
+// the automatic choice of "New network file" finds the server and the file
+// loads from it.
+TEST(NetworkFilesOnDisplay, TheAutomaticChoiceTakesTheServerTheSearchFinds)
+{
+    FakePhraseServer server(ServedFile());
+    server.Start();
+    UdpResponder responder({QByteArrayLiteral("i_am_on: ") + server.Location().toLatin1()});
+    QTemporaryDir data;
+    const QString list = WritePhraseFile(data.filePath(QStringLiteral("local.qzp")),
+                                         {{QStringLiteral("local"), QStringLiteral("Local text")}},
+                                         data.path() + u'/');
+    ASSERT_FALSE(list.isEmpty());
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(
+        QStringLiteral("<General><BroadcastsEnabled>1</BroadcastsEnabled>"
+                       "<UDPBroadcastAddress>127.0.0.1</UDPBroadcastAddress>"
+                       "<ServerUDPPort2>%1</ServerUDPPort2><ListenUDPPort>%2</ListenUDPPort></General>")
+            .arg(responder.Port())
+            .arg(FreeUdpPort()),
+        list));
+    const QString window = OpenProgramWindow(session);
+    ASSERT_FALSE(window.isEmpty()) << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(PlaceOnPhrasesTab(session, window));
+    const QPoint more = ButtonAt(session, QStringLiteral("FileBarMore"));
+    ASSERT_FALSE(more.isNull()) << session.LogText().right(3000).toStdString();
+    Click(window, more);
+    QThread::msleep(500);
+    Keys({"Down", "Down", "Down", "Return"});
+    const QString choice = ProgramWindowNamed(session, QStringLiteral("Select server"));
+    ASSERT_FALSE(choice.isEmpty()) << session.LogText().right(3000).toStdString();
+    QThread::msleep(400);
+    SaveScreen(QStringLiteral("brevantix_network_automatic_choice.png"));
+    // The automatic choice is the one offered; the address stays empty and
+    // the file takes the address of the server that answered.
+    Keys({"Return"});
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Network phrase file added: ") + server.Location(), 15000))
+        << session.LogText().right(3000).toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Network -> Loading file finished"), 20000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_FALSE(responder.Requests().isEmpty());
+    EXPECT_TRUE(responder.Requests().front().startsWith("where_are_you:"));
+    QThread::msleep(800);
+    SaveScreen(QStringLiteral("brevantix_network_found.png"));
+}
+
