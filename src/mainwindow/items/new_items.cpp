@@ -96,16 +96,17 @@ bool InSnippetFolder(TCustomQozData *Item)
     return Item && Item->IsTE();
 }
 
-// The change bracket of the file a new item goes into, open while the item
-// is made: a network file asks its server for the right to change first (a
-// refusal is told to the user by the file's event). Database files lock
-// their rows themselves and open none here.
+// The change bracket of a network file a new item goes into, open while
+// the item is made: the file asks its server for the right to change first
+// (a refusal is told to the user by the file's event). Database files lock
+// their rows themselves, and an archive file keeps the start of its editing
+// session for the merge with other programs' saves, so neither opens one.
 class TNewItemBracket
 {
 public:
     explicit TNewItemBracket(TCustomQozData *Place) : fFile(dynamic_cast<TQozFile *>(FileOf(Place)))
     {
-        if (fFile && fFile->QozFileType() == ftSQL)
+        if (fFile && fFile->QozFileType() != ftNetwork)
             fFile = nullptr;
         fGranted = !fFile || fFile->BeginChanges(false);
     }
