@@ -155,31 +155,39 @@ namespace {
 // How long a change waits for the server's answer.
 constexpr int kNetworkAnswerWaitMs = 4000;
 
+// Waits on the main thread, the queue kept moving, until Done holds or the
+// time is up.
+template <class Pred> void WaitWithEvents(Pred Done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Done() && waited.elapsed() < kNetworkAnswerWaitMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::msleep(1);
+    }
+}
+
 } // namespace
 
 bool TQozFile::AskServerToChange()
 {
-    if (!fConnected || !fFullyConnected || !fConnection)
-        return false;
-    // The server grants the change to one program at a time; its answer comes
-    // back as a status report on this thread, so the queue keeps moving while
-    // it is awaited.
-    CanChangeOK = ncsWaiting;
-    SendNetworkCommand(QStringLiteral("TRYFILEMOD"));
-    QElapsedTimer waited;
-    waited.start();
-    while (CanChangeOK == ncsWaiting && waited.elapsed() < kNetworkAnswerWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        QThread::msleep(1);
+    if (fConnected && fFullyConnected && fConnection) {
+        // The server grants the change to one program at a time; its answer
+        // comes back as a status report on this thread.
+        CanChangeOK = ncsWaiting;
+        SendNetworkCommand(QStringLiteral("TRYFILEMOD"));
+        WaitWithEvents([this] { return CanChangeOK != ncsWaiting; });
+        if (CanChangeOK == ncsOK)
+            return true;
     }
-    if (CanChangeOK == ncsOK)
-        return true;
     if (CanChangeOK == ncsWaiting)
         CanChangeOK = ncsBAD;
     LogMessage(QStringLiteral("Network -> The server %1 did not let this program change the file: "
                               "another program is changing it")
                    .arg(ConnectionServer),
                1);
+    if (TMainFile *main = Main())
+        Fire(main->Events.OnChangeRefused, this);
     return false;
 }
 
@@ -251,6 +259,9 @@ bool TQozFile::AcceptChanges(bool doSync, bool doBackup)
         result = SaveFile();
         if (result || fCacheLoaded)
             fModified = false;
+        // The upload is under way before the right to change is given back.
+        if (fFileType == ftNetwork)
+            WaitWithEvents([this] { return !WaitSend; });
         if (!open)
             EndChanges();
         fLastSessionDate = QDateTime::currentDateTimeUtc();

@@ -283,10 +283,17 @@ bool TMainFile::AcceptChanges()
     timer.start();
     bool ok = true;
     const std::vector<TCustomQozFile *> files = fFileList;
-    // Database files also end the user's edit locks.
+    // Database files also end the user's edit locks. A network file saves
+    // inside its change bracket: its server is asked for the right to change
+    // first, and nothing is sent when it refuses. The other files are written
+    // as they are: the merge of a shared archive file compares its items with
+    // the start of this program's editing session, which a bracket opened
+    // here would move to the moment of the save.
     for (TCustomQozFile *f : files)
-        if (TQozFile *q = AsPhraseFile(f))
-            ok = (q->QozFileType() == ftSQL ? q->AcceptChanges(false, true) : q->SaveFile()) && ok;
+        if (TQozFile *q = AsPhraseFile(f)) {
+            const bool bracket = q->QozFileType() == ftSQL || q->QozFileType() == ftNetwork;
+            ok = (bracket ? q->AcceptChanges(false, true) : q->SaveFile()) && ok;
+        }
     OnLog(QStringLiteral("Saved all files in: %1 ms").arg(timer.elapsed()), 0);
     return ok;
 }

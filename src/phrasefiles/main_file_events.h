@@ -54,6 +54,10 @@ struct TMainFileEvents {
     TNetworkPoliciesEvent OnNetworkPoliciesChanged;
     TPasswordkEvent OnPasswordNeeded;
     TNetworkEvent OnPasswordFailed, OnCancelPassword;
+    // The server of a network file did not let this program change the file
+    // (another program holds the right, or no answer came): the change was
+    // not made.
+    TNetworkEvent OnChangeRefused;
 };
 
 // Calls an event when it is assigned.

@@ -146,6 +146,8 @@ TQozFile::~TQozFile()
     EndAsyncBackup();
     FreeResources();
     fContext.reset();
+    // The reload timer lives until its file is released.
+    StopReloadTimer();
     if (TMainFile *main = Main()) {
         main->DeleteFromWaitList(this);
         if (IsNetwork())

@@ -116,6 +116,12 @@ public:
         std::lock_guard<std::mutex> g(fLock);
         return fUploads;
     }
+    // The file as the server holds it now.
+    QByteArray CurrentFile() const
+    {
+        std::lock_guard<std::mutex> g(fLock);
+        return File;
+    }
     void SetHandler(Handler h)
     {
         std::lock_guard<std::mutex> g(fLock);

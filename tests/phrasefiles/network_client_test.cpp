@@ -516,7 +516,11 @@ TEST(NetworkClient, ReloadTimerStartsAndStops)
     EXPECT_FALSE(f->ReloadTimerActive());
     EXPECT_EQ(f->ReloadTimerInterval(), 0) << "the timer is freed";
     EXPECT_TRUE(nf.LogHas(QStringLiteral("Reload timer stop for the file")));
+    // A file released while its timer runs stops it on the way out.
+    f->StartReloadTimer();
+    fx.log.clear();
     f->Delete(true);
+    EXPECT_TRUE(nf.LogHas(QStringLiteral("Reload timer stop for the file")));
 }
 
 TEST(NetworkClient, BadStreamsLoseNothing)

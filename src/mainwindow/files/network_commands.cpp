@@ -9,6 +9,7 @@
 #include "mainwindow/frame/help_bubbles.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
+#include "mainwindow/frame/window_session.h"
 #include "mainwindow/ribbon/action_states.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/tray/main_tray.h"
@@ -64,6 +65,11 @@ void TFileCommands::InstallNetworkEvents()
     h.EnableProgram = [this](bool Enable) { W.EnableProgram(Enable); };
     h.LoadCount = [this] { return W.fFileEvents ? W.FileEvents().LoadCount() : 0u; };
     h.Message = [this](const QString &Caption, const QString &Text, bool Warning) {
+        // While the program or the session ends no box waits for an answer.
+        if (W.fDestroyed || W.Closing() || W.Session().SessionEnding()) {
+            W.DoLog(Caption + QStringLiteral(": ") + Text, 1);
+            return;
+        }
         ShowMessageBox(&W, Text, Caption,
                        MB_OK | (Warning ? MB_ICONWARNING : MB_ICONERROR | MB_SYSTEMMODAL));
     };

@@ -38,6 +38,7 @@ void TNetworkFileEvents::Install(TMainFileEvents &Events)
           [this](bool W, bool C, bool L) { NetworkPoliciesChanged(W, C, L); });
     Chain(Events.OnPasswordFailed, [this](TCustomQozFile *F) { PasswordFailed(F); });
     Chain(Events.OnCancelPassword, [this](TCustomQozFile *F) { CancelPassword(F); });
+    Chain(Events.OnChangeRefused, [this](TCustomQozFile *F) { ChangeRefused(F); });
     // One answer only: the window asks for the password.
     Events.OnPasswordNeeded = [this](TCustomQozFile *F, bool Retry, QString &Pwd) {
         PasswordNeeded(F, Retry, Pwd);
@@ -186,6 +187,19 @@ void TNetworkFileEvents::PasswordFailed(TCustomQozFile *File)
                   AppTextOr(2216, "The password of the phrase file %s is wrong.")
                       .replace(QLatin1String("%s"), File->Description()),
                   false);
+}
+
+void TNetworkFileEvents::ChangeRefused(TCustomQozFile *File)
+{
+    auto *file = dynamic_cast<TQozFile *>(File);
+    if (!file || !Hooks.Message)
+        return;
+    Hooks.Message(AppTextOr(825, "Error"),
+                  AppTextOr(6575, "The phrase server %1 did not let this program change the phrase "
+                                  "file \"%2\": another program is changing it, or the server did not "
+                                  "answer. Nothing was changed on the server; try again later.")
+                      .arg(file->ServerLocation(), file->Description()),
+                  true);
 }
 
 void TNetworkFileEvents::PasswordSave()

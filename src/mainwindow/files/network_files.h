@@ -67,6 +67,8 @@ public:
     void PasswordFailed(TCustomQozFile *File);
     void PasswordSave();
     void CancelPassword(TCustomQozFile *File);
+    // The server kept this program from changing the file: the user is told.
+    void ChangeRefused(TCustomQozFile *File);
 
 private:
     void Log(const QString &Text, int MsgType) const;

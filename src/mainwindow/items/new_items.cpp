@@ -96,6 +96,34 @@ bool InSnippetFolder(TCustomQozData *Item)
     return Item && Item->IsTE();
 }
 
+// The change bracket of a network file a new item goes into, open while
+// the item is made: the file asks its server for the right to change first
+// (a refusal is told to the user by the file's event). Database files lock
+// their rows themselves, and an archive file keeps the start of its editing
+// session for the merge with other programs' saves, so neither opens one.
+class TNewItemBracket
+{
+public:
+    explicit TNewItemBracket(TCustomQozData *Place) : fFile(dynamic_cast<TQozFile *>(FileOf(Place)))
+    {
+        if (fFile && fFile->QozFileType() != ftNetwork)
+            fFile = nullptr;
+        fGranted = !fFile || fFile->BeginChanges(false);
+    }
+    ~TNewItemBracket()
+    {
+        if (fFile)
+            fFile->EndChanges();
+    }
+    TNewItemBracket(const TNewItemBracket &) = delete;
+    TNewItemBracket &operator=(const TNewItemBracket &) = delete;
+    bool Granted() const { return fGranted; }
+
+private:
+    TQozFile *fFile;
+    bool fGranted = true;
+};
+
 } // namespace
 
 TNewItems::TNewItems(TqozMWnd4 &Window) : W(Window) {}
@@ -223,6 +251,9 @@ TCustomQozData *TNewItems::CreateNewPhrase(TCustomQozData *Item)
         after = Item;
     }
     if (!folder)
+        return nullptr;
+    const TNewItemBracket bracket(folder);
+    if (!bracket.Granted())
         return nullptr;
     if (W.FrameHost())
         W.FrameHost()->SaveCurrentData(false, false);

@@ -9,6 +9,7 @@
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/frame/named_commands.h"
 #include "mainwindow/items/new_items.h"
+#include "mainwindow/trees/phrase_views.h"
 #include "mainwindow/tray/main_status_bar.h"
 #include "mainwindow/window_home.h"
 #include "phrasefiles/fake_phrase_server.h"
@@ -75,6 +76,23 @@ protected:
         const QByteArray bytes = f->SaveToArchiveBytes();
         f->Delete(true);
         return bytes;
+    }
+    // The phrases of a file as the server holds it.
+    QStringList PhrasesIn(const QByteArray &Archive)
+    {
+        auto *f = static_cast<TQozFile *>(
+            Main().InsertNew(Main().LastChild(), dtFile, QStringLiteral("check"), QString(), false));
+        const QStringList out = f->LoadFromArchiveBytes(Archive, true) ? Phrases(f) : QStringList();
+        f->Delete(true);
+        return out;
+    }
+    // The box that tells the user the server kept the file from changing.
+    static QString RefusedBox(TQozFile *File)
+    {
+        return QStringLiteral("Error | The phrase server %1 did not let this program change the phrase "
+                              "file \"%2\": another program is changing it, or the server did not "
+                              "answer. Nothing was changed on the server; try again later.")
+            .arg(File->ServerLocation(), File->Description());
     }
     static QStringList Phrases(TQozFile *File)
     {
@@ -297,6 +315,7 @@ TEST_F(NetworkFiles, ANewPhraseWaitsForTheOtherProgram)
     fWnd->NewItems().AddNewPhrase(file, nullptr, refused, QStringLiteral("text"), {}, QString(), QString(),
                                   nullptr, nullptr);
     EXPECT_FALSE(Phrases(file).contains(refused));
+    EXPECT_EQ(fBoxes, QStringList{RefusedBox(file)});
     EXPECT_EQ(file->ChangeCount(), 0);
     EXPECT_TRUE(server.Uploads().isEmpty());
     EXPECT_EQ(server.LineCount(QStringLiteral("ENDFILEMOD")), 0);
@@ -306,10 +325,73 @@ TEST_F(NetworkFiles, ANewPhraseWaitsForTheOtherProgram)
     fWnd->NewItems().AddNewPhrase(file, nullptr, added, QStringLiteral("text"), {}, QString(), QString(),
                                   nullptr, nullptr);
     EXPECT_TRUE(Phrases(file).contains(added));
+    EXPECT_EQ(fBoxes.size(), 1) << "a granted change tells nothing";
     EXPECT_EQ(file->ChangeCount(), 0);
     ASSERT_TRUE(test::WaitUntil([&] { return !server.Uploads().isEmpty(); }));
     ASSERT_TRUE(test::WaitUntil([&] { return server.LockHolder() == -1; }));
     EXPECT_EQ(other.Ask("TRYFILEMOD"), 200);
+}
+
+// The ribbon's New phrase and Save all ask the server for the right to
+// change the shared file. While another program holds it the user is told,
+// no phrase is made, nothing is sent and the file stays as it was (a pending
+// change stays pending); once it is given back each goes through and the
+// window gives the right back in turn.
+TEST_F(NetworkFiles, NewPhraseAndSaveAllAskTheServerFirst)
+{
+    test::FakePhraseServer server(Served({QStringLiteral("Shared")}));
+    server.EditLock = true;
+    server.Start();
+    TQozFile *file = fWnd->FileCommands().AddNetworkPhraseFile(server.Location());
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(test::WaitUntil([&] { return file->FullyConnected() && !file->GetReadOnly(true); }));
+    test::OtherProgram other(server.Port());
+    ASSERT_TRUE(other.Greeted());
+    const QString made = QStringLiteral("New Phrase");
+
+    struct Case {
+        const char *action;
+        // What the file and the server hold once the command went through.
+        QStringList phrases, uploaded;
+    };
+    const Case cases[] = {
+        {"NewPhraseAct", {made, QStringLiteral("Shared")}, {}},
+        {"SaveAct", {made, QStringLiteral("Shared")}, {made, QStringLiteral("Shared")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        QAction *action = fWnd->NamedAction(QLatin1String(c.action));
+        ASSERT_TRUE(action);
+        fWnd->PhraseViews()->SelectDataNode(file, true, true, true);
+        ASSERT_EQ(other.Ask("TRYFILEMOD"), 200);
+        const QStringList before = Phrases(file);
+        const bool pending = file->Modified();
+        const qsizetype uploads = server.Uploads().size();
+        fBoxes.clear();
+        ASSERT_TRUE(action->isEnabled());
+        action->trigger();
+        EXPECT_EQ(fBoxes, QStringList{RefusedBox(file)});
+        EXPECT_EQ(Phrases(file), before);
+        EXPECT_EQ(file->Modified(), pending);
+        EXPECT_EQ(file->ChangeCount(), 0);
+        test::SettleEvents();
+        EXPECT_EQ(server.Uploads().size(), uploads);
+
+        ASSERT_EQ(other.Ask("ENDFILEMOD"), 200);
+        fWnd->PhraseViews()->SelectDataNode(file, true, true, true);
+        action->trigger();
+        EXPECT_TRUE(fBoxes.size() == 1) << fBoxes.join(u'\n').toStdString();
+        EXPECT_EQ(Phrases(file), c.phrases);
+        EXPECT_EQ(file->ChangeCount(), 0);
+        if (!c.uploaded.isEmpty()) {
+            ASSERT_TRUE(test::WaitUntil([&] { return server.Uploads().size() > uploads; }));
+            EXPECT_EQ(PhrasesIn(server.Uploads().back()), c.uploaded);
+            EXPECT_FALSE(file->Modified());
+        } else {
+            EXPECT_EQ(server.Uploads().size(), uploads);
+        }
+        ASSERT_TRUE(test::WaitUntil([&] { return server.LockHolder() == -1; }));
+    }
 }
 
 } // namespace
