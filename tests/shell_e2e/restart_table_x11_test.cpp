@@ -2429,7 +2429,8 @@ const std::vector<TRestartRow> kRows = {
          QThread::msleep(300);
          return ::testing::AssertionSuccess();
      },
-     {}},    {"ApplicationRestriction",
+     {}},
+    {"ApplicationRestriction",
      [](TQozFile *F) {
          AddPhraseWithAutotext(F, QStringLiteral("qrs"), QStringLiteral("qrs"), QStringLiteral("Kept away"));
      },
