@@ -1,6 +1,7 @@
 #include "integrations/document_builder.h"
 
 #include "foundation/durable_save.h"
+#include "foundation/logger.h"
 #include "integrations/office_convert.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "phrasedata/nodes.h"
@@ -232,36 +233,100 @@ bool Finish(QTextDocument &Doc, QByteArray *Container, const QString &SaveFileNa
 
 } // namespace
 
+namespace
+{
+
+// With a template file and a document as the result, the office program
+// composes on the template itself (its styles, headers and fields stay).
+// Done false: it could not, and the caller starts from the template's
+// converted text instead.
+bool FinishOnTemplate(QTextDocument &Content, const QString &TemplateFile, QByteArray *Container,
+                      const QString &SaveFileName, bool &Done, QString &Error)
+{
+    Done = false;
+    if (TemplateFile.isEmpty() || !QFileInfo(TemplateFile).isFile())
+        return false;
+    if (!SaveFileName.isEmpty() && DocumentTypeForFile(SaveFileName) != dtDocument)
+        return false;
+    const QString suffix = SaveFileName.isEmpty() ? QStringLiteral("docx") : QFileInfo(SaveFileName).suffix().toLower();
+    const QString filter = suffix == u"doc"   ? QStringLiteral("MS Word 97")
+                           : suffix == u"odt" ? QStringLiteral("writer8")
+                                              : QStringLiteral("MS Word 2007 XML");
+    QTemporaryDir work;
+    if (!work.isValid())
+        return false;
+    const QString odt = work.filePath(QStringLiteral("content.odt"));
+    QTextDocumentWriter writer(odt, "odf");
+    if (!writer.write(&Content))
+        return false;
+    QByteArray bytes;
+    QString why;
+    if (!ComposeWithTemplate(TemplateFile, odt, filter, bytes, why)) {
+        Log.Add(QStringLiteral("Composed without the template's layout: ") + why, true, 1);
+        return false;
+    }
+    Done = true;
+    if (!SaveFileName.isEmpty())
+        return WriteBytes(SaveFileName, bytes, Error);
+    if (Container)
+        *Container = bytes;
+    return true;
+}
+
+} // namespace
+
 bool BuildWordDocument(const QList<TCustomQozData *> &List, QByteArray *Container,
                        const QString &TemplateFile, const QString &SaveFileName, QString &Error,
                        bool KeepMacros)
 {
+    const auto fill = [&](QTextDocument &Doc) {
+        for (qsizetype i = 0; i < List.size(); ++i) {
+            if (i > 0 && !DocGenSeparator().isEmpty()) {
+                QTextCursor c = EndOf(Doc);
+                StartBlock(c);
+                c.insertText(DocGenSeparator());
+            }
+            AddNodeToDocument(Doc, List[i], KeepMacros);
+        }
+    };
+    {
+        QTextDocument content;
+        fill(content);
+        bool done = false;
+        const bool ok = FinishOnTemplate(content, TemplateFile, Container, SaveFileName, done, Error);
+        if (done)
+            return ok;
+    }
     QTextDocument doc;
     if (!StartFromTemplate(doc, TemplateFile, Error))
         return false;
-    for (qsizetype i = 0; i < List.size(); ++i) {
-        if (i > 0 && !DocGenSeparator().isEmpty()) {
-            QTextCursor c = EndOf(doc);
-            StartBlock(c);
-            c.insertText(DocGenSeparator());
-        }
-        AddNodeToDocument(doc, List[i], KeepMacros);
-    }
+    fill(doc);
     return Finish(doc, Container, SaveFileName, Error);
 }
 
 bool PasteIntoWordTemplate(const QString &Text, QByteArray *Container, const QString &TemplateFile,
                            const QString &SaveFileName, QString &Error)
 {
-    QTextDocument doc;
-    if (!StartFromTemplate(doc, TemplateFile, Error))
-        return false;
-    QTextCursor c = EndOf(doc);
-    StartBlock(c);
     QString text = Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    c.insertText(text);
+    const auto fill = [&](QTextDocument &Doc) {
+        QTextCursor c = EndOf(Doc);
+        StartBlock(c);
+        c.insertText(text);
+    };
+    {
+        QTextDocument content;
+        fill(content);
+        bool done = false;
+        const bool ok = FinishOnTemplate(content, TemplateFile, Container, SaveFileName, done, Error);
+        if (done)
+            return ok;
+    }
+    QTextDocument doc;
+    if (!StartFromTemplate(doc, TemplateFile, Error))
+        return false;
+    fill(doc);
     return Finish(doc, Container, SaveFileName, Error);
 }
 

@@ -96,4 +96,62 @@ bool LoadWordFileAsRichText(const QString &FileName, QByteArray &Rtf, QString &E
     return false;
 }
 
+bool ComposeWithTemplate(const QString &TemplateFile, const QString &ContentOdt, const QString &Filter,
+                         QByteArray &Out, QString &Error)
+{
+    Out.clear();
+    const QString program = OfficeProgram().contains(u'/') ? OfficeProgram()
+                                                            : QStandardPaths::findExecutable(OfficeProgram());
+    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
+        Error = QStringLiteral("Word documents are handled by LibreOffice, which is not installed.");
+        return false;
+    }
+    // The system's Python carries the office program's bridge; another one
+    // found first on the path may not.
+    QString python = QStringLiteral("/usr/bin/python3");
+    if (!QFileInfo(python).isExecutable())
+        python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty()) {
+        Error = QStringLiteral("Templates need Python 3 with the LibreOffice bridge (python3-uno).");
+        return false;
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        Error = QStringLiteral("No folder for the document could be made.");
+        return false;
+    }
+    // The script travels inside the program.
+    const QString script = work.filePath(QStringLiteral("lo_compose.py"));
+    if (!QFile::copy(QStringLiteral(":/brevantix/lo_compose.py"), script)) {
+        Error = QStringLiteral("The template script is missing.");
+        return false;
+    }
+    const QString target = work.filePath(QStringLiteral("composed"));
+    std::shared_ptr<TLaunchedChild> child;
+    if (SpawnProgram(python,
+                     {script, program, work.filePath(QStringLiteral("profile")), QFileInfo(TemplateFile).absoluteFilePath(),
+                      QFileInfo(ContentOdt).absoluteFilePath(), target, Filter},
+                     work.path(), child) != 0 ||
+        !child) {
+        Error = QStringLiteral("The template script could not be started.");
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!child->Exited && clock.elapsed() < OfficeTimeoutMs())
+        QThread::msleep(20);
+    if (!child->Exited) {
+        ::kill(-pid_t(child->Pid), SIGKILL);
+        Error = QStringLiteral("LibreOffice took too long.");
+        return false;
+    }
+    QFile result(target);
+    if (child->ExitCode != 0 || !result.open(QIODevice::ReadOnly) || (Out = result.readAll()).isEmpty()) {
+        Out.clear();
+        Error = QStringLiteral("The document could not be made from the template %1.").arg(TemplateFile);
+        return false;
+    }
+    return true;
+}
+
 } // namespace bvx

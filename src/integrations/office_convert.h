@@ -29,6 +29,15 @@ bool RunOfficeProgram(const QStringList &Args, const QString &WorkDir, QString &
 bool ConvertWithOffice(const QString &Source, const QString &Filter, const QString &OutSuffix,
                        QByteArray &Out, QString &Error);
 
+// A document made from the word-processor template TemplateFile with the
+// open document ContentOdt inserted at its end, stored with the office
+// filter Filter ("MS Word 2007 XML", "MS Word 97", "writer8"); its bytes in
+// Out. The script that drives the office program needs Python with its UNO
+// bridge; false with a message when that, the office program or the template
+// fails (the caller then composes without it).
+bool ComposeWithTemplate(const QString &TemplateFile, const QString &ContentOdt, const QString &Filter,
+                         QByteArray &Out, QString &Error);
+
 // Converts FileName to RTF; false with a message for the user when the
 // office program is missing, fails or takes too long.
 bool LoadWordFileAsRichText(const QString &FileName, QByteArray &Rtf, QString &Error);

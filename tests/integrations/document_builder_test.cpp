@@ -20,6 +20,7 @@
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -194,6 +195,67 @@ TEST_F(DocumentBuilder, AnEmptyOutputDocumentSavesNothingAndStillEnds)
     AppendToWordDocument(QStringLiteral(" and more"));
     ASSERT_TRUE(SaveWordDocumentAs(File("base.txt"), dtText, error));
     EXPECT_EQ(Bytes(File("base.txt")), QByteArray("base line and more"));
+}
+
+// On a word-processor template the office program composes the document
+// itself: the template's page header and its text stay, the phrases follow.
+TEST_F(DocumentBuilder, ATemplatesHeaderAndTextStayAndThePhrasesFollow)
+{
+    if (!OfficeProgramFound())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString tpl = File("company.fodt");
+    Write(tpl, R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:automatic-styles><style:page-layout style:name="pm1"/></office:automatic-styles>
+ <office:master-styles>
+  <style:master-page style:name="Standard" style:page-layout-name="pm1">
+   <style:header><text:p>Company header</text:p></style:header>
+  </style:master-page>
+ </office:master-styles>
+ <office:body><office:text><text:p>Dear customer,</text:p></office:text></office:body>
+</office:document>
+)");
+    DocGenSeparator() = QStringLiteral("--");
+    MacroPlaceholder() = QStringLiteral("[m]");
+    struct TCase {
+        const char *Name;
+        QString Target;
+    } cases[] = {{"a .docx file", File("composed.docx")}, {"the embedded document", QString()}};
+    for (const TCase &c : cases) {
+        QString error;
+        QByteArray embedded;
+        ASSERT_TRUE(BuildWordDocument({p1, p3}, c.Target.isEmpty() ? &embedded : nullptr, tpl, c.Target, error))
+            << c.Name << ": " << error.toStdString();
+        const QString docx = c.Target.isEmpty() ? File("embedded.docx") : c.Target;
+        if (c.Target.isEmpty())
+            Write(docx, embedded);
+        QString text;
+        ASSERT_TRUE(GetWordDocText(docx, text, error)) << c.Name << ": " << error.toStdString();
+        EXPECT_EQ(text, QStringLiteral("Dear customer,\rone\r--\rthree\r")) << c.Name;
+        // The page header is the template's own (a text conversion loses it).
+        int err = 0;
+        zip_t *z = zip_open(QFile::encodeName(docx).constData(), ZIP_RDONLY, &err);
+        ASSERT_TRUE(z) << c.Name;
+        bool header = false;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            const char *name = zip_get_name(z, zip_uint64_t(i), 0);
+            if (!name || !QByteArray(name).startsWith("word/header"))
+                continue;
+            zip_stat_t st;
+            zip_stat_index(z, zip_uint64_t(i), 0, &st);
+            QByteArray bytes(qsizetype(st.size), '\0');
+            zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0);
+            zip_fread(f, bytes.data(), st.size);
+            zip_fclose(f);
+            header = header || bytes.contains("Company header");
+        }
+        zip_close(z);
+        EXPECT_TRUE(header) << c.Name << ": no page header of the template";
+    }
 }
 
 TEST_F(DocumentBuilder, AMissingOrSlowOfficeProgramLeavesTheTargetAsItWas)
