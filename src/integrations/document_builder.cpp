@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QTextDocumentWriter>
 
+#include <functional>
 #include <memory>
 
 namespace bvx
@@ -275,23 +276,18 @@ bool FinishOnTemplate(QTextDocument &Content, const QString &TemplateFile, QByte
 
 } // namespace
 
-bool BuildWordDocument(const QList<TCustomQozData *> &List, QByteArray *Container,
-                       const QString &TemplateFile, const QString &SaveFileName, QString &Error,
-                       bool KeepMacros)
+namespace
 {
-    const auto fill = [&](QTextDocument &Doc) {
-        for (qsizetype i = 0; i < List.size(); ++i) {
-            if (i > 0 && !DocGenSeparator().isEmpty()) {
-                QTextCursor c = EndOf(Doc);
-                StartBlock(c);
-                c.insertText(DocGenSeparator());
-            }
-            AddNodeToDocument(Doc, List[i], KeepMacros);
-        }
-    };
+
+// The document Fill makes, on TemplateFile when one is given: composed by the
+// office program on the template itself where it can, else started from the
+// template's converted text.
+bool ComposeDocument(const std::function<void(QTextDocument &)> &Fill, QByteArray *Container,
+                     const QString &TemplateFile, const QString &SaveFileName, QString &Error)
+{
     {
         QTextDocument content;
-        fill(content);
+        Fill(content);
         bool done = false;
         const bool ok = FinishOnTemplate(content, TemplateFile, Container, SaveFileName, done, Error);
         if (done)
@@ -300,8 +296,28 @@ bool BuildWordDocument(const QList<TCustomQozData *> &List, QByteArray *Containe
     QTextDocument doc;
     if (!StartFromTemplate(doc, TemplateFile, Error))
         return false;
-    fill(doc);
+    Fill(doc);
     return Finish(doc, Container, SaveFileName, Error);
+}
+
+} // namespace
+
+bool BuildWordDocument(const QList<TCustomQozData *> &List, QByteArray *Container,
+                       const QString &TemplateFile, const QString &SaveFileName, QString &Error,
+                       bool KeepMacros)
+{
+    return ComposeDocument(
+        [&](QTextDocument &Doc) {
+            for (qsizetype i = 0; i < List.size(); ++i) {
+                if (i > 0 && !DocGenSeparator().isEmpty()) {
+                    QTextCursor c = EndOf(Doc);
+                    StartBlock(c);
+                    c.insertText(DocGenSeparator());
+                }
+                AddNodeToDocument(Doc, List[i], KeepMacros);
+            }
+        },
+        Container, TemplateFile, SaveFileName, Error);
 }
 
 bool PasteIntoWordTemplate(const QString &Text, QByteArray *Container, const QString &TemplateFile,
@@ -310,24 +326,13 @@ bool PasteIntoWordTemplate(const QString &Text, QByteArray *Container, const QSt
     QString text = Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    const auto fill = [&](QTextDocument &Doc) {
-        QTextCursor c = EndOf(Doc);
-        StartBlock(c);
-        c.insertText(text);
-    };
-    {
-        QTextDocument content;
-        fill(content);
-        bool done = false;
-        const bool ok = FinishOnTemplate(content, TemplateFile, Container, SaveFileName, done, Error);
-        if (done)
-            return ok;
-    }
-    QTextDocument doc;
-    if (!StartFromTemplate(doc, TemplateFile, Error))
-        return false;
-    fill(doc);
-    return Finish(doc, Container, SaveFileName, Error);
+    return ComposeDocument(
+        [&](QTextDocument &Doc) {
+            QTextCursor c = EndOf(Doc);
+            StartBlock(c);
+            c.insertText(text);
+        },
+        Container, TemplateFile, SaveFileName, Error);
 }
 
 bool ExportToWordDoc(const QString &FileName, TCustomQozData *Folder, QString &Error)

@@ -22,22 +22,28 @@ int &OfficeTimeoutMs()
     return limit;
 }
 
-bool RunOfficeProgram(const QStringList &Args, const QString &WorkDir, QString &Error)
+namespace
 {
-    const QString program = OfficeProgram().contains(u'/')
-                                ? OfficeProgram()
-                                : QStandardPaths::findExecutable(OfficeProgram());
+
+// The office program's path; empty with Error when it is not installed.
+QString OfficeProgramPath(QString &Error)
+{
+    const QString program = OfficeProgram().contains(u'/') ? OfficeProgram()
+                                                            : QStandardPaths::findExecutable(OfficeProgram());
     if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
         Error = QStringLiteral("Word documents are handled by LibreOffice, which is not installed.");
-        return false;
+        return {};
     }
-    const QString profile = QDir(WorkDir).filePath(QStringLiteral("profile"));
-    QStringList args = {QStringLiteral("--headless"),
-                        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
-                        QStringLiteral("--norestore")};
-    args += Args;
+    return program;
+}
+
+// Runs Program until it ends, at most the office time limit (then it is
+// killed with its helpers); its exit code in ExitCode.
+bool RunToEnd(const QString &Program, const QStringList &Args, const QString &WorkDir, int &ExitCode,
+              QString &Error)
+{
     std::shared_ptr<TLaunchedChild> child;
-    if (SpawnProgram(program, args, WorkDir, child) != 0 || !child) {
+    if (SpawnProgram(Program, Args, WorkDir, child) != 0 || !child) {
         Error = QStringLiteral("LibreOffice could not be started.");
         return false;
     }
@@ -51,8 +57,27 @@ bool RunOfficeProgram(const QStringList &Args, const QString &WorkDir, QString &
         Error = QStringLiteral("LibreOffice took too long.");
         return false;
     }
-    if (child->ExitCode != 0) {
-        Error = QStringLiteral("LibreOffice failed (exit code %1).").arg(child->ExitCode);
+    ExitCode = child->ExitCode;
+    return true;
+}
+
+} // namespace
+
+bool RunOfficeProgram(const QStringList &Args, const QString &WorkDir, QString &Error)
+{
+    const QString program = OfficeProgramPath(Error);
+    if (program.isEmpty())
+        return false;
+    const QString profile = QDir(WorkDir).filePath(QStringLiteral("profile"));
+    QStringList args = {QStringLiteral("--headless"),
+                        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
+                        QStringLiteral("--norestore")};
+    args += Args;
+    int code = 0;
+    if (!RunToEnd(program, args, WorkDir, code, Error))
+        return false;
+    if (code != 0) {
+        Error = QStringLiteral("LibreOffice failed (exit code %1).").arg(code);
         return false;
     }
     return true;
@@ -100,12 +125,9 @@ bool ComposeWithTemplate(const QString &TemplateFile, const QString &ContentOdt,
                          QByteArray &Out, QString &Error)
 {
     Out.clear();
-    const QString program = OfficeProgram().contains(u'/') ? OfficeProgram()
-                                                            : QStandardPaths::findExecutable(OfficeProgram());
-    if (program.isEmpty() || !QFileInfo(program).isExecutable()) {
-        Error = QStringLiteral("Word documents are handled by LibreOffice, which is not installed.");
+    const QString program = OfficeProgramPath(Error);
+    if (program.isEmpty())
         return false;
-    }
     // The system's Python carries the office program's bridge; another one
     // found first on the path may not.
     QString python = QStringLiteral("/usr/bin/python3");
@@ -127,26 +149,15 @@ bool ComposeWithTemplate(const QString &TemplateFile, const QString &ContentOdt,
         return false;
     }
     const QString target = work.filePath(QStringLiteral("composed"));
-    std::shared_ptr<TLaunchedChild> child;
-    if (SpawnProgram(python,
-                     {script, program, work.filePath(QStringLiteral("profile")), QFileInfo(TemplateFile).absoluteFilePath(),
-                      QFileInfo(ContentOdt).absoluteFilePath(), target, Filter},
-                     work.path(), child) != 0 ||
-        !child) {
-        Error = QStringLiteral("The template script could not be started.");
+    int code = 0;
+    if (!RunToEnd(python,
+                  {script, program, work.filePath(QStringLiteral("profile")),
+                   QFileInfo(TemplateFile).absoluteFilePath(), QFileInfo(ContentOdt).absoluteFilePath(), target,
+                   Filter},
+                  work.path(), code, Error))
         return false;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    while (!child->Exited && clock.elapsed() < OfficeTimeoutMs())
-        QThread::msleep(20);
-    if (!child->Exited) {
-        ::kill(-pid_t(child->Pid), SIGKILL);
-        Error = QStringLiteral("LibreOffice took too long.");
-        return false;
-    }
     QFile result(target);
-    if (child->ExitCode != 0 || !result.open(QIODevice::ReadOnly) || (Out = result.readAll()).isEmpty()) {
+    if (code != 0 || !result.open(QIODevice::ReadOnly) || (Out = result.readAll()).isEmpty()) {
         Out.clear();
         Error = QStringLiteral("The document could not be made from the template %1.").arg(TemplateFile);
         return false;
