@@ -111,6 +111,24 @@ bool AddNetworkFile(TProgramRun &Run, const QString &Window, quint16 Port, bool 
     return true;
 }
 
+// The new phrase's description typed, Save clicked, and the upload that
+// holds it seen by the server.
+bool NameAndSave(TProgramRun &Run, const QString &Window, FakePhraseServer &Server, const QString &Text)
+{
+    QThread::msleep(400);
+    Type(Text);
+    Keys({"Return"});
+    QThread::msleep(500);
+    if (!ClickRibbonCommand(Run, Window, QStringLiteral("SaveAct")))
+        return false;
+    return WaitFor(
+        [&] {
+            const QList<QByteArray> up = Server.Uploads();
+            return !up.isEmpty() && PhrasesOf(up.back()).contains(Text);
+        },
+        15000);
+}
+
 } // namespace
 
 TEST(NetworkFilesOnDisplay, ANetworkFileLoadsSavesGoesOfflineAndComesBack)
@@ -130,18 +148,7 @@ TEST(NetworkFilesOnDisplay, ANetworkFileLoadsSavesGoesOfflineAndComesBack)
     ASSERT_TRUE(ClickRibbonCommand(run, window, QStringLiteral("NewPhraseAct")));
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New item: "), 10000))
         << run.LogText().right(3000).toStdString();
-    QThread::msleep(400);
-    Type(QStringLiteral("Added on the display"));
-    Keys({"Return"});
-    QThread::msleep(500);
-    ASSERT_TRUE(ClickRibbonCommand(run, window, QStringLiteral("SaveAct")));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const QList<QByteArray> up = server.Uploads();
-            return !up.isEmpty() &&
-                   PhrasesOf(up.back()).contains(QStringLiteral("Added on the display"));
-        },
-        15000))
+    ASSERT_TRUE(NameAndSave(run, window, server, QStringLiteral("Added on the display")))
         << run.LogText().right(3000).toStdString();
     EXPECT_TRUE(PhrasesOf(server.Uploads().back()).contains(QStringLiteral("Served phrase")));
 
@@ -212,18 +219,7 @@ TEST(NetworkFilesOnDisplay, ANewPhraseIsRefusedWhileAnotherProgramChangesTheFile
     ASSERT_TRUE(WaitFor(
         [&] { return run.LogText().count(QStringLiteral("New item: ")) > madeBefore; }, 10000))
         << run.LogText().right(3000).toStdString();
-    QThread::msleep(400);
-    Type(QStringLiteral("Granted on the display"));
-    Keys({"Return"});
-    QThread::msleep(500);
-    ASSERT_TRUE(ClickRibbonCommand(run, window, QStringLiteral("SaveAct")));
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const QList<QByteArray> up = server.Uploads();
-            return !up.isEmpty() &&
-                   PhrasesOf(up.back()).contains(QStringLiteral("Granted on the display"));
-        },
-        15000))
+    ASSERT_TRUE(NameAndSave(run, window, server, QStringLiteral("Granted on the display")))
         << run.LogText().right(3000).toStdString();
     EXPECT_TRUE(PhrasesOf(server.Uploads().back()).contains(QStringLiteral("Served phrase")));
     ASSERT_TRUE(WaitFor([&] { return server.LockHolder() == -1; }, 10000));

@@ -732,6 +732,17 @@ QByteArray FileSum(const QString &Path)
     return ::testing::AssertionSuccess();
 }
 
+// The empty text target in front, the program having seen it come there.
+::testing::AssertionResult FocusTargetSeen(TRestartRun &R, TTextTarget &Target, TKeyboard &Keys)
+{
+    const TActivationSeen seen(R.Run, Target.Window());
+    if (auto ready = FocusEmptyTarget(Target, Keys); !ready)
+        return ready;
+    if (!seen.Wait())
+        return R.Fail(QStringLiteral("the program did not see the target's activation"));
+    return ::testing::AssertionSuccess();
+}
+
 // Pieces typed one after the other in another application, each seen
 // there before the next (Unexpanded: what the target shows a moment after
 // the first piece, when it must not have expanded yet), until the target
@@ -741,11 +752,8 @@ QByteArray FileSum(const QString &Path)
 {
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     TKeyboard keys;
-    const TActivationSeen seen(R.Run, target.Window());
-    if (auto ready = FocusEmptyTarget(target, keys); !ready)
+    if (auto ready = FocusTargetSeen(R, target, keys); !ready)
         return ready;
-    if (!seen.Wait())
-        return R.Fail(QStringLiteral("the program did not see the target's activation"));
     QString typed;
     for (const QString &piece : Pieces) {
         typed += piece;
@@ -826,11 +834,8 @@ const QByteArray kBadSettings = "<?xml version=\"1.0\"?>\n<Settings><General><Ve
 {
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     TKeyboard keys;
-    const TActivationSeen seen(R.Run, target.Window());
-    if (auto ready = FocusEmptyTarget(target, keys); !ready)
+    if (auto ready = FocusTargetSeen(R, target, keys); !ready)
         return ready;
-    if (!seen.Wait())
-        return R.Fail(QStringLiteral("the program did not see the target's activation"));
     Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+h")});
     if (!target.WaitLine(QStringLiteral("12 High Street")))
         return R.Fail(QStringLiteral("the hotkey gave: ") + target.Line());
@@ -1753,11 +1758,8 @@ const QByteArray kDynamicRows = "Hello,Hello there,hth\r\nBye,Goodbye for now,gb
     {
         TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
         TKeyboard keys;
-        const TActivationSeen seen(R.Run, target.Window());
-        if (auto ready = FocusEmptyTarget(target, keys); !ready)
+        if (auto ready = FocusTargetSeen(R, target, keys); !ready)
             return ready;
-        if (!seen.Wait())
-            return R.Fail(QStringLiteral("the program did not see the target's activation"));
         if (!TypeSeen(keys, target, QStringLiteral("qrs")))
             return R.Fail(QStringLiteral("typing showed: ") + target.Line());
         QThread::msleep(1500);
@@ -2465,11 +2467,8 @@ const std::vector<TRestartRow> kRows = {
          // application, a blank between.
          TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
          TKeyboard keys;
-         const TActivationSeen seen(R.Run, target.Window());
-         if (auto ready = FocusEmptyTarget(target, keys); !ready)
+         if (auto ready = FocusTargetSeen(R, target, keys); !ready)
              return ready;
-         if (!seen.Wait())
-             return R.Fail(QStringLiteral("the program did not see the target's activation"));
          for (const char *shown : {"41", "41 42"}) {
              if (!TypeSeen(keys, target, QStringLiteral("cn")))
                  return R.Fail(QStringLiteral("typing showed: ") + target.Line());
