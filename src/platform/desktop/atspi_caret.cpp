@@ -160,18 +160,18 @@ struct TAtspiCaretWatch::TImpl {
         auto *self = static_cast<TImpl *>(Data);
         if (!Event->source)
             return;
+        GError *err = nullptr;
+        const guint pid = atspi_accessible_get_process_id(Event->source, &err);
+        if (err)
+            g_clear_error(&err);
+        else if (pid == guint(::getpid()))
+            return; // the program's own windows place nothing and are never asked
         const bool focus = g_str_has_prefix(Event->type, kFocusEvent);
         if (focus)
             self->FocusChanged(Event->source, Event->detail1 != 0);
         // Focus lost says nothing about where the caret is now.
         if (!self->Tracking || (focus && Event->detail1 == 0))
             return;
-        GError *err = nullptr;
-        const guint pid = atspi_accessible_get_process_id(Event->source, &err);
-        if (err)
-            g_clear_error(&err);
-        else if (pid == guint(::getpid()))
-            return; // the program's own windows place nothing
         if (self->Latest)
             g_object_unref(self->Latest);
         self->Latest = ATSPI_ACCESSIBLE(g_object_ref(Event->source));
