@@ -17,7 +17,7 @@ TCaretThread::~TCaretThread()
 
 void TCaretThread::SetTracking(bool On)
 {
-    if (On)
+    if (!fWatch.Connected())
         fWatch.Connect();
     fWatch.SetTracking(On);
 }
@@ -40,7 +40,8 @@ void TCaretThread::Terminate()
 void TCaretThread::run()
 {
     try {
-        fWatch.Run([this](const TCaretRect &R) { emit CaretFound(QRect(R.L, R.T, R.W, R.H)); });
+        fWatch.Run([this](const TCaretRect &R) { emit CaretFound(QRect(R.L, R.T, R.W, R.H)); },
+                   [this](bool Password) { emit PasswordFocusChanged(Password); });
     } catch (const std::exception &e) {
         emit Failed(QStringLiteral("TCaretThread.Execute: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -19,11 +19,16 @@ public:
     explicit TCaretThread(QObject *Parent = nullptr);
     // Terminates and waits for the thread.
     ~TCaretThread() override;
-    // From the thread that made it (the main thread: the first switch-on
-    // connects to the accessibility bus there).
+    // From the thread that made it (the main thread: the first call
+    // connects to the accessibility bus there, also when it switches
+    // tracking off, so that the focus is followed from then on).
     void SetTracking(bool On);
-    // True while the accessibility events are listened to.
+    // True once connected to the accessibility bus.
+    bool Connected() const { return fWatch.Connected(); }
+    // True while the caret events are listened to.
     bool Listening() const { return fWatch.Listening(); }
+    // True while the focus is in a password field (any thread).
+    bool FocusIsPassword() const { return fWatch.FocusIsPassword(); }
     // One question for the caret of process Pid's focused text, whether
     // tracking or not; waits at most TimeoutMs (main thread).
     bool QueryCaret(qint64 Pid, int TimeoutMs, QRect &Rect);
@@ -33,6 +38,8 @@ public:
 signals:
     // Queued to the receivers' thread: left, top, width, height on the screen.
     void CaretFound(const QRect &Rect);
+    // The focus went into a password field (true) or out of it.
+    void PasswordFocusChanged(bool Password);
     void Failed(const QString &Text);
 
 protected:

@@ -451,6 +451,9 @@ public:
     // A phrase of plain text went out (with statistics on).
     std::function<void()> UpdateStatsPhrases;
     std::function<bool(const QString &AppName)> LearningActiveInApp;
+    // A found item that is not offered now (a learned suggestion while the
+    // user types a secret).
+    std::function<bool(const TQozData *Item)> OfferWithheld;
     std::function<void(AutoWordRec &Buffer)> LearnTypedText;
     std::function<void()> ActivateWordDocument;
     // Writes the output macro's text as a word-processor document or PDF

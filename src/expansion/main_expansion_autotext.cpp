@@ -86,7 +86,7 @@ int TMainExpansion::CheckAutotext(QList<TQozData *> *FoundList, const QString &T
     for (auto it = rx.rbegin(); it != rx.rend(); ++it) {
         auto *t = static_cast<TTriggerEvent *>((*it)->Data);
         TQozData *node = NodeOf(t);
-        if (!Usable(node, t))
+        if (!Usable(node, t) || (OfferWithheld && OfferWithheld(node)))
             continue;
         if (!node->CanPasteToApp(AppExe, WndTitle)) {
             SetIgnoredPhrase(node);
@@ -133,7 +133,7 @@ int TMainExpansion::CheckAutotext(QList<TQozData *> *FoundList, const QString &T
             for (PStringData rec : recs) {
                 auto *t = dynamic_cast<TAutotextEvent *>(static_cast<TTriggerEvent *>(rec->Data));
                 TQozData *node = NodeOf(t);
-                if (!t || !Usable(node, t))
+                if (!t || !Usable(node, t) || (OfferWithheld && OfferWithheld(node)))
                     continue;
                 if (!WithDelimiter) {
                     const bool p = t->IsPartialAutotextMode();

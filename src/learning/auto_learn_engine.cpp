@@ -158,7 +158,10 @@ TAutoLearnEngine::TAutoLearnEngine()
 
 TAutoLearnEngine::~TAutoLearnEngine()
 {
-    if (!fFileName.isEmpty())
+    // A dictionary that was emptied and whose file was deleted (cleared, or
+    // learning switched off) is not written back as an empty file.
+    const bool gone = fWords.empty() && fCorrections.empty() && !QFile::exists(fFileName);
+    if (!fFileName.isEmpty() && !gone)
         SaveToFile();
 }
 

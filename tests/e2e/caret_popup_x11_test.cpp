@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
+#include <QRegularExpression>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -1292,4 +1293,108 @@ TEST(CaretPopupOnDisplay, TheTrayPopupDraggedByItsTitleBarStaysAsAToolbar)
     Shot(QStringLiteral("brevantix_tray_torn_off.png"));
     EXPECT_LE(std::abs(bar.x() - (tray.x() - 150)), 4) << bar.x() << " from " << tray.x();
     EXPECT_LE(std::abs(bar.y() - (tray.y() + 100)), 4) << bar.y() << " from " << tray.y();
+}
+
+// A sentence typed three times is offered at its start; "Block this
+// suggestion" in its entry's menu takes it out of the offer, and after a
+// restart neither typing its start nor typing it again brings it back.
+TEST(CaretPopupOnDisplay, BlockInALearnedSuggestionsMenuKeepsItFromBeingOfferedAgain)
+{
+    QTemporaryDir data;
+    QString list = ChoiceFile(data);
+    ASSERT_FALSE(list.isEmpty());
+    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), list));
+    const auto started = [&] {
+        return session.Start(QStringLiteral(BVX_PROGRAM)) && session.WaitLog(QStringLiteral("Application is ready")) &&
+               session.WaitLog(QStringLiteral("Hook Ready"), 30000);
+    };
+    ASSERT_TRUE(started()) << session.LogText().right(3000).toStdString();
+    TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
+    TKeyboard keys;
+    TDisplay display;
+    ASSERT_NO_FATAL_FAILURE(ReadyToType(target, keys, display));
+    const int base = display.MappedMenus();
+    const QLatin1String found("Found phrases"), learned("Sentence learned");
+    // Types Text word by word into the cleared target's plain edit; true
+    // once the program has read every key (one input line of its log each).
+    const auto type = [&](const QString &Text) {
+        const qsizetype before = session.LogText().count(QLatin1String("Current text: "));
+        QString shown = target.Plain();
+        // Each word with the blank after it.
+        for (const QRegularExpressionMatch &m : QRegularExpression(QStringLiteral("\\S+ ?")).globalMatch(Text)) {
+            const QString word = m.captured();
+            if (!TypePlain(keys, target, word))
+                return false;
+            shown += word;
+            if (!target.WaitPlain(shown))
+                return false;
+        }
+        return WaitFor([&] { return session.LogText().count(QLatin1String("Current text: ")) >= before + Text.size(); },
+                       10000);
+    };
+    const QString sentence = QStringLiteral("the quick brown fox jumps. ");
+    ASSERT_NO_FATAL_FAILURE(FocusCleared(target, keys));
+    for (int round = 0; round < 3; ++round)
+        ASSERT_TRUE(type(sentence)) << target.Plain().toStdString();
+    ASSERT_TRUE(session.WaitLog(learned, 10000)) << session.LogText().right(3000).toStdString();
+    CloseOffer(display, base);
+
+    // Its start opens the offer; the entry's menu blocks it.
+    ASSERT_NO_FATAL_FAILURE(FocusCleared(target, keys));
+    const std::vector<QRect> before = display.MenuWindows();
+    ASSERT_TRUE(type(QStringLiteral("the quick")));
+    const QRect offer = NewOffer(display, before);
+    ASSERT_FALSE(offer.isEmpty()) << session.LogText().right(3000).toStdString();
+    ASSERT_NO_FATAL_FAILURE(OpenEntryMenu(session, display, TopEntry(offer)));
+    const QString log = session.LogText();
+    const QRect block = EntryRect(log, QStringLiteral("BlockItem"));
+    ASSERT_TRUE(block.isValid()) << log.right(2000).toStdString();
+    EXPECT_TRUE(EntryRect(log, QStringLiteral("NoLearnItem")).isValid()) << log.right(2000).toStdString();
+    QThread::msleep(400); // painted for the picture
+    Shot(QStringLiteral("brevantix_learned_suggestion_entry_menu.png"));
+    display.Click(block.center(), 1);
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Suggestion blocked: the quick brown fox jumps."), 15000))
+        << session.LogText().right(3000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return display.MappedMenus() == base; }, 15000));
+
+    // Typing its start again, then after a restart (SIGTERM, as at a
+    // session's end) its start and the whole sentence: nothing is offered
+    // and the sentence is not learned again.
+    const struct {
+        const char *Name;
+        bool Restart;
+        QString Typed;
+    } cases[] = {{"its start again", false, QStringLiteral("the quick")},
+                 {"after a restart, the whole sentence", true, sentence},
+                 {"after a restart, its start", false, QStringLiteral("the quick")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Restart) {
+            const Window typingFocus = display.Focus();
+            session.Stop();
+            ClearLogs(session);
+            ASSERT_TRUE(started()) << session.LogText().right(3000).toStdString();
+            // The program's start took the focus, which the target did not
+            // notice; it gets it back as a window manager would give it.
+            if (Display *d = XOpenDisplay(nullptr)) {
+                XSetInputFocus(d, typingFocus, RevertToParent, CurrentTime);
+                XSync(d, False);
+                XCloseDisplay(d);
+            }
+            ASSERT_TRUE(WaitFor([&] { return display.Focus() == typingFocus; }, 5000))
+                << display.Focus() << " instead of " << typingFocus;
+        }
+        ASSERT_NO_FATAL_FAILURE(FocusCleared(target, keys));
+        const qsizetype offers = session.LogText().count(found), sentences = session.LogText().count(learned);
+        ASSERT_TRUE(type(c.Typed)) << "'" << target.Plain().toStdString() << "' focus " << display.Focus() << " target "
+                                   << target.Window() << "\n"
+                                   << session.LogText().right(3000).toStdString();
+        EXPECT_EQ(session.LogText().count(found), offers) << session.LogText().right(3000).toStdString();
+        EXPECT_EQ(session.LogText().count(learned), sentences) << session.LogText().right(3000).toStdString();
+        EXPECT_EQ(display.MappedMenus(), base);
+    }
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(session.Process().waitForFinished(30000));
 }

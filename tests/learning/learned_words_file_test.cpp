@@ -285,6 +285,53 @@ TEST_F(LearnedWordsFile, ReadOnlyAndFailedSaves)
     EXPECT_FALSE(log.filter(QStringLiteral("Failed to compress dictionary: ")).isEmpty());
 }
 
+// The engine saves when it goes, except a dictionary emptied together with
+// its file, which would otherwise come back as an empty file.
+TEST_F(LearnedWordsFile, TheEndSavesUnlessTheDictionaryWasClearedWithItsFile)
+{
+    const struct {
+        const char *Name;
+        bool Clear;        // emptied before the end
+        bool DeleteFile;   // ... and its file deleted
+        bool LearnAfter;   // words learned after the clearing
+        bool FileAtTheEnd; // a file exists once the engine is gone
+        int WordsRead;     // words a new engine reads from it
+    } cases[] = {
+        {"learned words", false, false, false, true, -1},
+        {"cleared, file kept", true, false, false, true, 0},
+        {"cleared with its file", true, true, false, false, 0},
+        {"cleared with its file, then learned", true, true, true, true, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QFile::remove(File());
+        {
+            TAutoLearnEngine e;
+            e.LoadFromFile(File(), false);
+            Fill(e);
+            ASSERT_TRUE(e.SaveToFile());
+            if (c.Clear)
+                e.Clear(c.DeleteFile);
+            EXPECT_EQ(QFile::exists(File()), !c.DeleteFile);
+            if (c.LearnAfter)
+                LearnSentence(e, {QStringLiteral("learned "), QStringLiteral("again "), QStringLiteral("later. ")});
+            else if (!c.Clear)
+                LearnSentence(e, {QStringLiteral("one "), QStringLiteral("more "), QStringLiteral("sentence. ")});
+        }
+        EXPECT_EQ(QFile::exists(File()), c.FileAtTheEnd);
+        if (!c.FileAtTheEnd)
+            continue;
+        TAutoLearnEngine r;
+        const TDictLoad read = r.LoadFromFile(File(), false);
+        ASSERT_TRUE(read == TDictLoad::Loaded || (c.WordsRead == 0 && read == TDictLoad::Empty));
+        bool found = false;
+        r.FindWordIndex(c.LearnAfter ? QStringLiteral("later. ") : QStringLiteral("sentence. "), found);
+        EXPECT_EQ(found, c.WordsRead < 0);
+        if (c.WordsRead >= 0)
+            EXPECT_EQ(r.Count(), c.WordsRead);
+    }
+}
+
 TEST_F(LearnedWordsFile, DailyCollectionRunsOnANewDay)
 {
     {

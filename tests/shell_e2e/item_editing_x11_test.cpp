@@ -10,6 +10,7 @@
 #include "e2e/e2e_xdotool.h"
 #include "shell_e2e/program_window.h"
 #include "tools/text_target_client.h"
+#include "support/private_bus.h"
 
 #include "phrasedata/phrase.h"
 #include "platform/richtext/rich_document.h"
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 
 #include <functional>
 #include <memory>
@@ -511,6 +514,145 @@ TEST(ItemEditingOnDisplay, ALearnedSentenceIsOfferedAfterItsStart)
         << session.LogText().right(3000).toStdString();
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready")));
     EXPECT_FALSE(session.LogText().contains(QStringLiteral("Failed to load dictionary")));
+    ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
+    ASSERT_TRUE(session.Process().waitForFinished(30000));
+}
+
+// The accessibility bus's launcher leaves its address on the root window,
+// where the next program would look first.
+void ForgetAccessibilityBus()
+{
+    if (Display *d = XOpenDisplay(nullptr)) {
+        XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, "AT_SPI_BUS", False));
+        XCloseDisplay(d);
+    }
+}
+
+// Typing into a password field of another program (a new user's settings,
+// caret tracking off) teaches nothing and is offered no learned sentence;
+// the same typing into an ordinary field of the next program is learned and
+// offered, over a private session bus with its accessibility bus.
+TEST(ItemEditingOnDisplay, APasswordFieldIsNeitherLearnedFromNorOfferedSuggestions)
+{
+    ForgetAccessibilityBus();
+    TPrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().isEmpty()) << "no private session bus";
+    bus.UseAsSessionBus();
+    // The targets publish their widgets on the accessibility bus.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    qputenv("QT_ACCESSIBILITY", "1");
+    struct TRestore {
+        ~TRestore()
+        {
+            qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+            qunsetenv("QT_ACCESSIBILITY");
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+            ForgetAccessibilityBus();
+        }
+    } restore;
+    QTemporaryDir data;
+    QString id;
+    QString list = WriteOnePhraseFile(data.filePath(QStringLiteral("secret.qzp")), data.path() + u'/',
+                                      QStringLiteral("Other"), QStringLiteral("other text"), id);
+    ASSERT_FALSE(list.isEmpty());
+    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
+    TProgramSession session(list, QString());
+    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), list));
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Accessibility bus connected"))) << session.LogText().toStdString();
+
+    TTextTarget plain(QStringLiteral(BVX_TEXT_TARGET), false, QStringLiteral("Plain field"));
+    TTextTarget secret(QStringLiteral(BVX_TEXT_TARGET), false, QStringLiteral("Password field"), false,
+                       {QStringLiteral("--password")});
+    // Side by side: the screenshot shows the offer beside the field it is for.
+    Xdotool({QStringLiteral("windowmove"), QString::number(secret.Window()), QStringLiteral("560"), QStringLiteral("20")});
+    TKeyboard keys;
+    const QLatin1String into("Focus in a password field"), outOf("Focus left the password field");
+    // Focuses a target's line, until the program has seen the focus there:
+    // a target's accessibility comes up a little after its window.
+    const auto focus = [&](TTextTarget &Target, bool Password) {
+        TTextTarget &other = &Target == &plain ? secret : plain;
+        for (int i = 0; i < 20; ++i) {
+            const qsizetype seen = session.LogText().count(Password ? into : outOf);
+            // Without a window manager a target misses its own deactivation:
+            // the field takes the focus anew.
+            if (!FocusEmptyTarget(Target, keys) || !Target.Refocus())
+                return false;
+            const bool inSecret = session.LogText().lastIndexOf(into) > session.LogText().lastIndexOf(outOf);
+            if (inSecret == Password ||
+                WaitFor([&] { return session.LogText().count(Password ? into : outOf) > seen; }, 1500))
+                return true;
+            if (!FocusEmptyTarget(other, keys))
+                return false;
+        }
+        return false;
+    };
+    // Types Text word by word into Target's line; true once the program has
+    // read every key (one input line of its log each).
+    const auto type = [&](TTextTarget &Target, const QString &Text) {
+        const qsizetype before = session.LogText().count(QLatin1String("Current text: "));
+        QString line = Target.Line();
+        for (const QString &w : Text.split(u' ', Qt::SkipEmptyParts)) {
+            const QString word = Text.contains(w + u' ') ? w + u' ' : w;
+            if (!TypeSeen(keys, Target, word))
+                return false;
+            line += word;
+            if (!Target.WaitLine(line))
+                return false;
+        }
+        return WaitFor([&] { return session.LogText().count(QLatin1String("Current text: ")) >= before + Text.size(); },
+                       10000);
+    };
+    const QString sentence = QStringLiteral("the quick brown fox jumps. ");
+    const struct {
+        const char *Name;
+        bool Password;
+        bool Learned; // the sentence typed three times becomes a learned phrase
+    } cases[] = {{"password field", true, false}, {"plain field", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTextTarget &target = c.Password ? secret : plain;
+        ASSERT_TRUE(focus(target, c.Password)) << session.LogText().right(3000).toStdString();
+        const qsizetype learned = session.LogText().count(QLatin1String("Sentence learned"));
+        for (int round = 0; round < 3; ++round)
+            ASSERT_TRUE(type(target, sentence)) << target.Line().toStdString();
+        if (c.Learned)
+            EXPECT_TRUE(WaitFor([&] { return session.LogText().count(QLatin1String("Sentence learned")) > learned; },
+                                10000))
+                << session.LogText().right(3000).toStdString();
+        else
+            EXPECT_EQ(session.LogText().count(QLatin1String("Sentence learned")), learned)
+                << session.LogText().right(3000).toStdString();
+        // The third round is offered the sentence learned in the second: Escape closes the offer.
+        keys.TypeKeysym(0xff1b);
+        QThread::msleep(300);
+    }
+    // The learned sentence's start: offered in the plain field only.
+    const struct {
+        const char *Name;
+        bool Password;
+        bool Offered;
+    } offers[] = {{"password field", true, false}, {"plain field", false, true}};
+    for (const auto &c : offers) {
+        SCOPED_TRACE(c.Name);
+        TTextTarget &target = c.Password ? secret : plain;
+        ASSERT_TRUE(focus(target, c.Password)) << session.LogText().right(3000).toStdString();
+        const qsizetype found = session.LogText().count(QLatin1String("Found phrases"));
+        ASSERT_TRUE(type(target, QStringLiteral("the quick")));
+        if (c.Offered) {
+            EXPECT_TRUE(WaitFor([&] { return session.LogText().count(QLatin1String("Found phrases")) > found; }, 10000))
+                << session.LogText().right(3000).toStdString();
+            QThread::msleep(600);
+            SaveScreen(QStringLiteral("brevantix_offer_outside_password_field.png"));
+            keys.TypeKeysym(0xff1b);
+            QThread::msleep(300);
+        } else {
+            EXPECT_EQ(session.LogText().count(QLatin1String("Found phrases")), found)
+                << session.LogText().right(3000).toStdString();
+        }
+    }
     ASSERT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-shutdown")}), 0);
     ASSERT_TRUE(session.Process().waitForFinished(30000));
 }

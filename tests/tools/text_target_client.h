@@ -17,7 +17,7 @@ public:
     // Program: path of bvx_text_target; Lengths: changes report lengths only.
     // Title: the window's title instead of "Text target".
     // Rich: a third, formatted field (FocusRich(), RichHtml()).
-    // More: further options ("--slow-keys", "--unlisted-ping").
+    // More: further options ("--slow-keys", "--unlisted-ping", "--password").
     explicit TTextTarget(const QString &program, bool lengths = false, const QString &title = {},
                          bool rich = false, const QStringList &more = {})
     {
@@ -66,6 +66,8 @@ public:
     bool SelectLine() { return Ask("select", "SELECTED"); }
     bool Focus(bool plain) { return Ask(plain ? "focus plain" : "focus line", "FOCUSED"); }
     bool FocusRich() { return Ask("focus rich", "FOCUSED"); }
+    // The line loses the focus and takes it again.
+    bool Refocus() { return Ask("refocus", "FOCUSED"); }
     bool OwnClipboard(const QString &text, const QString &html)
     {
         return Ask("setclip " + text.toUtf8().toBase64() + ' ' + html.toUtf8().toBase64(),

@@ -7,12 +7,15 @@
 //      "LINELEN <n>" / "PLAINLEN <n>"), "CLIP" once it owns the clipboard;
 //      with --rich a third, formatted field reports "RICH <base64 HTML>";
 //      "KEY <Qt key>" for each press of Escape that reaches a field.
-// In:  "focus line|plain|rich", "clear", "get" (both texts), "setclip <base64 text>
+// In:  "focus line|plain|rich", "refocus" (the line loses the focus and takes
+//      it again: a focus change that accessibility reports also where the
+//      window's deactivation went unnoticed, as without a window manager), "clear", "get" (both texts), "setclip <base64 text>
 //      <base64 html>", "select" (all of the line), "quit".
 // "--slow-keys MS": every key event waits MS ms before the window handles it,
 // as on a machine so loaded that the target falls seconds behind the keys.
 // "--unlisted-ping": the window answers pings without naming them among its
 // protocols (as some toolkits do).
+// "--password": the line edit is a password field (its reports unchanged).
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
@@ -137,6 +140,8 @@ int main(int argc, char **argv)
                                       : QStringLiteral("Text target"));
     auto *layout = new QVBoxLayout(&window);
     auto *line = new QLineEdit;
+    if (app.arguments().contains(QStringLiteral("--password")))
+        line->setEchoMode(QLineEdit::Password);
     auto *plain = new QPlainTextEdit;
     layout->addWidget(line);
     layout->addWidget(plain);
@@ -196,6 +201,11 @@ int main(int argc, char **argv)
                 else if (words.value(1) == "rich" && rich)
                     field = rich;
                 field->setFocus();
+                Say("FOCUSED");
+            } else if (cmd == "refocus") {
+                window.activateWindow();
+                line->clearFocus();
+                line->setFocus();
                 Say("FOCUSED");
             } else if (cmd == "clear") {
                 line->clear();

@@ -129,9 +129,13 @@ TqozMWnd4::TqozMWnd4(TMainWindowOptions Options, QWidget *Parent)
     fExpansion->WriteWordDocument = WriteOutputDocument;
     // An output's text is learned where learning is allowed.
     fExpansion->LearningActiveInApp = [this](const QString &App) {
-        return fLearning->Active() && fLearning->ActiveInApp(App, Target().AppTitle);
+        return fLearning->Active() && !fLearning->InPasswordField() && fLearning->ActiveInApp(App, Target().AppTitle);
     };
     fExpansion->LearnTypedText = [this](AutoWordRec &Buffer) { fLearning->LearnTypedText(Buffer.Text, Buffer); };
+    // In a password field no learned suggestion is offered.
+    fExpansion->OfferWithheld = [this](const TQozData *Item) {
+        return fLearning->InPasswordField() && fLearning->IsSuggestion(Item);
+    };
     // Hotkey triggers of phrases enter the hotkey table as they register.
     EventMonitor().SetHotkeyEngine(&fHooks->HotkeyEngine());
     EventMonitor().OnEvents = [this](TEventMonitor *, const QList<TTriggerEvent *> &List) {

@@ -92,9 +92,19 @@ void TWindowHooks::InstallWinEventHooks()
     fCaretThread = std::make_unique<TCaretThread>();
     QObject::connect(fCaretThread.get(), &TCaretThread::CaretFound, &W,
                      [this](const QRect &R) { W.fCaretRect = R; });
+    QObject::connect(fCaretThread.get(), &TCaretThread::PasswordFocusChanged, &W, [this](bool Password) {
+        W.DoLog(Password ? QStringLiteral("Focus in a password field: typing is not learned")
+                         : QStringLiteral("Focus left the password field"),
+                3);
+    });
     QObject::connect(fCaretThread.get(), &TCaretThread::Failed, &W,
                      [this](const QString &Text) { W.DoLog(Text, 8); });
+    // Connects to the accessibility bus: the focus is followed from now on
+    // (typing into a password field is never learned), the caret as set.
     fCaretThread->SetTracking(W.fSettings.Bool(QStringLiteral("Expert"), QStringLiteral("DoACC")));
+    W.DoLog(fCaretThread->Connected() ? QStringLiteral("Accessibility bus connected")
+                                      : QStringLiteral("No accessibility bus: password fields are not recognised"),
+            3);
 }
 
 void TWindowHooks::RemoveWinEventHooks()

@@ -2,10 +2,12 @@
 
 #include "dialogs/learn_dialog.h"
 #include "expansion/main_expansion.h"
+#include "expansion/caret_thread.h"
 #include "expansion/main_expansion_road.h"
 #include "foundation/date_utils.h"
 #include "learning/auto_learn_engine.h"
 #include "mainwindow/frame/main_window.h"
+#include "mainwindow/frame/window_hooks.h"
 #include "mainwindow/items/new_items.h"
 #include "mainwindow/popups/typed_learning.h"
 #include "mainwindow/tray/target_watch.h"
@@ -221,9 +223,29 @@ QStringList TMainLearning::SentenceWords(const QString &Text)
 void TMainLearning::LearnTypedText(const QString &Current, AutoWordRec &Buffer)
 {
     TTypedTextLearner learner;
+    if (InPasswordField()) {
+        // No word of a secret goes into the dictionary or stays as the
+        // buffer's last word, and the sentence typed before it does not run
+        // on into the words typed after it. Where the secret ends in the
+        // buffer is kept as a length and a hash, never as its text.
+        fEngine->ClearLastWords();
+        Buffer.lastWord.clear();
+        fSecret = {Buffer.MainWindow, int(Current.size()), qHash(QStringView(Current))};
+        return;
+    }
+    // Text typed after a password in the same buffer is read from where the
+    // password ended, as long as the buffer still begins with it.
+    QString text = Current;
+    if (fSecret.Length > 0) {
+        if (Buffer.MainWindow == fSecret.Window && Current.size() >= fSecret.Length &&
+            qHash(QStringView(Current).left(fSecret.Length)) == fSecret.Hash)
+            text = Current.mid(fSecret.Length);
+        else
+            fSecret = {};
+    }
     if (!fEngine->Active() || !ActiveInApp(Buffer.AppExe, W.Target().AppTitle)) {
         // Without learning the buffer keeps its last word only.
-        bvx::LearnTypedText(Current, Buffer, W.SentenceEnds(), learner);
+        bvx::LearnTypedText(text, Buffer, W.SentenceEnds(), learner);
         return;
     }
     learner.LearnWord = [this](const QString &Sentence, int Weight) {
@@ -231,7 +253,7 @@ void TMainLearning::LearnTypedText(const QString &Current, AutoWordRec &Buffer)
             fEngine->LearnWord(w, Weight);
     };
     learner.FlushLearnBuffer = [this](AutoWordRec &B, bool Learn) { FlushLearnBuffer(&B, Learn); };
-    bvx::LearnTypedText(Current, Buffer, W.SentenceEnds(), learner);
+    bvx::LearnTypedText(text, Buffer, W.SentenceEnds(), learner);
 }
 
 void TMainLearning::FlushLearnBuffer(AutoWordRec *, bool Learn)
@@ -246,6 +268,12 @@ bool TMainLearning::Active() const { return fEngine->Active(); }
 bool TMainLearning::ActiveInApp(const QString &App, const QString &Title) const
 {
     return fEngine->ActiveInApp(App, Title);
+}
+
+bool TMainLearning::InPasswordField() const
+{
+    const TCaretThread *watch = W.Hooks().CaretThread();
+    return watch && watch->FocusIsPassword();
 }
 
 void TMainLearning::AutoLearnSentence()

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace bvx
@@ -41,6 +43,9 @@ public:
     // Learning is on when any of the learned kinds is collected.
     bool LearningOn() const;
     bool ActiveInApp(const QString &App, const QString &Title) const;
+    // The focus is in a password field: nothing typed there is learned, and
+    // no learned suggestion is offered there.
+    bool InPasswordField() const;
     // The engine learns (some learned kind is collected).
     bool Active() const;
     // The words of the sentence Text, each with the blank or mark that ends it.
@@ -88,6 +93,13 @@ private:
     std::unique_ptr<TAutoLearnEngine> fEngine;
     bool fLoading = false;
     bool fSaving = false;
+    // The end of the text typed into a password field in a buffer: its
+    // window, length and the hash of the buffer up to there.
+    struct TSecretEnd {
+        uint64_t Window = 0;
+        int Length = 0;
+        size_t Hash = 0;
+    } fSecret;
 };
 
 } // namespace bvx

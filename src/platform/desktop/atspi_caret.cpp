@@ -26,6 +26,8 @@ GMainContext *WatchContext()
     return context;
 }
 using TClock = std::chrono::steady_clock;
+constexpr const char *kFocusEvent = "object:state-changed:focused";
+constexpr const char *kCaretEvent = "object:text-caret-moved";
 
 // One caret question handed to the watch's thread; the asker waits on it.
 struct TCaretQuery {
@@ -132,6 +134,8 @@ struct TAtspiCaretWatch::TImpl {
     bool TrackingWanted = false;
     // The watch's thread only.
     bool Tracking = false;
+    bool FocusListened = false;
+    std::atomic<bool> *PasswordFocus = nullptr; // the watch's flag, set on focus changes
     AtspiEventListener *Listener = nullptr;
     AtspiAccessible *Latest = nullptr; // object of the latest event, referenced
     bool Pending = false;
@@ -154,9 +158,6 @@ struct TAtspiCaretWatch::TImpl {
     static void OnEvent(AtspiEvent *Event, void *Data)
     {
         auto *self = static_cast<TImpl *>(Data);
-        // Focus lost says nothing about where the caret is now.
-        if (g_str_has_prefix(Event->type, "object:state-changed:focused") && Event->detail1 == 0)
-            return;
         if (!Event->source)
             return;
         GError *err = nullptr;
@@ -164,27 +165,62 @@ struct TAtspiCaretWatch::TImpl {
         if (err)
             g_clear_error(&err);
         else if (pid == guint(::getpid()))
-            return; // the program's own windows place nothing
+            return; // the program's own windows place nothing and are never asked
+        const bool focus = g_str_has_prefix(Event->type, kFocusEvent);
+        if (focus)
+            self->FocusChanged(Event->source, Event->detail1 != 0);
+        // Focus lost says nothing about where the caret is now.
+        if (!self->Tracking || (focus && Event->detail1 == 0))
+            return;
         if (self->Latest)
             g_object_unref(self->Latest);
         self->Latest = ATSPI_ACCESSIBLE(g_object_ref(Event->source));
         self->Pending = true;
     }
 
+    // Focus events are listened to for as long as the watch is connected
+    // (the password flag needs them); caret moves only while tracking.
     void ApplyTracking(bool On)
     {
+        if (!FocusListened) {
+            GError *err = nullptr;
+            FocusListened = atspi_event_listener_register(Listener, kFocusEvent, &err);
+            g_clear_error(&err);
+        }
         if (On == Tracking)
             return;
         Tracking = On;
-        const char *types[] = {"object:state-changed:focused", "object:text-caret-moved"};
-        for (const char *type : types) {
+        GError *err = nullptr;
+        if (On)
+            atspi_event_listener_register(Listener, kCaretEvent, &err);
+        else
+            atspi_event_listener_deregister(Listener, kCaretEvent, &err);
+        g_clear_error(&err);
+    }
+
+    void StopListening()
+    {
+        ApplyTracking(false);
+        if (FocusListened) {
             GError *err = nullptr;
-            if (On)
-                atspi_event_listener_register(Listener, type, &err);
-            else
-                atspi_event_listener_deregister(Listener, type, &err);
+            atspi_event_listener_deregister(Listener, kFocusEvent, &err);
             g_clear_error(&err);
+            FocusListened = false;
         }
+    }
+
+    // The role comes with the object's cached properties, so a focus change
+    // costs at most one question to its application; typing costs none.
+    void FocusChanged(AtspiAccessible *Object, bool Gained)
+    {
+        GError *err = nullptr;
+        const AtspiRole role = atspi_accessible_get_role(Object, &err);
+        const bool password = !err && role == ATSPI_ROLE_PASSWORD_TEXT;
+        g_clear_error(&err);
+        if (Gained)
+            PasswordFocus->store(password);
+        else if (password)
+            PasswordFocus->store(false);
     }
 
     // Questions the watch no longer answers end unanswered.
@@ -279,7 +315,10 @@ struct TAtspiCaretWatch::TImpl {
     }
 };
 
-TAtspiCaretWatch::TAtspiCaretWatch() : f(std::make_unique<TImpl>()) {}
+TAtspiCaretWatch::TAtspiCaretWatch() : f(std::make_unique<TImpl>())
+{
+    f->PasswordFocus = &fPasswordFocus;
+}
 
 TAtspiCaretWatch::~TAtspiCaretWatch() = default;
 
@@ -300,9 +339,11 @@ bool TAtspiCaretWatch::Connect()
     return true;
 }
 
-void TAtspiCaretWatch::Run(const std::function<void(const TCaretRect &)> &Found)
+void TAtspiCaretWatch::Run(const std::function<void(const TCaretRect &)> &Found,
+                           const std::function<void(bool)> &PasswordFocus)
 {
     g_main_context_push_thread_default(f->Context);
+    bool told = false;
     for (;;) {
         bool stop, tracking;
         {
@@ -323,6 +364,11 @@ void TAtspiCaretWatch::Run(const std::function<void(const TCaretRect &)> &Found)
                 if (TImpl::CaretOf(f->Latest, r))
                     Found(r);
             }
+            if (const bool password = fPasswordFocus; password != told) {
+                told = password;
+                if (PasswordFocus)
+                    PasswordFocus(password);
+            }
         }
         // Waits for the next event or wish; what came meanwhile is taken in
         // one go, so only its latest object is asked.
@@ -331,8 +377,9 @@ void TAtspiCaretWatch::Run(const std::function<void(const TCaretRect &)> &Found)
         }
     }
     if (f->Listener)
-        f->ApplyTracking(false);
+        f->StopListening();
     fListening = false;
+    fPasswordFocus = false;
     f->Release();
     g_main_context_pop_thread_default(f->Context);
 }

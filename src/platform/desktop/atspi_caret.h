@@ -1,8 +1,9 @@
 #pragma once
 // The text caret of the focused application, from the accessibility bus
-// (AT-SPI). Focus and caret-move events of other processes wake the watch;
-// events that arrive while it asks are merged, and the latest one's object is
-// asked for its caret. The queries can block, so the watch runs on a thread
+// (AT-SPI), and whether the focus is in a password field. Focus and
+// caret-move events of other processes wake the watch; events that arrive
+// while it asks are merged, and the latest one's object is asked for its
+// caret. The queries can block, so the watch runs on a thread
 // of its own; Stop, SetTracking and Connect are called from other threads.
 
 #include <atomic>
@@ -27,7 +28,9 @@ public:
 
     // Runs on the calling thread until Stop. Found gets each caret rectangle
     // found (on this thread); objects without a text caret give none.
-    void Run(const std::function<void(const TCaretRect &)> &Found);
+    // PasswordFocus, when given, gets each change of FocusIsPassword.
+    void Run(const std::function<void(const TCaretRect &)> &Found,
+             const std::function<void(bool)> &PasswordFocus = {});
     // Ends Run, also while it waits.
     void Stop();
     // Events are listened to only while tracking is on (and connected); off
@@ -39,8 +42,14 @@ public:
     // first and then moves it to the watch's own context.
     bool Connect();
     bool Connected() const { return fConnected; }
-    // True once the events are listened to (tracking on and taken effect).
+    // True once the caret events are listened to (tracking on and taken
+    // effect).
     bool Listening() const { return fListening; }
+    // True while the focus, as the latest focus event of the accessibility
+    // bus tells, is in a password field (role password text). Focus events
+    // are listened to whenever the watch is connected and runs, tracking or
+    // not; read from any thread.
+    bool FocusIsPassword() const { return fPasswordFocus; }
     // One question for the caret of process Pid's focused text, answered on
     // the watch's thread while Run runs: the object of the latest event when
     // tracking and it belongs to Pid, else the focused object found below
@@ -52,7 +61,7 @@ public:
 private:
     struct TImpl;
     std::unique_ptr<TImpl> f;
-    std::atomic<bool> fConnected{false}, fListening{false};
+    std::atomic<bool> fConnected{false}, fListening{false}, fPasswordFocus{false};
 };
 
 } // namespace bvx

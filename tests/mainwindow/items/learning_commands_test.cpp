@@ -212,10 +212,19 @@ TEST_F(LearningCommands, ABlockedWordLeavesTheDictionaryWithTheSentencesThatHold
 TEST_F(LearningCommands, TurnOffSuggestionsAsksAndSwitchesLearningOff)
 {
     AddSentences({QStringLiteral("The quick brown fox jumps.")});
+    // A dictionary on the disk: switching learning off empties it and
+    // deletes its file, as the question says.
+    TMainLearning &l = fWnd->Learning();
+    l.LoadDictionary();
+    for (const char *w : {"turn ", "learning ", "off. "})
+        l.Engine().LearnWord(QLatin1String(w), 1);
+    l.Engine().LearnBuffer(1);
+    ASSERT_TRUE(l.SaveDictionary());
+    ASSERT_TRUE(QFile::exists(l.DictionaryFile()));
     const struct {
         const char *Name;
         int Answer;
-        bool On;
+        bool On; // learning stays on, and the dictionary and its file stay
     } cases[] = {{"No keeps learning", IDNO, true}, {"Yes switches it off", IDYES, false}};
     for (const auto &c : cases) {
         fAsked.clear();
@@ -225,14 +234,24 @@ TEST_F(LearningCommands, TurnOffSuggestionsAsksAndSwitchesLearningOff)
         EXPECT_EQ(fAsked.size(), 1) << c.Name;
         EXPECT_EQ(fWnd->Settings().Bool(kLearn, QStringLiteral("LastSentences")), c.On) << c.Name;
         EXPECT_EQ(fWnd->Settings().Bool(kLearn, QStringLiteral("LastWords")), c.On) << c.Name;
-        EXPECT_EQ(fWnd->Learning().Active(), c.On) << c.Name;
+        EXPECT_EQ(l.Active(), c.On) << c.Name;
+        EXPECT_EQ(l.Engine().WordWideStrings().contains(QStringLiteral("learning ")), c.On) << c.Name;
+        EXPECT_EQ(QFile::exists(l.DictionaryFile()), c.On) << c.Name;
     }
-    // The next start reads learning off from the settings file.
+    // The end writes no dictionary back; the next start reads learning off
+    // from the settings file and finds no dictionary.
+    EXPECT_TRUE(l.SaveDictionary());
     fWnd->SaveSettings();
     fWnd.reset();
     Make();
     EXPECT_FALSE(fWnd->Settings().Bool(kLearn, QStringLiteral("LastSentences")));
     EXPECT_FALSE(fWnd->Learning().Active());
+    EXPECT_FALSE(QFile::exists(fWnd->Learning().DictionaryFile()));
+    // Switched on again, learning starts from an empty dictionary.
+    fWnd->Settings().SetValue(kLearn, QStringLiteral("LastSentences"), true);
+    fWnd->Learning().ApplySettings();
+    EXPECT_TRUE(fWnd->Learning().Active());
+    EXPECT_TRUE(fWnd->Learning().Engine().WordWideStrings().isEmpty());
 }
 
 TEST_F(LearningCommands, ClearingTheDictionaryAsksAndDeletesItsFile)
@@ -262,9 +281,13 @@ TEST_F(LearningCommands, ClearingTheDictionaryAsksAndDeletesItsFile)
         EXPECT_EQ(l.Engine().WordWideStrings().isEmpty(), c.Cleared) << c.Name;
         EXPECT_EQ(QFile::exists(l.DictionaryFile()), !c.Cleared) << c.Name;
     }
-    // Nothing comes back at the end.
+    // Nothing comes back at the end, neither from the save nor when the
+    // window and its engine go.
     EXPECT_TRUE(l.SaveDictionary());
     EXPECT_FALSE(QFile::exists(l.DictionaryFile()));
+    const QString file = l.DictionaryFile();
+    fWnd.reset();
+    EXPECT_FALSE(QFile::exists(file));
 }
 
 } // namespace
