@@ -34,6 +34,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 
 #include <QLabel>
 #include <QMenu>
@@ -338,6 +340,41 @@ TEST_F(WindowLooksOnScreen, OneTreeShowsTheItemsAndTheViewComesBackAtTheNextStar
     EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 0);
     Act("TwoTreesAct")->trigger();
     EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 1);
+}
+
+TEST(WindowViews, ANewUsersWindowShowsOneTreeAndWritesItToItsSettings)
+{
+    test::TWindowHome home;
+    ASSERT_TRUE(home.Prepare());
+    home.TwoTreesAtFirstStart = false;
+    auto w = home.StartWindow();
+    w->resize(1000, 640);
+    w->show();
+    test::SettleEvents();
+    // Folders and phrases together in the folder tree; no phrase list.
+    EXPECT_EQ(w->TreeCommands().SplitViewMode(), 0);
+    EXPECT_TRUE(w->NamedAction(QStringLiteral("OneTreeAct"))->isChecked());
+    EXPECT_FALSE(w->NamedAction(QStringLiteral("TwoTreesAct"))->isChecked());
+    EXPECT_TRUE(w->PhraseViews()->PhrasesTree()->isHidden());
+    EXPECT_FALSE(w->PhraseViews()->DirTree()->isHidden());
+    w->grab().save(Shots() + QStringLiteral("/brevantix_new_user_one_tree.png"));
+    w->SaveSettings(QString(), true);
+    w.reset();
+    // The stored file says one tree, and the next start shows it.
+    QString stored;
+    for (QDirIterator it(home.Home.path(), {QStringLiteral("config.xml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            stored += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(stored.contains(QStringLiteral("<TreeViewMode>0</TreeViewMode>"))) << stored.toStdString();
+    w = home.StartWindow();
+    w->show();
+    test::SettleEvents();
+    EXPECT_EQ(w->TreeCommands().SplitViewMode(), 0);
+    EXPECT_TRUE(w->PhraseViews()->PhrasesTree()->isHidden());
 }
 
 TEST_F(WindowLooksOnScreen, SortingAPhraseSortsItsFolder)
