@@ -10,6 +10,7 @@
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -123,8 +124,13 @@ struct TWindowHome {
             TwoTrees(*w);
         return w;
     }
-    // The folder tree and the phrase list side by side, kept by the next start.
-    static void TwoTrees(TqozMWnd4 &W) { W.TreeCommands().SetSplitViewMode(1); }
+    // The folder tree and the phrase list side by side, as the "2 Trees"
+    // command switches to them; the next start keeps them.
+    static void TwoTrees(TqozMWnd4 &W)
+    {
+        if (W.TreeCommands().SplitViewMode() != 1)
+            W.NamedAction(QStringLiteral("TwoTreesAct"))->trigger();
+    }
     // A new user's window shows one tree; the window's tests work on the
     // folder tree and the phrase list side by side, so a first start (no
     // settings file yet) switches to two trees, which the next start keeps.

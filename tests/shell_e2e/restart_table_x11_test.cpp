@@ -115,6 +115,9 @@ struct TRestartRun {
     QString Kept;
     // Once, while the next start comes up: what a user answers then.
     std::function<::testing::AssertionResult(TRestartRun &)> AtStart;
+    // The rows work on the phrase list beside the folder tree: each start's
+    // window is switched to two trees, unless the row's subject is the view.
+    bool ViewAsStored = false;
 };
 
 // A new user's first start makes the user's files; the program ends.
@@ -167,6 +170,8 @@ struct TRestartRun {
         return R.Fail(QStringLiteral("no window"));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
     QThread::msleep(300);
+    if (!R.ViewAsStored && !SwitchToTwoTrees(R.Run, R.Window))
+        return R.Fail(QStringLiteral("the window did not switch to two trees"));
     return ::testing::AssertionSuccess();
 }
 
@@ -1530,6 +1535,31 @@ bvx::test::FakePhraseServer &RowServer()
     return ::testing::AssertionSuccess();
 }
 
+// A new user's settings file and window give one tree, folders and phrases
+// together; the row keeps each start's view as stored.
+::testing::AssertionResult NewUsersOneTree(TRestartRun &R)
+{
+    R.ViewAsStored = true;
+    if (!ConfigHas(R, QStringLiteral("<TreeViewMode>0</TreeViewMode>")))
+        return ::testing::AssertionFailure()
+               << "the first start's settings file: " << ReadText(R.Data() + QStringLiteral("config.xml")).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// "2 Trees" on the View tab of the window that shows one tree; the settings
+// file holds the view at once.
+::testing::AssertionResult SwitchToTheTwoTrees(TRestartRun &R)
+{
+    if (!R.WaitLog(QStringLiteral("Tree captions: ")) || ShowsTwoTrees(R.Run))
+        return R.Fail(QStringLiteral("a new user's window does not show one tree"));
+    SaveScreen(QStringLiteral("brevantix_restart_one_tree.png"));
+    if (!SwitchToTwoTrees(R.Run, R.Window))
+        return R.Fail(QStringLiteral("the window did not switch to two trees"));
+    if (!WaitFor([&] { return ConfigHas(R, QStringLiteral("<TreeViewMode>1</TreeViewMode>")); }, 10000))
+        return R.Fail(QStringLiteral("the settings file does not hold the two trees"));
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -2035,6 +2065,22 @@ const std::vector<TRestartRow> kRows = {
          return ::testing::AssertionSuccess();
      },
      {}},
+    {"TwoTrees",
+     {},
+     SwitchToTheTwoTrees,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // The phrase list is back beside the folder tree, under its caption.
+         if (!R.WaitLog(QStringLiteral("Tree captions: ")) || !ShowsTwoTrees(R.Run))
+             return R.Fail(QStringLiteral("after the restart: ") +
+                           LastLogLine(R.Run, QStringLiteral("Tree captions: ")));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!ConfigHas(R, QStringLiteral("<TreeViewMode>1</TreeViewMode>")))
+             return ::testing::AssertionFailure() << "the settings file lost the two trees";
+         return ::testing::AssertionSuccess();
+     },
+     NewUsersOneTree},
 };
 
 class RestartTable : public ::testing::TestWithParam<TRestartRow>

@@ -47,7 +47,8 @@ TQozPhrase *AddPhrase(TCustomQozFolder *Folder, const QString &Description, cons
     return ::testing::AssertionSuccess();
 }
 
-// The program again on the same files; its window once a second start asked for it.
+// The program again on the same files; its window once a second start asked
+// for it, with two trees (empty: a step failed).
 QString RestartWithWindow(TProgramRun &Run)
 {
     QDir logs(Run.Folder(QStringLiteral("XDG_STATE_HOME/Brevantix")));
@@ -58,7 +59,12 @@ QString RestartWithWindow(TProgramRun &Run)
         !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }) ||
         Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
         return {};
-    return ProgramWindow(Run);
+    // The phrase list beside the folder tree.
+    const QString window = ProgramWindow(Run);
+    if (window.isEmpty() || !Run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        return {};
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    return SwitchToTwoTrees(Run, window) ? window : QString();
 }
 
 } // namespace

@@ -113,6 +113,7 @@ TEST(TrashedPhrasesOnDisplay, APhraseInTheTrashRunsNeitherFromTheLastUsedListNor
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(SwitchToTwoTrees(run, window)) << run.LogText().right(3000).toStdString();
     PressKeys(window, {"Tab", "Down"});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/qgr (1)"), 10000))
         << run.LogText().right(3000).toStdString();
