@@ -342,7 +342,7 @@ TEST_F(WindowLooksOnScreen, OneTreeShowsTheItemsAndTheViewComesBackAtTheNextStar
     EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 1);
 }
 
-TEST(WindowViews, ANewUsersWindowShowsOneTreeAndWritesItToItsSettings)
+TEST(TreeViewOfANewUser, TheWindowShowsOneTreeAndWritesItToItsSettings)
 {
     test::TWindowHome home;
     ASSERT_TRUE(home.Prepare());
