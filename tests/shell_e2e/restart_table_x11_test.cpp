@@ -115,8 +115,9 @@ struct TRestartRun {
     QString Kept;
     // Once, while the next start comes up: what a user answers then.
     std::function<::testing::AssertionResult(TRestartRun &)> AtStart;
-    // The rows work on the phrase list beside the folder tree: each start's
-    // window is switched to two trees, unless the row's subject is the view.
+    // Most rows work on the phrase list beside the folder tree: each start's
+    // window is switched to two trees, unless the row works on the new user's
+    // one tree or its subject is the view.
     bool ViewAsStored = false;
 };
 
@@ -962,8 +963,8 @@ QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
     return m.captured(1);
 }
 
-// The handle between the phrase list and the editor dragged 60 pixels to
-// the right: the tree panel grows.
+// The handle before the editor (a new user's one tree shows) dragged 60
+// pixels to the right: the tree panel grows.
 ::testing::AssertionResult DragTheTreesHandle(TRestartRun &R)
 {
     QList<QPoint> handles;
@@ -1901,7 +1902,11 @@ const std::vector<TRestartRow> kRows = {
              return R.Fail(QStringLiteral("panels %1, left at %2").arg(now, R.Kept));
          return ::testing::AssertionSuccess();
      },
-     {}},
+     {},
+     [](TRestartRun &R) {
+         R.ViewAsStored = true;
+         return ::testing::AssertionSuccess();
+     }},
     {"Target",
      [](TQozFile *F) {
          AddPhrase(F, QStringLiteral("Clip note"), QStringLiteral("To the clipboard"));
