@@ -428,7 +428,7 @@ std::vector<TSettingKey> Build()
         b.I("Main Window", QString::fromLatin1(n), L::FOrU, kIntMin, sfReadIfExists);
     b.I("Main Window", "MainSplitterWidth", L::FOrU, 310);
     b.I("Main Window", "TreeSplitterWidth", L::FOrU, 310);
-    b.IR("UI", "TreeViewMode", L::FOrU, 1, 0, 1);
+    b.IR("UI", "TreeViewMode", L::FOrU, 0, 0, 1);
     static const int colWidths[16] = {128, 68, 80, 80, 80, 80, 68, 80,
                                       100, 100, 100, 60, 0, 80, 60, 100};
     for (int i = 0; i < 16; ++i)

@@ -58,13 +58,16 @@ void ScreenShot(const char *Name)
                                              QLatin1String(Name) + QStringLiteral(".png"));
 }
 
-// The program with a new user's config; a second start with -editid= shows
-// the phrase in its editor. Gives the window and the top left of the panels
-// below the ribbon, on the screen.
+// The program with a new user's config, switched to two trees once; a second
+// start with -editid= shows the phrase in its editor. Gives the window and the
+// top left of the panels below the ribbon, on the screen.
 bool OpenInEditor(TProgramSession &Session, const QString &Id, const QString &Description, QString &Window,
                   QPoint &Panel)
 {
-    if (!Session.Start(QStringLiteral(BVX_PROGRAM)) || !Session.WaitLog(QStringLiteral("Main window ready")))
+    // The places on the panels below are those of two trees beside the editor.
+    if (!Session.Start(QStringLiteral(BVX_PROGRAM)) || !Session.WaitLog(QStringLiteral("Main window ready")) ||
+        !EndWithTwoTreesStored(Session) || !Session.Start(QStringLiteral(BVX_PROGRAM)) ||
+        !Session.WaitLog(QStringLiteral("Main window ready")))
         return false;
     if (Session.StartAgain(QStringLiteral(BVX_PROGRAM), {QStringLiteral("-editid=") + Id}) != 0 ||
         !Session.WaitLog(QStringLiteral("LoadFrame: Test phrases/") + Description, 10000))

@@ -319,9 +319,13 @@ TEST(PhraseEditorOnDisplay, TabsKeepALockedPhraseAndAClickOnATabShowsItAgain)
     ASSERT_FALSE(list.isEmpty());
     TProgramSession session(list, QString());
     QString window;
+    // The places clicked below are those of two trees beside the editor, as
+    // a start lays them out once the user switched to them.
+    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("Main window ready"))) << session.LogText().toStdString();
+    ASSERT_TRUE(EndWithTwoTreesStored(session)) << session.LogText().toStdString();
     ASSERT_NO_FATAL_FAILURE(OpenInEditor(session, alpha, QStringLiteral("Alpha"), &window));
-    // Where the panel below the ribbon stands; the places on it below are
-    // the layout a new user's window has.
+    // Where the panel below the ribbon stands.
     const QPoint panel = PanelOrigin(session, window);
     ASSERT_FALSE(panel.isNull());
     const auto click = [&](int X, int Y, int Count) {

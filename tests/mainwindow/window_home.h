@@ -5,12 +5,15 @@
 #include "foundation/logger.h"
 #include "mainwindow/frame/main_window.h"
 #include "mainwindow/files/phrase_files_wiring.h"
+#include "mainwindow/trees/tree_commands.h"
 #include "phrasefiles/main_file.h"
 #include "phrasefiles/phrase_file.h"
 #include "ui/dialog_windows.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -111,12 +114,32 @@ struct TWindowHome {
     // A started window that takes every question as Yes (or No) and shows no message.
     std::unique_ptr<TqozMWnd4> StartWindow(bool AnswerYes = true) const
     {
+        const bool firstStart = !HasSettingsFile();
         auto w = std::make_unique<TqozMWnd4>(Options());
         w->AskUser = [AnswerYes](const QString &) { return AnswerYes; };
         w->ShowMessage = [](const QString &) {};
         w->FormCreate();
         w->WMWindowReady();
+        if (firstStart && TwoTreesAtFirstStart)
+            TwoTrees(*w);
         return w;
+    }
+    // The folder tree and the phrase list side by side, as the "2 Trees"
+    // command switches to them; the next start keeps them.
+    static void TwoTrees(TqozMWnd4 &W)
+    {
+        if (W.TreeCommands().SplitViewMode() != 1)
+            W.NamedAction(QStringLiteral("TwoTreesAct"))->trigger();
+    }
+    // A new user's window shows one tree; the window's tests work on the
+    // folder tree and the phrase list side by side, so a first start (no
+    // settings file yet) switches to two trees, which the next start keeps.
+    // A test of the new user's view clears this before its first start.
+    bool TwoTreesAtFirstStart = true;
+    bool HasSettingsFile() const
+    {
+        QDirIterator it(Home.path(), {QStringLiteral("config.xml")}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext();
     }
     // A phrase file saved as a whole (a first start's default file is a
     // database, which writes as it goes), opened in the window.

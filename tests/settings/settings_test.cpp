@@ -128,6 +128,8 @@ TEST(SettingsModel, DefaultsBeforeAndWithoutAFile)
         {"UI", "PhraseColWidth11", 60},
         {"Main Window", "MainSplitter3", 15.0},
         {"General", "ProxyPort", -1},
+        // One tree: folders and phrases together.
+        {"UI", "TreeViewMode", 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(s.Value(c.Section, c.Name), c.Expected) << c.Section << "/" << c.Name;

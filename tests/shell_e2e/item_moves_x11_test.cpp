@@ -21,6 +21,7 @@
 #include "phrasedata/phrase.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace bvx;
 using namespace bvx::test;
@@ -185,6 +186,13 @@ TEST(ItemMovesOnDisplay, TwoRunningProgramsPasteEachOthersItems)
             QThread::msleep(150);
         }
     };
+    // Both windows with the phrase list beside the folder tree.
+    for (TProgramSession *s : {&a, &b}) {
+        const QString window = ProgramWindow(*s);
+        ASSERT_TRUE(s->WaitLog(QStringLiteral("LoadFrame: Test phrases ("), 10000));
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        ASSERT_TRUE(SwitchToTwoTrees(*s, window)) << s->LogText().toStdString();
+    }
     ASSERT_TRUE(a.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
     keysTo(a, {"Tab", "Down"});
     ASSERT_TRUE(a.WaitLog(QStringLiteral("LoadFrame: Test phrases/dear (1)"), 10000)) << a.LogText().toStdString();
@@ -413,11 +421,15 @@ TEST(ItemMovesOnDisplay, APhraseDraggedFromOneRunningProgramIntoAnotherIsCopiedT
         ASSERT_TRUE(s->Start(QStringLiteral(BVX_PROGRAM)));
         ASSERT_TRUE(s->WaitLog(QStringLiteral("Application is ready"))) << s->LogText().toStdString();
         EXPECT_EQ(s->StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
-        ASSERT_TRUE(s->WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000));
+        ASSERT_TRUE(s->WaitLog(QStringLiteral("LoadFrame: Test phrases ("), 10000));
     }
     const QString windowA = ProgramWindow(a), windowB = ProgramWindow(b);
     ASSERT_FALSE(windowA.isEmpty());
     ASSERT_FALSE(windowB.isEmpty());
+    for (auto [s, window] : {std::pair{&a, windowA}, std::pair{&b, windowB}}) {
+        Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        ASSERT_TRUE(SwitchToTwoTrees(*s, window)) << s->LogText().toStdString();
+    }
     // The second program's window lower right, over the first one's detail area.
     Xdotool({QStringLiteral("windowmove"), windowB, QStringLiteral("620"), QStringLiteral("420")});
     Xdotool({QStringLiteral("windowraise"), windowB});

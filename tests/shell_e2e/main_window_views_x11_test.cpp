@@ -64,9 +64,10 @@ TEST(MainWindowOnDisplay, AFolderClickListsItAndKeysLoadAPhrase)
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Show program window")));
     const QString window = ProgramWindow(session);
     ASSERT_FALSE(window.isEmpty());
-    // The folder tree starts on the file and lists it.
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000)) << session.LogText().toStdString();
+    // The folder tree starts on the file and lists it in the phrase list beside it.
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases ("), 10000)) << session.LogText().toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(SwitchToTwoTrees(session, window)) << session.LogText().toStdString();
     // Open it, move to its folder, then into the list and down to the first phrase.
     for (const char *key : {"Right", "Down"})
         Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QLatin1String(key)});

@@ -63,10 +63,14 @@ TEST(NewUserWindowOnDisplay, OnAGermanDesktopTheWindowsCaptionsAreGerman)
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
         << run.LogText().right(3000).toStdString();
-    EXPECT_TRUE(run.WaitLog(QStringLiteral("Tree captions: Ordner | Phrasen"), 10000))
+    // One tree: its caption names the phrases; with two trees each has its own.
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Tree captions: Phrasen | -"), 10000))
         << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
+    ASSERT_TRUE(SwitchToTwoTrees(run, window)) << run.LogText().right(3000).toStdString();
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Tree captions: Ordner | Phrasen"), 10000))
+        << run.LogText().right(3000).toStdString();
     // A new phrase keeps the German name it is given.
     Xdotool({QStringLiteral("key"), QStringLiteral("--window"), window, QStringLiteral("ctrl+n")});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("New item: "), 10000))

@@ -47,9 +47,74 @@ inline QString ProgramWindow(TProgramRun &Session)
     return window;
 }
 
+// The last line of the log that starts with Head, from Head on (empty: none).
+inline QString LastLogLine(TProgramRun &Session, const QString &Head)
+{
+    const QString log = Session.LogText();
+    const qsizetype at = log.lastIndexOf(Head);
+    return at < 0 ? QString() : log.mid(at, log.indexOf(u'\n', at) - at);
+}
+
+inline bool ClickTab(TProgramRun &Session, const QString &Window, const QString &Tab);
+inline bool ClickRibbonCommand(TProgramRun &Session, const QString &Window, const QString &Name);
+
+// The window shows the phrase list beside the folder tree, as its last
+// "Tree captions:" line tells (one tree has no caption for the list).
+inline bool ShowsTwoTrees(TProgramRun &Run)
+{
+    const QString captions = LastLogLine(Run, QStringLiteral("Tree captions: "));
+    return !captions.isEmpty() && !captions.trimmed().endsWith(QLatin1String(" | -"));
+}
+
+// The folder tree and the phrase list side by side, as a user switches to
+// them: "2 Trees" on the ribbon's View tab, then back to the Phrases tab the
+// window opens on. The keys stay with the tree that had them. A window that
+// shows two trees already is left as it is. False when a step fails.
+inline bool SwitchToTwoTrees(TProgramRun &Run, const QString &Window)
+{
+    if (!Run.WaitLog(QStringLiteral("Tree captions: "), 10000))
+        return false;
+    if (ShowsTwoTrees(Run))
+        return true;
+    const QString switched = QStringLiteral("Tree view: two trees");
+    const qsizetype before = Run.LogText().count(switched);
+    // Over any other window, for the clicks on its ribbon.
+    Xdotool({QStringLiteral("windowraise"), Window});
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), Window});
+    QThread::msleep(200);
+    if (!ClickTab(Run, Window, QStringLiteral("RibbonTabView")) ||
+        !ClickRibbonCommand(Run, Window, QStringLiteral("TwoTreesAct")) ||
+        !WaitFor([&] { return Run.LogText().count(switched) > before; }, 10000) ||
+        !ClickTab(Run, Window, QStringLiteral("RibbonTabPhrases")))
+        return false;
+    return ShowsTwoTrees(Run);
+}
+
+// For a test on the layout of two trees at a start: the running program's
+// window, opened by a second start, is switched to two trees (the settings
+// file keeps them at once) and the program ends; its next start opens with
+// them, laid out as every start lays them out. Earlier logs go. False when a
+// step fails.
+inline bool EndWithTwoTreesStored(TProgramSession &Session)
+{
+    const QString program = QStringLiteral(BVX_PROGRAM);
+    if (Session.StartAgain(program, {}) != 0)
+        return false;
+    const QString window = ProgramWindow(Session);
+    if (window.isEmpty() || !Session.WaitLog(QStringLiteral("LoadFrame: "), 10000))
+        return false;
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    if (!SwitchToTwoTrees(Session, window) || Session.StartAgain(program, {QStringLiteral("-shutdown")}) != 0 ||
+        !Session.Process().waitForFinished(30000))
+        return false;
+    ClearLogs(Session);
+    return true;
+}
+
 // Starts the program on the session's phrase files, opens its window with a
-// second start as a user does, waits until the window shows the first file and
-// activates it; empty when a step fails (the session's log tells which).
+// second start as a user does, waits until the window shows the first file,
+// activates it and switches it to two trees; empty when a step fails (the
+// session's log tells which).
 inline QString OpenProgramWindow(TProgramSession &Session)
 {
     const QString program = QStringLiteral(BVX_PROGRAM);
@@ -57,15 +122,18 @@ inline QString OpenProgramWindow(TProgramSession &Session)
         Session.StartAgain(program, {}) != 0)
         return {};
     const QString window = ProgramWindow(Session);
-    if (window.isEmpty() || !Session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000))
+    if (window.isEmpty() || !Session.WaitLog(QStringLiteral("LoadFrame: Test phrases ("), 10000))
         return {};
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    if (!SwitchToTwoTrees(Session, window))
+        return {};
     return window;
 }
 
 // A new user's program: the first start makes the user's phrase database, a
 // second start opens the window as a user does; waits until the window shows
-// the database and activates it. Empty when a step fails (the log tells which).
+// the database, activates it and switches it to two trees. Empty when a step
+// fails (the log tells which).
 inline QString OpenNewUsersWindow(TProgramRun &Run)
 {
     const QString program = QStringLiteral(BVX_PROGRAM);
@@ -76,6 +144,8 @@ inline QString OpenNewUsersWindow(TProgramRun &Run)
     if (window.isEmpty() || !Run.WaitLog(QStringLiteral("LoadFrame: phrases"), 30000))
         return {};
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    if (!SwitchToTwoTrees(Run, window))
+        return {};
     return window;
 }
 
@@ -141,14 +211,6 @@ inline void Click(const QString &Window, QPoint At)
 {
     Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), Window, QString::number(At.x()),
              QString::number(At.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
-// The last line of the log that starts with Head, from Head on (empty: none).
-inline QString LastLogLine(TProgramRun &Session, const QString &Head)
-{
-    const QString log = Session.LogText();
-    const qsizetype at = log.lastIndexOf(Head);
-    return at < 0 ? QString() : log.mid(at, log.indexOf(u'\n', at) - at);
 }
 
 // Where a ribbon command was found on the shown tab: the centre of its
@@ -298,7 +360,12 @@ inline QString RestartWithWindow(TProgramRun &Run, const QStringList &More = {})
         !WaitFor([&] { return Run.LogText().count(QLatin1String("File loaded in")) >= 2; }) ||
         Run.StartAgain(QStringLiteral(BVX_PROGRAM), {}) != 0)
         return {};
-    return ProgramWindow(Run);
+    // The phrase list beside the folder tree.
+    const QString window = ProgramWindow(Run);
+    if (window.isEmpty() || !Run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
+        return {};
+    Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    return SwitchToTwoTrees(Run, window) ? window : QString();
 }
 
 } // namespace bvx::test

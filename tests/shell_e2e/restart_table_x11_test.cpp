@@ -121,6 +121,10 @@ struct TRestartRun {
     QString Kept;
     // Once, while the next start comes up: what a user answers then.
     std::function<::testing::AssertionResult(TRestartRun &)> AtStart;
+    // Most rows work on the phrase list beside the folder tree: each start's
+    // window is switched to two trees, unless the row works on the new user's
+    // one tree or its subject is the view.
+    bool ViewAsStored = false;
 };
 
 // A new user's first start makes the user's files; the program ends.
@@ -173,6 +177,8 @@ struct TRestartRun {
         return R.Fail(QStringLiteral("no window"));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), R.Window});
     QThread::msleep(300);
+    if (!R.ViewAsStored && !SwitchToTwoTrees(R.Run, R.Window))
+        return R.Fail(QStringLiteral("the window did not switch to two trees"));
     return ::testing::AssertionSuccess();
 }
 
@@ -968,8 +974,8 @@ QString LoggedPanels(TRestartRun &R, QList<QPoint> *Handles = nullptr)
     return m.captured(1);
 }
 
-// The handle between the phrase list and the editor dragged 60 pixels to
-// the right: the tree panel grows.
+// The handle before the editor (a new user's one tree shows) dragged 60
+// pixels to the right: the tree panel grows.
 ::testing::AssertionResult DragTheTreesHandle(TRestartRun &R)
 {
     QList<QPoint> handles;
@@ -1892,6 +1898,31 @@ QString OpenGlobalVariablesWindow(TRestartRun &R)
     return TypedInTurn(R, {QStringLiteral("hth ")}, QStringLiteral("Hello there "));
 }
 
+// A new user's settings file and window give one tree, folders and phrases
+// together; the row keeps each start's view as stored.
+::testing::AssertionResult NewUsersOneTree(TRestartRun &R)
+{
+    R.ViewAsStored = true;
+    if (!ConfigHas(R, QStringLiteral("<TreeViewMode>0</TreeViewMode>")))
+        return ::testing::AssertionFailure()
+               << "the first start's settings file: " << ReadText(R.Data() + QStringLiteral("config.xml")).toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// "2 Trees" on the View tab of the window that shows one tree; the settings
+// file holds the view at once.
+::testing::AssertionResult SwitchToTheTwoTrees(TRestartRun &R)
+{
+    if (!R.WaitLog(QStringLiteral("Tree captions: ")) || ShowsTwoTrees(R.Run))
+        return R.Fail(QStringLiteral("a new user's window does not show one tree"));
+    SaveScreen(QStringLiteral("brevantix_restart_one_tree.png"));
+    if (!SwitchToTwoTrees(R.Run, R.Window))
+        return R.Fail(QStringLiteral("the window did not switch to two trees"));
+    if (!WaitFor([&] { return ConfigHas(R, QStringLiteral("<TreeViewMode>1</TreeViewMode>")); }, 10000))
+        return R.Fail(QStringLiteral("the settings file does not hold the two trees"));
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -2260,7 +2291,11 @@ const std::vector<TRestartRow> kRows = {
              return R.Fail(QStringLiteral("panels %1, left at %2").arg(now, R.Kept));
          return ::testing::AssertionSuccess();
      },
-     {}},
+     {},
+     [](TRestartRun &R) {
+         R.ViewAsStored = true;
+         return ::testing::AssertionSuccess();
+     }},
     {"Target",
      [](TQozFile *F) {
          AddPhrase(F, QStringLiteral("Clip note"), QStringLiteral("To the clipboard"));
@@ -2555,6 +2590,22 @@ const std::vector<TRestartRow> kRows = {
                     << tree.keys().join(u',').toStdString();
          return ::testing::AssertionSuccess();
      }},
+    {"TwoTrees",
+     {},
+     SwitchToTheTwoTrees,
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         // The phrase list is back beside the folder tree, under its caption.
+         if (!R.WaitLog(QStringLiteral("Tree captions: ")) || !ShowsTwoTrees(R.Run))
+             return R.Fail(QStringLiteral("after the restart: ") +
+                           LastLogLine(R.Run, QStringLiteral("Tree captions: ")));
+         return ::testing::AssertionSuccess();
+     },
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!ConfigHas(R, QStringLiteral("<TreeViewMode>1</TreeViewMode>")))
+             return ::testing::AssertionFailure() << "the settings file lost the two trees";
+         return ::testing::AssertionSuccess();
+     },
+     NewUsersOneTree},
 };
 
 class RestartTable : public ::testing::TestWithParam<TRestartRow>

@@ -109,10 +109,12 @@ TEST(TrashedPhrasesOnDisplay, APhraseInTheTrashRunsNeitherFromTheLastUsedListNor
 
     // Into the trash with the window's Delete.
     ASSERT_EQ(run.StartAgain(program, {}), 0);
-    const QString window = ProgramWindow(run);
+    // The program window by its caption: the tray icon is a window of the program too.
+    const QString window = ProgramWindowNamed(run, QStringLiteral("Brevantix v"));
     ASSERT_FALSE(window.isEmpty());
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000));
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(SwitchToTwoTrees(run, window)) << run.LogText().right(3000).toStdString();
     PressKeys(window, {"Tab", "Down"});
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/qgr (1)"), 10000))
         << run.LogText().right(3000).toStdString();

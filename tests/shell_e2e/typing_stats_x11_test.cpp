@@ -47,9 +47,10 @@ TEST(TypingStatsOnDisplay, AnExpandedPhraseCountsAndTheWindowShowsTheSaving)
     EXPECT_EQ(session.StartAgain(QStringLiteral(BVX_PROGRAM), {}), 0);
     const QString window = ProgramWindow(session);
     ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases (1)"), 10000))
+    ASSERT_TRUE(session.WaitLog(QStringLiteral("LoadFrame: Test phrases ("), 10000))
         << session.LogText().toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+    ASSERT_TRUE(SwitchToTwoTrees(session, window)) << session.LogText().toStdString();
     ASSERT_TRUE(ClickTab(session, window, QStringLiteral("RibbonTabHelp"))) << session.LogText().toStdString();
     const QPoint stats = ButtonAt(session, QStringLiteral("StatsAct"));
     ASSERT_FALSE(stats.isNull()) << session.LogText().toStdString();

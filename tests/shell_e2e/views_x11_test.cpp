@@ -342,10 +342,11 @@ TEST(ViewsOnDisplay, TheLevelsMenuOfADatabaseWithTwoLevelsSwitchesTheShownLevel)
     ASSERT_EQ(run.StartAgain(program, {}), 0);
     const QString window = ProgramWindow(run);
     ASSERT_FALSE(window.isEmpty()) << run.LogText().right(3000).toStdString();
-    // The database is shown: the folder caption names its level.
+    // The database is shown: the caption of the one tree (folders and
+    // phrases together) names its level.
     ASSERT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases"), 10000))
         << run.LogText().right(3000).toStdString();
-    EXPECT_TRUE(run.WaitLog(QStringLiteral("Folder caption: Folders (level: Standard)"), 10000))
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Folder caption: Phrases (level: Standard)"), 10000))
         << run.LogText().right(3000).toStdString();
     Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
     QThread::msleep(300);
@@ -364,7 +365,7 @@ TEST(ViewsOnDisplay, TheLevelsMenuOfADatabaseWithTwoLevelsSwitchesTheShownLevel)
     }
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Level switched: Deutsch"), 10000))
         << run.LogText().right(3000).toStdString();
-    EXPECT_TRUE(run.WaitLog(QStringLiteral("Folder caption: Folders (level: Deutsch)"), 10000))
+    EXPECT_TRUE(run.WaitLog(QStringLiteral("Folder caption: Phrases (level: Deutsch)"), 10000))
         << run.LogText().right(3000).toStdString();
     QThread::msleep(400);
     Shot(QStringLiteral("brevantix_levels_switched.png"));

@@ -171,8 +171,12 @@ void TTreeCommands::SetSplitViewMode(int Mode)
     W.NamedAction(QStringLiteral("TwoTreesAct"))->setChecked(!one);
     // Subfolders are listed only where a phrase list shows; the captions follow.
     UpdateTreeViewMode();
-    if (W.Settings().Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode)
+    // A switch the user makes is written at once (the stored settings chose
+    // the view at the start, so they already hold it then).
+    if (W.Settings().Int(QStringLiteral("UI"), QStringLiteral("TreeViewMode")) != fSplitViewMode) {
         W.Settings().SetValue(QStringLiteral("UI"), QStringLiteral("TreeViewMode"), fSplitViewMode);
+        W.SaveSettings();
+    }
     // The stored proportions of the view.
     if (W.isVisible()) {
         const QString mw = QStringLiteral("Main Window");

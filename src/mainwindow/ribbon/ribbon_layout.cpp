@@ -357,6 +357,9 @@ class TRibbonPage : public QScrollArea
 public:
     explicit TRibbonPage(QWidget *Parent) : QScrollArea(Parent)
     {
+        // A click on a tab or a button of the row leaves the keys with the
+        // tree or field that had them: the commands act on that.
+        setFocusPolicy(Qt::NoFocus);
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -81,6 +81,7 @@ protected:
         fWnd->ShowMessage = [](const QString &) {};
         fWnd->FormCreate();
         fWnd->WMWindowReady();
+        fHome.TwoTrees(*fWnd);
         fWnd->show();
         ASSERT_TRUE(fWnd->PhraseFiles());
         fFile = fWnd->PhraseFiles()->MainFile().MainPhraseFile();

@@ -65,6 +65,8 @@ protected:
         fWnd->ShowMessage = [this](const QString &Text) { fMessages << Text; };
         fWnd->FormCreate();
         fWnd->WMWindowReady();
+        // The selections below are rows of the phrase list beside the folder tree.
+        fHome.TwoTrees(*fWnd);
         test::SettleEvents();
         fFile = DefaultFile();
         ASSERT_TRUE(fFile && fFile->SQLConnected());

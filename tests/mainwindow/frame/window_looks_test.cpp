@@ -34,11 +34,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDirIterator>
+#include <QFile>
 
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -338,6 +342,83 @@ TEST_F(WindowLooksOnScreen, OneTreeShowsTheItemsAndTheViewComesBackAtTheNextStar
     EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 0);
     Act("TwoTreesAct")->trigger();
     EXPECT_EQ(fWnd->TreeCommands().SplitViewMode(), 1);
+}
+
+TEST(TreeViewOfANewUser, OneTreeIsStoredAndTwoTreesChosenOnTheRibbonComeBack)
+{
+    test::TWindowHome home;
+    ASSERT_TRUE(home.Prepare());
+    home.TwoTreesAtFirstStart = false;
+    auto w = home.StartWindow();
+    w->resize(1000, 640);
+    w->show();
+    test::SettleEvents();
+    // Folders and phrases together in the folder tree; no phrase list.
+    EXPECT_EQ(w->TreeCommands().SplitViewMode(), 0);
+    EXPECT_TRUE(w->NamedAction(QStringLiteral("OneTreeAct"))->isChecked());
+    EXPECT_FALSE(w->NamedAction(QStringLiteral("TwoTreesAct"))->isChecked());
+    EXPECT_TRUE(w->PhraseViews()->PhrasesTree()->isHidden());
+    EXPECT_FALSE(w->PhraseViews()->DirTree()->isHidden());
+    w->grab().save(Shots() + QStringLiteral("/brevantix_new_user_one_tree.png"));
+    w->SaveSettings(QString(), true);
+    w.reset();
+    // The stored file says one tree, and the next start shows it.
+    QString stored;
+    for (QDirIterator it(home.Home.path(), {QStringLiteral("config.xml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile f(it.next());
+        if (f.open(QIODevice::ReadOnly))
+            stored += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(stored.contains(QStringLiteral("<TreeViewMode>0</TreeViewMode>"))) << stored.toStdString();
+    const auto storedText = [&] {
+        QString text;
+        for (QDirIterator it(home.Home.path(), {QStringLiteral("config.xml")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(f.readAll());
+        }
+        return text;
+    };
+    w = home.StartWindow();
+    w->resize(1000, 640);
+    w->show();
+    test::SettleEvents();
+    EXPECT_EQ(w->TreeCommands().SplitViewMode(), 0);
+    EXPECT_TRUE(w->PhraseViews()->PhrasesTree()->isHidden());
+    // "2 Trees" clicked on the View tab while the folder tree has the keys:
+    // the phrase list shows beside it, the keys stay in the tree, and the
+    // settings file holds the view at once.
+    QApplication::setActiveWindow(w.get());
+    w->PhraseViews()->DirTree()->setFocus();
+    test::SettleEvents();
+    ASSERT_TRUE(w->PhraseViews()->DirTree()->hasFocus());
+    TRibbon *ribbon = w->Ribbon();
+    QTabBar *tabs = ribbon->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(ribbon->TabIndex(QStringLiteral("RibbonTabView"))).center());
+    test::SettleEvents();
+    QToolButton *twoTrees = nullptr;
+    for (QToolBar *bar : ribbon->findChildren<QToolBar *>())
+        if (QWidget *b = bar->widgetForAction(w->NamedAction(QStringLiteral("TwoTreesAct"))))
+            twoTrees = qobject_cast<QToolButton *>(b);
+    ASSERT_NE(twoTrees, nullptr);
+    ASSERT_TRUE(twoTrees->isVisible());
+    QTest::mouseClick(twoTrees, Qt::LeftButton, {}, twoTrees->rect().center());
+    test::SettleEvents();
+    EXPECT_EQ(w->TreeCommands().SplitViewMode(), 1);
+    EXPECT_FALSE(w->PhraseViews()->PhrasesTree()->isHidden());
+    EXPECT_TRUE(w->PhraseViews()->DirTree()->hasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_TRUE(storedText().contains(QStringLiteral("<TreeViewMode>1</TreeViewMode>")));
+    w.reset();
+    w = home.StartWindow();
+    w->show();
+    test::SettleEvents();
+    EXPECT_EQ(w->TreeCommands().SplitViewMode(), 1);
+    EXPECT_FALSE(w->PhraseViews()->PhrasesTree()->isHidden());
 }
 
 TEST_F(WindowLooksOnScreen, SortingAPhraseSortsItsFolder)

@@ -35,6 +35,7 @@ protected:
         fWnd->ShowMessage = [](const QString &) {};
         fWnd->FormCreate();
         fWnd->WMWindowReady();
+        fHome.TwoTrees(*fWnd);
         fWnd->resize(1200, 760);
         fWnd->show();
         ASSERT_TRUE(fWnd->PhraseFiles());

@@ -41,6 +41,7 @@ TEST(TriggerColumns, ShownColumnsTakeTheRegisteredTriggers)
     wnd->ShowMessage = [](const QString &) {};
     wnd->FormCreate();
     wnd->WMWindowReady();
+    home.TwoTrees(*wnd);
     wnd->show();
     ASSERT_TRUE(wnd->PhraseFiles());
     TQozFile *file = wnd->PhraseFiles()->MainFile().MainPhraseFile();
