@@ -576,6 +576,13 @@ QModelIndex TPhraseTreeModel::RevealNode(TCustomQozData *Node)
         if (canFetchMore(at))
             fetchMore(at);
         TreeEntry *e = fByKey.value(*it);
+        if (!e || !e->InRows) {
+            // An item made since its folder's rows were read (a new phrase
+            // shown at once, before any change reached the rows): the
+            // folder's rows are read again.
+            SyncChildren(const_cast<TreeEntry *>(at.isValid() ? EntryOf(at) : fRoot.get()));
+            e = fByKey.value(*it);
+        }
         if (!e || !e->InRows)
             return {};
         at = IndexOf(e);
