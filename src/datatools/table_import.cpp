@@ -16,6 +16,7 @@
 #include "phrasedata/phrase.h"
 #include "phrasedata/services.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>

@@ -25,6 +25,7 @@
 #include "ui/language.h"
 #include "ui/text_format.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 
 #include <future>
