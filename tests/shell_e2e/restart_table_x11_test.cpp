@@ -23,6 +23,7 @@
 #include "foundation/system_users.h"
 #include "phrasedata/permissions.h"
 #include "phrasedata/phrase.h"
+#include "platform/ipc/instance_channel.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -1923,6 +1924,19 @@ QString OpenGlobalVariablesWindow(TRestartRun &R)
     return ::testing::AssertionSuccess();
 }
 
+// The paste delay has no control in the settings window: it is changed by
+// another program of the same user through the program's command socket,
+// and the settings file holds it at once.
+::testing::AssertionResult PasteDelayThroughTheCommandSocket(TRestartRun &R)
+{
+    const QString socket = R.Run.Folder(QStringLiteral("XDG_RUNTIME_DIR/brevantix/mainwnd"));
+    if (!SendCopyDataTo(socket, 9, QStringLiteral("setsetting:Expert,GenPasteDelay,350,1")))
+        return R.Fail(QStringLiteral("the command socket did not take the setting"));
+    if (!WaitFor([&] { return ConfigHas(R, QStringLiteral("<GenPasteDelay>350</GenPasteDelay>")); }, 10000))
+        return R.Fail(QStringLiteral("the settings file does not hold the paste delay"));
+    return ::testing::AssertionSuccess();
+}
+
 const std::vector<TRestartRow> kRows = {
     {"PhraseText",
      [](TQozFile *F) {
@@ -2392,6 +2406,17 @@ const std::vector<TRestartRow> kRows = {
      [](TRestartRun &R) -> ::testing::AssertionResult {
          if (ReadText(R.Data() + QStringLiteral("config.xml")).contains(kNewFileName))
              return ::testing::AssertionFailure() << "the file list still has the closed file";
+         return ::testing::AssertionSuccess();
+     }},
+    {"PasteDelay",
+     {},
+     PasteDelayThroughTheCommandSocket,
+     {},
+     [](TRestartRun &R) -> ::testing::AssertionResult {
+         if (!ConfigHas(R, QStringLiteral("<GenPasteDelay>350</GenPasteDelay>")))
+             return ::testing::AssertionFailure()
+                    << "the settings file lost the paste delay: "
+                    << ReadText(R.Data() + QStringLiteral("config.xml")).toStdString();
          return ::testing::AssertionSuccess();
      }},
     {"StartWithTheDesktop",
