@@ -401,20 +401,38 @@ TEST(ItemEditingOnDisplay, TheRibbonsHistoryButtonOpensTheVersionsOfAPhrase)
     ASSERT_TRUE(run.Process().waitForFinished(30000));
 }
 
+namespace
+{
+
+// A phrase file of one phrase with the last-sentences file on, in Data;
+// the list of phrase files naming it (empty when it was not written).
+QString SentenceLearningFiles(QTemporaryDir &Data, const QString &File)
+{
+    QString id;
+    QString list = WriteOnePhraseFile(Data.filePath(File), Data.path() + u'/', QStringLiteral("Other"),
+                                      QStringLiteral("other text"), id);
+    if (!list.isEmpty())
+        list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
+    return list;
+}
+
+// The program on List with learning of sentences on, its hook ready.
+bool StartWithSentenceLearning(TProgramSession &Session, const QString &List)
+{
+    return Session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), List) &&
+           Session.Start(QStringLiteral(BVX_PROGRAM)) && Session.WaitLog(QStringLiteral("Application is ready")) &&
+           Session.WaitLog(QStringLiteral("Hook Ready"));
+}
+
+} // namespace
+
 TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
 {
     QTemporaryDir data;
-    QString id;
-    QString list = WriteOnePhraseFile(data.filePath(QStringLiteral("learn.qzp")), data.path() + u'/',
-                                      QStringLiteral("Other"), QStringLiteral("other text"), id);
+    const QString list = SentenceLearningFiles(data, QStringLiteral("learn.qzp"));
     ASSERT_FALSE(list.isEmpty());
-    // The last-sentences file is on, and so is learning sentences.
-    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
     TProgramSession session(list, QString());
-    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), list));
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+    ASSERT_TRUE(StartWithSentenceLearning(session, list)) << session.LogText().toStdString();
 
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     TKeyboard keys;
@@ -466,16 +484,10 @@ TEST(ItemEditingOnDisplay, ATypedSentenceBecomesALearnedPhrase)
 TEST(ItemEditingOnDisplay, ALearnedSentenceIsOfferedAfterItsStart)
 {
     QTemporaryDir data;
-    QString id;
-    QString list = WriteOnePhraseFile(data.filePath(QStringLiteral("offer.qzp")), data.path() + u'/',
-                                      QStringLiteral("Other"), QStringLiteral("other text"), id);
+    const QString list = SentenceLearningFiles(data, QStringLiteral("offer.qzp"));
     ASSERT_FALSE(list.isEmpty());
-    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
     TProgramSession session(list, QString());
-    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), list));
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+    ASSERT_TRUE(StartWithSentenceLearning(session, list)) << session.LogText().toStdString();
 
     TTextTarget target(QStringLiteral(BVX_TEXT_TARGET));
     TKeyboard keys;
@@ -551,16 +563,10 @@ TEST(ItemEditingOnDisplay, APasswordFieldIsNeitherLearnedFromNorOfferedSuggestio
         }
     } restore;
     QTemporaryDir data;
-    QString id;
-    QString list = WriteOnePhraseFile(data.filePath(QStringLiteral("secret.qzp")), data.path() + u'/',
-                                      QStringLiteral("Other"), QStringLiteral("other text"), id);
+    const QString list = SentenceLearningFiles(data, QStringLiteral("secret.qzp"));
     ASSERT_FALSE(list.isEmpty());
-    list.replace(QStringLiteral("</phrases>"), QStringLiteral("<lastsentence/></phrases>"));
     TProgramSession session(list, QString());
-    ASSERT_TRUE(session.WriteSettings(QStringLiteral("<AutoLearn><LastSentences>1</LastSentences></AutoLearn>"), list));
-    ASSERT_TRUE(session.Start(QStringLiteral(BVX_PROGRAM)));
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Application is ready"))) << session.LogText().toStdString();
-    ASSERT_TRUE(session.WaitLog(QStringLiteral("Hook Ready")));
+    ASSERT_TRUE(StartWithSentenceLearning(session, list)) << session.LogText().toStdString();
     ASSERT_TRUE(session.WaitLog(QStringLiteral("Accessibility bus connected"))) << session.LogText().toStdString();
 
     TTextTarget plain(QStringLiteral(BVX_TEXT_TARGET), false, QStringLiteral("Plain field"));
