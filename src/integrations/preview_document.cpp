@@ -25,9 +25,9 @@
 namespace bvx
 {
 
-QRect &TPreviewDocDlg::RememberedPlace()
+TPreviewDocDlg::TPlace &TPreviewDocDlg::RememberedPlace()
 {
-    static QRect place(QPoint(INT_MAX, INT_MAX), QSize(INT_MAX, INT_MAX));
+    static TPlace place;
     return place;
 }
 
@@ -162,16 +162,16 @@ void TPreviewDocDlg::showEvent(QShowEvent *Event)
     QDialog::showEvent(Event);
     if (!fPlaced) {
         fPlaced = true;
-        const QRect &r = RememberedPlace();
+        const TPlace &r = RememberedPlace();
         QSize size = this->size();
-        if (r.width() != INT_MAX && r.height() != INT_MAX && r.width() > 0 && r.height() > 0)
-            size = r.size();
+        if (r.Width != INT_MAX && r.Height != INT_MAX && r.Width > 0 && r.Height > 0)
+            size = QSize(r.Width, r.Height);
         resize(size);
         QScreen *screen = QGuiApplication::primaryScreen();
         const QRect work = screen ? screen->availableGeometry() : QRect();
         const QRect full = screen ? screen->geometry() : QRect();
-        const int left = r.x() != INT_MAX ? r.x() : work.left() + (full.width() - size.width()) / 2;
-        const int top = r.y() != INT_MAX ? r.y() : work.top() + (full.height() - size.height()) / 2;
+        const int left = r.Left != INT_MAX ? r.Left : work.left() + (full.width() - size.width()) / 2;
+        const int top = r.Top != INT_MAX ? r.Top : work.top() + (full.height() - size.height()) / 2;
         move(left, top);
     }
     // The page takes the focus from nothing the user types into.
@@ -183,7 +183,7 @@ void TPreviewDocDlg::showEvent(QShowEvent *Event)
 void TPreviewDocDlg::Remember()
 {
     if (isVisible())
-        RememberedPlace() = QRect(pos(), size());
+        RememberedPlace() = {pos().x(), pos().y(), width(), height()};
 }
 
 void TPreviewDocDlg::closeEvent(QCloseEvent *Event)

@@ -2,6 +2,7 @@
 // The document generator's preview: the picked phrases as the first page of
 // the document the office program builds from them, or, without it, as
 // formatted text. Its place and size are kept for the run of the program.
+#include <climits>
 #include <QDialog>
 #include <QList>
 #include <QRect>
@@ -44,9 +45,12 @@ public:
     QTextEdit *RichMemo = nullptr;
     QLineEdit *DummyEdit = nullptr;
 
-    // Where the preview stood last in this run; an unset value is the
-    // largest integer.
-    static QRect &RememberedPlace();
+    // Where the preview stood last in this run: its left, top, width and
+    // height; an unset value is the largest integer.
+    struct TPlace {
+        int Left = INT_MAX, Top = INT_MAX, Width = INT_MAX, Height = INT_MAX;
+    };
+    static TPlace &RememberedPlace();
 
 protected:
     void showEvent(QShowEvent *Event) override;

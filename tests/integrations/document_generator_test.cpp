@@ -519,7 +519,8 @@ TEST_F(DocumentGenerator, ThePreviewShowsThePageOrTheFormattedText)
         // The place is kept for the next preview of this run.
         preview->move(preview->pos() + QPoint(7, 5));
         QTest::qWait(50);
-        EXPECT_EQ(TPreviewDocDlg::RememberedPlace().topLeft(), preview->pos()) << c.Name;
+        EXPECT_EQ(QPoint(TPreviewDocDlg::RememberedPlace().Left, TPreviewDocDlg::RememberedPlace().Top), preview->pos())
+            << c.Name;
         QTest::keyClick(preview, Qt::Key_Escape);
         EXPECT_FALSE(preview->isVisible()) << c.Name;
     }

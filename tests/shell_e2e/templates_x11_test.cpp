@@ -9,6 +9,7 @@
 #include "phrasedata/phrase.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -65,20 +66,24 @@ TEST(TemplatesOnDisplay, FromTemplateInTheNewGroupMakesAPhraseOfTheChosenTemplat
         << run.LogText().right(2000).toStdString();
     ASSERT_TRUE(ClickTab(run, window, QStringLiteral("RibbonTabPhrases")))
         << run.LogText().right(2000).toStdString();
-    const QPoint more = ButtonAt(run, QStringLiteral("InsertRecordBarMore"));
-    ASSERT_FALSE(more.isNull()) << run.LogText().right(3000).toStdString();
-    Click(window, more);
-    QThread::msleep(400);
-    bool reached = false;
-    for (int i = 0; i < 10 && !reached; ++i) {
-        Xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-        reached = run.WaitLog(QStringLiteral("Menu entry: FromTemplateItem"), 800);
-    }
-    ASSERT_TRUE(reached) << run.LogText().right(3000).toStdString();
-    Xdotool({QStringLiteral("key"), QStringLiteral("Right")});
-    QThread::msleep(500);
+    // "From template" in the New group's More menu, its sub-menu opened by
+    // the pointer resting on it, the template clicked there (beside it, on
+    // the same line).
+    const QPoint entry =
+        MenuEntryAt(run, window, QStringLiteral("InsertRecordBarMore"), QStringLiteral("FromTemplateItem"));
+    ASSERT_FALSE(entry.isNull()) << run.LogText().right(3000).toStdString();
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("\\bFromTemplateItem -?\\d+,-?\\d+ (\\d+)x(\\d+)"))
+            .match(LastLogLine(run, QStringLiteral("Ribbon menu InsertRecordBarMore: ")));
+    ASSERT_TRUE(size.hasMatch());
+    QThread::msleep(300);
+    Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(entry.x()),
+             QString::number(entry.y())});
+    ASSERT_TRUE(run.WaitLog(QStringLiteral("Menu entry: FromTemplateItem"), 5000))
+        << run.LogText().right(3000).toStdString();
+    QThread::msleep(1200);
     SaveScreen(QStringLiteral("brevantix_from_template_menu.png"));
-    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    Click(window, QPoint(entry.x() + size.captured(1).toInt() / 2 + 40, entry.y()));
     ASSERT_TRUE(run.WaitLog(QStringLiteral("Phrase from template: Letter"), 10000))
         << run.LogText().right(3000).toStdString();
     EXPECT_TRUE(run.WaitLog(QStringLiteral("LoadFrame: phrases/New phrase "), 10000))

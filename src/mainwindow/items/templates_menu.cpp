@@ -55,7 +55,10 @@ void TNewItems::UpdateTemplatesMenu()
 {
     QAction *item = W.NamedAction(QStringLiteral("FromTemplateItem"));
     QMenu *menu = item->menu();
-    if (!menu)
+    // An open menu stays as the user sees it (a change of the current item
+    // that arrives while it is open would empty it under the pointer); it is
+    // made again when it opens next.
+    if (!menu || menu->isVisible())
         return;
     menu->clear();
     const QList<TQozPhrase *> templates =
@@ -71,6 +74,8 @@ void TNewItems::UpdateTemplatesMenu()
                 if (W.PhraseFiles() &&
                     W.PhraseFiles()->MainFile().GetTemplates(QString(), QString()).contains(t))
                     NewPhraseFromTemplate(t);
+                else
+                    W.DoLog(QStringLiteral("Phrase from template: the template is gone"), 1);
             });
         });
     }
@@ -89,12 +94,18 @@ TCustomQozData *TNewItems::NewPhraseFromTemplate(TQozPhrase *Template)
     if (!Template || !W.PhraseViews())
         return nullptr;
     TCustomQozData *item = W.PhraseViews()->GetCurrentData(W.PhraseViews()->ActiveTree());
-    if (!item)
+    if (!item) {
+        W.DoLog(QStringLiteral("Phrase from template %1: no item chosen").arg(Template->Description()), 1);
         return nullptr;
+    }
     TCustomQozFolder *folder = item->IsFolder() ? item->AsFolder() : item->ParentData();
     TCustomQozData *after = item->IsFolder() ? nullptr : item;
-    if (!folder || folder->DataType() == dtMainFile)
+    if (!folder || folder->DataType() == dtMainFile) {
+        W.DoLog(QStringLiteral("Phrase from template %1: no folder for it at %2")
+                    .arg(Template->Description(), item->Description()),
+                1);
         return nullptr;
+    }
     if (W.FrameHost())
         W.FrameHost()->SaveCurrentData(false, false);
     Template->CheckSQLLoaded(true);
