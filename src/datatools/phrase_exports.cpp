@@ -10,6 +10,7 @@
 
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopedValueRollback>
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -167,37 +168,17 @@ QByteArray HTMLExportPage(TCustomQozData *Folder)
     return out;
 }
 
-namespace
-{
-
-void AppendUtf16Text(QByteArray &Out, const QString &Text)
-{
-    Out.append(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2);
-}
-
-// Sets a flag for a scope and puts back what it was.
-struct TFlagScope {
-    bool &Flag;
-    const bool Was;
-    TFlagScope(bool &F, bool On) : Flag(F), Was(F) { Flag = On; }
-    ~TFlagScope() { Flag = Was; }
-    TFlagScope(const TFlagScope &) = delete;
-    TFlagScope &operator=(const TFlagScope &) = delete;
-};
-
-} // namespace
-
 QByteArray XMLExportDocument(TCustomQozFolder *Folder, bool Phone, const QString &Guid)
 {
     QByteArray out("\xFF\xFE", 2);
     if (!Folder)
         return out;
-    TFlagScope exporting(Flags().DataExporting, true);
-    TFlagScope running(FileServices().ExportRunning, true);
+    QScopedValueRollback exporting(Flags().DataExporting, true);
+    QScopedValueRollback running(FileServices().ExportRunning, true);
     // The XML document carries its values as escaped text, the phone file
     // enciphers them.
-    TFlagScope escaped(EscapedValueMode, !Phone);
-    TFlagScope phone(EncryptedValueMode, Phone);
+    QScopedValueRollback escaped(EscapedValueMode, !Phone);
+    QScopedValueRollback phone(EncryptedValueMode, Phone);
     QString head = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
     head += WriteXMLElement(QStringLiteral("phrases"), QString(), true, false, false);
     head += WriteXMLElement(QStringLiteral("min_ver"), Phone ? QStringLiteral("16.0.103") : QStringLiteral("0"),
@@ -205,11 +186,11 @@ QByteArray XMLExportDocument(TCustomQozFolder *Folder, bool Phone, const QString
     if (Phone)
         head += WriteXMLElement(QStringLiteral("guid"), Guid, true, true, true);
     head += Folder->FolderXML();
-    AppendUtf16Text(out, head);
+    AppendUtf16(out, head);
     // Every child the user sees, folders they may not change included: the
     // check on the stream writers is for saves, not for copies.
     Folder->ChildrenToStream(out, false);
-    AppendUtf16Text(out, WriteXMLElement(QStringLiteral("phrases"), QString(), false, true, false));
+    AppendUtf16(out, WriteXMLElement(QStringLiteral("phrases"), QString(), false, true, false));
     return out;
 }
 

@@ -177,6 +177,15 @@ bool TItemCommands::CheckSelectionTreeLocked(bool WholeSubTree) const
     return false;
 }
 
+bool TItemCommands::SelectionLockedToldUser(bool WholeSubTree)
+{
+    if (!CheckSelectionTreeLocked(WholeSubTree))
+        return false;
+    W.ShowErrorMessage(TranslateStrOr(
+        4493, "Some of these items are locked by other users or may not be changed by you: nothing was changed."));
+    return true;
+}
+
 int TItemCommands::ChangeFormatActExecute()
 {
     TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
@@ -199,12 +208,8 @@ int TItemCommands::ChangeFormatActExecute()
     TFontReplace r;
     r.WholeSubTree = dlg.RecurseCheck->isChecked();
     r.Current = current;
-    if (CheckSelectionTreeLocked(r.WholeSubTree)) {
-        W.ShowErrorMessage(TranslateStrOr(
-            4493, "Some of these items are locked by other users or may not be changed "
-                  "by you: nothing was changed."));
+    if (SelectionLockedToldUser(r.WholeSubTree))
         return 0;
-    }
     dlg.GetReplaceFontData(r.OrigFont, r.NewFont, r.NewSize, r.OrigSize);
     // The phrase being edited goes first, and comes back in its new form.
     if (W.FrameHost())

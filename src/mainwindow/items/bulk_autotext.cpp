@@ -365,12 +365,8 @@ bool PlainTextOf(TCustomQozData *Item, QString &Text)
 
 int TItemCommands::ChangeSelectedTexts(int AMode, bool Recurse, const TTextChange &Change)
 {
-    if (CheckSelectionTreeLocked(Recurse)) {
-        W.ShowErrorMessage(TranslateStrOr(
-            4493, "Some of these items are locked by other users or may not be changed "
-                  "by you: nothing was changed."));
+    if (SelectionLockedToldUser(Recurse))
         return 0;
-    }
     TCustomQozData *current = W.PhraseViews() ? W.PhraseViews()->GetCurrentData() : nullptr;
     if (!current || !W.PhraseFiles())
         return 0;
@@ -482,12 +478,8 @@ int TItemCommands::ClearSelectedAutotexts(bool Recurse)
 {
     if (!W.PhraseViews() || !W.PhraseFiles())
         return 0;
-    if (CheckSelectionTreeLocked(Recurse)) {
-        W.ShowErrorMessage(TranslateStrOr(
-            4493, "Some of these items are locked by other users or may not be changed "
-                  "by you: nothing was changed."));
+    if (SelectionLockedToldUser(Recurse))
         return 0;
-    }
     TriggerSink *sink = Services().triggers;
     if (!sink || !W.PhraseViews()->GetCurrentData())
         return 0;
@@ -658,12 +650,8 @@ int TItemCommands::DoDeletePhraseLengthMinMax(int AMode)
     bool recurse = false;
     if (!AskRecurse(recurse))
         return 0;
-    if (CheckSelectionTreeLocked(recurse)) {
-        W.ShowErrorMessage(TranslateStrOr(
-            4493, "Some of these items are locked by other users or may not be changed "
-                  "by you: nothing was changed."));
+    if (SelectionLockedToldUser(recurse))
         return 0;
-    }
     if (!W.PhraseViews() || !W.PhraseViews()->GetCurrentData() || !W.PhraseFiles())
         return 0;
     if (W.FrameHost())

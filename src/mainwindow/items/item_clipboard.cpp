@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QSet>
 #include <QUrl>
 
@@ -65,14 +66,6 @@ struct TDisabledScope {
     }
 };
 
-// Restores a module flag when the scope ends.
-struct TFlagScope {
-    bool &Flag;
-    bool Old;
-    TFlagScope(bool &F, bool V) : Flag(F), Old(F) { Flag = V; }
-    ~TFlagScope() { Flag = Old; }
-};
-
 } // namespace
 
 QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items) const
@@ -85,7 +78,7 @@ QByteArray TItemMoves::ItemsArchive(const QList<TCustomQozData *> &Items, bool F
     auto *file = dynamic_cast<TQozFile *>(OwnFileOf(Items.value(0)));
     QString x = file ? file->GenHeaderXML() : QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<phrases>\r\n");
     {
-        TFlagScope exporting(Flags().DataExporting, true);
+        QScopedValueRollback exporting(Flags().DataExporting, true);
         for (TCustomQozData *item : Items) {
             if (item->IsFolder() && item->IsTrashFolder())
                 continue;
@@ -243,8 +236,8 @@ QList<TCustomQozData *> TItemMoves::PasteDocument(const QByteArray &Document, TC
     Folder->SetAddMode(amInsert);
     Folder->SetAddAfter(after);
     try {
-        TFlagScope importing(Flags().DataImporting, true);
-        TFlagScope phone(EncryptedValueMode, Phone);
+        QScopedValueRollback importing(Flags().DataImporting, true);
+        QScopedValueRollback phone(EncryptedValueMode, Phone);
         ParseFolderXMLStream(Document, Folder);
     } catch (const std::exception &e) {
         if (Error)

@@ -159,6 +159,8 @@ public:
     // Whether a selected item, or one it holds (directly, or anywhere below
     // it with WholeSubTree), may not be changed (locked or without rights).
     bool CheckSelectionTreeLocked(bool WholeSubTree) const;
+    // The same, and when so the user is told that nothing was changed.
+    bool SelectionLockedToldUser(bool WholeSubTree);
     // Bulk conversions of the Format menu (detail/bulk_conversions.cpp),
     // after the question whether the selected items change (with the
     // sub-folder box where a selected folder has subfolders): a selected

@@ -15,6 +15,7 @@
 #include "mainwindow/detail/editor_frames.h"
 #include "mainwindow/files/phrase_files_wiring.h"
 #include "expansion/expansion_routines.h"
+#include "foundation/text_shortening.h"
 #include "macroforms/richtext/rich_conversions.h"
 #include "macroforms/richtext/rich_xml.h"
 #include "phrasedata/phrase.h"
@@ -35,11 +36,6 @@ namespace bvx
 
 namespace
 {
-
-QString Shortened(const QString &Text)
-{
-    return Text.size() <= 60 ? Text : Text.left(26) + QStringLiteral("...") + Text.right(31);
-}
 
 // One text through the engine on a worker; the window keeps handling events.
 // The do-not-translate marks come off the answer.
@@ -111,11 +107,8 @@ void TItemCommands::TranslateToLevel(TCustomQozData *Item)
     if (result != mrOk)
         return;
     const TTranslateChoice choice = dlg.Choice();
-    if (choice.Multi && CheckSelectionTreeLocked(choice.Recurse)) {
-        W.ShowErrorMessage(TranslateStrOr(
-            4493, "Some of these items are locked by other users or may not be changed by you: nothing was changed."));
+    if (choice.Multi && SelectionLockedToldUser(choice.Recurse))
         return;
-    }
     TranslateItems(Item, engine, choice, int(levels.size()));
 }
 
@@ -154,7 +147,7 @@ bool TItemCommands::TranslateItems(TCustomQozData *Item, const std::shared_ptr<I
             if (why.isEmpty())
                 return false;
             const QString question = FillText(TranslateStrOr(4119, "\"%s\" could not be translated: %s"),
-                                              {Shortened(D->Description()), why});
+                                              {ShortenText(D->Description(), 60, 8, 6, u" "), why});
             const bool retry = AskTranslateRetry ? AskTranslateRetry(question)
                                                  : ShowMessageBox(&W, question, TranslateStrOr(825, "Error"),
                                                                   MB_RETRYCANCEL | MB_ICONERROR) == IDRETRY;
